@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Configures and builds the project into build/ (Ninja, ccache when present).
+# Usage: scripts/build.sh [extra cmake -D options]
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${WZ_BUILD_DIR:-$ROOT/build}"
+GEN=()
+if command -v ninja >/dev/null; then GEN=(-G Ninja); fi
+if [[ ! -f "$BUILD/CMakeCache.txt" ]]; then
+  cmake -S "$ROOT" -B "$BUILD" "${GEN[@]}" -DCMAKE_BUILD_TYPE="${WZ_BUILD_TYPE:-Debug}" "$@"
+elif (($#)); then
+  cmake -S "$ROOT" -B "$BUILD" "$@"
+fi
+cmake --build "$BUILD" --parallel "$(nproc)"

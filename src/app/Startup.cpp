@@ -1,0 +1,118 @@
+#include "app/Startup.h"
+
+#include "app/TempFileEraser.h"
+#include "common/DeploymentSettings.h"
+#include "common/LoginIni.h"
+#include "common/Messages.h"
+#include "common/Presenter.h"
+#include "common/Session.h"
+#include "common/UnitDB.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <exception>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+void InitPrivateSettings()
+{
+    QApplication::setApplicationDisplayName(AppTitle());
+    SessionValues &s = session();
+    s.SysCode = u"K"_s;
+    if (s.ProgramDir.isEmpty()) {
+        QString dir = QCoreApplication::applicationDirPath();
+        if (!dir.endsWith(u'/'))
+            dir += u'/';
+        s.ProgramDir = dir;
+    }
+    s.PrinterDpiX = 0;
+    s.PrinterDpiY10 = 0;
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        ShowError(u"系统检测到未安装打印机."_s);
+        return;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    s.PrinterDpiX = printer.logicalDpiX();
+    s.PrinterDpiY10 = printer.logicalDpiY() / 10;
+}
+
+QString singleInstanceLockPath(const QString &folder)
+{
+    QString dir = folder;
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return QDir(dir).filePath(AppTitle() + u".lock"_s);
+}
+
+int RunApplication(StartupHooks &hooks)
+{
+    SessionValues &s = session();
+
+    // Step 1: an error here is not start-up's to catch.
+    BuiltInTempFileEraser builtIn;
+    EraseTempFiles(s.ProgramDir, u"*.DB;*.MB"_s, hooks.eraser ? *hooks.eraser : builtIn);
+
+    if (hooks.checkForUpdate && hooks.checkForUpdate(s.SysCode, 1))
+        return 0;
+
+    std::unique_ptr<QLockFile> lock;
+    int exitCode = 0;
+    try {
+        deployment() = DeploymentSettings::load(s.ProgramDir);
+        LoadLoginIni();
+        if (!frmDB)
+            frmDB = new TfrmDB({}, qApp);
+
+        lock = std::make_unique<QLockFile>(singleInstanceLockPath(hooks.lockFolder));
+        lock->setStaleLockTime(0);
+        const bool alreadyRunning = !lock->tryLock(0);
+        if (alreadyRunning && loginIni().SFDXTYX != u"Y"_s) {
+            presenter().messageBox(u"注意"_s, u"应用程序正在运行!"_s,
+                                   Presenter::Icon::Information);
+            return 0;
+        }
+
+        s.LoginOk = false;
+        if (hooks.showLogin)
+            hooks.showLogin();
+        QWidget *mainWindow = nullptr;
+        if (s.LoginOk) {
+            if (hooks.applyUserSkin)
+                hooks.applyUserSkin();
+            if (loginIni().AUTOLOGIN != u"Y"_s) {
+                if (hooks.checkPasswordAge && !hooks.checkPasswordAge()) {
+                    delete frmDB;
+                    frmDB = nullptr;
+                    return 0;
+                }
+                if (hooks.showNotices)
+                    hooks.showNotices();
+                if (hooks.startMessagePoll)
+                    hooks.startMessagePoll();
+            }
+            if (hooks.copySessionForDll)
+                hooks.copySessionForDll();
+            if (hooks.createMainWindow)
+                mainWindow = hooks.createMainWindow();
+            if (hooks.createTaskBar)
+                hooks.createTaskBar();
+        }
+        if (mainWindow)
+            exitCode = hooks.runMessageLoop ? hooks.runMessageLoop() : QApplication::exec();
+    } catch (const std::exception &e) {
+        ShowErrorDialog(u"错误"_s, u"初始化失败！"_s + QString::fromStdString(e.what()), {});
+        QCoreApplication::exit(1);
+        return 1;
+    }
+    return exitCode;
+}

@@ -1,0 +1,267 @@
+// wz-dbadmin: prepares a PostgreSQL cluster for the storeroom client. It creates the
+// two login roles (the first-stage account and the schema owner), the database and
+// its schema, applies the migrations (and the demo data or a test fixture), keeps
+// the schema owner's password encoded in XT_DBMS00 and the first-stage account
+// encoded in FirstLogin.INI, and points Login.INI at the database. Running it again
+// changes nothing that is already in place.
+//
+// It connects as the cluster's administrator through the local socket (peer
+// authentication); no administrator password is kept anywhere.
+
+#include "common/Credentials.h"
+#include "common/DbMigrator.h"
+#include "common/DeploymentSettings.h"
+#include "common/IniFile.h"
+#include "common/SqlSession.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QString randomPassword()
+{
+    // Letters and digits only: the stored-credential format keeps up to 24 characters.
+    static const QString alphabet = u"ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz23456789"_s;
+    QString pw;
+    for (int i = 0; i < 20; ++i)
+        pw += alphabet.at(QRandomGenerator::system()->bounded(int(alphabet.size())));
+    return pw;
+}
+
+QString quoteLiteral(const QString &text)
+{
+    QString t = text;
+    t.replace(u"'"_s, u"''"_s);
+    return u'\'' + t + u'\'';
+}
+
+struct Options
+{
+    ConnectionParams admin;
+    QString database;
+    QString schemaUser;
+    QString firstUser;
+    QString dbDir;
+    QString iniDir;
+    QStringList extraTracks; // "track=folder"
+    bool demo = false;
+    bool makeTemplate = false;
+};
+
+bool canConnect(const Options &o, const QString &user, const QString &password)
+{
+    if (password.isEmpty())
+        return false;
+    SqlSession probe(u"wz_probe"_s, SqlSession::Mode::AutoCommit);
+    ConnectionParams p = o.admin;
+    p.database = o.database;
+    p.user = user;
+    p.password = password;
+    return probe.open(p);
+}
+
+void ensureRole(SqlSession &admin, const QString &role)
+{
+    const QVariant exists = admin.scalar(u"select 1 from pg_roles where rolname = ?"_s, {role});
+    if (!exists.isValid()) {
+        admin.exec(u"create role "_s + role + u" login"_s);
+        out() << "created role " << role << Qt::endl;
+    }
+}
+
+void setRolePassword(SqlSession &admin, const QString &role, const QString &password)
+{
+    // The statement is not logged by the server (log_statement is off); the password
+    // reaches the server only to be hashed with SCRAM.
+    admin.exec(u"alter role "_s + role + u" with login password "_s + quoteLiteral(password));
+}
+
+int run(const Options &o)
+{
+    const QString mainRole = o.schemaUser.toLower();
+    const QString firstRole = o.firstUser.toLower();
+    if (!DbMigrator::isPlainIdentifier(mainRole) || !DbMigrator::isPlainIdentifier(firstRole)
+        || !DbMigrator::isPlainIdentifier(o.database)) {
+        out() << "role and database names must be plain lower-case identifiers" << Qt::endl;
+        return 2;
+    }
+
+    SqlSession admin(u"wz_admin"_s, SqlSession::Mode::AutoCommit);
+    ConnectionParams ap = o.admin;
+    ap.database = u"postgres"_s;
+    QString error;
+    if (!admin.open(ap, &error)) {
+        out() << "cannot connect as administrator: " << error << Qt::endl;
+        return 1;
+    }
+    ensureRole(admin, mainRole);
+    ensureRole(admin, firstRole);
+    admin.exec(u"alter role "_s + mainRole + u" set search_path to "_s + mainRole + u", public"_s);
+    admin.exec(u"alter role "_s + firstRole + u" set search_path to "_s + mainRole + u", public"_s);
+    if (!admin.scalar(u"select 1 from pg_database where datname = ?"_s, {o.database}).isValid()) {
+        admin.exec(u"create database "_s + o.database + u" owner "_s + mainRole
+                   + u" encoding 'UTF8' template template0"_s);
+        out() << "created database " << o.database << Qt::endl;
+    }
+    admin.exec(u"revoke all on database "_s + o.database + u" from public"_s);
+    admin.exec(u"grant connect on database "_s + o.database + u" to "_s + firstRole);
+    admin.close();
+
+    // Everything inside the database is created by the schema owner.
+    SqlSession db(u"wz_admin_db"_s, SqlSession::Mode::NoAutoCommit);
+    ConnectionParams dp = o.admin;
+    dp.database = o.database;
+    if (!db.open(dp, &error)) {
+        out() << "cannot connect to " << o.database << ": " << error << Qt::endl;
+        return 1;
+    }
+    db.exec(u"set role "_s + mainRole);
+    db.commit();
+    DbMigrator migrator(db, mainRole);
+    migrator.setIdentifier(u"MAIN_ROLE"_s, mainRole);
+    migrator.setIdentifier(u"FIRST_ROLE"_s, firstRole);
+    QStringList tracks{u"schema="_s + QDir(o.dbDir).filePath(u"migrations"_s)};
+    if (o.demo)
+        tracks << u"demo="_s + QDir(o.dbDir).filePath(u"demo"_s);
+    tracks << o.extraTracks;
+    for (const QString &t : tracks) {
+        const QString track = t.section(u'=', 0, 0);
+        const QString folder = t.section(u'=', 1);
+        const QStringList applied = migrator.apply(track, folder);
+        for (const QString &name : applied)
+            out() << "applied " << track << '/' << name << Qt::endl;
+    }
+
+    // The schema owner's password lives encoded in XT_DBMS00 only.
+    const QString stored = db.scalar(u"select trim(SJKKL0) from XT_DBMS00 where SYZT00 = '1'"
+                                      " and upper(SJKYH0) = upper(?)"_s,
+                                      {o.schemaUser})
+                               .toString();
+    db.commit();
+    if (!canConnect(o, mainRole, DecodeCredential(stored).value)) {
+        const QString pw = randomPassword();
+        db.exec(u"reset role"_s);
+        setRolePassword(db, mainRole, pw);
+        db.exec(u"set role "_s + mainRole);
+        const QString encoded = EncodeCredential(o.schemaUser.left(8), pw);
+        db.exec(u"delete from XT_DBMS00 where upper(SJKYH0) = upper(?)"_s, {o.schemaUser});
+        db.exec(u"insert into XT_DBMS00 (SJKYH0, SYZT00, SJKKL0) values (?, '1', ?)"_s,
+                {o.schemaUser, encoded});
+        db.commit();
+        out() << "set the password of " << mainRole << " (kept encoded in XT_DBMS00)" << Qt::endl;
+    }
+
+    // The first-stage account lives encoded in FirstLogin.INI.
+    QDir().mkpath(o.iniDir);
+    IniFile first(QDir(o.iniDir).filePath(u"FirstLogin.INI"_s));
+    const QString firstName = DecodeCredential(first.readString(u"MAIN"_s, u"FirstName"_s)).value;
+    const QString firstPass = DecodeCredential(first.readString(u"MAIN"_s, u"FirstPass"_s)).value;
+    if (firstName.compare(firstRole, Qt::CaseInsensitive) != 0
+        || !canConnect(o, firstRole, firstPass)) {
+        const QString pw = randomPassword();
+        db.exec(u"reset role"_s);
+        setRolePassword(db, firstRole, pw);
+        db.commit();
+        first.writeString(u"MAIN"_s, u"FirstName"_s, EncodeCredential(u"FIRST"_s, o.firstUser));
+        first.writeString(u"MAIN"_s, u"FirstPass"_s, EncodeCredential(u"FIRST"_s, pw));
+        if (!first.save()) {
+            out() << "cannot write " << first.path() << Qt::endl;
+            return 1;
+        }
+        out() << "wrote " << first.path() << Qt::endl;
+    }
+    db.close();
+
+    // Login.INI: pointed at this database unless it already names another server.
+    const QString serverName = ConnectionParams{o.admin.host, o.admin.port, o.database, {}, {}}
+                                   .serverName();
+    IniFile login(QDir(o.iniDir).filePath(u"Login.INI"_s));
+    const QString current = login.readString(u"MAIN"_s, u"SERVERNAME"_s);
+    if (!current.isEmpty() && current != serverName) {
+        out() << "Login.INI names another server (" << current << "); left as it is" << Qt::endl;
+    } else if (current.isEmpty()
+               || login.readString(u"MAIN"_s, u"USERNAME"_s) != o.schemaUser) {
+        login.writeString(u"MAIN"_s, u"SERVERNAME"_s, serverName);
+        login.writeString(u"MAIN"_s, u"USERNAME"_s, o.schemaUser);
+        if (!login.save()) {
+            out() << "cannot write " << login.path() << Qt::endl;
+            return 1;
+        }
+        out() << "wrote " << login.path() << Qt::endl;
+    }
+
+    if (o.makeTemplate) {
+        SqlSession adm(u"wz_admin2"_s, SqlSession::Mode::AutoCommit);
+        if (!adm.open(ap, &error)) {
+            out() << "cannot connect as administrator: " << error << Qt::endl;
+            return 1;
+        }
+        adm.exec(u"alter database "_s + o.database + u" is_template true"_s);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"wz-dbadmin"_s);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Prepares the storeroom database"_s);
+    parser.addHelpOption();
+    parser.addOptions({
+        {u"host"_s, u"socket folder or host of the server"_s, u"host"_s},
+        {u"port"_s, u"server port"_s, u"port"_s, u"5432"_s},
+        {u"admin-user"_s, u"administrator role (peer authentication)"_s, u"role"_s},
+        {u"database"_s, u"database name"_s, u"name"_s, u"wz_storeroom"_s},
+        {u"schema-user"_s, u"main schema user"_s, u"name"_s, u"vj_Hospital"_s},
+        {u"first-user"_s, u"first-stage account"_s, u"name"_s},
+        {u"db-dir"_s, u"folder holding migrations/ and demo/"_s, u"dir"_s},
+        {u"ini-dir"_s, u"folder for Login.INI and FirstLogin.INI"_s, u"dir"_s},
+        {u"track"_s, u"further track as name=folder"_s, u"track"_s},
+        {u"demo"_s, u"load the demo data"_s},
+        {u"template"_s, u"mark the database as a template"_s},
+    });
+    parser.process(app);
+
+    Options o;
+    o.admin.host = parser.value(u"host"_s);
+    o.admin.port = parser.value(u"port"_s).toInt();
+    o.admin.user = parser.value(u"admin-user"_s);
+    o.database = parser.value(u"database"_s);
+    o.schemaUser = parser.value(u"schema-user"_s);
+    o.dbDir = parser.value(u"db-dir"_s);
+    o.iniDir = parser.value(u"ini-dir"_s);
+    o.extraTracks = parser.values(u"track"_s);
+    o.demo = parser.isSet(u"demo"_s);
+    o.makeTemplate = parser.isSet(u"template"_s);
+    deployment() = DeploymentSettings::load(o.iniDir);
+    o.firstUser = parser.isSet(u"first-user"_s) ? parser.value(u"first-user"_s)
+                                                 : deployment().DefaultFirstUser;
+    if (o.admin.host.isEmpty() || o.admin.user.isEmpty() || o.dbDir.isEmpty()
+        || o.iniDir.isEmpty()) {
+        out() << "--host, --admin-user, --db-dir and --ini-dir are required" << Qt::endl;
+        return 2;
+    }
+    try {
+        return run(o);
+    } catch (const DbError &e) {
+        out() << "error: " << e.fullText() << Qt::endl;
+        return 1;
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// An error of the database or of a rule that the user must be told about.
+// message() is the text for the user; databaseText() is what the server said,
+// which windows put into the details of the error dialog.
+class DbError : public std::runtime_error
+{
+public:
+    explicit DbError(const QString &message, const QString &databaseText = {});
+
+    const QString &message() const { return m_message; }
+    const QString &databaseText() const { return m_databaseText; }
+    // The message followed by the server's text, as one line of error detail.
+    QString fullText() const;
+
+private:
+    QString m_message;
+    QString m_databaseText;
+};

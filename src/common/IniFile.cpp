@@ -1,0 +1,190 @@
+#include "common/IniFile.h"
+
+#include "common/Gbk.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+IniFile::IniFile(const QString &path)
+{
+    load(path);
+}
+
+bool IniFile::load(const QString &path)
+{
+    m_path = path;
+    m_lines.clear();
+    QFile file(path);
+    m_exists = file.exists();
+    if (!m_exists)
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = fromGbk(file.readAll());
+    QString section;
+    const QStringList rawLines = text.split(u'\n');
+    for (qsizetype i = 0; i < rawLines.size(); ++i) {
+        QString raw = rawLines.at(i);
+        if (raw.endsWith(u'\r'))
+            raw.chop(1);
+        if (i == rawLines.size() - 1 && raw.isEmpty())
+            break; // the line end of the last line
+        Line line;
+        line.text = raw;
+        const QString trimmed = raw.trimmed();
+        if (trimmed.startsWith(u'[') && trimmed.contains(u']')) {
+            section = trimmed.mid(1, trimmed.indexOf(u']') - 1).trimmed();
+            line.isHeader = true;
+        } else if (!trimmed.isEmpty() && !trimmed.startsWith(u';') && !trimmed.startsWith(u'#')
+                   && trimmed.contains(u'=')) {
+            const qsizetype eq = raw.indexOf(u'=');
+            line.key = raw.left(eq).trimmed();
+            line.value = raw.mid(eq + 1);
+        }
+        line.section = section;
+        m_lines.push_back(line);
+    }
+    return true;
+}
+
+bool IniFile::save() const
+{
+    return saveAs(m_path);
+}
+
+bool IniFile::saveAs(const QString &path) const
+{
+    QString text;
+    for (const Line &line : m_lines) {
+        text += line.text;
+        text += u"\r\n"_s;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(toGbk(text));
+    return file.commit();
+}
+
+bool IniFile::hasSection(const QString &section) const
+{
+    return findHeader(section) >= 0;
+}
+
+bool IniFile::hasKey(const QString &section, const QString &key) const
+{
+    return findKey(section, key) >= 0;
+}
+
+QString IniFile::readString(const QString &section, const QString &key,
+                            const QString &defaultValue) const
+{
+    const int i = findKey(section, key);
+    if (i < 0)
+        return defaultValue;
+    // Windows drops the blanks around a value, and a pair of quotes around it.
+    QString value = m_lines[i].value.trimmed();
+    if (value.size() >= 2
+        && ((value.startsWith(u'"') && value.endsWith(u'"'))
+            || (value.startsWith(u'\'') && value.endsWith(u'\''))))
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    const int i = findKey(section, key);
+    if (i >= 0) {
+        Line &line = m_lines[i];
+        line.value = value;
+        line.text = line.key + u'=' + value;
+        return;
+    }
+    Line line;
+    line.section = section;
+    line.key = key;
+    line.value = value;
+    line.text = key + u'=' + value;
+    const int last = lastLineOfSection(section);
+    if (last >= 0) {
+        // After the section's last key, ahead of the blank lines that part it from the next one.
+        int at = last;
+        while (at > 0 && m_lines[at].key.isEmpty() && !m_lines[at].isHeader
+               && m_lines[at].text.trimmed().isEmpty())
+            --at;
+        m_lines.insert(m_lines.begin() + at + 1, line);
+        return;
+    }
+    if (!m_lines.empty() && !m_lines.back().text.trimmed().isEmpty()) {
+        Line blank;
+        blank.section = m_lines.back().section;
+        m_lines.push_back(blank);
+    }
+    Line header;
+    header.text = u'[' + section + u']';
+    header.section = section;
+    header.isHeader = true;
+    m_lines.push_back(header);
+    m_lines.push_back(line);
+}
+
+void IniFile::eraseSection(const QString &section)
+{
+    std::erase_if(m_lines, [&](const Line &l) { return sameName(l.section, section); });
+}
+
+QStringList IniFile::sections() const
+{
+    QStringList result;
+    for (const Line &line : m_lines)
+        if (line.isHeader)
+            result << line.section;
+    return result;
+}
+
+QStringList IniFile::keys(const QString &section) const
+{
+    QStringList result;
+    for (const Line &line : m_lines)
+        if (!line.key.isEmpty() && sameName(line.section, section))
+            result << line.key;
+    return result;
+}
+
+int IniFile::findKey(const QString &section, const QString &key) const
+{
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Line &line = m_lines[i];
+        if (!line.key.isEmpty() && sameName(line.section, section) && sameName(line.key, key))
+            return int(i);
+    }
+    return -1;
+}
+
+int IniFile::findHeader(const QString &section) const
+{
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].isHeader && sameName(m_lines[i].section, section))
+            return int(i);
+    return -1;
+}
+
+int IniFile::lastLineOfSection(const QString &section) const
+{
+    int last = -1;
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        if (sameName(m_lines[i].section, section))
+            last = int(i);
+    return last;
+}

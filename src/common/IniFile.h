@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// A Windows INI file as the workstations keep them: GBK text, sections and keys
+// compared without regard to letter case, and every line (comments and blank
+// lines too) kept in file order when the file is written back.
+class IniFile
+{
+public:
+    IniFile() = default;
+    explicit IniFile(const QString &path);
+
+    // Reads the file; a missing file gives an empty one. Returns false only when
+    // an existing file cannot be read.
+    bool load(const QString &path);
+    // Writes the file back in GBK with CR LF line ends.
+    bool save() const;
+    bool saveAs(const QString &path) const;
+
+    const QString &path() const { return m_path; }
+    bool exists() const { return m_exists; }
+
+    bool hasSection(const QString &section) const;
+    bool hasKey(const QString &section, const QString &key) const;
+    // The stored value, or the default when the section or key is missing.
+    QString readString(const QString &section, const QString &key,
+                       const QString &defaultValue = {}) const;
+    // Changes the value in place, appends the key to its section or appends a new
+    // section at the end of the file.
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void eraseSection(const QString &section);
+    QStringList sections() const;
+    QStringList keys(const QString &section) const;
+
+private:
+    struct Line
+    {
+        QString text;    // the raw line, for comments, blanks and section headers
+        QString section; // section the line belongs to (header lines: their own name)
+        QString key;     // empty for anything but key lines
+        QString value;
+        bool isHeader = false;
+    };
+
+    int findKey(const QString &section, const QString &key) const;
+    int findHeader(const QString &section) const;
+    int lastLineOfSection(const QString &section) const;
+
+    QString m_path;
+    bool m_exists = false;
+    std::vector<Line> m_lines;
+};

@@ -1,0 +1,84 @@
+#include "common/SqlHelpers.h"
+
+#include "common/Messages.h"
+#include "common/UnitDB.h"
+
+#include <QSqlError>
+
+using namespace Qt::StringLiterals;
+
+void ExecSQLText(const QString &sql, const QVariantList &params)
+{
+    frmDB->qrygeneral = hisDb().exec(sql, params);
+}
+
+bool ExecSQLTemp(const QString &sql, const QVariantList &params)
+{
+    hisDb().exec(sql, params);
+    return true;
+}
+
+QString QueryFirstValue(const QString &sql, const QVariantList &params)
+{
+    try {
+        frmDB->qrygeneral = hisDb().select(sql, params);
+        QSqlQuery &q = frmDB->qrygeneral;
+        if (!q.next())
+            return u"0"_s;
+        return q.value(0).toString();
+    } catch (const DbError &) {
+        return u"-1"_s;
+    }
+}
+
+qint64 CountQueryRecords(QSqlQuery &query)
+{
+    const int bookmark = query.at();
+    qint64 count = 0;
+    if (query.isActive() && query.first()) {
+        do {
+            ++count;
+        } while (query.next());
+        if (query.lastError().isValid())
+            ShowError(u"计算记录合计数时出错!"_s);
+    }
+    if (bookmark >= 0)
+        query.seek(bookmark);
+    else if (query.isActive())
+        query.seek(-1); // back before the first row
+    return count;
+}
+
+QString GetServerDateStr(const QString &format)
+{
+    const QString fmt = format.trimmed().isEmpty() ? u"YYYY.MM.DD"_s : format;
+    frmDB->qrygeneral = hisDb().select(u"select to_char(clock_timestamp(), ?) as OraSysDate"_s,
+                                       {fmt});
+    QSqlQuery &q = frmDB->qrygeneral;
+    q.next();
+    return q.value(0).toString();
+}
+
+QString FormatYmdText(const QString &yyyymmdd)
+{
+    const QString t = yyyymmdd.trimmed();
+    if (t.size() != 8)
+        return yyyymmdd;
+    return t.left(4) + u'.' + t.mid(4, 2) + u'.' + t.mid(6, 2);
+}
+
+QString GetServerDateText()
+{
+    return FormatYmdText(GetServerDateStr(u"YYYYMMDD"_s));
+}
+
+QDateTime StrToDateByServer(const QString &text)
+{
+    frmDB->qrycmd = hisDb().select(u"select to_date(?, 'yyyymmdd')::timestamp"_s, {text});
+    QSqlQuery &q = frmDB->qrycmd;
+    if (!q.next() || q.value(0).isNull())
+        throw DbError(u"无效日期"_s + text);
+    QDateTime result = q.value(0).toDateTime();
+    frmDB->qrycmd = QSqlQuery();
+    return result;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+// The shared SQL helpers of every window. They run on the data module's main
+// session (frmDB); values always go in as bound parameters.
+
+// Runs one statement (or "Commit" / "RollBack") on the shared general query.
+// Throws DbError on failure; the transaction stays usable.
+void ExecSQLText(const QString &sql, const QVariantList &params = {});
+// The same on a query of its own; returns true or throws.
+bool ExecSQLTemp(const QString &sql, const QVariantList &params = {});
+// The first column of the first row as text; "0" when there is no row, "-1" when
+// the statement fails (nothing is shown, the failure is swallowed).
+QString QueryFirstValue(const QString &sql, const QVariantList &params = {});
+// Number of rows of an open query; the query's position is kept. On an error while
+// stepping "计算记录合计数时出错!" is shown and the count so far returned.
+qint64 CountQueryRecords(QSqlQuery &query);
+// The server's clock as text in a server date format ("YYYYMMDD", "HH24:MI:SS" ...);
+// an empty or blank format means "YYYY.MM.DD". Throws DbError.
+QString GetServerDateStr(const QString &format);
+// The server's date as "YYYY.MM.DD".
+QString GetServerDateText();
+// A stored 'YYYYMMDD' date converted by the server; throws DbError for an invalid text.
+QDateTime StrToDateByServer(const QString &text);
+// "YYYYMMDD" shown as "YYYY.MM.DD"; a text that is not eight characters long after
+// trimming comes back unchanged.
+QString FormatYmdText(const QString &yyyymmdd);

@@ -1,0 +1,57 @@
+#include "common/widgets/HisPublicWidgets.h"
+
+#include "common/Messages.h"
+#include "common/Session.h"
+#include "common/UnitDB.h"
+#include "common/widgets/Printers.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPageSize>
+#include <QPrinter>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool printerHasSettings(QPrinter &printer)
+{
+    return printer.isValid();
+}
+
+} // namespace
+
+void SetCustomPaperSize(int width, int length)
+{
+    QPrinter &printer = currentPrinter();
+    if (!printerHasSettings(printer)) {
+        if (!printerHasSettings(currentPrinter()))
+            ShowErrorDialog(u"打印设置"_s, u"获取打印设备时出错!"_s, {});
+        return;
+    }
+    printer.setPageSize(
+        QPageSize(QSizeF(width / 10.0, length / 10.0), QPageSize::Millimeter, {},
+                  QPageSize::ExactMatch));
+}
+
+void ApplyUserSkin()
+{
+    QString name;
+    try {
+        const QVariant v = hisDb().scalar(
+            u"select VALUE0 from XT_YHCS00 where YGBH00 = ? and NAME00 = 'SYSTEMSKIN'"_s,
+            {session().UserId});
+        name = v.toString().trimmed();
+    } catch (const DbError &) {
+        name.clear();
+    }
+    // The name comes from the database: only a plain file name in the skins folder.
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
+        name = u"无"_s;
+    QFile file(session().ProgramDir + u"skins/"_s + name);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+        qApp->setStyleSheet({});
+        return;
+    }
+    qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+class QPrinter;
+
+// The printer that printing routines use ("the current printer"): the default
+// printer of the workstation unless another one was set (tests set a PDF printer).
+QPrinter &currentPrinter();
+// Uses p (not owned) from now on; null returns to the default printer.
+void setCurrentPrinter(QPrinter *p);

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "common/SqlSession.h"
+#include "common/UnitDB.h"
+#include "support/ScriptedPresenter.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The test cluster that the test script started, as its environment describes it
+// (WZ_TEST_PGHOST, WZ_TEST_PGPORT, WZ_TEST_ADMIN, WZ_TEST_TEMPLATE, WZ_TEST_INI_DIR).
+struct TestCluster
+{
+    QString host;
+    int port = 5432;
+    QString admin;
+    QString templateDb;
+    QString iniDir;
+    QString mainRole = QStringLiteral("vj_hospital");
+    QString schemaUser = QStringLiteral("vj_Hospital");
+    QString firstUser;
+    QString firstPassword;
+
+    // Read once; throws std::runtime_error when the environment is incomplete.
+    static const TestCluster &get();
+};
+
+// A database of its own for one test (or one suite): a copy of the template,
+// dropped when the object goes.
+class TestDatabase
+{
+public:
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    const QString &name() const { return m_name; }
+    ConnectionParams mainParams() const;
+    ConnectionParams firstParams() const;
+    ConnectionParams adminParams() const;
+    // "host:port/database" as Login.INI names it.
+    QString serverName() const;
+    // Login.INI and FirstLogin.INI pointing at this database, in folder.
+    void writeIniFiles(const QString &folder) const;
+
+    // The main schema user's password, decoded from the first copy's XT_DBMS00.
+    static QString &mainPassword();
+
+private:
+    QString m_name;
+};
+
+// A test with its own database and the program's data module (frmDB) open on it as
+// the main schema user. check() is a second session of the same user that sees only
+// what was committed.
+class DbTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    SqlSession &his() { return m_dm->dbHis(); }
+    SqlSession &check();
+    // The first value of a read through check(), as text ("" for NULL, "<none>" for no row).
+    QString checkValue(const QString &sql, const QVariantList &params = {});
+    int checkCount(const QString &table, const QString &where = {}, const QVariantList &params = {});
+    // A folder for files of the test, set as the program folder of the session.
+    QString programDir() const { return m_programDir.path() + QLatin1Char('/'); }
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TfrmDB> m_dm;
+    std::unique_ptr<SqlSession> m_check;
+    QTemporaryDir m_programDir;
+};
