@@ -4,6 +4,10 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${WZ_BUILD_DIR:-$ROOT/build}"
+mkdir -p "$BUILD"
+# Builds of one folder never run at the same time.
+exec 9>"$BUILD/.build.lock"
+flock 9
 GEN=()
 if command -v ninja >/dev/null; then GEN=(-G Ninja); fi
 if [[ ! -f "$BUILD/CMakeCache.txt" ]]; then
