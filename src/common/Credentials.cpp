@@ -41,6 +41,14 @@ QByteArray cutAtNul(const QByteArray &bytes)
     return nul < 0 ? bytes : bytes.left(nul);
 }
 
+// The piece key is the MD5 of the key part's bytes as they stand: a decoded key part
+// under a wrong credential key need not be valid GBK, and a detour through QString
+// would change it.
+QByteArray md5HexOf(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper();
+}
+
 QByteArray credentialKey()
 {
     return toGbk(deployment().CredentialKey);
@@ -161,7 +169,7 @@ QString MD5Print(const QByteArray &digest)
 
 QString Md5Hex(const QString &text)
 {
-    return MD5Print(QCryptographicHash::hash(toGbk(text), QCryptographicHash::Md5)).toUpper();
+    return QString::fromLatin1(md5HexOf(toGbk(text)));
 }
 
 QString EncodeCredential(const QString &keyPart, const QString &value)
@@ -173,7 +181,7 @@ QString EncodeCredential(const QString &keyPart, const QString &value)
     const QString a = k.isEmpty() ? QString() : EncryStrHex(k, credentialKey());
     if (v.size() > 24)
         v = trimBytes(v.left(24));
-    const QByteArray pieceKey = toGbk(Md5Hex(fromGbk(k)));
+    const QByteArray pieceKey = md5HexOf(k);
     QString result = a + u"===="_s;
     for (qsizetype at = 0; at < v.size(); at += 8)
         result += EncryStrHex(v.mid(at, 8), pieceKey);
@@ -200,7 +208,7 @@ DecodedCredential DecodeCredential(const QString &text)
         pieces << b.left(16) << b.mid(16, 16) << b.mid(32);
 
     const QByteArray k = cutAtNul(DecryStrHex(a, credentialKey()));
-    const QByteArray pieceKey = toGbk(Md5Hex(fromGbk(k)));
+    const QByteArray pieceKey = md5HexOf(k);
     QByteArray v;
     for (const QString &piece : pieces)
         v += DecryStrHex(piece, pieceKey);
