@@ -21,6 +21,8 @@
 
 using namespace Qt::StringLiterals;
 
+// Dates, times and amounts have no process-wide format on this platform: every place
+// that shows one formats it as "yyyy.MM.dd", "HH:mm:ss" and two decimals itself.
 void InitPrivateSettings()
 {
     QApplication::setApplicationDisplayName(AppTitle());
@@ -75,10 +77,12 @@ int RunApplication(StartupHooks &hooks)
 
         lock = std::make_unique<QLockFile>(singleInstanceLockPath(hooks.lockFolder));
         lock->setStaleLockTime(0);
-        const bool alreadyRunning = !lock->tryLock(0);
+        // Only a lock held by another copy counts; a folder where no lock can be made
+        // leaves the start as it is.
+        const bool alreadyRunning
+            = !lock->tryLock(0) && lock->error() == QLockFile::LockFailedError;
         if (alreadyRunning && loginIni().SFDXTYX != u"Y"_s) {
-            presenter().messageBox(u"注意"_s, u"应用程序正在运行!"_s,
-                                   Presenter::Icon::Information);
+            presenter().messageBox(u"注意"_s, u"应用程序正在运行!"_s, Presenter::Icon::Information);
             return 0;
         }
 
@@ -111,6 +115,10 @@ int RunApplication(StartupHooks &hooks)
             exitCode = hooks.runMessageLoop ? hooks.runMessageLoop() : QApplication::exec();
     } catch (const std::exception &e) {
         ShowErrorDialog(u"错误"_s, u"初始化失败！"_s + QString::fromStdString(e.what()), {});
+        QCoreApplication::exit(1);
+        return 1;
+    } catch (...) {
+        ShowErrorDialog(u"错误"_s, u"初始化失败！"_s, {});
         QCoreApplication::exit(1);
         return 1;
     }

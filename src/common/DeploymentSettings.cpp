@@ -10,10 +10,11 @@ namespace {
 
 DeploymentSettings g_deployment;
 
+// Hand-edited files carry stray blanks around the values; none of these values has any.
 void readText(const IniFile &ini, const QString &section, const QString &key, QString &value)
 {
     if (ini.hasKey(section, key))
-        value = ini.readString(section, key);
+        value = ini.readString(section, key).trimmed();
 }
 
 // An order is a comma-separated permutation of 0..n-1; anything else keeps the default.

@@ -93,13 +93,8 @@ QString IniFile::readString(const QString &section, const QString &key,
     const int i = findKey(section, key);
     if (i < 0)
         return defaultValue;
-    // Windows drops the blanks around a value, and a pair of quotes around it.
-    QString value = m_lines[i].value.trimmed();
-    if (value.size() >= 2
-        && ((value.startsWith(u'"') && value.endsWith(u'"'))
-            || (value.startsWith(u'\'') && value.endsWith(u'\''))))
-        value = value.mid(1, value.size() - 2);
-    return value;
+    // Exactly as stored: readers that want the blanks gone trim for themselves.
+    return m_lines[i].value;
 }
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
@@ -118,11 +113,14 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     line.text = key + u'=' + value;
     const int last = lastLineOfSection(section);
     if (last >= 0) {
-        // After the section's last key, ahead of the blank lines that part it from the next one.
+        // After the section's last key and the comment lines that stick to it; blank
+        // lines and the comments after them lead into the next section.
         int at = last;
-        while (at > 0 && m_lines[at].key.isEmpty() && !m_lines[at].isHeader
-               && m_lines[at].text.trimmed().isEmpty())
+        while (at > 0 && m_lines[at].key.isEmpty() && !m_lines[at].isHeader)
             --at;
+        while (at + 1 <= last && m_lines[at + 1].key.isEmpty()
+               && !m_lines[at + 1].text.trimmed().isEmpty())
+            ++at;
         m_lines.insert(m_lines.begin() + at + 1, line);
         return;
     }

@@ -1,7 +1,12 @@
 #include "app/AppWiring.h"
 #include "app/Startup.h"
+#include "common/Messages.h"
 
 #include <QApplication>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
@@ -9,5 +14,14 @@ int main(int argc, char *argv[])
     installWidgetPresenter();
     InitPrivateSettings();
     StartupHooks hooks = defaultStartupHooks();
-    return RunApplication(hooks);
+    // What start-up does not catch itself (the temporary-file library) ends the
+    // program with its message.
+    try {
+        return RunApplication(hooks);
+    } catch (const std::exception &e) {
+        ShowError(QString::fromStdString(e.what()));
+    } catch (...) {
+        ShowError(u"初始化失败！"_s);
+    }
+    return 1;
 }
