@@ -21,9 +21,10 @@ insert into BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00, YHKL00, YGXZ00, P
     (2001, 'NK01', '赵护士', 201, '1', '1E35148957DEB1C6BF3D75D1EFF2FAD4', '2',  'zhs', 'fry'),
     (2002, 'WK01', '钱医生', 202, '1', 'F29229A73228579800470C0B8232E199', '2',  'qys', 'qat');
 
--- This subsystem: departments of both natures may log in, passwords are hashed.
-insert into XT_YYXT00 (XTDM00, XTMC00, BMXZ00, DLFS00, MMXSF0) values
-    ('K', '库存物资管理子系统', '51', '0', '1');
+-- This subsystem: departments of both natures may log in, passwords are hashed,
+-- and the program version the database expects.
+insert into XT_YYXT00 (XTDM00, XTMC00, BMXZ00, DLFS00, MMXSF0, XTBB00) values
+    ('K', '库存物资管理子系统', '51', '0', '1', '05.00.120516');
 
 -- The storeroom staff work in every storeroom, the clinical staff in their department.
 insert into XT_YHBMQX (XTDM00, YGBH00, BMBH00, PLXH00) values
