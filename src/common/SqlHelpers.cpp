@@ -42,10 +42,14 @@ qint64 CountQueryRecords(QSqlQuery &query)
         if (query.lastError().isValid())
             ShowError(u"计算记录合计数时出错!"_s);
     }
-    if (bookmark >= 0)
+    if (bookmark >= 0) {
         query.seek(bookmark);
-    else if (query.isActive())
+    } else if (bookmark == QSql::AfterLastRow && query.isActive()) {
+        query.last();
+        query.next();
+    } else if (query.isActive()) {
         query.seek(-1); // back before the first row
+    }
     return count;
 }
 
@@ -74,9 +78,13 @@ QString GetServerDateText()
 
 QDateTime StrToDateByServer(const QString &text)
 {
-    frmDB->qrycmd = hisDb().select(u"select to_date(?, 'yyyymmdd')::timestamp"_s, {text});
+    // The server reads day 00 as day 01 and ignores what follows the date, where the
+    // hospital's original server refused both: the date must read back as the text.
+    frmDB->qrycmd = hisDb().select(u"select to_date(?, 'yyyymmdd')::timestamp,"
+                                   " to_char(to_date(?, 'yyyymmdd'), 'yyyymmdd')"_s,
+                                   {text, text});
     QSqlQuery &q = frmDB->qrycmd;
-    if (!q.next() || q.value(0).isNull())
+    if (!q.next() || q.value(0).isNull() || q.value(1).toString() != text.trimmed())
         throw DbError(u"无效日期"_s + text);
     QDateTime result = q.value(0).toDateTime();
     frmDB->qrycmd = QSqlQuery();
