@@ -71,6 +71,9 @@ void ShowOrLogMsg(const QString &text, const QString &mode)
 ErrorDialogText errorDialogText(const QString &message, const QString &detail)
 {
     ErrorDialogText result;
+    // The rule counts bytes of the GBK text, but "*" and ":" are single bytes that no
+    // GBK character contains as its second byte (those start at 0x40), so character
+    // positions cut the text at the same places.
     const qsizetype star = message.indexOf(u'*');
     if (star < 0) {
         result.shortMessage = message;

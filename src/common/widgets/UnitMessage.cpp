@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -26,6 +27,15 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString kExpand = u"详细情况>>>"_s;
 const QString kCollapse = u"<<<详细情况"_s;
+
+void rollBackAfterFailedSave()
+{
+    try {
+        ExecSQLText(u"RollBack"_s);
+    } catch (const std::exception &) {
+        // The connection is gone; the save's error is the one worth showing.
+    }
+}
 } // namespace
 
 TfrmMessage::TfrmMessage(const QString &caption, const QString &shortMessage,
@@ -77,8 +87,11 @@ TfrmMessage::TfrmMessage(const QString &caption, const QString &shortMessage,
     memoMsgDetails->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoMsgDetails->setStyleSheet(u"background: palette(button);"_s);
     m_details = details;
+    // Details come from the server and from other programs with any of the three line
+    // ends; the memo shows each of them as a line of its own.
     QString shown = details;
     shown.replace(u"\r\n"_s, u"\n"_s);
+    shown.replace(u'\r', u'\n');
     memoMsgDetails->setPlainText(shown);
     mnoUser = new QPlainTextEdit(Splitter1);
     mnoUser->setObjectName(u"mnoUser"_s);
@@ -146,7 +159,12 @@ QString TfrmMessage::reportText() const
 void TfrmMessage::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    btnDetails->setText(kExpand);
     setExpanded(false);
+    // Centred on the screen, not on the window that failed: the report belongs to the
+    // whole program.
+    if (const QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
 }
 
 void TfrmMessage::setExpanded(bool expanded)
@@ -196,9 +214,11 @@ void TfrmMessage::btnPrintClick()
     QFont font(u"宋体"_s, 11);
     font.setBold(true);
     painter.setFont(font);
+    // Lines are placed by their top edge; drawText wants the base line.
+    const int ascent = painter.fontMetrics().ascent();
     const QStringList lines = memoMsgDetails->toPlainText().split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i)
-        painter.drawText(50, int(100 + 150 * i), lines.at(i));
+        painter.drawText(50, int(100 + 150 * i) + ascent, lines.at(i));
     if (!painter.end())
         ShowError(u"打印时出错！"_s + u"打印作业未完成"_s);
 }
@@ -212,10 +232,10 @@ void TfrmMessage::Button1Click()
                     {s.UserId, s.UserName, s.MachineName, s.SysCode, reportText()});
         ExecSQLText(u"Commit"_s);
     } catch (const DbError &e) {
-        try {
-            ExecSQLText(u"RollBack"_s);
-        } catch (const DbError &) {
-        }
+        rollBackAfterFailedSave();
         ShowError(e.message());
+    } catch (const std::exception &e) {
+        rollBackAfterFailedSave();
+        ShowError(QString::fromLocal8Bit(e.what()));
     }
 }
