@@ -35,7 +35,7 @@ struct SessionValues
     QString CardRecordNo;
     QString CounterNo;
     QString CounterName;
-    QString CounterState;
+    QString CounterState = QStringLiteral("3"); // "3": no counter in use
     QString ServerName;
     QString SchemaUser = QStringLiteral("vj_Hospital");
     QString LoginType = QStringLiteral("0");
