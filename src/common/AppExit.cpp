@@ -2,15 +2,28 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace {
+
 bool g_exitRequested = false;
+
+ApplicationExitHandler &handler()
+{
+    static ApplicationExitHandler h = [] {
+        if (QCoreApplication::instance())
+            QCoreApplication::exit(0);
+    };
+    return h;
 }
+
+} // namespace
 
 void requestApplicationExit()
 {
     g_exitRequested = true;
-    if (QCoreApplication::instance())
-        QCoreApplication::exit(0);
+    if (handler())
+        handler()();
 }
 
 bool applicationExitRequested()
@@ -21,4 +34,9 @@ bool applicationExitRequested()
 void resetApplicationExit()
 {
     g_exitRequested = false;
+}
+
+ApplicationExitHandler setApplicationExitHandler(ApplicationExitHandler h)
+{
+    return std::exchange(handler(), std::move(h));
 }

@@ -1,6 +1,7 @@
 // Entry of every test program: an offscreen application, the scripted presenter,
 // then GoogleTest.
 
+#include "common/AppExit.h"
 #include "support/ScriptedPresenter.h"
 
 #include <QApplication>
@@ -9,10 +10,14 @@
 
 namespace {
 
-// Each test starts with a clean presenter record.
+// Each test starts with a clean presenter record and no request to end.
 class PresenterReset : public ::testing::EmptyTestEventListener
 {
-    void OnTestStart(const ::testing::TestInfo &) override { scripted().clear(); }
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        scripted().clear();
+        resetApplicationExit();
+    }
 };
 
 } // namespace
@@ -23,6 +28,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     setPresenter(&scripted());
+    // Tests look at the request; a real exit() would stop every later local event loop.
+    setApplicationExitHandler({});
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new PresenterReset);
     return RUN_ALL_TESTS();
