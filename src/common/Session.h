@@ -33,6 +33,8 @@ struct SessionValues
     QString CardFaceNo;
     QString CardPatientId;
     QString CardRecordNo;
+    // Staff id of the staff card last read in this session; -1 while none was read.
+    qint64 CardStaffId = -1;
     QString CounterNo;
     QString CounterName;
     QString CounterState = QStringLiteral("3"); // "3": no counter in use
