@@ -3,6 +3,7 @@
 #include "common/DbError.h"
 #include "common/LoginIni.h"
 #include "common/Messages.h"
+#include "common/NetworkInfo.h"
 #include "common/Session.h"
 #include "common/SqlHelpers.h"
 #include "common/UnitDB.h"
@@ -31,7 +32,7 @@ QString localIp()
 {
     if (localIpSource())
         return localIpSource()();
-    return {};
+    return GetLocalIP();
 }
 
 // A system parameter read straight from XT_XTCS00 by name, whatever subsystem it is
