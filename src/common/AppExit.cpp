@@ -1,6 +1,7 @@
 #include "common/AppExit.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 
 #include <utility>
 
@@ -10,14 +11,22 @@ bool g_exitRequested = false;
 
 ApplicationExitHandler &handler()
 {
-    static ApplicationExitHandler h = [] {
-        if (QCoreApplication::instance())
-            QCoreApplication::exit(0);
-    };
+    static ApplicationExitHandler h = defaultApplicationExitHandler();
     return h;
 }
 
 } // namespace
+
+ApplicationExitHandler defaultApplicationExitHandler()
+{
+    // Posted, because a plain exit() is lost when it comes before the message loop
+    // runs: the main window's first showing, which may ask to end, happens then.
+    return [] {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    };
+}
 
 void requestApplicationExit()
 {

@@ -5,7 +5,7 @@
 // "The application is asked to end": a routine deep in the login path cannot end the
 // program itself, it only asks, and the program ends when control is back in its
 // message loop. The request is recorded so that callers (and tests) can see it; what
-// else happens is the installed handler's business. By default that is
+// else happens is the installed handler's business. By default that is a posted
 // QCoreApplication::exit(0), which leaves every running event loop; test programs
 // install one that only records, since exit() also stops every later local loop.
 void requestApplicationExit();
@@ -16,3 +16,5 @@ void resetApplicationExit();
 // returns the one it replaces.
 using ApplicationExitHandler = std::function<void()>;
 ApplicationExitHandler setApplicationExitHandler(ApplicationExitHandler handler);
+// The program's own handler: QCoreApplication::exit(0) posted to the event queue.
+ApplicationExitHandler defaultApplicationExitHandler();

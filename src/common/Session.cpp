@@ -1,5 +1,10 @@
 #include "common/Session.h"
 
+#include "common/HandOff.h"
+#include "common/Parameters.h"
+#include "common/UserOptions.h"
+#include "common/WzParams.h"
+
 namespace {
 SessionValues g_session;
 }
@@ -12,4 +17,8 @@ SessionValues &session()
 void resetSession()
 {
     g_session = SessionValues{};
+    resetWzParams();
+    resetUserOptions();
+    resetHandOff();
+    ResetSysParams();
 }

@@ -25,6 +25,9 @@ struct SessionValues
     QString DbHostName;
     QString DbInstanceName;
     QString RequiredAppVersion;
+    // Department natures allowed to log in to the subsystem (XT_YYXT00.BMXZ00, one
+    // character per nature), loaded by the version check.
+    QString DeptNatures;
     QString TestBuildFlag = QStringLiteral("N");
     QString LocalIP;
     QString MachineNo;
@@ -50,5 +53,7 @@ struct SessionValues
 };
 
 SessionValues &session();
-// Back to the values of a fresh start (tests run many sessions in one process).
+// Back to the values of a fresh start (tests run many sessions in one process): the
+// session values, the loaded parameters and options, the hand-off values and the
+// parameter cache.
 void resetSession();
