@@ -1,0 +1,53 @@
+#include "common/VoiceShow.h"
+
+#include "common/Gbk.h"
+#include "common/IniFile.h"
+#include "common/LoginIni.h"
+#include "common/Session.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool writeLines(const QString &path, const QStringList &lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes = toGbk(lines.join(u"\r\n"_s) + u"\r\n"_s);
+    return file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+bool VoiceShow(const QString &action, const QString &text)
+{
+    if (loginIni().VoiceShow == u"N"_s)
+        return false;
+    const SessionValues &s = session();
+    const QString request = s.ProgramDir + u"VoiceShowRequest.ini"_s;
+    const QString reply = s.ProgramDir + u"VoiceShowReply.ini"_s;
+    if (QFileInfo::exists(request)) {
+        if (!QFileInfo::exists(reply))
+            return false;
+        QFile::remove(request);
+        QFile::remove(reply);
+    }
+
+    if (action == u"0"_s || action == u"Z"_s) {
+        const QString setup = s.ProgramDir + u"VoiceShow.ini"_s;
+        const QString port = IniFile(setup).readString(u"MAIN"_s, u"comport"_s, u"1"_s);
+        QFile::remove(setup);
+        QStringList lines{u"[MAIN]"_s, u"comport="_s + port, u"HOSPITAL="_s + s.HospitalShortName};
+        if (action == u"0"_s)
+            lines << u"UserNo="_s + s.LoginAccount;
+        writeLines(setup, lines);
+    }
+
+    return writeLines(request, {u"[Request]"_s, u"Act="_s + action.trimmed(),
+                                u"OutString="_s + text.trimmed()});
+}
