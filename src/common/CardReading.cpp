@@ -3,7 +3,7 @@
 #include "common/CardReader.h"
 #include "common/CardReadingPlatform.h"
 #include "common/DeploymentSettings.h"
-#include "common/Gbk.h"
+#include "common/HisPublic.h"
 #include "common/IniFile.h"
 #include "common/InsuranceCard.h"
 #include "common/LoginIni.h"
@@ -12,7 +12,6 @@
 #include "common/UnitDB.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -79,32 +78,6 @@ QStringList cardTypesFor(const QString &code)
         // A list that cannot be read offers no card type; the warning below says so.
     }
     return codes;
-}
-
-// Old 15-digit citizen ids in their 18-digit form; empty for anything else.
-QString id15To18(const QString &id)
-{
-    if (id.size() != 15)
-        return {};
-    const QString id17 = id.left(6) + u"19"_s + id.mid(6);
-    static const int weights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
-    int sum = 0;
-    for (int i = 0; i < 17; ++i) {
-        const QChar c = id17.at(i);
-        if (c < u'0' || c > u'9')
-            return {};
-        sum += (c.unicode() - u'0') * weights[i];
-    }
-    return id17 + u"10x98765432"_s.at(sum % 11);
-}
-
-// The number file of the card-number interface: one line, replaced on every read.
-void saveTextFile(const QString &text, const QString &fileName)
-{
-    QFile::remove(fileName);
-    QFile file(fileName);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(toGbk(text + u"\r\n"_s));
 }
 
 bool registerHas(const QString &cardNo)
@@ -182,7 +155,7 @@ int resolveCitizenIdCard(const QString &prefix, QString *failure)
         return CardStatus::Ok;
     }
     if (idNo.size() == 15) {
-        const QString id18 = id15To18(idNo);
+        const QString id18 = Id15To18(idNo);
         if (!id18.isEmpty() && registerHas(prefix + id18)) {
             s.CardNo = id18;
             s.CardInnerNo = id18;
@@ -506,7 +479,7 @@ bool ReadICCard(const QString &mode, QString *cardType)
 
     if (type == u"SLE4442"_s && !ini.YNDKWJML.isEmpty() && !site.CardFileHospitalId.isEmpty()
         && s.HospitalId == site.CardFileHospitalId)
-        saveTextFile(s.CardNo, exchangeFolder(ini.YNDKWJML) + u"dk.txt"_s);
+        SaveTextFile(s.CardNo, exchangeFolder(ini.YNDKWJML) + u"dk.txt"_s);
 
     *cardType = type;
     return true;

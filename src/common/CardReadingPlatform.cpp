@@ -1,5 +1,7 @@
 #include "common/CardReadingPlatform.h"
 
+#include "common/Workstation.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -33,7 +35,7 @@ CardReadingPlatform CardReadingPlatform::defaults()
         }();
         return clock.elapsed();
     };
-    p.processRunning = [](const QString &) { return false; };
+    p.processRunning = IsProcessRunning;
     p.windowOfClassExists = [](const QString &) { return false; };
     return p;
 }
