@@ -192,25 +192,28 @@ QSqlQuery SqlSession::run(const QString &sql, const QVariantList &params, bool s
         return runRaw(sql, params);
 
     runRaw(u"SAVEPOINT "_s + kSavepoint, {});
-    try {
-        QSqlQuery q = runRaw(sql, params);
+    QSqlQuery q(database());
+    QString error;
+    if (execInto(q, sql, params, &error)) {
         runRaw(u"RELEASE SAVEPOINT "_s + kSavepoint, {});
         return q;
-    } catch (const DbError &) {
-        try {
-            runRaw(u"ROLLBACK TO SAVEPOINT "_s + kSavepoint, {});
-            runRaw(u"RELEASE SAVEPOINT "_s + kSavepoint, {});
-        } catch (const DbError &) {
-            // The session itself is gone; nothing of the transaction is left.
-            m_inTransaction = false;
-        }
-        throw;
     }
+    try {
+        runRaw(u"ROLLBACK TO SAVEPOINT "_s + kSavepoint, {});
+        runRaw(u"RELEASE SAVEPOINT "_s + kSavepoint, {});
+    } catch (const DbError &) {
+        // The session itself is gone; nothing of the transaction is left.
+        m_inTransaction = false;
+    }
+    // Freed only now: a prepared statement can be deallocated once the transaction
+    // is usable again.
+    q = QSqlQuery();
+    throw DbError(error, error);
 }
 
-QSqlQuery SqlSession::runRaw(const QString &sql, const QVariantList &params)
+bool SqlSession::execInto(QSqlQuery &q, const QString &sql, const QVariantList &params,
+                          QString *error)
 {
-    QSqlQuery q(database());
     bool ok;
     if (params.isEmpty()) {
         ok = q.exec(sql);
@@ -223,11 +226,19 @@ QSqlQuery SqlSession::runRaw(const QString &sql, const QVariantList &params)
         }
     }
     if (!ok) {
-        const QString text = errorText(q.lastError());
+        *error = errorText(q.lastError());
         if (!database().isOpen())
             m_inTransaction = false;
-        throw DbError(text, text);
     }
+    return ok;
+}
+
+QSqlQuery SqlSession::runRaw(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q(database());
+    QString error;
+    if (!execInto(q, sql, params, &error))
+        throw DbError(error, error);
     return q;
 }
 

@@ -75,6 +75,7 @@ public:
 private:
     QSqlQuery run(const QString &sql, const QVariantList &params, bool startTransaction);
     QSqlQuery runRaw(const QString &sql, const QVariantList &params);
+    bool execInto(QSqlQuery &q, const QString &sql, const QVariantList &params, QString *error);
     void runControl(const QString &sql);
 
     QString m_connectionName;
