@@ -20,6 +20,36 @@ TfrmDB::~TfrmDB()
         frmDB = nullptr;
 }
 
+bool TfrmDB::GetPyWb(const QString &hz, QString *py, QString *wb, int width)
+{
+    if (py)
+        py->clear();
+    if (wb)
+        wb->clear();
+    try {
+        QSqlQuery q = m_dbHis->select(u"select py, wb from SP_WZ_GETPYWB(?, ?)"_s,
+                                      {hz, width > 0 ? width : 0});
+        if (!q.next())
+            return false;
+        if (py)
+            *py = q.value(0).toString();
+        if (wb)
+            *wb = q.value(1).toString();
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+QString TfrmDB::getDocumentNumber(const QString &tableName, const QString &ioFlag)
+{
+    // exec, not select: the counter row must stay locked in the caller's transaction.
+    QSqlQuery q = m_dbHis->exec(u"select SF_WZ_GETDJH(?, ?)"_s, {tableName, ioFlag});
+    if (!q.next())
+        throw DbError(u"取单据号失败"_s);
+    return q.value(0).toString();
+}
+
 SqlSession &hisDb()
 {
     if (!frmDB)

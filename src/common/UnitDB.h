@@ -21,6 +21,19 @@ public:
     SqlSession &dbHis() { return *m_dbHis; }
     SqlSession &Database1() { return *m_database1; }
 
+    // Pinyin and wubi initials of hz, lower case (SP_WZ_GETPYWB on dbHis). width > 0
+    // cuts both to that many characters, the width of the column they are stored in.
+    // A text without any known character gives two empty texts. Returns false, with
+    // both emptied, when the database refused the call.
+    bool GetPyWb(const QString &hz, QString *py, QString *wb, int width = 0);
+
+    // The next 12-character document number of the series tableName ("WZ_RCK000", or
+    // "WZ_RCK000_" + storeroom), ioFlag "1" in or "2" out (SF_WZ_GETDJH). It is drawn
+    // inside the current transaction of dbHis, which it opens when none is open, and
+    // given back when that transaction rolls back; until then other sessions drawing
+    // from the same series wait. Throws DbError.
+    QString getDocumentNumber(const QString &tableName, const QString &ioFlag);
+
     // The shared scratch queries: the helpers leave their last result here.
     QSqlQuery qrycmd;
     QSqlQuery qrygeneral;
