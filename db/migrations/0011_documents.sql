@@ -207,3 +207,6 @@ $$;
 create trigger TR_WZ_RCK000_ZTBZ00
     before update of ZTBZ00 on WZ_RCK000
     for each row execute function TR_WZ_RCK000_ZTBZ00();
+
+insert into WZ_CFQ000 (CFQMC0, BZ0000) values
+    ('TR_WZ_RCK000_ZTBZ00', '单据只能从已开单确认一次，库存不重复记账');

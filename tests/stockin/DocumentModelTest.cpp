@@ -300,6 +300,16 @@ TEST_F(DocumentModelTest, ConfirmedOnlyOnce)
               u"4"_s);
 }
 
+// The guard is one of the stock triggers that the main window checks at every start.
+TEST_F(DocumentModelTest, GuardIsAListedStockTrigger)
+{
+    EXPECT_EQ(his().scalar(u"select count(*) from WZ_CFQ000 e join pg_trigger t"
+                           " on upper(t.tgname) = upper(e.CFQMC0)"
+                           " where t.tgenabled <> 'D' and upper(e.CFQMC0) = 'TR_WZ_RCK000_ZTBZ00'"_s)
+                  .toInt(),
+              1);
+}
+
 // Two workstations confirm the same document at once: the second waits for the first
 // and is then refused, so it never reaches the posting.
 TEST_F(DocumentModelTest, ConcurrentConfirmationIsRefused)
