@@ -1,0 +1,25 @@
+#pragma once
+
+class QWidget;
+
+// Switching the workstation's input method for name searches. The original clients
+// switched a Chinese input method on while a name was searched and off again after
+// the pick; the Linux desktop has no call for that (the user's input method framework
+// decides), so the installed switch does nothing. The user's chosen input method name
+// (option WZ_HZSRM) is kept for a switch that can act on it.
+class InputMethodSwitch
+{
+public:
+    virtual ~InputMethodSwitch() = default;
+    virtual bool hasInputMethods() const { return false; }
+    // Whether the current keyboard layout is an input method.
+    virtual bool inputMethodActive() const { return false; }
+    virtual void activateFirstInputMethod() {}
+    // The input method's on/off toggle, sent to window.
+    virtual void toggleInputMethod(QWidget *window) { (void)window; }
+};
+
+// The installed switch; a do-nothing one unless another was installed.
+InputMethodSwitch &inputMethodSwitch();
+// Installs s (not owned; nullptr for the do-nothing one) and returns the one it replaces.
+InputMethodSwitch *setInputMethodSwitch(InputMethodSwitch *s);

@@ -1,0 +1,61 @@
+#include "components/LookupQuery.h"
+
+#include "common/DbError.h"
+#include "common/SqlSession.h"
+
+#include <QSqlRecord>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+LookupRows runLookupStatement(SqlSession &session, const LookupStatement &statement)
+{
+    if (!statement.isValid())
+        throw DbError(statement.error);
+    QSqlQuery q = session.select(statement.sql, statement.params);
+    LookupRows out;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        out.columns << rec.fieldName(i);
+    while (q.next()) {
+        QStringList row;
+        row.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row << (q.isNull(i) ? QString() : q.value(i).toString());
+        out.rows << row;
+    }
+    return out;
+}
+
+LookupRows runPopupLookup(SqlSession &session, const LookupSpec &spec, const QString &typedText)
+{
+    const QString text = lookupSearchText(typedText);
+    const int limit = std::max(0, spec.option.RecordNumber);
+    const QString search = lookupSearchColumn(spec.option, spec.searchField);
+    const QString code = spec.option.InputFieldBM.trimmed();
+    const bool codeFirst = isAllDigits(text) && !code.isEmpty()
+                           && code.compare(search, Qt::CaseInsensitive) != 0;
+    // Ranked by position, the rows with the text at position 1 come first and among
+    // themselves in the prefix order. Only when nothing is sorted before the position
+    // (no first sort column, no code column), only the search column is searched and
+    // the text holds no wildcard (whose rows rank by a position of 0).
+    const bool prefixFirst = spec.matchMode == pvQHPP && !text.isEmpty() && limit > 0
+                             && !text.contains(u'%') && !text.contains(u'_')
+                             && spec.dbType != dvOther && spec.searchField != svALL
+                             && !codeFirst && spec.orderField.trimmed().isEmpty();
+    if (prefixFirst) {
+        LookupSpec prefixSpec = spec;
+        prefixSpec.matchMode = pvXHPP;
+        LookupRows head = runLookupStatement(session, buildLookupStatement(prefixSpec, typedText, false));
+        if (head.rows.size() >= limit)
+            return head;
+    }
+    return runLookupStatement(session, buildLookupStatement(spec, typedText, true));
+}
+
+LookupRows runUniqueLookup(SqlSession &session, const LookupSpec &spec, const QString &typedText)
+{
+    return runLookupStatement(session, buildLookupStatement(spec, typedText, false,
+                                                            spec.dbType == dvOther ? -1 : 2));
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "components/LookupSql.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class SqlSession;
+
+// The rows a lookup returned: column names as the server reports them and every value
+// as text, untrimmed ("" for NULL).
+struct LookupRows
+{
+    QStringList columns;
+    QList<QStringList> rows;
+};
+
+// Runs a statement; throws DbError when it cannot be built or fails.
+LookupRows runLookupStatement(SqlSession &session, const LookupStatement &statement);
+
+// The rows of the pop-up list for a typed text, in the pop-up's order. In contains
+// mode the rows where the text stands at the start come first; when there are enough
+// of them to fill the list, the index over the search column finds them and the
+// statement that would read the whole dictionary to rank the rest is skipped.
+LookupRows runPopupLookup(SqlSession &session, const LookupSpec &spec, const QString &typedText);
+
+// At most two rows for a typed code: enough to tell none, exactly one and several.
+LookupRows runUniqueLookup(SqlSession &session, const LookupSpec &spec, const QString &typedText);

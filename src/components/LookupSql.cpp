@@ -1,0 +1,188 @@
+#include "components/LookupSql.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString compared(const QString &column, bool prefix)
+{
+    if (prefix)
+        return u"lower("_s + column + u") collate \"C\""_s;
+    return u"lower("_s + column + u')';
+}
+
+QString ordered(const QString &column)
+{
+    return u"lower("_s + column + u") collate \"C\""_s;
+}
+
+QString escapedLikeChar(const QString &ch)
+{
+    return ch == u"\\"_s ? u"\\\\"_s : ch;
+}
+
+} // namespace
+
+QString lookupSearchText(const QString &typed)
+{
+    return typed.trimmed().toLower();
+}
+
+QString lookupPattern(TPPFXValue mode, const QString &searchText)
+{
+    QString body;
+    if (mode == pvWQPP) {
+        body = u"%"_s;
+        // Step by code point, so that a character outside the basic plane is one step.
+        for (qsizetype i = 0; i < searchText.size();) {
+            const qsizetype n = searchText.at(i).isHighSurrogate() && i + 1 < searchText.size() ? 2 : 1;
+            body += escapedLikeChar(searchText.mid(i, n)) + u'%';
+            i += n;
+        }
+        return body;
+    }
+    for (const QChar c : searchText)
+        body += escapedLikeChar(QString(c));
+    if (mode == pvQHPP)
+        return u'%' + body + u'%';
+    return body + u'%';
+}
+
+bool isAllDigits(const QString &text)
+{
+    return !text.isEmpty()
+           && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString lookupSearchColumn(const TQueryOption &option, TSRMValue field)
+{
+    switch (field) {
+    case svBM: return option.InputFieldBM.trimmed();
+    case svMC: return option.InputFieldMC.trimmed();
+    case svPYM:
+    case svALL: return option.InputFieldPYM.trimmed();
+    case svWBM: return option.InputFieldWBM.trimmed();
+    }
+    return {};
+}
+
+bool isPlainColumnName(const QString &name)
+{
+    static const QRegularExpression re(u"^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"_s);
+    return re.match(name).hasMatch();
+}
+
+bool isPlainTableList(const QString &tables)
+{
+    static const QRegularExpression re(
+        u"^\\s*[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?(\\s+[A-Za-z_][A-Za-z0-9_]*)?"
+        "(\\s*,\\s*[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?(\\s+[A-Za-z_][A-Za-z0-9_]*)?)*"
+        "\\s*$"_s);
+    return re.match(tables).hasMatch();
+}
+
+bool isSafeCondition(const QString &condition)
+{
+    return !condition.contains(u';') && !condition.contains(u"--"_s)
+           && !condition.contains(u"/*"_s);
+}
+
+LookupStatement buildLookupStatement(const LookupSpec &spec, const QString &typedText,
+                                     bool positionOrder, int limit)
+{
+    LookupStatement st;
+    const TQueryOption &o = spec.option;
+    auto refuse = [&st](const QString &why) {
+        st.error = why;
+        return st;
+    };
+
+    // Select list: the used columns, then the memo and the colour column.
+    QStringList select;
+    for (int i = 0; i < o.usedFieldCount(); ++i)
+        select << o.fieldName(i).trimmed();
+    if (o.DisplayMemo && !o.MemoFieldName.trimmed().isEmpty())
+        select << o.MemoFieldName.trimmed();
+    if (!o.ColorFieldName.trimmed().isEmpty())
+        select << o.ColorFieldName.trimmed();
+    if (select.isEmpty())
+        return refuse(u"查询没有列"_s);
+    for (const QString &c : std::as_const(select))
+        if (!isPlainColumnName(c))
+            return refuse(u"列名不合规: "_s + c);
+    if (!isPlainTableList(o.TableName))
+        return refuse(u"表名不合规: "_s + o.TableName);
+
+    const QString search = lookupSearchColumn(o, spec.searchField);
+    const QString code = o.InputFieldBM.trimmed();
+    const QString pym = o.InputFieldPYM.trimmed();
+    const QString wbm = o.InputFieldWBM.trimmed();
+    if (search.isEmpty())
+        return refuse(u"没有查询列"_s);
+    for (const QString &c : {search, code, pym, wbm, spec.orderField.trimmed(),
+                             spec.orderField1.trimmed()})
+        if (!c.isEmpty() && !isPlainColumnName(c))
+            return refuse(u"列名不合规: "_s + c);
+
+    const QString text = lookupSearchText(typedText);
+    const QString pattern = lookupPattern(spec.matchMode, text);
+    const bool prefix = spec.matchMode == pvXHPP;
+    const bool digits = isAllDigits(text);
+    const bool codeToo = digits && !code.isEmpty()
+                         && code.compare(search, Qt::CaseInsensitive) != 0;
+
+    QString sql = u"select "_s + select.join(u',') + u" from "_s + o.TableName.trimmed();
+    QVariantList params;
+
+    if (spec.searchField == svALL) {
+        QStringList alts;
+        for (const QString &c : {code, pym, wbm}) {
+            if (c.isEmpty())
+                continue;
+            alts << compared(c, prefix) + u" like ?"_s;
+            params << pattern;
+        }
+        sql += u" where ("_s + alts.join(u" or "_s) + u')';
+    } else {
+        sql += u" where ("_s + compared(search, prefix) + u" like ?"_s;
+        params << pattern;
+        if (codeToo) {
+            sql += u" or "_s + compared(code, prefix) + u" like ?"_s;
+            params << pattern;
+        }
+        sql += u')';
+    }
+
+    if (!o.FilterStr.trimmed().isEmpty()) {
+        if (!isSafeCondition(o.FilterStr))
+            return refuse(u"条件不合规: "_s + o.FilterStr);
+        sql += u" and ("_s + o.FilterStr + u')';
+        params << o.FilterParams;
+    }
+
+    QStringList order;
+    if (!spec.orderField.trimmed().isEmpty())
+        order << spec.orderField.trimmed();
+    if (codeToo)
+        order << ordered(code);
+    if (positionOrder && spec.matchMode == pvQHPP && pattern != u"%%"_s) {
+        order << u"strpos(lower("_s + search + u"), ?)"_s;
+        params << text;
+    }
+    order << ordered(search);
+    if (!spec.orderField1.trimmed().isEmpty())
+        order << spec.orderField1.trimmed() + u" desc"_s;
+    sql += u" order by "_s + order.join(u", "_s);
+
+    if (spec.dbType != dvOther) {
+        sql += u" limit ?"_s;
+        params << std::max(0, limit < 0 ? o.RecordNumber : limit);
+    }
+    st.sql = sql;
+    st.params = params;
+    return st;
+}

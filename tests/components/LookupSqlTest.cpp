@@ -1,0 +1,173 @@
+#include "components/LookupSql.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::string utf8(const QString &s)
+{
+    return s.toStdString();
+}
+
+// The material edit of the stock-in line: name and specification of the materials in
+// use, searched by pinyin initials.
+LookupSpec materialSpec()
+{
+    LookupSpec s;
+    s.option.TableName = u"VW_WZ_WZXZ00"_s;
+    s.option.addField(u"WZMC00"_s, u"名称"_s, 120);
+    s.option.addField(u"WZGG00"_s, u"规格"_s, 80);
+    s.option.FilterStr = u"SFYX00='Y'"_s;
+    s.option.InputFieldBM = u"WZDMBM"_s;
+    s.option.InputFieldMC = u"WZMC00"_s;
+    s.option.InputFieldPYM = u"PYSM00"_s;
+    s.option.InputFieldWBM = u"WBSM00"_s;
+    s.option.RecordNumber = 10;
+    s.searchField = svPYM;
+    s.matchMode = pvXHPP;
+    return s;
+}
+
+TEST(LookupSql, Patterns)
+{
+    struct Case
+    {
+        TPPFXValue mode;
+        QString text;
+        QString pattern;
+    };
+    const Case cases[] = {
+        {pvXHPP, u"sb"_s, u"sb%"_s},
+        {pvQHPP, u"sb"_s, u"%sb%"_s},
+        {pvWQPP, u"ab"_s, u"%a%b%"_s},
+        {pvXHPP, QString(), u"%"_s},
+        {pvQHPP, QString(), u"%%"_s},
+        {pvWQPP, QString(), u"%"_s},
+        {pvWQPP, u"纱布"_s, u"%纱%布%"_s},
+        {pvWQPP, u"a\U00020000"_s, u"%a%\U00020000%"_s},
+        // The server's escape character is taken literally, the wildcards stay.
+        {pvXHPP, u"a\\"_s, u"a\\\\%"_s},
+        {pvQHPP, u"a%b_"_s, u"%a%b_%"_s},
+        {pvXHPP, u"o'n"_s, u"o'n%"_s},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(utf8(lookupPattern(c.mode, c.text)), utf8(c.pattern)) << utf8(c.text);
+    EXPECT_EQ(utf8(lookupSearchText(u"  SB "_s)), "sb");
+}
+
+TEST(LookupSql, PrefixStatementOfTheMaterialEdit)
+{
+    const LookupStatement st = buildLookupStatement(materialSpec(), u"SB"_s, true);
+    ASSERT_TRUE(st.isValid()) << utf8(st.error);
+    EXPECT_EQ(utf8(st.sql),
+              "select WZMC00,WZGG00 from VW_WZ_WZXZ00 where (lower(PYSM00) collate \"C\" like ?)"
+              " and (SFYX00='Y') order by lower(PYSM00) collate \"C\" limit ?");
+    EXPECT_EQ(st.params, (QVariantList{u"sb%"_s, 10}));
+}
+
+TEST(LookupSql, AllDigitTextSearchesTheCodeFirst)
+{
+    LookupSpec s = materialSpec();
+    s.orderField = u"WZLB00"_s;
+    s.orderField1 = u"WZID00"_s;
+    const LookupStatement st = buildLookupStatement(s, u"123"_s, true);
+    EXPECT_EQ(utf8(st.sql),
+              "select WZMC00,WZGG00 from VW_WZ_WZXZ00 where (lower(PYSM00) collate \"C\" like ?"
+              " or lower(WZDMBM) collate \"C\" like ?) and (SFYX00='Y') order by WZLB00,"
+              " lower(WZDMBM) collate \"C\", lower(PYSM00) collate \"C\", WZID00 desc limit ?");
+    EXPECT_EQ(st.params, (QVariantList{u"123%"_s, u"123%"_s, 10}));
+
+    // Searching the code itself adds nothing.
+    s.searchField = svBM;
+    EXPECT_FALSE(buildLookupStatement(s, u"123"_s, true).sql.contains(u" or "_s));
+}
+
+TEST(LookupSql, ContainsModeRanksByPosition)
+{
+    LookupSpec s = materialSpec();
+    s.matchMode = pvQHPP;
+    s.option.FilterStr = u"SFYX00=? and KFBH00=?"_s;
+    s.option.FilterParams = {u"Y"_s, 101};
+    LookupStatement st = buildLookupStatement(s, u"Sb"_s, true);
+    EXPECT_EQ(utf8(st.sql),
+              "select WZMC00,WZGG00 from VW_WZ_WZXZ00 where (lower(PYSM00) like ?) and (SFYX00=? and"
+              " KFBH00=?) order by strpos(lower(PYSM00), ?), lower(PYSM00) collate \"C\" limit ?");
+    EXPECT_EQ(st.params, (QVariantList{u"%sb%"_s, u"Y"_s, 101, u"sb"_s, 10}));
+
+    // No position term for an empty text, nor for the unique match.
+    EXPECT_FALSE(buildLookupStatement(s, QString(), true).sql.contains(u"strpos"_s));
+    EXPECT_FALSE(buildLookupStatement(s, u"sb"_s, false).sql.contains(u"strpos"_s));
+}
+
+TEST(LookupSql, AllFieldsAndLimits)
+{
+    LookupSpec s = materialSpec();
+    s.searchField = svALL;
+    s.matchMode = pvWQPP;
+    s.dbType = dvOther;
+    s.option.FilterStr.clear();
+    s.option.DisplayMemo = true;
+    s.option.MemoFieldName = u"BZ0000"_s;
+    s.option.ColorFieldName = u"YS0000"_s;
+    const LookupStatement st = buildLookupStatement(s, u"ab"_s, true);
+    EXPECT_EQ(utf8(st.sql),
+              "select WZMC00,WZGG00,BZ0000,YS0000 from VW_WZ_WZXZ00 where (lower(WZDMBM) like ? or"
+              " lower(PYSM00) like ? or lower(WBSM00) like ?) order by lower(PYSM00) collate \"C\"");
+    EXPECT_EQ(st.params, (QVariantList{u"%a%b%"_s, u"%a%b%"_s, u"%a%b%"_s}));
+
+    s.dbType = dvSQL;
+    EXPECT_EQ(buildLookupStatement(s, u"ab"_s, true, 2).params.last(), QVariant(2));
+    s.option.RecordNumber = -5;
+    EXPECT_EQ(buildLookupStatement(s, u"ab"_s, true).params.last(), QVariant(0));
+}
+
+TEST(LookupSql, NamesOutsideTheAllowListMakeNoStatement)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(LookupSpec &)> change;
+    };
+    const Case cases[] = {
+        {"table", [](LookupSpec &s) { s.option.TableName = u"VW_WZ_WZXZ00; drop table x"_s; }},
+        {"table subquery", [](LookupSpec &s) { s.option.TableName = u"(select 1) t"_s; }},
+        {"column", [](LookupSpec &s) { s.option.FieldList[0] = u"WZMC00 from x --"_s; }},
+        {"search column", [](LookupSpec &s) { s.option.InputFieldPYM = u"lower(PYSM00)"_s; }},
+        {"order", [](LookupSpec &s) { s.orderField1 = u"1; delete from x"_s; }},
+        {"filter", [](LookupSpec &s) { s.option.FilterStr = u"1=1; delete from x"_s; }},
+        {"filter comment", [](LookupSpec &s) { s.option.FilterStr = u"1=1 --"_s; }},
+        {"no search column", [](LookupSpec &s) { s.option.InputFieldPYM.clear(); }},
+        {"no columns", [](LookupSpec &s) { s.option.FieldNumber = 0; }},
+    };
+    for (const Case &c : cases) {
+        LookupSpec s = materialSpec();
+        c.change(s);
+        const LookupStatement st = buildLookupStatement(s, u"sb"_s, true);
+        EXPECT_FALSE(st.isValid()) << c.what << ": " << utf8(st.sql);
+        EXPECT_FALSE(st.error.isEmpty()) << c.what;
+    }
+    // Aliases and lists of tables are fine.
+    LookupSpec s = materialSpec();
+    s.option.TableName = u"VW_WZ_WZXX00 a, WZ_KC0000 b"_s;
+    s.option.FieldList[0] = u"a.WZMC00"_s;
+    EXPECT_TRUE(buildLookupStatement(s, u"sb"_s, true).isValid());
+}
+
+TEST(LookupSql, FieldListEntries)
+{
+    TQueryOption o;
+    o.FieldList = {u"a.WZMC00"_s, u"名称"_s, u" 120"_s, u"是"_s, u"WZID00"_s, u"ID"_s, u"40"_s, u"否"_s};
+    o.FieldNumber = 5; // more than the list holds
+    EXPECT_EQ(o.usedFieldCount(), 2);
+    EXPECT_EQ(utf8(o.fieldBareName(0)), "WZMC00");
+    EXPECT_EQ(o.fieldWidth(0), 120);
+    EXPECT_TRUE(o.fieldVisible(0));
+    EXPECT_FALSE(o.fieldVisible(1));
+    EXPECT_EQ(utf8(o.fieldName(7)), "");
+}
+
+} // namespace
