@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+// Header roles of the grid models. A source model that is not a query model names its
+// fields and their types through FieldName and FieldType (a QMetaType id) in its
+// horizontal header; without them the header text is the field name and the first
+// value found gives the type.
+namespace GridRole {
+enum : int {
+    FieldName = Qt::UserRole + 0x100,
+    FieldType,
+    Footer, // the footer text of a grid column
+    SortMarker, // the column's SortMarker as an int
+};
+}
+
+// What a grid column shows at its foot.
+enum class FooterKind {
+    None,
+    Text, // a fixed text ("合计："), or one the window sets at run time
+    Count, // the number of rows shown
+    Sum, // the sum of the column's field over the rows shown
+};
+
+// One column of a data grid as the window designs it. The caption may carry an upper
+// caption shared by neighbouring columns, written "upper|lower" ("数量|入库").
+struct WzGridColumn
+{
+    QString fieldName;
+    QString caption;
+    int width = 80;
+    bool visible = true;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // A number format as the windows write it: "0.00", "0.0000", "#,##0.00" (decimals
+    // after the point, "#" ones dropped when zero, "," for thousands). Empty: as stored.
+    QString displayFormat;
+    // The field holds a 'YYYYMMDD' date, shown as "YYYY.MM.DD".
+    bool ymdDate = false;
+    // Stored values shown as texts ("1" -> "已开单"); values without an entry show as they are.
+    QList<QPair<QString, QString>> pickList;
+    bool readOnly = false;
+    FooterKind footerKind = FooterKind::None;
+    QString footerText;
+};
+
+// A grid column as it stands in the grid: what layouts save and restore. id tells the
+// grid's columns apart (the design position).
+struct GridColumnState
+{
+    int id = -1;
+    QString fieldName;
+    QString caption;
+    int width = 0;
+    bool visible = true;
+};
+
+// The caption's parts: the upper caption (empty for a plain caption) and the lower one.
+struct CaptionParts
+{
+    QString upper;
+    QString lower;
+};
+CaptionParts splitCaption(const QString &caption);
+
+// The stored value as the column shows it: pick-list text, "YYYY.MM.DD" for a
+// 'YYYYMMDD' date, the number format, dates in the program's own separators.
+QString columnDisplayText(const WzGridColumn &column, const QVariant &value);
+
+// A decimal text ("-1234.5") written in a number format ("#,##0.00" -> "-1,234.50"),
+// rounded half away from zero on its digits, never through a binary floating number.
+// A text that is not a decimal number comes back unchanged.
+QString formatDecimalText(const QString &number, const QString &format);
+// The number of decimals a format asks for, and how many of them may be dropped.
+int formatDecimals(const QString &format);
+
+// Whether a field type holds whole numbers, or numbers at all.
+bool isIntegerType(QMetaType type);
+bool isNumberType(QMetaType type);

@@ -1,0 +1,234 @@
+#include "components/GridRoutines.h"
+
+#include "common/HisPublic.h"
+#include "common/IniFile.h"
+#include "common/Session.h"
+#include "common/TextRoutines.h"
+#include "common/UserOptions.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QSet>
+#include <QSqlQueryModel>
+
+using namespace Qt::StringLiterals;
+
+int FindGridColumn(const QList<GridColumnState> &columns, const QString &fieldName)
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int FindGridColumn(const WzDataGrid &grid, const QString &fieldName)
+{
+    return FindGridColumn(grid.columnStates(), fieldName);
+}
+
+int FindGridColumnIndex(const WzDataGrid &grid, const QString &fieldName)
+{
+    for (int position = 0; position < grid.gridColumnCount(); ++position) {
+        if (grid.columnFieldName(position) == fieldName)
+            return position;
+    }
+    return -1;
+}
+
+void ApplyGridSortOrder(WzDataGrid &grid)
+{
+    auto *query = qobject_cast<QSqlQueryModel *>(grid.sourceModel());
+    if (!query)
+        return;
+    // The markers come from the grid's own columns, so nothing but their field names
+    // can reach the statement.
+    QList<GridSortColumn> columns;
+    for (const GridSortColumn &c : grid.sortColumns()) {
+        if (!c.fieldName.isEmpty())
+            columns << c;
+    }
+    ApplyGridSortToQuery(*query, columns);
+}
+
+QString ReturnKeyIniPath()
+{
+    return QDir(session().ProgramDir).filePath(u"vozo_returnkey.ini"_s);
+}
+
+QList<QPair<QString, QString>> defaultEnterChain()
+{
+    return {
+        {u"初始化"_s, u"发票号"_s},       {u"发票号"_s, u"批准文号"_s},
+        {u"批准文号"_s, u"物资名称"_s},   {u"物资名称"_s, u"规格"_s},
+        {u"规格"_s, u"型号"_s},           {u"型号"_s, u"单位"_s},
+        {u"单位"_s, u"数量"_s},           {u"数量"_s, u"单价(元)"_s},
+        {u"单价(元)"_s, u"总金额"_s},     {u"总金额"_s, u"发票日期"_s},
+        {u"发票日期"_s, u"厂家名称"_s},   {u"厂家名称"_s, u"批号"_s},
+        {u"批号"_s, u"生产日期"_s},       {u"生产日期"_s, u"有效期(月)"_s},
+        {u"有效期(月)"_s, u"失效日期"_s}, {u"失效日期"_s, u"国别"_s},
+        {u"国别"_s, u"中标序号"_s},       {u"中标序号"_s, u"中标期"_s},
+        {u"中标期"_s, u"请购科室"_s},     {u"请购科室"_s, u"备注"_s},
+    };
+}
+
+bool EnsureEnterChain(const QString &path)
+{
+    IniFile ini(path);
+    const QString section = QString::fromUtf16(kEnterChainSection);
+    if (ini.exists() && !ini.keys(section).isEmpty())
+        return true;
+    for (const auto &[key, value] : defaultEnterChain())
+        ini.writeString(section, key, value);
+    return ini.save();
+}
+
+namespace {
+
+int firstShown(const QList<GridColumnState> &columns)
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].visible)
+            return i;
+    }
+    return columns.isEmpty() ? -1 : 0;
+}
+
+int findCaption(const QList<GridColumnState> &columns, const QString &caption)
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].caption == caption)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+EnterStep nextEnterStep(const QList<GridColumnState> &columns, int current, int mode,
+                        const IniFile &ini)
+{
+    const QString section = QString::fromUtf16(kEnterChainSection);
+    QString target;
+    if (mode == 0) {
+        // Values are trimmed as the workstations' own INI reader does.
+        target
+            = ini.readString(section, QString::fromUtf16(kEnterChainStart), u"发票号"_s).trimmed();
+    } else {
+        if (current < 0 || current >= columns.size())
+            return {1, -1};
+        target = ini.readString(section, columns[current].caption).trimmed();
+    }
+    // A hidden column is passed over by following the order on from it; the set of
+    // captions seen stops a chain that runs in a circle.
+    QSet<QString> seen;
+    while (true) {
+        if (target.isEmpty())
+            return {mode == 0 ? 0 : 1, mode == 0 ? firstShown(columns) : -1};
+        const int found = findCaption(columns, target);
+        if (found < 0 || seen.contains(target))
+            return {0, firstShown(columns)};
+        if (columns[found].visible)
+            return {0, found};
+        seen.insert(target);
+        target = ini.readString(section, target).trimmed();
+    }
+}
+
+int NextEnterColumn(WzDataGrid &grid, int mode)
+{
+    const QString path = ReturnKeyIniPath();
+    EnsureEnterChain(path);
+    const IniFile ini(path);
+    const EnterStep step = nextEnterStep(grid.columnStates(), grid.selectedGridColumn(), mode, ini);
+    if (step.column >= 0)
+        grid.setSelectedGridColumn(step.column);
+    return step.result;
+}
+
+void DateFieldGetText(const QVariant &value, QString &text, bool /*displayText*/)
+{
+    text = value.toString();
+    if (!text.isEmpty())
+        text = FormatDate8(text);
+}
+
+void SetAlternateRowColor(const WzDataGrid &grid, int row, QColor &background)
+{
+    if (grid.gridModel()->rowCount() == 0 || !userOptions().WZ_DJYS)
+        return;
+    background = alternateRowColour(row + 1);
+}
+
+QString JoinSelectedValues(const WzDataGrid &grid, const QString &fieldName,
+                           const QString &separator)
+{
+    const int position = FindGridColumn(grid, fieldName);
+    const WzGridModel *model = grid.gridModel();
+    QString result;
+    if (position < 0 || !grid.selectionModel())
+        return result;
+    const int logical = grid.logicalColumn(position);
+    QList<int> rows;
+    for (const QModelIndex &index : grid.selectionModel()->selectedIndexes()) {
+        if (!rows.contains(index.row()))
+            rows << index.row();
+    }
+    for (int row : std::as_const(rows))
+        result += model->fieldValue(row, logical).toString() + separator;
+    return result;
+}
+
+void GridTabNavigate(QWidget *window, WzDataGrid &grid, int &key, Qt::KeyboardModifiers shift)
+{
+    key = 0;
+    if (!window || window->focusWidget() != &grid)
+        return;
+    QList<int> shown;
+    for (int position = 0; position < grid.gridColumnCount(); ++position) {
+        if (grid.isGridColumnVisible(position))
+            shown << position;
+    }
+    if (shown.isEmpty())
+        return;
+    const WzGridModel *model = grid.gridModel();
+    const int rows = model->rowCount();
+    int row = grid.currentIndex().isValid() ? grid.currentIndex().row() : 0;
+    qsizetype at = shown.indexOf(grid.selectedGridColumn());
+    if (at < 0)
+        at = 0;
+    if (shift.testFlag(Qt::ShiftModifier)) {
+        if (at == 0) {
+            row = qMax(0, row - 1);
+            at = shown.size() - 1;
+        } else {
+            --at;
+        }
+    } else if (at == shown.size() - 1) {
+        row = qMin(qMax(rows - 1, 0), row + 1);
+        at = 0;
+    } else {
+        ++at;
+    }
+    if (rows > 0)
+        grid.setCurrentIndex(model->index(row, grid.logicalColumn(shown[at])));
+    else
+        grid.setSelectedGridColumn(shown[at]);
+}
+
+void ShowEditorOverCell(QWidget *edit, WzDataGrid &grid, const QString &text)
+{
+    if (!edit)
+        return;
+    QRect cell = grid.visualRect(grid.currentIndex());
+    // The cell's rectangle is in the viewport's coordinates; the edit lives beside the
+    // grid, so it goes through the grid's own and then the parent's.
+    cell.translate(grid.viewport()->mapTo(&grid, QPoint(0, 0)));
+    edit->setGeometry(cell.left() + grid.x(), cell.top() + grid.y(), cell.width() + 3,
+                      cell.height());
+    edit->setVisible(true);
+    edit->setProperty("text", text);
+    edit->setFocus();
+}

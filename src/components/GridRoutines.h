@@ -1,0 +1,79 @@
+#pragma once
+
+#include "components/GridColumn.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class IniFile;
+class QWidget;
+class WzDataGrid;
+
+// The shared routines of the document grids: finding columns, the Enter order of the
+// stock-in grid, sorting by the sort markers, dates, colours, selected rows, Tab and
+// editors over cells.
+
+// Position of the first column showing the field, letter case ignored (layouts and
+// business code reaching a column by field name); -1 when no column shows it.
+int FindGridColumn(const WzDataGrid &grid, const QString &fieldName);
+int FindGridColumn(const QList<GridColumnState> &columns, const QString &fieldName);
+// The same with the field name compared exactly; -1 when no column shows it.
+int FindGridColumnIndex(const WzDataGrid &grid, const QString &fieldName);
+
+// Re-runs the grid's query ordered by its sort markers, in the order they were set
+// ("up" descending). Only the field names of the grid's own columns reach the SQL;
+// without markers the query runs unsorted. Nothing for a grid whose source is not a
+// query. Database errors reach the caller as DbError.
+void ApplyGridSortOrder(WzDataGrid &grid);
+
+// The settings file of the stock-in grid in the program's folder.
+QString ReturnKeyIniPath();
+// Section and keys of the Enter order.
+inline constexpr char16_t kEnterChainSection[] = u"WZRK_KEY";
+inline constexpr char16_t kEnterChainStart[] = u"初始化";
+// The default Enter order, in file order (key: a caption, value: the next caption).
+QList<QPair<QString, QString>> defaultEnterChain();
+// Writes the default Enter order when the file is missing or its section has no
+// entries. Returns false when the file cannot be written.
+bool EnsureEnterChain(const QString &path);
+
+// Where Enter goes: result 0 with the column to select, or result 1 when the line is
+// complete and nothing moves (column -1).
+struct EnterStep
+{
+    int result = 0;
+    int column = -1;
+};
+// Mode 0: the column named by "初始化" (default "发票号"). Mode 1: the column named by the
+// current column's caption; no entry ends the line. A name no shown column carries sends
+// the cursor to the first shown column; a hidden column is passed over by following the
+// order on from it.
+EnterStep nextEnterStep(const QList<GridColumnState> &columns, int current, int mode,
+                        const IniFile &ini);
+// The routine the stock-in grid calls on Enter: writes the defaults when needed, reads
+// the file anew and moves the grid's cursor. Returns the step's result.
+int NextEnterColumn(WzDataGrid &grid, int mode);
+
+// A stored 'YYYYMMDD' value as the grid shows it ("YYYY.MM.DD"); other texts unchanged.
+void DateFieldGetText(const QVariant &value, QString &text, bool displayText);
+
+// The background of a grid row (from 0): two light blues in turn while the grid has
+// rows and the user's option WZ_DJYS is on; otherwise unchanged.
+void SetAlternateRowColor(const WzDataGrid &grid, int row, QColor &background);
+
+// The field's value of every selected row, in the order the rows were selected, each
+// followed by the separator (also the last). Empty without a selection.
+QString JoinSelectedValues(const WzDataGrid &grid, const QString &fieldName,
+                           const QString &separator);
+
+// Tab in a grid: the key is always consumed (set to 0). When the grid has the focus the
+// cursor moves one shown column to the right, or left with Shift; past the last column
+// to the first of the next row, before the first to the last of the previous row.
+void GridTabNavigate(QWidget *window, WzDataGrid &grid, int &key, Qt::KeyboardModifiers shift);
+
+// Puts the edit (a sibling of the grid) over the grid's current cell, three pixels
+// wider, shows it with the text and gives it the focus.
+void ShowEditorOverCell(QWidget *edit, WzDataGrid &grid, const QString &text);

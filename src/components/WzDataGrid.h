@@ -1,0 +1,90 @@
+#pragma once
+
+#include "common/HisPublic.h"
+#include "components/GridColumn.h"
+
+#include <QList>
+#include <QTableView>
+
+class WzGridFooter;
+class WzGridHeader;
+class WzGridModel;
+
+// The data grid of the business windows: a table over a source model with the
+// window's column definitions, two-level titles, sort markers, a footer row and
+// rows in alternate colours. Positions count the columns as the user sees them
+// (after moving), hidden ones included; the grid's object name is the name its
+// layout is saved under.
+class WzDataGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit WzDataGrid(QWidget *parent = nullptr);
+    ~WzDataGrid() override;
+
+    WzGridModel *gridModel() const { return m_model; }
+    WzGridHeader *gridHeader() const { return m_header; }
+    WzGridFooter *footer() const { return m_footer; }
+
+    // The source is not owned (a query model for lists, the window's own line model).
+    void setSourceModel(QAbstractItemModel *source);
+    QAbstractItemModel *sourceModel() const;
+    // The design columns, in design order: the grid starts over with them.
+    void setColumns(const QList<WzGridColumn> &columns);
+
+    int gridColumnCount() const;
+    int logicalColumn(int position) const;
+    int columnPosition(int logical) const;
+    QString columnFieldName(int position) const;
+    QString columnCaption(int position) const;
+    void setColumnCaption(int position, const QString &caption);
+    bool isGridColumnVisible(int position) const;
+    void setGridColumnVisible(int position, bool visible);
+    // Widths are kept for hidden columns too, so that a layout saves them.
+    int gridColumnWidth(int position) const;
+    void setGridColumnWidth(int position, int width);
+    void moveGridColumn(int from, int to);
+    QList<GridColumnState> columnStates() const;
+    // Puts the columns into the given order (by id) with their widths and visibility.
+    void applyColumnStates(const QList<GridColumnState> &states);
+
+    // The column the cursor is in, also while there are no rows; -1 without columns.
+    int selectedGridColumn() const;
+    void setSelectedGridColumn(int position);
+
+    // Clicking a title marks the column for sorting (ascending, descending, none);
+    // with Ctrl the other marks stay. Off by default.
+    void setSortMarkingEnabled(bool on);
+    bool isSortMarkingEnabled() const { return m_sortMarking; }
+    // When on (the default), a change of marks re-sorts a query source at once.
+    void setSortQueryOnMarking(bool on) { m_sortQuery = on; }
+    // The marked columns in the order they were marked.
+    QList<GridSortColumn> sortColumns() const;
+
+    void setFooterVisible(bool visible);
+    bool isFooterVisible() const { return m_footerVisible; }
+
+    // Rows in two alternate colours while the user's option WZ_DJYS is on (the default;
+    // grids that must not be coloured switch it off).
+    void setAlternateRowColours(bool on);
+    bool alternateRowColours() const;
+
+Q_SIGNALS:
+    void sortMarkingChanged();
+
+protected:
+    void updateGeometries() override;
+
+private:
+    void titleClicked(int logical);
+    void restoreCurrentCell();
+
+    WzGridModel *m_model;
+    WzGridHeader *m_header;
+    WzGridFooter *m_footer = nullptr;
+    QList<int> m_widths; // by logical column
+    int m_selectedLogical = -1;
+    bool m_sortMarking = false;
+    bool m_sortQuery = true;
+    bool m_footerVisible = true;
+};
