@@ -2,7 +2,10 @@
 
 #include "common/DbError.h"
 #include "common/Messages.h"
+#include "components/GridLayouts.h"
 #include "components/GridRoutines.h"
+#include "components/TDBgridEhAgent.h"
+#include "components/TDbGridEhFilter.h"
 #include "components/WzGridFooter.h"
 #include "components/WzGridHeader.h"
 #include "components/WzGridModel.h"
@@ -18,6 +21,10 @@ WzDataGrid::WzDataGrid(QWidget *parent)
     setHorizontalHeader(m_header);
     setModel(m_model);
     m_footer = new WzGridFooter(m_header, m_model, this);
+    m_agent = new TDBgridEhAgent(this);
+    m_agent->setSource(this);
+    m_filter = new TDbGridEhFilter(this);
+    m_filter->setDbGridEh(this);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setSortingEnabled(false);
@@ -249,8 +256,28 @@ void WzDataGrid::titleClicked(int logical)
     try {
         ApplyGridSortOrder(*this);
     } catch (const DbError &e) {
-        ShowErrorDialog(u"错误"_s, e.message(), e.databaseText());
+        ShowErrorDialog({}, e.message(), e.databaseText());
     }
+}
+
+void WzDataGrid::chooseColumns(const QString &windowName)
+{
+    m_agent->ShowColumnChooser();
+    try {
+        SaveGridLayout(*this, QString::fromUtf16(kGridLayoutSystem), windowName);
+    } catch (const DbError &e) {
+        ShowErrorDialog({}, e.message(), e.databaseText());
+    }
+}
+
+bool WzDataGrid::filterByColumn()
+{
+    return m_filter->FilterByColumn();
+}
+
+void WzDataGrid::clearFilter()
+{
+    m_filter->ClearFilter();
 }
 
 void WzDataGrid::setFooterVisible(bool visible)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QTableView>
 
+class TDBgridEhAgent;
+class TDbGridEhFilter;
 class WzGridFooter;
 class WzGridHeader;
 class WzGridModel;
@@ -64,6 +66,16 @@ public:
     void setFooterVisible(bool visible);
     bool isFooterVisible() const { return m_footerVisible; }
 
+    // The grid's own column chooser and filter.
+    TDBgridEhAgent *agent() const { return m_agent; }
+    TDbGridEhFilter *filter() const { return m_filter; }
+    // What a window's "选项(&O)" button does: the column chooser, then the layout saved
+    // for the user under the window's name. A database error is shown, not thrown.
+    void chooseColumns(const QString &windowName);
+    // The window's filter button and its refresh.
+    bool filterByColumn();
+    void clearFilter();
+
     // Rows in two alternate colours while the user's option WZ_DJYS is on (the default;
     // grids that must not be coloured switch it off).
     void setAlternateRowColours(bool on);
@@ -82,6 +94,8 @@ private:
     WzGridModel *m_model;
     WzGridHeader *m_header;
     WzGridFooter *m_footer = nullptr;
+    TDBgridEhAgent *m_agent = nullptr;
+    TDbGridEhFilter *m_filter = nullptr;
     QList<int> m_widths; // by logical column
     int m_selectedLogical = -1;
     bool m_sortMarking = false;

@@ -4,6 +4,7 @@
 
 #include "common/DbError.h"
 #include "common/Session.h"
+#include "components/ColumnChooserDialog.h"
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"
 #include "components/WzDataGrid.h"
@@ -12,6 +13,8 @@
 #include "support/TestDatabase.h"
 
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTest>
@@ -260,6 +263,34 @@ TEST_F(GridLayoutTest, ComponentOfTheNameThatIsNoGridIsLeftAlone)
     label->setObjectName(u"Label1"_s);
     LoadGridLayout(kSystem, window.get());
     EXPECT_EQ(utf8(order(grid(window.get()))), utf8(designOrder()));
+}
+
+TEST_F(GridLayoutTest, OptionsButtonChoosesColumnsThenSavesTheLayout)
+{
+    auto window = makeWindow();
+    WzDataGrid *g = grid(window.get());
+    scripted().onModal([](QDialog *d) {
+        auto *chooser = qobject_cast<ColumnChooserDialog *>(d);
+        chooser->shownList()->item(2)->setSelected(true); // 规格
+        d->findChild<QPushButton *>(u"btnLeft"_s)->click();
+        d->findChild<QPushButton *>(u"btnOK"_s)->click();
+        return d->result();
+    });
+    g->chooseColumns(window->objectName());
+    EXPECT_FALSE(g->isGridColumnVisible(2));
+    EXPECT_EQ(checkValue(u"select SFXS00 from XT_ZDYLXS where DBGRIN = 'DBGridEh1'"
+                         " and FLDNME = 'GG0000'"_s),
+              u"N"_s);
+
+    auto reopened = makeWindow();
+    LoadGridLayout(kSystem, reopened.get());
+    EXPECT_FALSE(grid(reopened.get())->isGridColumnVisible(2));
+
+    // A failing save is shown to the user.
+    g->setObjectName(QString());
+    g->chooseColumns(window->objectName());
+    EXPECT_EQ(scripted().count(ScriptedPresenter::Kind::ErrorDialog), 1);
+    EXPECT_EQ(checkCount(u"XT_ZDYLXS"_s), 12);
 }
 
 // ---------------------------------------------------------------------------------------
