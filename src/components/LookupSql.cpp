@@ -8,16 +8,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString compared(const QString &column, bool prefix)
+QString compared(const QString &column)
 {
-    if (prefix)
-        return u"lower("_s + column + u") collate \"C\""_s;
     return u"lower("_s + column + u')';
 }
 
-QString ordered(const QString &column)
+// Byte order, the order of the text_pattern_ops index, which then hands the rows
+// over already sorted. For a pattern that does not start with the text that index is
+// no help in finding rows, and reading it in order while testing every row can take
+// far longer than one scan and a sort when few rows match (the planner cannot tell);
+// so such statements sort by an expression no index provides.
+QString ordered(const QString &column, bool fromIndex)
 {
-    return u"lower("_s + column + u") collate \"C\""_s;
+    if (fromIndex)
+        return u"lower("_s + column + u") using ~<~"_s;
+    return u"(lower("_s + column + u") || '') using ~<~"_s;
 }
 
 QString escapedLikeChar(const QString &ch)
@@ -130,8 +135,8 @@ LookupStatement buildLookupStatement(const LookupSpec &spec, const QString &type
 
     const QString text = lookupSearchText(typedText);
     const QString pattern = lookupPattern(spec.matchMode, text);
-    const bool prefix = spec.matchMode == pvXHPP;
     const bool digits = isAllDigits(text);
+    const bool orderFromIndex = text.isEmpty() || !pattern.startsWith(u'%');
     const bool codeToo = digits && !code.isEmpty()
                          && code.compare(search, Qt::CaseInsensitive) != 0;
 
@@ -143,15 +148,15 @@ LookupStatement buildLookupStatement(const LookupSpec &spec, const QString &type
         for (const QString &c : {code, pym, wbm}) {
             if (c.isEmpty())
                 continue;
-            alts << compared(c, prefix) + u" like ?"_s;
+            alts << compared(c) + u" like ?"_s;
             params << pattern;
         }
         sql += u" where ("_s + alts.join(u" or "_s) + u')';
     } else {
-        sql += u" where ("_s + compared(search, prefix) + u" like ?"_s;
+        sql += u" where ("_s + compared(search) + u" like ?"_s;
         params << pattern;
         if (codeToo) {
-            sql += u" or "_s + compared(code, prefix) + u" like ?"_s;
+            sql += u" or "_s + compared(code) + u" like ?"_s;
             params << pattern;
         }
         sql += u')';
@@ -168,12 +173,12 @@ LookupStatement buildLookupStatement(const LookupSpec &spec, const QString &type
     if (!spec.orderField.trimmed().isEmpty())
         order << spec.orderField.trimmed();
     if (codeToo)
-        order << ordered(code);
+        order << ordered(code, orderFromIndex);
     if (positionOrder && spec.matchMode == pvQHPP && pattern != u"%%"_s) {
         order << u"strpos(lower("_s + search + u"), ?)"_s;
         params << text;
     }
-    order << ordered(search);
+    order << ordered(search, orderFromIndex);
     if (!spec.orderField1.trimmed().isEmpty())
         order << spec.orderField1.trimmed() + u" desc"_s;
     sql += u" order by "_s + order.join(u", "_s);

@@ -11,11 +11,11 @@
 //
 // Searched columns are compared in lower case (the search text is lower-cased), so
 // codes and initials match whatever case they were stored in:
-//   prefix mode      lower(col) collate "C" like ?    (btree on (lower(col) collate "C"))
-//   other modes      lower(col) like ?                (gin on (lower(col) gin_trgm_ops))
-//   ordering         lower(col) collate "C"           (the same btree, read in order)
-// The "C" collation gives the byte order the hospital system's server sorted in, and
-// lets one btree serve both the prefix range and the ordering.
+//   search      lower(col) like ?           prefix: btree on (lower(col) text_pattern_ops)
+//                                           contains: gin on (lower(col) gin_trgm_ops)
+//   ordering    lower(col) using ~<~        the same btree, read in order
+// The pattern operators' byte order is the order the hospital system's server sorted
+// in, and it lets one btree serve both the prefix range and the ordering.
 
 // Everything that shapes the statement.
 struct LookupSpec

@@ -64,8 +64,8 @@ TEST(LookupSql, PrefixStatementOfTheMaterialEdit)
     const LookupStatement st = buildLookupStatement(materialSpec(), u"SB"_s, true);
     ASSERT_TRUE(st.isValid()) << utf8(st.error);
     EXPECT_EQ(utf8(st.sql),
-              "select WZMC00,WZGG00 from VW_WZ_WZXZ00 where (lower(PYSM00) collate \"C\" like ?)"
-              " and (SFYX00='Y') order by lower(PYSM00) collate \"C\" limit ?");
+              "select WZMC00,WZGG00 from VW_WZ_WZXZ00 where (lower(PYSM00) like ?)"
+              " and (SFYX00='Y') order by lower(PYSM00) using ~<~ limit ?");
     EXPECT_EQ(st.params, (QVariantList{u"sb%"_s, 10}));
 }
 
@@ -76,9 +76,9 @@ TEST(LookupSql, AllDigitTextSearchesTheCodeFirst)
     s.orderField1 = u"WZID00"_s;
     const LookupStatement st = buildLookupStatement(s, u"123"_s, true);
     EXPECT_EQ(utf8(st.sql),
-              "select WZMC00,WZGG00 from VW_WZ_WZXZ00 where (lower(PYSM00) collate \"C\" like ?"
-              " or lower(WZDMBM) collate \"C\" like ?) and (SFYX00='Y') order by WZLB00,"
-              " lower(WZDMBM) collate \"C\", lower(PYSM00) collate \"C\", WZID00 desc limit ?");
+              "select WZMC00,WZGG00 from VW_WZ_WZXZ00 where (lower(PYSM00) like ?"
+              " or lower(WZDMBM) like ?) and (SFYX00='Y') order by WZLB00,"
+              " lower(WZDMBM) using ~<~, lower(PYSM00) using ~<~, WZID00 desc limit ?");
     EXPECT_EQ(st.params, (QVariantList{u"123%"_s, u"123%"_s, 10}));
 
     // Searching the code itself adds nothing.
@@ -95,12 +95,18 @@ TEST(LookupSql, ContainsModeRanksByPosition)
     LookupStatement st = buildLookupStatement(s, u"Sb"_s, true);
     EXPECT_EQ(utf8(st.sql),
               "select WZMC00,WZGG00 from VW_WZ_WZXZ00 where (lower(PYSM00) like ?) and (SFYX00=? and"
-              " KFBH00=?) order by strpos(lower(PYSM00), ?), lower(PYSM00) collate \"C\" limit ?");
+              " KFBH00=?) order by strpos(lower(PYSM00), ?), (lower(PYSM00) || '') using ~<~ limit ?");
     EXPECT_EQ(st.params, (QVariantList{u"%sb%"_s, u"Y"_s, 101, u"sb"_s, 10}));
 
-    // No position term for an empty text, nor for the unique match.
-    EXPECT_FALSE(buildLookupStatement(s, QString(), true).sql.contains(u"strpos"_s));
+    // No position term for an empty text, nor for the unique match; an empty text
+    // matches every row, and the index hands them over in order.
+    st = buildLookupStatement(s, QString(), true);
+    EXPECT_TRUE(st.sql.endsWith(u"order by lower(PYSM00) using ~<~ limit ?"_s)) << utf8(st.sql);
     EXPECT_FALSE(buildLookupStatement(s, u"sb"_s, false).sql.contains(u"strpos"_s));
+
+    // A "%" typed first unanchors the prefix too.
+    s.matchMode = pvXHPP;
+    EXPECT_TRUE(buildLookupStatement(s, u"%b"_s, true).sql.contains(u"(lower(PYSM00) || '')"_s));
 }
 
 TEST(LookupSql, AllFieldsAndLimits)
@@ -116,7 +122,7 @@ TEST(LookupSql, AllFieldsAndLimits)
     const LookupStatement st = buildLookupStatement(s, u"ab"_s, true);
     EXPECT_EQ(utf8(st.sql),
               "select WZMC00,WZGG00,BZ0000,YS0000 from VW_WZ_WZXZ00 where (lower(WZDMBM) like ? or"
-              " lower(PYSM00) like ? or lower(WBSM00) like ?) order by lower(PYSM00) collate \"C\"");
+              " lower(PYSM00) like ? or lower(WBSM00) like ?) order by (lower(PYSM00) || '') using ~<~");
     EXPECT_EQ(st.params, (QVariantList{u"%a%b%"_s, u"%a%b%"_s, u"%a%b%"_s}));
 
     s.dbType = dvSQL;
