@@ -2,9 +2,9 @@
 
 #include "common/DbError.h"
 #include "common/UnitDB.h"
+#include "common/UserOptions.h"
 #include "components/LookupQuery.h"
 #include "components/LookupRules.h"
-#include "components/LookupUserOptions.h"
 #include "components/frmdisplayinputBDE.h"
 
 #include <QCoreApplication>
@@ -45,7 +45,7 @@ TInputEditBDE::~TInputEditBDE() = default;
 
 void TInputEditBDE::applyUserOptions()
 {
-    const LookupUserOptionValues o = lookupUserOptions();
+    const UserOptions &o = userOptions();
     m_queryOption.RecordNumber = o.WZ_FZSRM_FHJLS;
     m_ppfx = matchModeFromOption(o.WZ_FZSRM_PPFX, m_ppfx);
     m_inputFieldIndex = searchFieldFromOption(o.WZ_FZSRM_CXFS, m_inputFieldIndex);

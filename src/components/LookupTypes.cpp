@@ -67,3 +67,23 @@ TSRMValue nextSearchField(TSRMValue field)
     }
     return svBM;
 }
+
+TPPFXValue matchModeFromOption(int value, TPPFXValue current)
+{
+    switch (value) {
+    case 0: return pvXHPP;
+    case 1: return pvQHPP;
+    default: return current;
+    }
+}
+
+TSRMValue searchFieldFromOption(int value, TSRMValue current)
+{
+    switch (value) {
+    case 0: return svBM;
+    case 1: return svMC;
+    case 2: return svPYM;
+    case 3: return svWBM;
+    default: return current;
+    }
+}

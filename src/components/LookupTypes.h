@@ -26,3 +26,8 @@ QString searchFieldMenuCaption(TSRMValue field);
 // 编码 -> 名称 -> 拼音 -> 五笔 -> 所有 -> 编码.
 TPPFXValue nextMatchMode(TPPFXValue mode);
 TSRMValue nextSearchField(TSRMValue field);
+
+// The user options' numbers (WZ_FZSRM_PPFX: 0 prefix, 1 contains; WZ_FZSRM_CXFS: 0 code,
+// 1 name, 2 pinyin, 3 wubi) as edit settings; other numbers keep the current setting.
+TPPFXValue matchModeFromOption(int value, TPPFXValue current);
+TSRMValue searchFieldFromOption(int value, TSRMValue current);

@@ -1,6 +1,6 @@
+#include "common/UserOptions.h"
 #include "components/InputEditBDE.h"
 #include "components/LookupResultModel.h"
-#include "components/LookupUserOptions.h"
 #include "components/frmdisplayinputBDE.h"
 #include "support/TestDatabase.h"
 
@@ -65,7 +65,7 @@ protected:
     {
         DbTest::SetUp();
         TfrmdisplayinputBDE::resetRunFlags();
-        lookupUserOptionStore() = {};
+        resetUserOptions();
         // A department of its own keeps other staff of the template out of the lists.
         his().exec(u"insert into BM_BMBM00 (BMBH00, BMMC00, BMXZ00, YYID00) values (909, '查找测试科', '1', '1')"_s);
         his().exec(u"insert into BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, PYSM00, WBSM00) values"
@@ -108,6 +108,7 @@ protected:
     void TearDown() override
     {
         w.reset();
+        resetUserOptions();
         DbTest::TearDown();
     }
 
@@ -437,7 +438,9 @@ TEST_F(InputEditBDETest, UniqueMatchValuesAreTrimmedPickValuesAreNot)
 
 TEST_F(InputEditBDETest, UserOptionsAreTakenOnEntering)
 {
-    lookupUserOptionStore() = {3, 1, 0};
+    userOptions().WZ_FZSRM_FHJLS = 3;
+    userOptions().WZ_FZSRM_PPFX = 1;
+    userOptions().WZ_FZSRM_CXFS = 0;
     edit->setUserOptionsOnEnter(true);
     w->next->setFocus(Qt::TabFocusReason);
     edit->setFocus(Qt::TabFocusReason);
