@@ -5,11 +5,11 @@
 #include "common/Session.h"
 #include "common/TextRoutines.h"
 #include "common/UserOptions.h"
+#include "components/InputEditBDE.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 
 #include <QDir>
-#include <QKeyEvent>
 #include <QSet>
 #include <QSqlQueryModel>
 
@@ -231,4 +231,33 @@ void ShowEditorOverCell(QWidget *edit, WzDataGrid &grid, const QString &text)
     edit->setVisible(true);
     edit->setProperty("text", text);
     edit->setFocus();
+}
+
+namespace {
+
+void beginLookupEdit(TInputEditBDE *edit, WzDataGrid &grid, const QString &fieldName,
+                     const QString &text)
+{
+    if (!edit)
+        return;
+    edit->applyUserOptions();
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
+    edit->setPalette(palette);
+    // The cell shows nothing while the lookup over it is open.
+    if (grid.currentIndex().isValid())
+        grid.gridModel()->setFieldValue(grid.currentIndex().row(), fieldName, u" "_s);
+    ShowEditorOverCell(edit, grid, text);
+}
+
+} // namespace
+
+void BeginNameLookupEdit(TInputEditBDE *edit, WzDataGrid &grid, const QString &text)
+{
+    beginLookupEdit(edit, grid, u"WZMC00"_s, text);
+}
+
+void BeginApprovalNoLookupEdit(TInputEditBDE *edit, WzDataGrid &grid, const QString &text)
+{
+    beginLookupEdit(edit, grid, u"PZWH00"_s, text);
 }

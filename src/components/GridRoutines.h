@@ -10,6 +10,7 @@
 
 class IniFile;
 class QWidget;
+class TInputEditBDE;
 class WzDataGrid;
 
 // The shared routines of the document grids: finding columns, the Enter order of the
@@ -77,3 +78,10 @@ void GridTabNavigate(QWidget *window, WzDataGrid &grid, int &key, Qt::KeyboardMo
 // Puts the edit (a sibling of the grid) over the grid's current cell, three pixels
 // wider, shows it with the text and gives it the focus.
 void ShowEditorOverCell(QWidget *edit, WzDataGrid &grid, const QString &text);
+
+// Opens a material-name lookup over the grid's current cell: the user's lookup
+// options go into the edit, it takes the info-tip colour, the row's "WZMC00" becomes a
+// single blank while the lookup is open, and the edit shows the typed text.
+void BeginNameLookupEdit(TInputEditBDE *edit, WzDataGrid &grid, const QString &text);
+// The same for the approval number "PZWH00".
+void BeginApprovalNoLookupEdit(TInputEditBDE *edit, WzDataGrid &grid, const QString &text);

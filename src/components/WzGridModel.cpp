@@ -294,6 +294,14 @@ QVariant WzGridModel::fieldValue(int row, int column) const
     return m_source->index(sourceRow(row), sc).data(Qt::EditRole);
 }
 
+bool WzGridModel::setFieldValue(int row, const QString &fieldName, const QVariant &value)
+{
+    const int sc = findSourceField(m_source, fieldName);
+    if (sc < 0 || row < 0 || row >= rowCount())
+        return false;
+    return m_source->setData(m_source->index(sourceRow(row), sc), value, Qt::EditRole);
+}
+
 int WzGridModel::sourceRow(int row) const
 {
     return filtered() ? m_rows.value(row, -1) : row;

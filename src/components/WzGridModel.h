@@ -40,6 +40,8 @@ public:
     QMetaType fieldType(int column) const;
     // The stored value of the column's field in a row (before display formatting).
     QVariant fieldValue(int row, int column) const;
+    // Writes a field of a row in the source, also one no column shows.
+    bool setFieldValue(int row, const QString &fieldName, const QVariant &value);
     int sourceRow(int row) const;
     // The row that shows a source row; -1 when the filter hides it.
     int rowOfSourceRow(int sourceRow) const;

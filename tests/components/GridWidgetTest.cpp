@@ -8,6 +8,8 @@
 #include "common/Session.h"
 #include "common/UserOptions.h"
 #include "components/GridRoutines.h"
+#include "components/InputEditBDE.h"
+#include "components/LookupUserOptions.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridFooter.h"
 #include "components/WzGridHeader.h"
@@ -306,6 +308,35 @@ TEST_F(GridWidgetTest, EditorPlacedOverTheCurrentCell)
     EXPECT_TRUE(edit->isVisible());
     EXPECT_EQ(utf8(edit->text()), "纱");
     EXPECT_EQ(m_window.focusWidget(), edit);
+}
+
+TEST_F(GridWidgetTest, LookupEditOpensOverTheCellWithTheFieldBlanked)
+{
+    auto *lines
+        = makeSource(&m_window, {u"WZMC00"_s, u"PZWH00"_s, u"BZSL00"_s}, {kText, kText, kInt},
+                     {{u"纱布"_s, u"国械注准1"_s, 5}, {u"棉签"_s, u"国械注准2"_s, 6}});
+    m_grid->setSourceModel(lines);
+    useColumns({column(u"WZMC00"_s, u"物资名称"_s, 133), column(u"BZSL00"_s, u"数量"_s)});
+    auto *edit = new TInputEditBDE(&m_window);
+    edit->hide();
+    show();
+    const LookupUserOptionValues saved = lookupUserOptionStore();
+    lookupUserOptionStore().WZ_FZSRM_FHJLS = 25;
+    m_grid->setCurrentIndex(m_grid->gridModel()->index(1, 0));
+
+    BeginNameLookupEdit(edit, *m_grid, u"m"_s);
+    EXPECT_EQ(edit->QueryOption().RecordNumber, 25);
+    EXPECT_EQ(utf8(lines->index(1, 0).data().toString()), " ");
+    EXPECT_EQ(utf8(lines->index(0, 0).data().toString()), "纱布");
+    EXPECT_EQ(utf8(edit->text()), "m");
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->palette().color(QPalette::Base), edit->palette().color(QPalette::ToolTipBase));
+
+    // The approval number is blanked even where no column shows it.
+    BeginApprovalNoLookupEdit(edit, *m_grid, u"国"_s);
+    EXPECT_EQ(utf8(lines->index(1, 1).data().toString()), " ");
+    EXPECT_EQ(utf8(edit->text()), "国");
+    lookupUserOptionStore() = saved;
 }
 
 TEST_F(GridWidgetTest, FooterRowSitsUnderTheRowsAndFollowsTheColumns)
