@@ -9,7 +9,6 @@
 #include "common/UserOptions.h"
 #include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
-#include "components/LookupUserOptions.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridFooter.h"
 #include "components/WzGridHeader.h"
@@ -52,7 +51,11 @@ protected:
                                {9, u"F003"_s, u"手套"_s, 7}});
         m_grid->setSourceModel(m_source);
     }
-    void TearDown() override { resetSession(); }
+    void TearDown() override
+    {
+        resetSession();
+        resetUserOptions();
+    }
 
     void useColumns(const QList<WzGridColumn> &columns) { m_grid->setColumns(columns); }
     QString currentCaption() const { return m_grid->columnCaption(m_grid->selectedGridColumn()); }
@@ -320,8 +323,7 @@ TEST_F(GridWidgetTest, LookupEditOpensOverTheCellWithTheFieldBlanked)
     auto *edit = new TInputEditBDE(&m_window);
     edit->hide();
     show();
-    const LookupUserOptionValues saved = lookupUserOptionStore();
-    lookupUserOptionStore().WZ_FZSRM_FHJLS = 25;
+    userOptions().WZ_FZSRM_FHJLS = 25;
     m_grid->setCurrentIndex(m_grid->gridModel()->index(1, 0));
 
     BeginNameLookupEdit(edit, *m_grid, u"m"_s);
@@ -336,7 +338,6 @@ TEST_F(GridWidgetTest, LookupEditOpensOverTheCellWithTheFieldBlanked)
     BeginApprovalNoLookupEdit(edit, *m_grid, u"国"_s);
     EXPECT_EQ(utf8(lines->index(1, 1).data().toString()), " ");
     EXPECT_EQ(utf8(edit->text()), "国");
-    lookupUserOptionStore() = saved;
 }
 
 TEST_F(GridWidgetTest, FooterRowSitsUnderTheRowsAndFollowsTheColumns)
