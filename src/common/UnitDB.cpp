@@ -1,8 +1,27 @@
 #include "common/UnitDB.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 TfrmDB *frmDB = nullptr;
+
+namespace {
+
+// The message a procedure raised, without the server's severity label, context lines and
+// error code: what the user is shown, while the whole report goes to the details.
+QString raisedMessage(const QString &databaseText)
+{
+    QString first = databaseText.section(u'\n', 0, 0).trimmed();
+    static const QRegularExpression severity(
+        u"^(ERROR|FATAL|PANIC|错误|致命错误)\\s*[:：]\\s*"_s);
+    first.remove(severity);
+    static const QRegularExpression code(u"\\s*\\([0-9A-Z]{5}\\)$"_s);
+    first.remove(code);
+    return first.isEmpty() ? databaseText : first;
+}
+
+} // namespace
 
 TfrmDB::TfrmDB(const QString &suffix, QObject *parent)
     : QObject(parent)
@@ -48,6 +67,18 @@ QString TfrmDB::getDocumentNumber(const QString &tableName, const QString &ioFla
     if (!q.next())
         throw DbError(u"取单据号失败"_s);
     return q.value(0).toString();
+}
+
+int TfrmDB::postStockIn(qint64 docId, qint64 lineId, qint64 userId, qint64 storeId,
+                        const QString &flag)
+{
+    try {
+        QSqlQuery q = m_dbHis->exec(u"select * from SP_WZ_RKDTJ0(?, ?, ?, ?, ?)"_s,
+                                    {docId, lineId, userId, storeId, flag});
+        return q.next() ? q.value(0).toInt() : 0;
+    } catch (const DbError &e) {
+        throw DbError(raisedMessage(e.databaseText()), e.databaseText());
+    }
 }
 
 SqlSession &hisDb()

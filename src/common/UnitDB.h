@@ -34,6 +34,15 @@ public:
     // from the same series wait. Throws DbError.
     QString getDocumentNumber(const QString &tableName, const QString &ioFlag);
 
+    // Posts the confirmed stock-in docId to the stock batches of storeId (SP_WZ_RKDTJ0):
+    // every line when lineId is 0, else that line; userId is the confirming staff id,
+    // flag "0". It runs in the current transaction of dbHis, which it opens when none is
+    // open; the caller commits, or rolls back on an error. Throws DbError whose message
+    // is the procedure's own text ("物资【...】库存不足，不能退货！") and whose database
+    // text is the server's full report. Returns the number of lines posted.
+    int postStockIn(qint64 docId, qint64 lineId, qint64 userId, qint64 storeId,
+                    const QString &flag = QStringLiteral("0"));
+
     // The shared scratch queries: the helpers leave their last result here.
     QSqlQuery qrycmd;
     QSqlQuery qrygeneral;

@@ -1,0 +1,112 @@
+#include "stockin/StockInWorkflow.h"
+
+#include "common/DbError.h"
+#include "common/UnitDB.h"
+#include "common/WzParams.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every update names the status it starts from, the direction and the storeroom, so a
+// list that is out of date changes nothing instead of moving a document twice.
+const QString kConfirm = u"update WZ_RCK000"
+                         "   set ZTBZ00 = '2', QRJSR0 = ?,"
+                         "       QRRQ00 = coalesce(?, to_char(clock_timestamp(), 'YYYYMMDD')),"
+                         "       QRSJ00 = to_char(clock_timestamp(), 'HH24:MI:SS')"
+                         " where RCKID0 = ? and RCKLB0 = '1' and ZTBZ00 = '1' and KFBMBH = ?"_s;
+
+const QString kAudit = u"update WZ_RCK000"
+                       "   set ZTBZ00 = '3', SHJSR0 = ?,"
+                       "       SHRQ00 = to_char(clock_timestamp(), 'YYYYMMDD'),"
+                       "       SHSJ00 = to_char(clock_timestamp(), 'HH24:MI:SS')"
+                       " where RCKID0 = ? and RCKLB0 = '1' and ZTBZ00 = '2' and KFBMBH = ?"_s;
+
+const QString kVoid = u"update WZ_RCK000"
+                      "   set ZTBZ00 = '4'"
+                      " where RCKID0 = ? and RCKLB0 = '1' and ZTBZ00 = '1' and KFBMBH = ?"_s;
+
+QString statusName(const QString &code)
+{
+    if (code == u"1"_s)
+        return u"已开单"_s;
+    if (code == u"2"_s)
+        return u"已确认"_s;
+    if (code == u"3"_s)
+        return u"已审核"_s;
+    if (code == u"4"_s)
+        return u"已作废"_s;
+    if (code == u"5"_s)
+        return u"已更正"_s;
+    return code;
+}
+
+} // namespace
+
+StockInWorkflow::StockInWorkflow(TfrmDB &dm)
+    : m_dm(dm)
+{
+}
+
+QString StockInWorkflow::DocumentChangedMessage()
+{
+    return u"单据已被其他用户修改，请刷新后重试！"_s;
+}
+
+void StockInWorkflow::confirmStockIn(qint64 docId, qint64 storeId, qint64 userId,
+                                     const QString &confirmDate)
+{
+    const QString date = confirmDate.trimmed();
+    if (!date.isEmpty()
+        && (date.size() != 8 || !QDate::fromString(date, u"yyyyMMdd"_s).isValid()))
+        throw DbError(u"入库日期[%1]无效！"_s.arg(date));
+    SqlSession &db = m_dm.dbHis();
+    Transaction tx(db);
+    changeStatus(kConfirm, {userId, date, docId, storeId}, docId);
+    m_dm.postStockIn(docId, 0, userId, storeId, u"0"_s);
+    tx.commit();
+}
+
+void StockInWorkflow::auditStockIn(qint64 docId, qint64 storeId, qint64 userId)
+{
+    Transaction tx(m_dm.dbHis());
+    changeStatus(kAudit, {userId, docId, storeId}, docId);
+    tx.commit();
+}
+
+void StockInWorkflow::voidStockIn(qint64 docId, qint64 storeId)
+{
+    Transaction tx(m_dm.dbHis());
+    changeStatus(kVoid, {docId, storeId}, docId);
+    tx.commit();
+}
+
+bool StockInWorkflow::autoAudit(qint64 docId, qint64 storeId, qint64 userId,
+                                const WzParameters &params)
+{
+    if (params.AutoAuditFlags[1] != u"Y"_s)
+        return false;
+    auditStockIn(docId, storeId, userId);
+    return true;
+}
+
+void StockInWorkflow::changeStatus(const QString &sql, const QVariantList &params, qint64 docId)
+{
+    SqlSession &db = m_dm.dbHis();
+    const int changed = db.exec(sql, params).numRowsAffected();
+    if (changed == 1)
+        return;
+    // What the document looks like now goes to the details of the error.
+    QString details = u"入库单[%1]不存在"_s.arg(docId);
+    QSqlQuery now = db.select(u"select trim(RCKDH0), ZTBZ00, KFBMBH, RCKLB0 from WZ_RCK000"
+                              " where RCKID0 = ?"_s,
+                              {docId});
+    if (now.next())
+        details = u"入库单[%1]当前状态为“%2”，库房%3，方向%4"_s.arg(
+            now.value(0).toString(), statusName(now.value(1).toString()),
+            now.value(2).toString(), now.value(3).toString());
+    throw DbError(DocumentChangedMessage(), details);
+}
