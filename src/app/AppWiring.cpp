@@ -1,5 +1,7 @@
 #include "app/AppWiring.h"
 
+#include "app/unitMAIN.h"
+#include "common/SharedModule.h"
 #include "common/widgets/HisPublicWidgets.h"
 #include "common/widgets/WidgetPresenter.h"
 
@@ -9,11 +11,29 @@ void installWidgetPresenter()
     setPresenter(&presenter);
 }
 
+MainWindowHooks defaultMainWindowHooks()
+{
+    MainWindowHooks hooks;
+    return hooks;
+}
+
 StartupHooks defaultStartupHooks()
 {
     StartupHooks hooks;
     // No newer program is offered yet: the update check answers "no update".
-    hooks.checkForUpdate = [](const QString &, int) { return false; };
-    hooks.applyUserSkin = [] { ApplyUserSkin(); };
+    hooks.checkForUpdate = [](const QString &, int) {
+        return false;
+    };
+    hooks.applyUserSkin = [] {
+        ApplyUserSkin();
+    };
+    hooks.copySessionForDll = [] {
+        CopySessionForDll();
+    };
+    hooks.createMainWindow = []() -> QWidget * {
+        auto *main = new TfrmMain(defaultMainWindowHooks());
+        main->showMaximized();
+        return main;
+    };
     return hooks;
 }
