@@ -160,6 +160,15 @@ QStringList IniFile::keys(const QString &section) const
     return result;
 }
 
+QList<QPair<QString, QString>> IniFile::entries(const QString &section) const
+{
+    QList<QPair<QString, QString>> result;
+    for (const Line &line : m_lines)
+        if (!line.key.isEmpty() && sameName(line.section, section))
+            result.append({line.key, line.value});
+    return result;
+}
+
 int IniFile::findKey(const QString &section, const QString &key) const
 {
     for (size_t i = 0; i < m_lines.size(); ++i) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <vector>
 
@@ -34,6 +36,9 @@ public:
     void eraseSection(const QString &section);
     QStringList sections() const;
     QStringList keys(const QString &section) const;
+    // The section's key lines in file order, each key with its value as stored (a key
+    // that occurs twice is listed twice).
+    QList<QPair<QString, QString>> entries(const QString &section) const;
 
 private:
     struct Line

@@ -132,6 +132,19 @@ TEST_F(IniFileTest, SaveKeepsCommentsBlankLinesAndOrder)
     EXPECT_EQ(readBytes(), gbkLines(lines));
 }
 
+// Sections whose entries count by position: every key line in file order, a key that
+// occurs twice included, with the value as stored.
+TEST_F(IniFileTest, EntriesInFileOrder)
+{
+    writeGbkLines({u"[列表]"_s, u"宽度= 600 "_s, u"; 注释=不是条目"_s, u"名称=是,90"_s,
+                   u"名称=否,40"_s, u"[其他]"_s, u"X=1"_s});
+    const IniFile ini(path());
+    const QList<QPair<QString, QString>> expected{
+        {u"宽度"_s, u" 600 "_s}, {u"名称"_s, u"是,90"_s}, {u"名称"_s, u"否,40"_s}};
+    EXPECT_EQ(ini.entries(u"列表"_s), expected);
+    EXPECT_TRUE(ini.entries(u"没有"_s).isEmpty());
+}
+
 TEST_F(IniFileTest, NewKeyGoesAfterTheSectionsLastKeyAheadOfTheBlankLines)
 {
     writeGbkLines(

@@ -1,0 +1,94 @@
+#include "stockin/StockInDocument.h"
+
+#include "common/SqlSession.h"
+
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString text(const QSqlRecord &record, const QString &name)
+{
+    const int at = record.indexOf(name);
+    if (at < 0 || record.isNull(at))
+        return {};
+    return record.value(at).toString().trimmed();
+}
+
+// Document ids are numbers; anything else names no document.
+std::optional<qlonglong> documentId(const QString &docId)
+{
+    bool ok = false;
+    const qlonglong id = docId.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return id;
+}
+
+} // namespace
+
+StockInHeader StockInHeader::fromRecord(const QSqlRecord &record)
+{
+    StockInHeader h;
+    h.RCKID0 = text(record, u"RCKID0"_s);
+    h.RCKDH0 = text(record, u"RCKDH0"_s);
+    h.RCKLX0 = text(record, u"RCKLX0"_s);
+    h.RCKBMC = text(record, u"RCKBMC"_s);
+    h.KFBMBH = text(record, u"KFBMBH"_s);
+    h.CGYGBH = text(record, u"CGYGBH"_s);
+    h.CGYGXM = text(record, u"CGYGXM"_s);
+    h.FHBMBH = text(record, u"FHBMBH"_s);
+    h.FHBMMC = text(record, u"FHBMMC"_s);
+    h.QRRQBC = text(record, u"QRRQBC"_s);
+    h.ZTBZ00 = text(record, u"ZTBZ00"_s);
+    h.KDRQ00 = text(record, u"KDRQ00"_s);
+    return h;
+}
+
+std::optional<StockInHeader> LoadStockInHeader(SqlSession &db, const QString &docId)
+{
+    const auto id = documentId(docId);
+    if (!id)
+        return std::nullopt;
+    QSqlQuery q = db.select(u"select * from VW_WZ_RCK000 where RCKID0 = ?"
+                            " and ZTBZ00 = '1' and RCKLB0 = '1'"_s,
+                            {*id});
+    if (!q.next())
+        return std::nullopt;
+    return StockInHeader::fromRecord(q.record());
+}
+
+std::vector<StockInLine> LoadStockInLines(SqlSession &db, const QString &docId)
+{
+    std::vector<StockInLine> lines;
+    const auto id = documentId(docId);
+    if (!id)
+        return lines;
+    QSqlQuery q = db.select(u"select * from VW_WZ_RCKMX0 where RCKID0 = ? order by RCKMXH"_s,
+                            {*id});
+    while (q.next())
+        lines.push_back(StockInLine::fromRecord(q.record()));
+    return lines;
+}
+
+QList<qint64> UnconfirmedStockIns(SqlSession &db, qint64 storeroom)
+{
+    QList<qint64> ids;
+    QSqlQuery q = db.select(u"select RCKID0 from WZ_RCK000 where RCKLB0 = '1'"
+                            " and KFBMBH = ? and ZTBZ00 = '1' order by RCKID0"_s,
+                            {storeroom});
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return ids;
+}
+
+QString ReadStockInStatus(SqlSession &db, const QString &docId)
+{
+    const auto id = documentId(docId);
+    if (!id)
+        return {};
+    const QVariant status
+        = db.scalar(u"select ZTBZ00 from WZ_RCK000 where RCKID0 = ?"_s, {*id});
+    return status.isNull() ? QString() : status.toString().trimmed();
+}

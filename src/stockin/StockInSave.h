@@ -1,0 +1,127 @@
+#pragma once
+
+#include "stockin/StockInLine.h"
+#include "stockin/StockInSettings.h"
+#include "stockin/StockInValidation.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class SqlSession;
+class TfrmDB;
+
+// The edit state of the stock-in window.
+enum class StockInEditState { Browse = 0, Add = 1, Modify = 2 };
+
+// What the window holds when 保存 is pressed.
+struct StockInDocumentInput
+{
+    StockInEditState state = StockInEditState::Add;
+    QString docId;     // modify: the document shown when modify state began
+    QString docNumber; // modify: its number
+    QString typeCode;  // RCKLX0 of the selected type
+    QString typeName;  // its name; "退货入库" stores quantities and amounts negative
+    QString buyerId;   // CGYGBH
+    bool buyersExist = true;
+    QString supplierText;        // the supplier box as typed
+    QString supplierId;          // the supplier picked, or the document's own
+    bool supplierPicked = false; // a supplier row was picked since add or modify began
+    QDate stockInDate;           // the chosen stock-in date (site variant "3")
+    std::vector<StockInLine> lines;
+};
+
+// Where the checks before a save stop.
+struct StockInSaveCheck
+{
+    bool ok = false;
+    QString message;              // empty: refused without a message
+    bool focusSupplier = false;   // the supplier is missing
+    int row = -1;                 // otherwise the cell to put the cursor on
+    LineField field = LineField::WZMC00;
+};
+
+struct StockInSaveResult
+{
+    enum class Outcome {
+        Saved,
+        // The user chose to correct zero-quantity lines: nothing was written and the
+        // window switches the zero-quantity highlight on.
+        CorrectZeroLines,
+        // Modify state: the document is no longer an unconfirmed stock-in of this
+        // storeroom; nothing was written.
+        ChangedElsewhere,
+        // A database error; nothing of the document was written.
+        Failed,
+    };
+    Outcome outcome = Outcome::Failed;
+    QString docId;
+    QString number;
+    int linesSaved = 0;
+    // No line was left to save: the header was removed again (in modify state the
+    // document was deleted).
+    bool documentRemoved = false;
+    QList<int> droppedRows; // zero-quantity lines left out, as rows of the input
+    QString errorText;      // Failed: what the database said
+    // After the commit: the typed supplier added to the supplier table, or why that
+    // failed (the document stays saved either way).
+    bool supplierAdded = false;
+    QString supplierError;
+};
+
+// The texts of saving.
+QString SupplierRequiredMessage();
+QString ZeroQuantityQuestion();
+QString SaveFailedMessage();
+QString StockInSavedMessage(const QString &number);
+QString ChangedElsewhereOnSaveMessage();
+QString ChangedElsewhereOnDeleteMessage();
+
+// Saving a stock-in document: the number and ids from the database, the header, the
+// specification rows the lines need and the lines, in one transaction on the data
+// module's main session; then the typed supplier, in a transaction of its own.
+class StockInSaver
+{
+public:
+    StockInSaver(TfrmDB &dataModule, const StockInSettings &settings);
+
+    // The checks before anything is written, in order: the supplier where it is
+    // required, the empty last line (taken out of input.lines), the lines.
+    StockInSaveCheck checkBeforeSave(StockInDocumentInput &input,
+                                     const StockInValidationInput &validation) const;
+
+    // Asked for each line whose quantity is 0, in order, before the number is drawn;
+    // true means "correct them" (nothing is saved), false leaves that line out.
+    using ZeroLineQuestion = std::function<bool(int row)>;
+    StockInSaveResult save(const StockInDocumentInput &input,
+                           const ZeroLineQuestion &correctZeroLines);
+
+private:
+    struct LineTarget
+    {
+        QString wzid;
+        QString wzdmid;
+        QString gg; // the specification the line is stored with
+    };
+    void writeHeader(const StockInDocumentInput &input, StockInSaveResult &result);
+    LineTarget specificationRow(const StockInLine &line);
+    void insertLine(const QString &docId, const StockInLine &line, const LineTarget &target,
+                    bool vendorReturn);
+    void addTypedSupplier(const QString &name, StockInSaveResult &result);
+
+    TfrmDB &m_dm;
+    SqlSession &m_db;
+    StockInSettings m_settings;
+};
+
+// Deletes an unconfirmed stock-in of the storeroom with its lines, in one transaction.
+struct StockInDeleteResult
+{
+    enum class Outcome { Deleted, ChangedElsewhere, Failed };
+    Outcome outcome = Outcome::Failed;
+    QString errorText;
+};
+StockInDeleteResult DeleteStockIn(SqlSession &db, const QString &docId, qint64 storeroom);
