@@ -1,16 +1,8 @@
 #include "stockin/StockInGridSettings.h"
 
 #include "common/IniFile.h"
-#include "common/Session.h"
-
-#include <QDir>
 
 using namespace Qt::StringLiterals;
-
-QString StockInGridSettingsPath()
-{
-    return QDir(session().ProgramDir).filePath(u"vozo_returnkey.ini"_s);
-}
 
 MaterialLookupLayout MaterialLookupLayout::design()
 {
@@ -39,11 +31,15 @@ MaterialLookupLayout MaterialLookupLayout::design()
         {u"ZBDJ00", u"中标单价", 50, true},   {u"ZBDW00", u"中标单位", 90, true},
     };
     MaterialLookupLayout layout;
-    for (size_t i = 0; i < layout.fields.size(); ++i) {
-        layout.fields[i] = {QString::fromUtf16(kDesign[i].field),
-                            QString::fromUtf16(kDesign[i].caption), kDesign[i].width,
-                            kDesign[i].shown};
-    }
+    TQueryOption &o = layout.option;
+    o.TableName = u"VW_WZ_WZXZ00"_s;
+    o.FilterStr = u"SFYX00='Y'"_s;
+    o.InputFieldBM = u"WZDMBM"_s;
+    o.InputFieldMC = u"WZMC00"_s;
+    o.InputFieldPYM = u"PYSM00"_s;
+    o.InputFieldWBM = u"WBSM00"_s;
+    for (const Field &f : kDesign)
+        o.addField(QString::fromUtf16(f.field), QString::fromUtf16(f.caption), f.width, f.shown);
     return layout;
 }
 
@@ -94,19 +90,21 @@ void LoadStockInInputLayout(const QString &path, MaterialLookupLayout &layout)
     if (!ok)
         return;
     layout.popupWidth = width;
+    QStringList &fields = layout.option.FieldList;
+    const int fieldCount = layout.option.usedFieldCount();
     for (qsizetype i = 1; i < entries.size(); ++i) {
-        const size_t field = size_t(i - 1);
-        if (field >= layout.fields.size())
+        const int field = int(i - 1);
+        if (field >= fieldCount)
             return;
         const QString &value = entries.at(i).second;
         const qsizetype comma = value.indexOf(u',');
         if (comma < 0)
             continue;
-        layout.fields[field].shown = value.left(comma).trimmed() == u"是"_s;
+        fields[field * 4 + 3] = value.left(comma).trimmed() == u"是"_s ? u"是"_s : u"否"_s;
         const int w = value.mid(comma + 1).trimmed().toInt(&ok);
         if (!ok)
             return;
-        layout.fields[field].width = w;
+        fields[field * 4 + 2] = QString::number(w);
     }
 }
 

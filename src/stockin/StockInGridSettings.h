@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/QueryOption.h"
 #include "stockin/StockInLine.h"
 
 #include <QList>
@@ -7,40 +8,29 @@
 #include <QSet>
 #include <QString>
 
-#include <array>
-
 // The workstation's settings of the stock-in grid in "vozo_returnkey.ini" (GBK, in
 // the program folder). The stock-in window uses four sections: the Enter order
 // WZRK_KEY (read and given its defaults by the grid routines' NextEnterColumn), the
 // material lookup's pop-up WZRK_INPUT, the required columns WZRK_EMPTY and the
 // read-only columns WZRK_MODIFY. Other sections belong to other windows and are left
-// as they are. Every call reads the file anew, so a hand edit counts at once.
+// as they are. Every call reads the file anew, so a hand edit counts at once; the
+// file is the grid routines' ReturnKeyIniPath().
 
 inline constexpr char16_t kStockInInputSection[] = u"WZRK_INPUT";
 inline constexpr char16_t kStockInRequiredSection[] = u"WZRK_EMPTY";
 inline constexpr char16_t kStockInReadOnlySection[] = u"WZRK_MODIFY";
 
-// The file in the session's program folder.
-QString StockInGridSettingsPath();
-
-// One field of the material lookup's pop-up list.
-struct LookupFieldLayout
-{
-    QString field;
-    QString caption;
-    int width = 40;
-    bool shown = false;
-};
-
-// The material lookup's pop-up: its width, whether it fits its columns by itself,
-// and its 30 result fields in the order the lookup returns them.
+// The material lookup of line entry, and how its pop-up shows: its width, whether it
+// fits its columns by itself, and the 30 result fields in the order the lookup
+// returns them (their widths and shown flags in the option's field list).
 struct MaterialLookupLayout
 {
     int popupWidth = 700;
     bool autoFit = true;
-    std::array<LookupFieldLayout, 30> fields;
+    TQueryOption option;
 
-    // As the window is designed, before the settings file is read.
+    // As the window is designed, before the settings file is read: the valid
+    // specification rows of VW_WZ_WZXZ00, searched by code, name and initials.
     static MaterialLookupLayout design();
 };
 

@@ -1,6 +1,7 @@
 #include "stockin/StockInValidation.h"
 
 #include "common/AmountRounding.h"
+#include "common/TextRoutines.h"
 #include "stockin/StockInLineRules.h"
 
 using namespace Qt::StringLiterals;
@@ -33,20 +34,6 @@ constexpr DateCheck kDates[] = {
 };
 
 } // namespace
-
-bool IsValidDate8(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return true;
-    if (t.size() != 8)
-        return false;
-    for (QChar c : t) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return QDate(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt()).isValid();
-}
 
 QString CheckRequiredColumns(const StockInLine &line, const QList<ColumnCaption> &requiredColumns,
                              LineField *firstField)

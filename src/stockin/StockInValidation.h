@@ -43,9 +43,6 @@ StockInValidation ValidateStockInLines(const std::vector<StockInLine> &lines,
 QString CheckRequiredColumns(const StockInLine &line, const QList<ColumnCaption> &requiredColumns,
                              LineField *firstField = nullptr);
 
-// Whether a 'YYYYMMDD' text is empty or a real date (blanks around it ignored).
-bool IsValidDate8(const QString &text);
-
 // The question asked when Enter ends a line and the document is about to reach its
 // line limit; empty when the limit is not near.
 QString LineCapQuestion(int lineCount, const QString &lineLimit);

@@ -1,5 +1,6 @@
 #include "common/IniFile.h"
 #include "common/Session.h"
+#include "components/GridRoutines.h"
 #include "stockin/StockInGridSettings.h"
 
 #include <QDir>
@@ -45,10 +46,23 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(StockInGridSettingsTest, PathIsInTheProgramFolder)
+// On a workstation without the file the window writes the lookup's section when it is
+// shown; the first Enter in the grid adds the Enter order behind it.
+TEST_F(StockInGridSettingsTest, BothDefaultSectionsShareTheFile)
 {
     session().ProgramDir = m_dir.path() + u'/';
-    EXPECT_EQ(StockInGridSettingsPath(), path());
+    ASSERT_EQ(ReturnKeyIniPath(), path());
+    ASSERT_TRUE(EnsureStockInInputDefaults(ReturnKeyIniPath()));
+    ASSERT_TRUE(EnsureEnterChain(ReturnKeyIniPath()));
+    const IniFile ini(path());
+    EXPECT_EQ(ini.sections(), (QStringList{u"WZRK_INPUT"_s, u"WZRK_KEY"_s}));
+    EXPECT_EQ(ini.entries(u"WZRK_INPUT"_s), defaultStockInInputEntries());
+    EXPECT_EQ(ini.readString(u"WZRK_KEY"_s, u"初始化"_s), u"发票号"_s);
+    // Writing either again changes nothing.
+    const QByteArray written = bytes();
+    ASSERT_TRUE(EnsureStockInInputDefaults(path()));
+    ASSERT_TRUE(EnsureEnterChain(path()));
+    EXPECT_EQ(bytes(), written);
 }
 
 TEST_F(StockInGridSettingsTest, MissingFileGetsTheLookupDefaultsInGbk)
@@ -117,19 +131,23 @@ TEST_F(StockInGridSettingsTest, DefaultLayoutShowsTheDocumentedFields)
     const std::pair<int, int> shown[] = {{1, 90},  {3, 40},  {6, 50},  {7, 50},  {8, 30},
                                          {9, 30},  {14, 120}, {17, 50}, {18, 40}, {21, 50},
                                          {22, 40}, {29, 50},  {30, 90}};
+    const TQueryOption &o = layout.option;
+    ASSERT_EQ(o.usedFieldCount(), 30);
     QList<int> shownPositions;
-    for (size_t i = 0; i < layout.fields.size(); ++i) {
-        if (layout.fields[i].shown)
-            shownPositions << int(i + 1);
+    for (int i = 0; i < o.usedFieldCount(); ++i) {
+        if (o.fieldVisible(i))
+            shownPositions << i + 1;
     }
     QList<int> expected;
     for (const auto &[position, width] : shown) {
         expected << position;
-        EXPECT_EQ(layout.fields[size_t(position - 1)].width, width) << position;
+        EXPECT_EQ(o.fieldWidth(position - 1), width) << position;
     }
     EXPECT_EQ(shownPositions, expected);
-    EXPECT_EQ(layout.fields[19].width, 100); // 20 manufacturer, hidden
-    EXPECT_EQ(layout.fields[7].field, u"RKDJBZ"_s);
+    EXPECT_EQ(o.fieldWidth(19), 100); // 20 manufacturer, hidden
+    EXPECT_EQ(o.fieldName(7), u"RKDJBZ"_s);
+    EXPECT_EQ(o.TableName, u"VW_WZ_WZXZ00"_s);
+    EXPECT_EQ(o.FilterStr, u"SFYX00='Y'"_s);
 }
 
 TEST_F(StockInGridSettingsTest, UnreadableEntriesStopTheReading)
@@ -146,44 +164,46 @@ TEST_F(StockInGridSettingsTest, UnreadableEntriesStopTheReading)
     MaterialLookupLayout l = load({u"[WZRK_INPUT]"_s, u"宽度=abc"_s, u"物资名称=否,10"_s});
     EXPECT_EQ(l.popupWidth, 700);
     EXPECT_FALSE(l.autoFit);
-    EXPECT_TRUE(l.fields[0].shown);
-    EXPECT_EQ(l.fields[0].width, 90);
+    EXPECT_EQ(l.option.FieldList, design.option.FieldList);
 
     // An entry without "," is passed over but keeps its position; a field width that is
     // no number ends the reading after its shown flag.
     l = load({u"[WZRK_INPUT]"_s, u"w=650"_s, u"a=否,11"_s, u"b=隐藏"_s, u"c=否,13"_s,
               u"d=是,x"_s, u"e=是,15"_s});
+    const TQueryOption &d = design.option;
     EXPECT_EQ(l.popupWidth, 650);
-    EXPECT_FALSE(l.fields[0].shown);
-    EXPECT_EQ(l.fields[0].width, 11);
-    EXPECT_TRUE(l.fields[1].shown == design.fields[1].shown);
-    EXPECT_EQ(l.fields[1].width, design.fields[1].width);
-    EXPECT_FALSE(l.fields[2].shown);
-    EXPECT_EQ(l.fields[2].width, 13);
-    EXPECT_TRUE(l.fields[3].shown);
-    EXPECT_EQ(l.fields[3].width, design.fields[3].width);
-    EXPECT_EQ(l.fields[4].shown, design.fields[4].shown);
-    EXPECT_EQ(l.fields[4].width, design.fields[4].width);
+    EXPECT_FALSE(l.option.fieldVisible(0));
+    EXPECT_EQ(l.option.fieldWidth(0), 11);
+    EXPECT_EQ(l.option.fieldVisible(1), d.fieldVisible(1));
+    EXPECT_EQ(l.option.fieldWidth(1), d.fieldWidth(1));
+    EXPECT_FALSE(l.option.fieldVisible(2));
+    EXPECT_EQ(l.option.fieldWidth(2), 13);
+    EXPECT_TRUE(l.option.fieldVisible(3));
+    EXPECT_EQ(l.option.fieldWidth(3), d.fieldWidth(3));
+    EXPECT_EQ(l.option.fieldVisible(4), d.fieldVisible(4));
+    EXPECT_EQ(l.option.fieldWidth(4), d.fieldWidth(4));
 
     // Anything but "是" hides; blanks around the parts do not matter.
     l = load({u"[WZRK_INPUT]"_s, u"宽度= 500 "_s, u"a= 是 , 70 "_s, u"b=Y,20"_s});
     EXPECT_EQ(l.popupWidth, 500);
-    EXPECT_TRUE(l.fields[0].shown);
-    EXPECT_EQ(l.fields[0].width, 70);
-    EXPECT_FALSE(l.fields[1].shown);
+    EXPECT_TRUE(l.option.fieldVisible(0));
+    EXPECT_EQ(l.option.fieldWidth(0), 70);
+    EXPECT_FALSE(l.option.fieldVisible(1));
 
     // More entries than fields: the first 30 apply.
     QStringList many{u"[WZRK_INPUT]"_s, u"宽度=640"_s};
     for (int i = 1; i <= 32; ++i)
         many << u"f"_s + QString::number(i) + u"=是,"_s + QString::number(i);
     l = load(many);
-    EXPECT_TRUE(l.fields[29].shown);
-    EXPECT_EQ(l.fields[29].width, 30);
+    EXPECT_TRUE(l.option.fieldVisible(29));
+    EXPECT_EQ(l.option.fieldWidth(29), 30);
+    EXPECT_EQ(l.option.FieldList.size(), 120);
 
     // No section: the design stays and the pop-up still fits itself.
     l = load({u"[WZRK_KEY]"_s, u"初始化=发票号"_s});
     EXPECT_EQ(l.popupWidth, 700);
     EXPECT_TRUE(l.autoFit);
+    EXPECT_EQ(l.option.FieldList, design.option.FieldList);
 }
 
 TEST_F(StockInGridSettingsTest, RequiredAndReadOnlyColumns)

@@ -221,15 +221,6 @@ TEST(StockInValidationTest, NoLinesIsRefusedSilently)
     EXPECT_TRUE(v.message.isEmpty());
 }
 
-TEST(StockInValidationTest, Dates)
-{
-    for (const QString &good : {u""_s, u"  "_s, u"20240229"_s, u"19991231"_s, u" 20240101 "_s})
-        EXPECT_TRUE(IsValidDate8(good)) << good.toStdString();
-    for (const QString &bad : {u"20230229"_s, u"20241301"_s, u"20240100"_s, u"00000101"_s,
-                               u"2024010"_s, u"2024.01.01"_s, u"2024010a"_s})
-        EXPECT_FALSE(IsValidDate8(bad)) << bad.toStdString();
-}
-
 TEST(StockInValidationTest, LineCapQuestion)
 {
     EXPECT_EQ(LineCapQuestion(10, u"N"_s), QString());
