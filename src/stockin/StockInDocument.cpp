@@ -65,8 +65,8 @@ std::vector<StockInLine> LoadStockInLines(SqlSession &db, const QString &docId)
     const auto id = documentId(docId);
     if (!id)
         return lines;
-    QSqlQuery q = db.select(u"select * from VW_WZ_RCKMX0 where RCKID0 = ? order by RCKMXH"_s,
-                            {*id});
+    QSqlQuery q
+        = db.select(u"select * from VW_WZ_RCKMX0 where RCKID0 = ? order by RCKMXH"_s, {*id});
     while (q.next())
         lines.push_back(StockInLine::fromRecord(q.record()));
     return lines;
@@ -88,7 +88,6 @@ QString ReadStockInStatus(SqlSession &db, const QString &docId)
     const auto id = documentId(docId);
     if (!id)
         return {};
-    const QVariant status
-        = db.scalar(u"select ZTBZ00 from WZ_RCK000 where RCKID0 = ?"_s, {*id});
+    const QVariant status = db.scalar(u"select ZTBZ00 from WZ_RCK000 where RCKID0 = ?"_s, {*id});
     return status.isNull() ? QString() : status.toString().trimmed();
 }

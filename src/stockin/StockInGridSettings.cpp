@@ -14,21 +14,21 @@ MaterialLookupLayout MaterialLookupLayout::design()
         bool shown;
     };
     static constexpr Field kDesign[30] = {
-        {u"WZMC00", u"名称", 90, true},       {u"GJMC00", u"国别", 40, false},
-        {u"BZDW00", u"单位", 40, true},       {u"BZBHSL", u"转化率", 40, false},
-        {u"WZSXMC", u"物资类别", 40, false},  {u"WZGG00", u"规格", 50, true},
-        {u"WZXH00", u"型号", 50, true},       {u"RKDJBZ", u"单价", 50, true},
-        {u"PYSM00", u"拼音码", 30, true},     {u"WBSM00", u"五笔码", 30, true},
-        {u"WZID00", u"", 40, false},          {u"WZDMBM", u"物资编码", 40, false},
-        {u"CKPFJ0", u"批发价", 40, false},    {u"CKDJ00", u"出库单价", 40, false},
-        {u"WZLBMC", u"物资类别", 120, true},  {u"ZBXH00", u"中标序号", 40, false},
-        {u"ZBQNM0", u"中标期", 40, false},    {u"KCSLBZ", u"库存", 40, true},
-        {u"CJID00", u"", 40, false},          {u"CJMC00", u"生产厂家", 100, false},
-        {u"PH0000", u"批号", 50, true},       {u"WZJCL0", u"加成率", 40, true},
-        {u"GGXH00", u"规格+型号", 60, false}, {u"JLDW00", u"计量单位", 20, false},
+        {u"WZMC00", u"名称", 90, true},        {u"GJMC00", u"国别", 40, false},
+        {u"BZDW00", u"单位", 40, true},        {u"BZBHSL", u"转化率", 40, false},
+        {u"WZSXMC", u"物资类别", 40, false},   {u"WZGG00", u"规格", 50, true},
+        {u"WZXH00", u"型号", 50, true},        {u"RKDJBZ", u"单价", 50, true},
+        {u"PYSM00", u"拼音码", 30, true},      {u"WBSM00", u"五笔码", 30, true},
+        {u"WZID00", u"", 40, false},           {u"WZDMBM", u"物资编码", 40, false},
+        {u"CKPFJ0", u"批发价", 40, false},     {u"CKDJ00", u"出库单价", 40, false},
+        {u"WZLBMC", u"物资类别", 120, true},   {u"ZBXH00", u"中标序号", 40, false},
+        {u"ZBQNM0", u"中标期", 40, false},     {u"KCSLBZ", u"库存", 40, true},
+        {u"CJID00", u"", 40, false},           {u"CJMC00", u"生产厂家", 100, false},
+        {u"PH0000", u"批号", 50, true},        {u"WZJCL0", u"加成率", 40, true},
+        {u"GGXH00", u"规格+型号", 60, false},  {u"JLDW00", u"计量单位", 20, false},
         {u"XZZD01", u"自由字段01", 30, false}, {u"XZZD02", u"自由字段02", 30, false},
         {u"XZZD03", u"自由字段03", 30, false}, {u"XZZD04", u"自由字段04", 30, false},
-        {u"ZBDJ00", u"中标单价", 50, true},   {u"ZBDW00", u"中标单位", 90, true},
+        {u"ZBDJ00", u"中标单价", 50, true},    {u"ZBDW00", u"中标单位", 90, true},
     };
     MaterialLookupLayout layout;
     TQueryOption &o = layout.option;

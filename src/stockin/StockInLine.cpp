@@ -14,6 +14,7 @@ struct FieldInfo
 };
 
 // Indexed by LineField.
+// clang-format off
 constexpr FieldInfo kFields[] = {
     {u"FPH000", u"发票号"},
     {u"PZWH00", u"批准文号"},
@@ -57,6 +58,7 @@ constexpr FieldInfo kFields[] = {
     {u"KL0000", u"扣率"},
     {u"BZBHSL", u"转化率"},
 };
+// clang-format on
 static_assert(std::size(kFields) == size_t(kLineFieldCount));
 
 } // namespace
@@ -97,8 +99,7 @@ bool isDerivedLineField(LineField field)
 
 bool isDateLineField(LineField field)
 {
-    return field == LineField::SCRQ00 || field == LineField::SXRQ00
-           || field == LineField::FPRQ00;
+    return field == LineField::SCRQ00 || field == LineField::SXRQ00 || field == LineField::FPRQ00;
 }
 
 StockInLine StockInLine::fromRecord(const QSqlRecord &record)
@@ -118,6 +119,6 @@ QList<ColumnCaption> designColumnCaptions()
 {
     QList<ColumnCaption> columns;
     for (int i = 0; i < kLineColumnCount; ++i)
-        columns << ColumnCaption{LineField(i), QString::fromUtf16(kFields[i].caption)};
+        columns << ColumnCaption {LineField(i), QString::fromUtf16(kFields[i].caption)};
     return columns;
 }

@@ -5,10 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-StockInLineModel::StockInLineModel(QObject *parent)
-    : QAbstractTableModel(parent)
-{
-}
+StockInLineModel::StockInLineModel(QObject *parent) : QAbstractTableModel(parent) { }
 
 void StockInLineModel::setEditable(bool editable)
 {
@@ -211,7 +208,7 @@ bool StockInLineModel::insertRows(int row, int count, const QModelIndex &parent)
     if (parent.isValid() || row < 0 || row > lineCount() || count < 1)
         return false;
     beginInsertRows({}, row, row + count - 1);
-    m_lines.insert(m_lines.begin() + row, size_t(count), StockInLine{});
+    m_lines.insert(m_lines.begin() + row, size_t(count), StockInLine {});
     endInsertRows();
     return true;
 }

@@ -16,7 +16,7 @@ StockInUnitMemory &stockInMemory()
 
 void resetStockInMemory()
 {
-    stockInMemory() = StockInUnitMemory{};
+    stockInMemory() = StockInUnitMemory {};
 }
 
 long double RoundRetailPrice(long double x, int n)
@@ -73,7 +73,7 @@ bool keepsMinus(LineField field)
 bool keepsLetterE(LineField field)
 {
     return field == LineField::PH0000 || field == LineField::GGXH00 || field == LineField::GG0000
-           || field == LineField::WZXH00;
+        || field == LineField::WZXH00;
 }
 
 QString digitsOnly(const QString &text)
@@ -128,7 +128,8 @@ KeyVerdict StockInKeyFilter(LineField field, QChar key, const StockInSettings &s
     return KeyVerdict::Accept;
 }
 
-QString StripRefusedCharacters(LineField field, const QString &text, const StockInSettings &settings)
+QString StripRefusedCharacters(LineField field, const QString &text,
+                               const StockInSettings &settings)
 {
     QString kept;
     kept.reserve(text.size());
@@ -187,8 +188,8 @@ QString InvoiceArrivalToStore(const QString &lineState, const QString &parameter
 
 QString InvoiceArrivalCaption(const QString &state, const QString &parameter)
 {
-    const QString s = state.trimmed().isEmpty() ? InvoiceArrivalToStore({}, parameter)
-                                                : state.trimmed();
+    const QString s
+        = state.trimmed().isEmpty() ? InvoiceArrivalToStore({}, parameter) : state.trimmed();
     if (s == u"0"_s)
         return u"未到"_s;
     if (s == u"1"_s)
@@ -198,9 +199,7 @@ QString InvoiceArrivalCaption(const QString &state, const QString &parameter)
 
 StockInLineRules::StockInLineRules(const StockInSettings &settings, SqlSession *server,
                                    StockInUnitMemory &memory)
-    : m_settings(settings)
-    , m_server(server)
-    , m_memory(memory)
+    : m_settings(settings), m_server(server), m_memory(memory)
 {
 }
 
@@ -323,8 +322,8 @@ QString StockInLineRules::monthsTyped(StockInLine &line, const QString &text) co
         if (c < u'0' || c > u'9')
             return u"有效期(月)只能输入整数!"_s;
     }
-    const QVariant expiry = serverValue(u"select SF_WZ_YXQZHSXRQ(?, ?)"_s,
-                                        {months, conversionDate(months)});
+    const QVariant expiry
+        = serverValue(u"select SF_WZ_YXQZHSXRQ(?, ?)"_s, {months, conversionDate(months)});
     line[LineField::SXRQ00] = expiry.isNull() ? QString() : expiry.toString().trimmed();
     line[LineField::YXQ000] = months;
     return {};
@@ -333,8 +332,8 @@ QString StockInLineRules::monthsTyped(StockInLine &line, const QString &text) co
 QString StockInLineRules::expiryTyped(StockInLine &line, const QString &text) const
 {
     const QString expiry = digitsOnly(text);
-    const QVariant months = serverValue(u"select SF_WZ_SXQZHYXQ(?, ?)"_s,
-                                        {expiry, conversionDate(expiry)});
+    const QVariant months
+        = serverValue(u"select SF_WZ_SXQZHYXQ(?, ?)"_s, {expiry, conversionDate(expiry)});
     line[LineField::YXQ000] = months.isNull() ? QString() : months.toString();
     line[LineField::SXRQ00] = expiry;
     return {};
@@ -347,7 +346,9 @@ StockInLineRules::Pick StockInLineRules::ApplyPickedMaterial(StockInLine &line,
     if (values.size() < 7 || values.at(0).trimmed().isEmpty())
         return Pick::NotPicked;
     // Result value at position p of the lookup's field list (from 1).
-    auto v = [&](int p) { return p <= values.size() ? values.at(p - 1) : QString(); };
+    auto v = [&](int p) {
+        return p <= values.size() ? values.at(p - 1) : QString();
+    };
     if (!positiveNumber(v(4), nullptr)) {
         if (error)
             *error = zeroUnitsPerPackageMessage();
@@ -366,8 +367,7 @@ StockInLineRules::Pick StockInLineRules::ApplyPickedMaterial(StockInLine &line,
     line[LineField::WZDW00] = v(24);
     line[LineField::ZBXH00] = v(16);
     line[LineField::ZBQNM0] = v(17);
-    if (m_settings.takeLatestSupplier.trimmed() == u"Y"_s
-        && !m_memory.manufacturerId.isEmpty()) {
+    if (m_settings.takeLatestSupplier.trimmed() == u"Y"_s && !m_memory.manufacturerId.isEmpty()) {
         line[LineField::CJID00] = m_memory.manufacturerId;
         line[LineField::CJMC00] = m_memory.manufacturerName;
     } else {
@@ -379,8 +379,8 @@ StockInLineRules::Pick StockInLineRules::ApplyPickedMaterial(StockInLine &line,
     line[LineField::BZBHSL] = v(4);
     line[LineField::ZBDW00] = v(30);
     line[LineField::ZBDJ00] = v(29);
-    const LineField ext[] = {LineField::XZZD01, LineField::XZZD02, LineField::XZZD03,
-                             LineField::XZZD04};
+    const LineField ext[]
+        = {LineField::XZZD01, LineField::XZZD02, LineField::XZZD03, LineField::XZZD04};
     for (int k = 0; k < 4; ++k) {
         if (m_settings.extFieldFromMaterial[size_t(k)].trimmed() == u"Y"_s)
             line[ext[k]] = v(25 + k);

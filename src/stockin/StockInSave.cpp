@@ -86,9 +86,7 @@ std::optional<qlonglong> numericId(const QString &text)
 } // namespace
 
 StockInSaver::StockInSaver(TfrmDB &dataModule, const StockInSettings &settings)
-    : m_dm(dataModule)
-    , m_db(dataModule.dbHis())
-    , m_settings(settings)
+    : m_dm(dataModule), m_db(dataModule.dbHis()), m_settings(settings)
 {
 }
 
@@ -179,11 +177,11 @@ void StockInSaver::writeHeader(const StockInDocumentInput &input, StockInSaveRes
     if (input.state == StockInEditState::Modify) {
         const auto id = numericId(input.docId);
         if (!id)
-            throw DocumentChangedElsewhere{};
+            throw DocumentChangedElsewhere {};
         // Only while the document is still an unconfirmed stock-in of this storeroom;
         // the update locks it, so a confirmation waits until this save is over.
         QString sql = u"UPDATE WZ_RCK000 SET RCKLX0=?"_s;
-        QVariantList params{input.typeCode.trimmed()};
+        QVariantList params {input.typeCode.trimmed()};
         if (!variant4) {
             sql += u",CGYGBH=?"_s;
             params << input.buyerId;
@@ -196,7 +194,7 @@ void StockInSaver::writeHeader(const StockInDocumentInput &input, StockInSaveRes
         params << stockInDate << *id << m_settings.deptId;
         const QSqlQuery updated = m_db.exec(sql, params);
         if (updated.numRowsAffected() != 1)
-            throw DocumentChangedElsewhere{};
+            throw DocumentChangedElsewhere {};
         m_db.exec(u"DELETE FROM WZ_RCKMX0 WHERE RCKID0=?"_s, {*id});
         result.docId = QString::number(*id);
         result.number = input.docNumber;
@@ -204,16 +202,16 @@ void StockInSaver::writeHeader(const StockInDocumentInput &input, StockInSaveRes
     }
 
     const QString series = m_settings.numbersPerStoreroom.trimmed() == u"Y"_s
-                               ? u"WZ_RCK000_"_s + QString::number(m_settings.deptId)
-                               : u"WZ_RCK000"_s;
+        ? u"WZ_RCK000_"_s + QString::number(m_settings.deptId)
+        : u"WZ_RCK000"_s;
     result.number = m_dm.getDocumentNumber(series, u"1"_s).trimmed();
     const QVariant id = m_db.scalar(u"select nextval('SQ_WZ_RCK000_RCKID0')"_s);
     result.docId = id.toString();
 
     QString columns = u"RCKID0,RCKLB0,KFBMBH,RCKLX0,SHBMBH,SHBMMC"_s;
     QString values = u"?,'1',?,?,?,?"_s;
-    QVariantList params{id.toLongLong(), m_settings.deptId, input.typeCode.trimmed(),
-                        m_settings.deptId, m_settings.deptName.trimmed()};
+    QVariantList params {id.toLongLong(), m_settings.deptId, input.typeCode.trimmed(),
+                         m_settings.deptId, m_settings.deptName.trimmed()};
     if (withSupplier) {
         columns += u",FHBMBH,FHBMMC"_s;
         values += u",?,?"_s;
@@ -225,7 +223,8 @@ void StockInSaver::writeHeader(const StockInDocumentInput &input, StockInSaveRes
         params << input.buyerId;
     }
     columns += u",RCKDH0,KDRQ00,KDSJ00,RKYGBH,QRRQBC"_s;
-    values += u",?,to_char(clock_timestamp(),'YYYYMMDD'),to_char(clock_timestamp(),'HH24:MI:SS'),?,?"_s;
+    values
+        += u",?,to_char(clock_timestamp(),'YYYYMMDD'),to_char(clock_timestamp(),'HH24:MI:SS'),?,?"_s;
     params << result.number << m_settings.userId << stockInDate;
     m_db.exec(u"INSERT INTO WZ_RCK000("_s + columns + u") VALUES("_s + values + u")"_s, params);
 }
@@ -248,7 +247,7 @@ StockInSaver::LineTarget StockInSaver::specificationRow(const StockInLine &line)
     // row itself when it matches, else a valid one before a void one.
     const bool variant9 = m_settings.siteVariant.trimmed() == u"9"_s;
     QString match;
-    QVariantList params{product};
+    QVariantList params {product};
     if (variant9) {
         const QString ggxh = line[LineField::GGXH00].trimmed();
         if (!ggxh.isEmpty()) {
@@ -304,9 +303,13 @@ void StockInSaver::insertLine(const QString &docId, const StockInLine &line,
                               const LineTarget &target, bool vendorReturn)
 {
     const StoredPackageValues v = ConvertPackageLine(line, vendorReturn);
-    auto trimmed = [&](LineField f) { return line[f].trimmed(); };
-    auto entered = [&](LineField f) { return line[f]; };
-    const QVariantList params{
+    auto trimmed = [&](LineField f) {
+        return line[f].trimmed();
+    };
+    auto entered = [&](LineField f) {
+        return line[f];
+    };
+    const QVariantList params {
         docId.toLongLong(),
         trimmed(LineField::FPH000),
         trimmed(LineField::FPRQ00),

@@ -21,16 +21,16 @@ enum class StockInEditState { Browse = 0, Add = 1, Modify = 2 };
 struct StockInDocumentInput
 {
     StockInEditState state = StockInEditState::Add;
-    QString docId;     // modify: the document shown when modify state began
+    QString docId; // modify: the document shown when modify state began
     QString docNumber; // modify: its number
-    QString typeCode;  // RCKLX0 of the selected type
-    QString typeName;  // its name; "退货入库" stores quantities and amounts negative
-    QString buyerId;   // CGYGBH
+    QString typeCode; // RCKLX0 of the selected type
+    QString typeName; // its name; "退货入库" stores quantities and amounts negative
+    QString buyerId; // CGYGBH
     bool buyersExist = true;
-    QString supplierText;        // the supplier box as typed
-    QString supplierId;          // the supplier picked, or the document's own
+    QString supplierText; // the supplier box as typed
+    QString supplierId; // the supplier picked, or the document's own
     bool supplierPicked = false; // a supplier row was picked since add or modify began
-    QDate stockInDate;           // the chosen stock-in date (site variant "3")
+    QDate stockInDate; // the chosen stock-in date (site variant "3")
     std::vector<StockInLine> lines;
 };
 
@@ -38,9 +38,9 @@ struct StockInDocumentInput
 struct StockInSaveCheck
 {
     bool ok = false;
-    QString message;              // empty: refused without a message
-    bool focusSupplier = false;   // the supplier is missing
-    int row = -1;                 // otherwise the cell to put the cursor on
+    QString message; // empty: refused without a message
+    bool focusSupplier = false; // the supplier is missing
+    int row = -1; // otherwise the cell to put the cursor on
     LineField field = LineField::WZMC00;
 };
 
@@ -65,7 +65,7 @@ struct StockInSaveResult
     // document was deleted).
     bool documentRemoved = false;
     QList<int> droppedRows; // zero-quantity lines left out, as rows of the input
-    QString errorText;      // Failed: what the database said
+    QString errorText; // Failed: what the database said
     // After the commit: the typed supplier added to the supplier table, or why that
     // failed (the document stays saved either way).
     bool supplierAdded = false;

@@ -16,18 +16,18 @@ struct StockInSettings
     QString deptName;
 
     // System parameters
-    int decimals = 2;                            // WZ_SYDJJEBLSWXS
-    QString siteVariant = QStringLiteral("0");   // WZ_YYGXH
+    int decimals = 2; // WZ_SYDJJEBLSWXS
+    QString siteVariant = QStringLiteral("0"); // WZ_YYGXH
     QString buyerInputMode = QStringLiteral("2"); // WZ_RKLYRSRFS
-    QString lineLimit = QStringLiteral("N");     // WZ_CRKDSR_XZJLS
+    QString lineLimit = QStringLiteral("N"); // WZ_CRKDSR_XZJLS
     QString mixedCategories = QStringLiteral("N"); // WZ_RKSFYXSRBTLBWZ
     QString numbersPerStoreroom = QStringLiteral("N"); // WZ_DJHSFACKFL
     QString invoiceArrivalDefault = QStringLiteral("2"); // WZ_RKFPDWQKMRZ
-    QString takeLatestSupplier;                  // WZ_RKDSRQZXGHDWSCCJ, missing = empty
-    std::array<QString, 4> extFieldFromMaterial{QStringLiteral("N"), QStringLiteral("N"),
-                                                QStringLiteral("N"), QStringLiteral("N")};
-    std::array<QString, 4> extFieldNumeric{QStringLiteral("N"), QStringLiteral("N"),
-                                           QStringLiteral("N"), QStringLiteral("N")};
+    QString takeLatestSupplier; // WZ_RKDSRQZXGHDWSCCJ, missing = empty
+    std::array<QString, 4> extFieldFromMaterial {QStringLiteral("N"), QStringLiteral("N"),
+                                                 QStringLiteral("N"), QStringLiteral("N")};
+    std::array<QString, 4> extFieldNumeric {QStringLiteral("N"), QStringLiteral("N"),
+                                            QStringLiteral("N"), QStringLiteral("N")};
 
     // The login hospital is the one configured as StockInStrictPartiesHospital:
     // supplier and manufacturer are required there.

@@ -91,8 +91,8 @@ StockInValidation ValidateStockInLines(const std::vector<StockInLine> &lines,
             if (settings.mixedCategories.trimmed() == u"N"_s
                 && line[LineField::WZSXMC].trimmed() != firstCategory.trimmed())
                 return fail(LineField::WZMC00, u"同一张入库单只能保存相同类别的物资!"_s);
-            const long double quantity = DecimalOrZero(line[LineField::BZSL00])
-                                         * DecimalOrZero(line[LineField::BZBHSL]);
+            const long double quantity
+                = DecimalOrZero(line[LineField::BZSL00]) * DecimalOrZero(line[LineField::BZBHSL]);
             if (quantity > 999999999.0L)
                 return fail(LineField::BZSL00, u"CRKSL0"_s + u"超过有效范围!"_s);
             if (settings.strictParties && line[LineField::CJMC00].trimmed().isEmpty())

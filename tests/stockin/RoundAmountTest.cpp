@@ -23,15 +23,15 @@ TEST(RoundAmountTest, TableOfCases)
         const char *expected;
     };
     const Case cases[] = {
-        {"2.675", 2, "2.68"},     // held in binary a little below 2.675
+        {"2.675", 2, "2.68"}, // held in binary a little below 2.675
         {"1.005", 2, "1.01"},
         {"2.665", 2, "2.67"},
-        {"0.125", 2, "0.13"},     // exactly half-way: upwards, not to even
+        {"0.125", 2, "0.13"}, // exactly half-way: upwards, not to even
         {"0.135", 2, "0.14"},
         {"2.674", 2, "2.67"},
-        {"2.674995", 2, "2.67"},  // below half-way by more than the addend
+        {"2.674995", 2, "2.67"}, // below half-way by more than the addend
         {"2.6749996", 2, "2.68"}, // below half-way by less than the addend
-        {"-2.675", 2, "-2.67"},   // the addend pulls negative values towards zero
+        {"-2.675", 2, "-2.67"}, // the addend pulls negative values towards zero
         {"-2.676", 2, "-2.68"},
         {"1.234567", 4, "1.2346"},
         {"1.2345", 4, "1.2345"},
@@ -91,11 +91,11 @@ TEST(RoundAmountTest, DecimalTexts)
         int places;
     };
     const Case cases[] = {
-        {u"12"_s, true, 0},       {u"1.2300"_s, true, 2},  {u" 7.000 "_s, true, 0},
+        {u"12"_s, true, 0},        {u"1.2300"_s, true, 2}, {u" 7.000 "_s, true, 0},
         {u"-1.234567"_s, true, 6}, {u".5"_s, true, 1},     {u"5."_s, true, 0},
-        {u"+3"_s, true, 0},       {u""_s, false, -1},      {u"-"_s, false, -1},
-        {u"."_s, false, -1},      {u"1e5"_s, false, -1},   {u"1.2.3"_s, false, -1},
-        {u"1,5"_s, false, -1},    {u"abc"_s, false, -1},   {u"1 2"_s, false, -1},
+        {u"+3"_s, true, 0},        {u""_s, false, -1},     {u"-"_s, false, -1},
+        {u"."_s, false, -1},       {u"1e5"_s, false, -1},  {u"1.2.3"_s, false, -1},
+        {u"1,5"_s, false, -1},     {u"abc"_s, false, -1},  {u"1 2"_s, false, -1},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(ParseDecimal(c.text, nullptr), c.number) << c.text.toStdString();

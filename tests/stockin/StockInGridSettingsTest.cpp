@@ -1,7 +1,7 @@
+#include "stockin/StockInGridSettings.h"
 #include "common/IniFile.h"
 #include "common/Session.h"
 #include "components/GridRoutines.h"
-#include "stockin/StockInGridSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +55,7 @@ TEST_F(StockInGridSettingsTest, BothDefaultSectionsShareTheFile)
     ASSERT_TRUE(EnsureStockInInputDefaults(ReturnKeyIniPath()));
     ASSERT_TRUE(EnsureEnterChain(ReturnKeyIniPath()));
     const IniFile ini(path());
-    EXPECT_EQ(ini.sections(), (QStringList{u"WZRK_INPUT"_s, u"WZRK_KEY"_s}));
+    EXPECT_EQ(ini.sections(), (QStringList {u"WZRK_INPUT"_s, u"WZRK_KEY"_s}));
     EXPECT_EQ(ini.entries(u"WZRK_INPUT"_s), defaultStockInInputEntries());
     EXPECT_EQ(ini.readString(u"WZRK_KEY"_s, u"初始化"_s), u"发票号"_s);
     // Writing either again changes nothing.
@@ -68,7 +68,7 @@ TEST_F(StockInGridSettingsTest, BothDefaultSectionsShareTheFile)
 TEST_F(StockInGridSettingsTest, MissingFileGetsTheLookupDefaultsInGbk)
 {
     ASSERT_TRUE(EnsureStockInInputDefaults(path()));
-    QStringList expected{u"[WZRK_INPUT]"_s};
+    QStringList expected {u"[WZRK_INPUT]"_s};
     for (const auto &[key, value] : defaultStockInInputEntries())
         expected << key + u'=' + value;
     EXPECT_EQ(gbkLines(), expected);
@@ -86,7 +86,7 @@ TEST_F(StockInGridSettingsTest, MissingFileGetsTheLookupDefaultsInGbk)
 // other windows' sections included, stays where it was.
 TEST_F(StockInGridSettingsTest, DefaultsKeepTheRestOfTheFileInOrder)
 {
-    const QStringList before{
+    const QStringList before {
         u"; 本机的入库单设置"_s,
         u"[WZRK_KEY]"_s,
         u"初始化=发票号"_s,
@@ -128,9 +128,9 @@ TEST_F(StockInGridSettingsTest, DefaultLayoutShowsTheDocumentedFields)
     EXPECT_EQ(layout.popupWidth, 600);
     EXPECT_FALSE(layout.autoFit);
     // The entries apply by position, whatever their labels say.
-    const std::pair<int, int> shown[] = {{1, 90},  {3, 40},  {6, 50},  {7, 50},  {8, 30},
-                                         {9, 30},  {14, 120}, {17, 50}, {18, 40}, {21, 50},
-                                         {22, 40}, {29, 50},  {30, 90}};
+    const std::pair<int, int> shown[]
+        = {{1, 90},  {3, 40},  {6, 50},  {7, 50},  {8, 30},  {9, 30}, {14, 120},
+           {17, 50}, {18, 40}, {21, 50}, {22, 40}, {29, 50}, {30, 90}};
     const TQueryOption &o = layout.option;
     ASSERT_EQ(o.usedFieldCount(), 30);
     QList<int> shownPositions;
@@ -168,8 +168,8 @@ TEST_F(StockInGridSettingsTest, UnreadableEntriesStopTheReading)
 
     // An entry without "," is passed over but keeps its position; a field width that is
     // no number ends the reading after its shown flag.
-    l = load({u"[WZRK_INPUT]"_s, u"w=650"_s, u"a=否,11"_s, u"b=隐藏"_s, u"c=否,13"_s,
-              u"d=是,x"_s, u"e=是,15"_s});
+    l = load({u"[WZRK_INPUT]"_s, u"w=650"_s, u"a=否,11"_s, u"b=隐藏"_s, u"c=否,13"_s, u"d=是,x"_s,
+              u"e=是,15"_s});
     const TQueryOption &d = design.option;
     EXPECT_EQ(l.popupWidth, 650);
     EXPECT_FALSE(l.option.fieldVisible(0));
@@ -191,7 +191,7 @@ TEST_F(StockInGridSettingsTest, UnreadableEntriesStopTheReading)
     EXPECT_FALSE(l.option.fieldVisible(1));
 
     // More entries than fields: the first 30 apply.
-    QStringList many{u"[WZRK_INPUT]"_s, u"宽度=640"_s};
+    QStringList many {u"[WZRK_INPUT]"_s, u"宽度=640"_s};
     for (int i = 1; i <= 32; ++i)
         many << u"f"_s + QString::number(i) + u"=是,"_s + QString::number(i);
     l = load(many);
@@ -225,7 +225,7 @@ TEST_F(StockInGridSettingsTest, RequiredAndReadOnlyColumns)
     EXPECT_EQ(required.at(1).field, LineField::PZWH00);
     EXPECT_EQ(required.at(1).caption, u"注册证号"_s);
     EXPECT_EQ(required.at(2).field, LineField::PH0000);
-    EXPECT_EQ(ReadOnlyColumns(path(), columns), QSet<LineField>{LineField::CGJBZ0});
+    EXPECT_EQ(ReadOnlyColumns(path(), columns), QSet<LineField> {LineField::CGJBZ0});
 }
 
 } // namespace

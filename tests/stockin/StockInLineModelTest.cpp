@@ -34,7 +34,7 @@ protected:
     }
 
     StockInSettings m_settings;
-    StockInLineRules m_rules{m_settings, nullptr};
+    StockInLineRules m_rules {m_settings, nullptr};
     StockInLineModel m_model;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
@@ -47,10 +47,10 @@ TEST_F(StockInLineModelTest, ColumnsAreTheFieldsByName)
         ASSERT_TRUE(lineFieldByName(name).has_value()) << name.toStdString();
         EXPECT_EQ(int(*lineFieldByName(name)), c);
     }
-    EXPECT_EQ(m_model.headerData(int(LineField::CGJBZ0), Qt::Horizontal,
-                                 StockInLineModel::CaptionRole)
-                  .toString(),
-              u"单价(元)"_s);
+    EXPECT_EQ(
+        m_model.headerData(int(LineField::CGJBZ0), Qt::Horizontal, StockInLineModel::CaptionRole)
+            .toString(),
+        u"单价(元)"_s);
     // The grid's columns in design order, then the fields without a column.
     const QList<ColumnCaption> design = designColumnCaptions();
     ASSERT_EQ(design.size(), kLineColumnCount);
@@ -112,13 +112,15 @@ TEST_F(StockInLineModelTest, BrowseStateAndDerivedColumnsAreReadOnly)
     EXPECT_TRUE(m_model.flags(at(0, LineField::BZSL00)) & Qt::ItemIsEditable);
     for (LineField f : {LineField::WZMC00, LineField::BZDW00, LineField::WZJCL0, LineField::LSJ000,
                         LineField::ZJE000, LineField::GJMC00, LineField::WZID00, LineField::BZBHSL})
-        EXPECT_FALSE(m_model.flags(at(0, f)) & Qt::ItemIsEditable) << lineFieldName(f).toStdString();
+        EXPECT_FALSE(m_model.flags(at(0, f)) & Qt::ItemIsEditable)
+            << lineFieldName(f).toStdString();
     m_model.setReadOnlyFields({LineField::PH0000});
     EXPECT_FALSE(m_model.flags(at(0, LineField::PH0000)) & Qt::ItemIsEditable);
     EXPECT_TRUE(m_model.flags(at(0, LineField::SCRQ00)) & Qt::ItemIsEditable);
 
     // Loading and picking set values as they are.
-    EXPECT_TRUE(m_model.setData(at(0, LineField::ZJE000), u"1.00"_s, StockInLineModel::PlainValueRole));
+    EXPECT_TRUE(
+        m_model.setData(at(0, LineField::ZJE000), u"1.00"_s, StockInLineModel::PlainValueRole));
     EXPECT_EQ(m_model.value(0, LineField::ZJE000), u"1.00"_s);
 }
 
@@ -147,7 +149,8 @@ TEST_F(StockInLineModelTest, RowsComeAndGo)
     m_model.removeLine(0);
     EXPECT_EQ(m_model.value(0, LineField::FPH000), u"B"_s);
 
-    m_model.applyPick(0, {{LineField::CJMC00, u"测试卫生材料有限公司"_s}, {LineField::CJID00, u"2"_s}});
+    m_model.applyPick(
+        0, {{LineField::CJMC00, u"测试卫生材料有限公司"_s}, {LineField::CJID00, u"2"_s}});
     EXPECT_EQ(m_model.value(0, LineField::CJID00), u"2"_s);
     m_model.clear();
     EXPECT_EQ(m_model.rowCount(), 0);

@@ -1,8 +1,8 @@
+#include "stockin/StockInLineRules.h"
 #include "common/DbError.h"
 #include "common/DeploymentSettings.h"
 #include "common/Session.h"
 #include "common/WzParams.h"
-#include "stockin/StockInLineRules.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -17,34 +17,34 @@ QStringList syringe()
 {
     QStringList v(30);
     v[0] = u"一次性使用无菌注射器"_s; // 1 name
-    v[1] = u"中国"_s;                 // 2 country
-    v[2] = u"盒"_s;                   // 3 package unit
-    v[3] = u"100"_s;                  // 4 units per package
-    v[4] = u"卫生材料"_s;             // 5 category
-    v[5] = u"5ml"_s;                  // 6 specification
-    v[6] = u"带针"_s;                 // 7 model
-    v[7] = u"50.00"_s;                // 8 stock-in price per package
-    v[8] = u"ycxsywzzsq"_s;           // 9
-    v[9] = u"gxw"_s;                  // 10
-    v[10] = u"1"_s;                   // 11 WZID00
-    v[11] = u"1010100001"_s;          // 12
-    v[12] = u"0.50"_s;                // 13 issue price
-    v[13] = u"0.50"_s;                // 14
-    v[14] = u"注射器"_s;              // 15
-    v[15] = u"ZB-1"_s;                // 16 tender serial
-    v[16] = u"1"_s;                   // 17 tender period
-    v[17] = u"0"_s;                   // 18 stock
-    v[18] = u"1"_s;                   // 19 manufacturer id
+    v[1] = u"中国"_s; // 2 country
+    v[2] = u"盒"_s; // 3 package unit
+    v[3] = u"100"_s; // 4 units per package
+    v[4] = u"卫生材料"_s; // 5 category
+    v[5] = u"5ml"_s; // 6 specification
+    v[6] = u"带针"_s; // 7 model
+    v[7] = u"50.00"_s; // 8 stock-in price per package
+    v[8] = u"ycxsywzzsq"_s; // 9
+    v[9] = u"gxw"_s; // 10
+    v[10] = u"1"_s; // 11 WZID00
+    v[11] = u"1010100001"_s; // 12
+    v[12] = u"0.50"_s; // 13 issue price
+    v[13] = u"0.50"_s; // 14
+    v[14] = u"注射器"_s; // 15
+    v[15] = u"ZB-1"_s; // 16 tender serial
+    v[16] = u"1"_s; // 17 tender period
+    v[17] = u"0"_s; // 18 stock
+    v[18] = u"1"_s; // 19 manufacturer id
     v[19] = u"测试医用制品有限公司"_s; // 20 manufacturer
-    v[20] = u"P2024"_s;               // 21 batch
-    v[21] = u"0.10"_s;                // 22 markup
-    v[22] = u"5ml带针"_s;             // 23
-    v[23] = u"支"_s;                  // 24 measuring unit
-    v[24] = u"甲"_s;                  // 25 .. 28 free fields
+    v[20] = u"P2024"_s; // 21 batch
+    v[21] = u"0.10"_s; // 22 markup
+    v[22] = u"5ml带针"_s; // 23
+    v[23] = u"支"_s; // 24 measuring unit
+    v[24] = u"甲"_s; // 25 .. 28 free fields
     v[25] = u"乙"_s;
     v[26] = u"丙"_s;
     v[27] = u"丁"_s;
-    v[28] = u"49.00"_s;               // 29 tender price
+    v[28] = u"49.00"_s; // 29 tender price
     v[29] = u"测试器械贸易有限公司"_s; // 30 tender company
     return v;
 }
@@ -116,7 +116,7 @@ TEST_F(StockInLineRulesTest, PickWithoutPriceKeepsTheUnroundedRetailPrice)
 {
     const StockInLineRules rules(settings(), nullptr);
     QStringList values = syringe();
-    values[7].clear();       // no stock-in price
+    values[7].clear(); // no stock-in price
     values[12] = u"0.333"_s; // issue price
     StockInLine line;
     ASSERT_EQ(rules.ApplyPickedMaterial(line, values), StockInLineRules::Pick::Applied);
@@ -159,7 +159,8 @@ TEST_F(StockInLineRulesTest, NoPickAndRefusedPickLeaveTheLineAlone)
     line[LineField::BZBHSL] = u"10"_s;
     const StockInLine before = line;
 
-    EXPECT_EQ(rules.ApplyPickedMaterial(line, syringe().mid(0, 6)), StockInLineRules::Pick::NotPicked);
+    EXPECT_EQ(rules.ApplyPickedMaterial(line, syringe().mid(0, 6)),
+              StockInLineRules::Pick::NotPicked);
     QStringList unnamed = syringe();
     unnamed[0] = u"  "_s;
     EXPECT_EQ(rules.ApplyPickedMaterial(line, unnamed), StockInLineRules::Pick::NotPicked);
@@ -177,7 +178,8 @@ TEST_F(StockInLineRulesTest, NoPickAndRefusedPickLeaveTheLineAlone)
         EXPECT_EQ(line, before);
     }
     // Seven values are enough for a pick.
-    EXPECT_EQ(rules.ApplyPickedMaterial(line, syringe().mid(0, 7)), StockInLineRules::Pick::Applied);
+    EXPECT_EQ(rules.ApplyPickedMaterial(line, syringe().mid(0, 7)),
+              StockInLineRules::Pick::Applied);
     EXPECT_EQ(line[LineField::WZID00], u""_s);
 }
 
@@ -207,16 +209,16 @@ TEST_F(StockInLineRulesTest, TypedValuesDeriveAmountAndRetailPrice)
          u"1.2345000"_s, u"1.2345000"_s, u"1.23"_s, u"1.23"_s},
         {"markup 0.1, 10 per package of 4", 2, priced(u"1"_s, u""_s, u"4"_s, u"0.1"_s),
          LineField::CGJBZ0, u"10"_s, u"10"_s, u"10.00"_s, u"2.75"_s},
-        {"four decimals", 4, priced(u"3"_s, u""_s, u"4"_s, u"0.1"_s), LineField::CGJBZ0,
-         u"10"_s, u"10"_s, u"30.0000"_s, u"2.7500"_s},
-        {"three decimals", 3, priced(u""_s, u"0.3333"_s, u"1"_s), LineField::BZSL00, u"7"_s,
-         u"7"_s, u"2.333"_s, u""_s},
-        {"fractional packages", 2, priced(u""_s, u"12.00"_s, u"10"_s), LineField::BZSL00,
-         u"2.5"_s, u"2.5"_s, u"30.00"_s, u""_s},
+        {"four decimals", 4, priced(u"3"_s, u""_s, u"4"_s, u"0.1"_s), LineField::CGJBZ0, u"10"_s,
+         u"10"_s, u"30.0000"_s, u"2.7500"_s},
+        {"three decimals", 3, priced(u""_s, u"0.3333"_s, u"1"_s), LineField::BZSL00, u"7"_s, u"7"_s,
+         u"2.333"_s, u""_s},
+        {"fractional packages", 2, priced(u""_s, u"12.00"_s, u"10"_s), LineField::BZSL00, u"2.5"_s,
+         u"2.5"_s, u"30.00"_s, u""_s},
         {"quantity cleared", 2, priced(u"3"_s, u"12.00"_s, u"10"_s), LineField::BZSL00, u""_s,
          u""_s, u"0.00"_s, u""_s},
-        {"price cleared", 2, priced(u"3"_s, u"12.00"_s, u"10"_s), LineField::CGJBZ0, u""_s,
-         u""_s, u"0.00"_s, u"0.00"_s},
+        {"price cleared", 2, priced(u"3"_s, u"12.00"_s, u"10"_s), LineField::CGJBZ0, u""_s, u""_s,
+         u"0.00"_s, u"0.00"_s},
         {"no units per package: retail price left alone", 2, priced(u"2"_s, u""_s, u""_s),
          LineField::CGJBZ0, u"5"_s, u"5"_s, u"10.00"_s, u""_s},
     };
@@ -318,19 +320,33 @@ TEST_F(StockInLineRulesTest, PackageConversions)
         return l;
     };
     const Case cases[] = {
-        {"3 boxes of 100 at 50.00", false, line(u"3"_s, u"50.00"_s, u"100"_s, u"0.55"_s, u"150.00"_s),
+        {"3 boxes of 100 at 50.00",
+         false,
+         line(u"3"_s, u"50.00"_s, u"100"_s, u"0.55"_s, u"150.00"_s),
          {u"300"_s, u"100"_s, u"50.00"_s, u"0.5000"_s, u"0.5000"_s, u"0.55"_s, u"150.00"_s}},
-        {"return: 2 packages of 5 at 10.00", true, line(u"2"_s, u"10.00"_s, u"5"_s, u"2.20"_s, u"20.00"_s),
+        {"return: 2 packages of 5 at 10.00",
+         true,
+         line(u"2"_s, u"10.00"_s, u"5"_s, u"2.20"_s, u"20.00"_s),
          {u"-10"_s, u"5"_s, u"10.00"_s, u"2.0000"_s, u"2.0000"_s, u"2.20"_s, u"-20.00"_s}},
-        {"return loaded with its signs", true, line(u"-2"_s, u"10.00"_s, u"5"_s, u"2.2"_s, u"-20.00"_s),
+        {"return loaded with its signs",
+         true,
+         line(u"-2"_s, u"10.00"_s, u"5"_s, u"2.2"_s, u"-20.00"_s),
          {u"-10"_s, u"5"_s, u"10.00"_s, u"2.0000"_s, u"2.0000"_s, u"2.2"_s, u"-20.00"_s}},
-        {"2.5 packages of 10", false, line(u"2.5"_s, u"12.00"_s, u"10"_s, u"1.20"_s, u"30.00"_s),
+        {"2.5 packages of 10",
+         false,
+         line(u"2.5"_s, u"12.00"_s, u"10"_s, u"1.20"_s, u"30.00"_s),
          {u"25"_s, u"10"_s, u"12.00"_s, u"1.2000"_s, u"1.2000"_s, u"1.20"_s, u"30.00"_s}},
-        {"unit price always four places", false, line(u"3"_s, u"1.2345"_s, u"50"_s, u"0.02"_s, u"3.70"_s),
+        {"unit price always four places",
+         false,
+         line(u"3"_s, u"1.2345"_s, u"50"_s, u"0.02"_s, u"3.70"_s),
          {u"150"_s, u"50"_s, u"1.2345"_s, u"0.0247"_s, u"0.0247"_s, u"0.02"_s, u"3.70"_s}},
-        {"empty price and amount", false, line(u"1"_s, u""_s, u"10"_s, u""_s, u""_s),
+        {"empty price and amount",
+         false,
+         line(u"1"_s, u""_s, u"10"_s, u""_s, u""_s),
          {u"10"_s, u"10"_s, u"0"_s, u"0.0000"_s, u"0.0000"_s, u"0"_s, u"0"_s}},
-        {"a third of a package", false, line(u"2.3333333333333333"_s, u"3"_s, u"3"_s, u"1"_s, u"7.00"_s),
+        {"a third of a package",
+         false,
+         line(u"2.3333333333333333"_s, u"3"_s, u"3"_s, u"1"_s, u"7.00"_s),
          {u"7"_s, u"3"_s, u"3"_s, u"1.0000"_s, u"1.0000"_s, u"1"_s, u"7.00"_s}},
     };
     for (const Case &c : cases) {
@@ -382,7 +398,7 @@ protected:
 
 TEST_F(StockInExpiryTest, MonthsAndExpiryFollowTheLastProductionDate)
 {
-    const StockInLineRules rules(StockInSettings{}, &his());
+    const StockInLineRules rules(StockInSettings {}, &his());
     StockInLine first;
     StockInLine second;
     // No production date typed yet: no expiry.

@@ -1,6 +1,6 @@
+#include "stockin/StockInSave.h"
 #include "stockin/StockInDocument.h"
 #include "stockin/StockInLineRules.h"
-#include "stockin/StockInSave.h"
 #include "support/TestDatabase.h"
 
 #include <QRegularExpression>
@@ -66,8 +66,7 @@ protected:
         return input;
     }
 
-    StockInSaveResult save(const StockInDocumentInput &input,
-                           const StockInSettings &s = settings(),
+    StockInSaveResult save(const StockInDocumentInput &input, const StockInSettings &s = settings(),
                            const StockInSaver::ZeroLineQuestion &ask = {})
     {
         StockInSaver saver(*m_dm, s);
@@ -121,9 +120,10 @@ protected:
 
     QStringList storedHeader(const QString &docId)
     {
-        return rows(u"select RCKLB0, KFBMBH, RCKLX0, SHBMBH, trim(SHBMMC), FHBMBH, trim(FHBMMC), CGYGBH,"
-                    " RCKDH0, RKYGBH, QRRQBC, ZTBZ00 from WZ_RCK000 where RCKID0 = ?"_s,
-                    {docId.toLongLong()});
+        return rows(
+            u"select RCKLB0, KFBMBH, RCKLX0, SHBMBH, trim(SHBMMC), FHBMBH, trim(FHBMMC), CGYGBH,"
+            " RCKDH0, RKYGBH, QRRQBC, ZTBZ00 from WZ_RCK000 where RCKID0 = ?"_s,
+            {docId.toLongLong()});
     }
 
     // A specification row of 5 units per package at 10.00, for the returns.
@@ -159,24 +159,25 @@ TEST_F(StockInSaveTest, SavesATwoLineDocument)
     EXPECT_EQ(StockInSavedMessage(r.number), u"入库单["_s + r.number + u"]保存成功！"_s);
 
     EXPECT_EQ(storedHeader(r.docId),
-              QStringList{u"1|101|01|101|物资总库|1|测试医药有限公司|9001|"_s + r.number
-                          + u"|9002|∅|1"_s});
+              QStringList {u"1|101|01|101|物资总库|1|测试医药有限公司|9001|"_s + r.number
+                           + u"|9002|∅|1"_s});
     EXPECT_EQ(checkValue(u"select KDRQ00 = to_char(clock_timestamp(), 'YYYYMMDD') and KDSJ00 ~ "
                          "'^\\d\\d:\\d\\d:\\d\\d$' from WZ_RCK000 where RCKID0 = ?"_s,
                          {r.docId.toLongLong()}),
               u"true"_s);
     const QStringList lines = storedLines(r.docId);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines.at(0),
-              u"1|1|一次性使用无菌注射器|卫生材料|5ml|1|测试医用制品有限公司|中国|P001|20240101|∅|∅|"
-              "FP001|20240102|1|支|盒|100|300|50.00|0.5000|0.5000|0.55|1|150.00|∅|∅|∅|∅|第一行|∅|∅|"
-              "∅|∅|∅|∅"_s);
+    EXPECT_EQ(
+        lines.at(0),
+        u"1|1|一次性使用无菌注射器|卫生材料|5ml|1|测试医用制品有限公司|中国|P001|20240101|∅|∅|"
+        "FP001|20240102|1|支|盒|100|300|50.00|0.5000|0.5000|0.55|1|150.00|∅|∅|∅|∅|第一行|∅|∅|"
+        "∅|∅|∅|∅"_s);
     EXPECT_EQ(lines.at(1),
               u"3|2|医用脱脂纱布块|卫生材料|8cm×10cm-8P|2|测试卫生材料有限公司|中国|∅|∅|∅|∅|∅|∅|0|"
               "片|包|10|25|12.00|1.2000|1.2000|1.20|1|30.00|∅|∅|∅|201|∅|∅| 自由 |∅|∅|∅|∅"_s);
-    EXPECT_EQ(checkValue(u"select RCKJE0 from VW_WZ_RCK000 where RCKID0 = ?"_s,
-                         {r.docId.toLongLong()}),
-              u"180.00"_s);
+    EXPECT_EQ(
+        checkValue(u"select RCKJE0 from VW_WZ_RCK000 where RCKID0 = ?"_s, {r.docId.toLongLong()}),
+        u"180.00"_s);
     // Nothing else was written: the specification rows matched, the supplier was picked.
     EXPECT_EQ(checkCount(u"WZ_WZXX00"_s), 6);
     EXPECT_EQ(checkCount(u"BM_WZGHDW"_s), 3);
@@ -194,13 +195,13 @@ TEST_F(StockInSaveTest, VendorReturnIsStoredNegative)
     EXPECT_EQ(rows(u"select CRKSL0, ZJE000, BZDJ00, CGJ000, CKPFJ0, CKLSJ0, ZHL000 from WZ_RCKMX0"
                    " where RCKID0 = ?"_s,
                    {r.docId.toLongLong()}),
-              QStringList{u"-10|-20.00|10.00|2.0000|2.0000|2.20|5"_s});
+              QStringList {u"-10|-20.00|10.00|2.0000|2.0000|2.20|5"_s});
     EXPECT_EQ(rows(u"select BZSL00, CGJBZ0, LSJ000 from VW_WZ_RCKMX0 where RCKID0 = ?"_s,
                    {r.docId.toLongLong()}),
-              QStringList{u"-2|10.00|2.20"_s});
-    EXPECT_EQ(checkValue(u"select RCKJE0 from VW_WZ_RCK000 where RCKID0 = ?"_s,
-                         {r.docId.toLongLong()}),
-              u"-20.00"_s);
+              QStringList {u"-2|10.00|2.20"_s});
+    EXPECT_EQ(
+        checkValue(u"select RCKJE0 from VW_WZ_RCK000 where RCKID0 = ?"_s, {r.docId.toLongLong()}),
+        u"-20.00"_s);
 }
 
 // A document loaded through the views and saved again stores exactly what it stored.
@@ -259,12 +260,12 @@ TEST_F(StockInSaveTest, SpecificationRowsAreFoundOrMade)
                                  {r.docId.toLongLong()});
     ASSERT_EQ(ids.size(), 4);
     EXPECT_GT(ids.at(0).toLongLong(), 1000);
-    EXPECT_EQ(ids.mid(1), (QStringList{u"6"_s, u"2"_s, u"2"_s}));
+    EXPECT_EQ(ids.mid(1), (QStringList {u"6"_s, u"2"_s, u"2"_s}));
     // the new row: a copy of the picked one with the line's specification and prices
     EXPECT_EQ(rows(u"select WZDMID, SXDM00, WZGG00, WZXH00, BZDW00, JLDW00, GJMC00, BZBHSL,"
                    " WZJCL0, SFXS00, RKDJ00, CKDJ00, SFYX00 from WZ_WZXX00 where WZID00 = ?"_s,
                    {ids.at(0).toLongLong()}),
-              QStringList{u"1|1|20ml|带针|盒|支|中国|100|0.10|Y|80|0.8|Y"_s});
+              QStringList {u"1|1|20ml|带针|盒|支|中国|100|0.10|Y|80|0.8|Y"_s});
     EXPECT_EQ(checkValue(u"select SFYX00 from WZ_WZXX00 where WZID00 = 6"_s), u"Y"_s);
     EXPECT_EQ(checkCount(u"WZ_WZXX00"_s), 7);
 
@@ -273,9 +274,9 @@ TEST_F(StockInSaveTest, SpecificationRowsAreFoundOrMade)
     again[LineField::GG0000] = u"20ml"_s;
     const StockInSaveResult second = save(document({again}));
     ASSERT_EQ(second.outcome, StockInSaveResult::Outcome::Saved);
-    EXPECT_EQ(checkValue(u"select WZID00 from WZ_RCKMX0 where RCKID0 = ?"_s,
-                         {second.docId.toLongLong()}),
-              ids.at(0));
+    EXPECT_EQ(
+        checkValue(u"select WZID00 from WZ_RCKMX0 where RCKID0 = ?"_s, {second.docId.toLongLong()}),
+        ids.at(0));
     EXPECT_EQ(checkCount(u"WZ_WZXX00"_s), 7);
 }
 
@@ -292,11 +293,11 @@ TEST_F(StockInSaveTest, TypedSupplierIsAddedAfterTheCommit)
     EXPECT_TRUE(r.supplierAdded) << r.supplierError.toStdString();
     EXPECT_EQ(rows(u"select GHDWID, GHDWBH, GHDWMC, ZDTJBZ, PYSM00 = (select py from"
                    " SP_YK_GETPYWB('新兴医疗器械有限公司')) from BM_WZGHDW where GHDWID = 42"_s),
-              QStringList{u"42|00042|新兴医疗器械有限公司|1|true"_s});
+              QStringList {u"42|00042|新兴医疗器械有限公司|1|true"_s});
     // The document keeps the name as typed and no supplier id.
     EXPECT_EQ(rows(u"select FHBMBH, trim(FHBMMC) from WZ_RCK000 where RCKID0 = ?"_s,
                    {r.docId.toLongLong()}),
-              QStringList{u"∅|新兴医疗器械有限公司"_s});
+              QStringList {u"∅|新兴医疗器械有限公司"_s});
 
     // Known names add nothing.
     for (const QString &name : {u"新兴医疗器械有限公司"_s, u"测试器械贸易有限公司"_s}) {
@@ -326,7 +327,8 @@ TEST_F(StockInSaveTest, HeaderFollowsTheSiteAndTheBuyerList)
     const Case cases[] = {
         {"standard", u"0"_s, true, u"测试医药有限公司"_s, u"1|测试医药有限公司|9001|∅"_s},
         {"no buyer list", u"0"_s, false, u"测试医药有限公司"_s, u"1|测试医药有限公司|∅|∅"_s},
-        {"site variant 4: no buyer", u"4"_s, true, u"测试医药有限公司"_s, u"1|测试医药有限公司|∅|∅"_s},
+        {"site variant 4: no buyer", u"4"_s, true, u"测试医药有限公司"_s,
+         u"1|测试医药有限公司|∅|∅"_s},
         {"site variant 3: the chosen date", u"3"_s, true, u"测试医药有限公司"_s,
          u"1|测试医药有限公司|9001|20240315"_s},
         {"no supplier", u"0"_s, true, u" "_s, u"∅|∅|9001|∅"_s},
@@ -343,7 +345,7 @@ TEST_F(StockInSaveTest, HeaderFollowsTheSiteAndTheBuyerList)
         EXPECT_EQ(rows(u"select FHBMBH, trim(FHBMMC), CGYGBH, QRRQBC from WZ_RCK000"
                        " where RCKID0 = ?"_s,
                        {r.docId.toLongLong()}),
-                  QStringList{c.expected})
+                  QStringList {c.expected})
             << c.what;
     }
 }
@@ -362,7 +364,7 @@ TEST_F(StockInSaveTest, NumbersPerStoreroom)
     EXPECT_TRUE(c.number.endsWith(u"00002"_s));
     EXPECT_TRUE(shared.number.endsWith(u"00001"_s));
     EXPECT_EQ(rows(u"select DJHLX0, XH0000 from WZ_DJHKZ0 order by DJHLX0"_s),
-              (QStringList{u"WZ_RCK000|1"_s, u"WZ_RCK000_101|2"_s, u"WZ_RCK000_102|1"_s}));
+              (QStringList {u"WZ_RCK000|1"_s, u"WZ_RCK000_101|2"_s, u"WZ_RCK000_102|1"_s}));
 }
 
 // A failure in the middle of a save leaves nothing of the document behind: no header,
@@ -477,12 +479,12 @@ TEST_F(StockInSaveTest, ModifyReplacesTheLinesAndDeleteRemovesTheDocument)
     ASSERT_EQ(m.outcome, StockInSaveResult::Outcome::Saved) << m.errorText.toStdString();
     EXPECT_EQ(m.docId, r.docId);
     EXPECT_EQ(m.number, r.number);
-    EXPECT_EQ(rows(u"select RCKLX0, RCKDH0 from WZ_RCK000 where RCKID0 = ?"_s,
-                   {r.docId.toLongLong()}),
-              QStringList{u"05|"_s + r.number});
+    EXPECT_EQ(
+        rows(u"select RCKLX0, RCKDH0 from WZ_RCK000 where RCKID0 = ?"_s, {r.docId.toLongLong()}),
+        QStringList {u"05|"_s + r.number});
     EXPECT_EQ(rows(u"select WZID00, CRKSL0, ZJE000 from WZ_RCKMX0 where RCKID0 = ?"_s,
                    {r.docId.toLongLong()}),
-              QStringList{u"2|400|260.00"_s});
+              QStringList {u"2|400|260.00"_s});
 
     EXPECT_EQ(ReadStockInStatus(his(), r.docId), u"1"_s);
     EXPECT_EQ(DeleteStockIn(his(), r.docId, 101).outcome, StockInDeleteResult::Outcome::Deleted);
@@ -590,7 +592,7 @@ TEST_F(StockInSaveTest, ZeroQuantityIsAskedBeforeTheNumberIsDrawn)
     // Yes: correct them. Nothing is written and nothing is drawn.
     StockInSaveResult r = save(input, settings(), askedBeforeDrawing(true));
     EXPECT_EQ(r.outcome, StockInSaveResult::Outcome::CorrectZeroLines);
-    EXPECT_EQ(asked, QList<int>{1});
+    EXPECT_EQ(asked, QList<int> {1});
     EXPECT_EQ(checkCount(u"WZ_RCK000"_s), 0);
     EXPECT_EQ(checkCount(u"WZ_DJHKZ0"_s), 0);
 
@@ -598,8 +600,8 @@ TEST_F(StockInSaveTest, ZeroQuantityIsAskedBeforeTheNumberIsDrawn)
     asked.clear();
     r = save(input, settings(), askedBeforeDrawing(false));
     ASSERT_EQ(r.outcome, StockInSaveResult::Outcome::Saved);
-    EXPECT_EQ(asked, (QList<int>{1, 2}));
-    EXPECT_EQ(r.droppedRows, (QList<int>{1, 2}));
+    EXPECT_EQ(asked, (QList<int> {1, 2}));
+    EXPECT_EQ(r.droppedRows, (QList<int> {1, 2}));
     EXPECT_EQ(r.linesSaved, 1);
     EXPECT_EQ(checkCount(u"WZ_RCKMX0"_s), 1);
 
@@ -631,13 +633,13 @@ TEST_F(StockInSaveTest, ChecksBeforeSaving)
     validation.today = QDate::currentDate();
 
     // An empty last line is taken out; the lines before it are checked.
-    StockInDocumentInput input = document({picked(1, u"1"_s), StockInLine{}});
+    StockInDocumentInput input = document({picked(1, u"1"_s), StockInLine {}});
     StockInSaveCheck c = saver.checkBeforeSave(input, validation);
     EXPECT_TRUE(c.ok) << c.message.toStdString();
     EXPECT_EQ(input.lines.size(), 1u);
 
     // An empty line elsewhere is refused by the line checks.
-    input = document({StockInLine{}, picked(1, u"1"_s)});
+    input = document({StockInLine {}, picked(1, u"1"_s)});
     c = saver.checkBeforeSave(input, validation);
     EXPECT_FALSE(c.ok);
     EXPECT_EQ(c.message, u"WZMC00不能为空!"_s);
@@ -645,11 +647,13 @@ TEST_F(StockInSaveTest, ChecksBeforeSaving)
 
     // The supplier, where it is required, comes first.
     for (auto require : {+[](StockInSettings &x) { x.strictParties = true; },
-                         +[](StockInSettings &x) { x.takeLatestSupplier = u"Y"_s; }}) {
+                         +[](StockInSettings &x) {
+                             x.takeLatestSupplier = u"Y"_s;
+                         }}) {
         StockInSettings strict = settings();
         require(strict);
         StockInSaver strictSaver(*m_dm, strict);
-        input = document({StockInLine{}, picked(1, u"1"_s)});
+        input = document({StockInLine {}, picked(1, u"1"_s)});
         input.supplierText = u"  "_s;
         c = strictSaver.checkBeforeSave(input, validation);
         EXPECT_FALSE(c.ok);
@@ -669,8 +673,8 @@ TEST_F(StockInSaveTest, UnconfirmedDocumentsOfTheStoreroom)
     check().exec(u"update WZ_RCK000 set ZTBZ00 = '2' where RCKID0 = ?"_s, {c.docId.toLongLong()});
     const StockInSaveResult d = save(document({picked(1, u"1"_s)}));
     EXPECT_EQ(UnconfirmedStockIns(his(), 101),
-              (QList<qint64>{a.docId.toLongLong(), d.docId.toLongLong()}));
-    EXPECT_EQ(UnconfirmedStockIns(his(), 102), QList<qint64>{b.docId.toLongLong()});
+              (QList<qint64> {a.docId.toLongLong(), d.docId.toLongLong()}));
+    EXPECT_EQ(UnconfirmedStockIns(his(), 102), QList<qint64> {b.docId.toLongLong()});
     // The header of any storeroom's unconfirmed stock-in loads, with its names.
     const std::optional<StockInHeader> h = LoadStockInHeader(his(), b.docId);
     ASSERT_TRUE(h.has_value());

@@ -1,5 +1,5 @@
-#include "stockin/StockInLineRules.h"
 #include "stockin/StockInValidation.h"
+#include "stockin/StockInLineRules.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,8 @@ StockInLine goodLine()
 struct Case
 {
     const char *what;
-    std::function<void(StockInSettings &, StockInValidationInput &, std::vector<StockInLine> &)> setUp;
+    std::function<void(StockInSettings &, StockInValidationInput &, std::vector<StockInLine> &)>
+        setUp;
     QString message; // empty: the lines pass
     int row = 0;
     LineField field = LineField::WZMC00;
@@ -41,7 +42,7 @@ StockInValidation run(const Case &c)
     StockInValidationInput input;
     input.buyerGiven = true;
     input.today = QDate(2024, 6, 1);
-    std::vector<StockInLine> lines{goodLine(), goodLine()};
+    std::vector<StockInLine> lines {goodLine(), goodLine()};
     c.setUp(settings, input, lines);
     return ValidateStockInLines(lines, input, settings);
 }
@@ -59,8 +60,8 @@ TEST(StockInValidationTest, MessagesInOrder)
     using L = std::vector<StockInLine>;
     const Case cases[] = {
         {"good lines", [](S &, I &, L &) {}, {}},
-        {"no name", [](S &, I &, L &l) { l[0][LineField::WZMC00] = u"  "_s; },
-         u"WZMC00不能为空!"_s, 0, LineField::WZMC00},
+        {"no name", [](S &, I &, L &l) { l[0][LineField::WZMC00] = u"  "_s; }, u"WZMC00不能为空!"_s,
+         0, LineField::WZMC00},
         {"name before dates",
          [](S &, I &, L &l) {
              l[1][LineField::WZMC00].clear();
@@ -69,8 +70,8 @@ TEST(StockInValidationTest, MessagesInOrder)
          u"WZMC00不能为空!"_s, 1, LineField::WZMC00},
         {"no units per package", [](S &, I &, L &l) { l[1][LineField::BZBHSL] = u"0"_s; },
          zeroUnitsPerPackageMessage(), 1, LineField::WZMC00},
-        {"no buyer in mode 2", [](S &, I &i, L &) { i.buyerGiven = false; },
-         u"采购员不能为空!"_s, 0, LineField::WZMC00},
+        {"no buyer in mode 2", [](S &, I &i, L &) { i.buyerGiven = false; }, u"采购员不能为空!"_s,
+         0, LineField::WZMC00},
         {"no buyer in mode 1",
          [](S &s, I &i, L &) {
              s.buyerInputMode = u"1"_s;
@@ -216,7 +217,7 @@ TEST(StockInValidationTest, NoLinesIsRefusedSilently)
     StockInValidationInput input;
     input.buyerGiven = true;
     input.today = QDate(2024, 6, 1);
-    const StockInValidation v = ValidateStockInLines({}, input, StockInSettings{});
+    const StockInValidation v = ValidateStockInLines({}, input, StockInSettings {});
     EXPECT_FALSE(v.ok);
     EXPECT_TRUE(v.message.isEmpty());
 }
@@ -233,9 +234,9 @@ TEST(StockInValidationTest, LineCapQuestion)
 TEST(StockInValidationTest, ZeroQuantityHighlight)
 {
     StockInLine line;
-    for (const auto &[quantity, zero] : {std::pair{u""_s, true}, std::pair{u"0"_s, true},
-                                         std::pair{u"0.004"_s, true}, std::pair{u"0.005"_s, false},
-                                         std::pair{u"1"_s, false}}) {
+    for (const auto &[quantity, zero] :
+         {std::pair {u""_s, true}, std::pair {u"0"_s, true}, std::pair {u"0.004"_s, true},
+          std::pair {u"0.005"_s, false}, std::pair {u"1"_s, false}}) {
         line[LineField::BZSL00] = quantity;
         EXPECT_EQ(QuantityRoundsToZero(line, 2), zero) << quantity.toStdString();
     }
