@@ -1,5 +1,6 @@
 #include "app/AppWiring.h"
 
+#include "app/TfrmLogin.h"
 #include "app/unitMAIN.h"
 #include "common/SharedModule.h"
 #include "common/widgets/HisPublicWidgets.h"
@@ -23,6 +24,9 @@ StartupHooks defaultStartupHooks()
     // No newer program is offered yet: the update check answers "no update".
     hooks.checkForUpdate = [](const QString &, int) {
         return false;
+    };
+    hooks.showLogin = [] {
+        ShowLoginWindow();
     };
     hooks.applyUserSkin = [] {
         ApplyUserSkin();

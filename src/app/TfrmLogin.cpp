@@ -1,0 +1,687 @@
+#include "app/TfrmLogin.h"
+
+#include "common/AppExit.h"
+#include "common/CardReading.h"
+#include "common/DbError.h"
+#include "common/DeploymentSettings.h"
+#include "common/HisPublic.h"
+#include "common/LoginIni.h"
+#include "common/Messages.h"
+#include "common/Parameters.h"
+#include "common/Presenter.h"
+#include "common/Session.h"
+#include "common/SessionLog.h"
+#include "common/SysLogin.h"
+#include "common/UnitDB.h"
+#include "common/VersionCheck.h"
+#include "common/Workstation.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QSysInfo>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTitle = u"库存物资管理子系统"_s;
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    return label;
+}
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    widget->setPalette(pal);
+}
+
+// The characters a key press types, the way a key-press filter of the edit sees
+// them: keys that type nothing (arrows, Delete, Tab, function keys) never reach it,
+// and a paste arrives as its control character.
+QString typedText(const QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste))
+        return QString(QChar(0x16));
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab
+        || event->key() == Qt::Key_Delete)
+        return {};
+    return event->text();
+}
+
+bool isAsciiLetterOrDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+bool isEditKey(QChar c)
+{
+    return c == u'\b' || c == u'\r' || c == u'\n';
+}
+
+} // namespace
+
+TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(u"frmLogin"_s);
+    setWindowTitle(u"系统友好登陆"_s);
+    setFixedSize(400, 300);
+    setFont(QFont(u"宋体"_s, 9));
+    createControls();
+
+    m_timerCheckIC = new QTimer(this);
+    m_timerCheckIC->setObjectName(u"TimerCheckIC"_s);
+    connect(m_timerCheckIC, &QTimer::timeout, this, &TfrmLogin::TimerCheckICTimer);
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(u"Timer1"_s);
+    m_timer1->setInterval(500);
+    connect(m_timer1, &QTimer::timeout, this, &TfrmLogin::Timer1Timer);
+}
+
+TfrmLogin::~TfrmLogin() = default;
+
+void TfrmLogin::createControls()
+{
+    QFont titleFont(u"隶书"_s, 22);
+    titleFont.setBold(true);
+    // Label6 lies under Label5, a little offset, as its changing shadow.
+    m_label6 = makeLabel(this, u"Label6"_s, kTitle, QRect(42, 22, 340, 44));
+    m_label6->setFont(titleFont);
+    m_label5 = makeLabel(this, u"Label5"_s, kTitle, QRect(40, 20, 340, 44));
+    m_label5->setFont(titleFont);
+    setTextColour(m_label5, Qt::yellow);
+    setTextColour(m_label6, Qt::blue);
+
+    m_label1 = makeLabel(this, u"Label1"_s, u"请输入有效的用户名与口令"_s, QRect(110, 80, 260, 18));
+    setTextColour(m_label1, Qt::white);
+
+    m_picture = makeLabel(this, u"Image2"_s, {}, QRect(30, 112, 64, 64));
+    m_picture->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    m_picture->setAlignment(Qt::AlignCenter);
+
+    const QString captions[] = {u"用户名"_s, u"口  令"_s, u"部  门"_s};
+    for (int i = 0; i < 3; ++i)
+        setTextColour(
+            makeLabel(this, u"Label%1"_s.arg(2 + i), captions[i], QRect(110, 112 + 30 * i, 48, 22)),
+            Qt::white);
+
+    m_edtUser = new QLineEdit(this);
+    m_edtUser->setObjectName(u"edtUser"_s);
+    m_edtUser->setGeometry(160, 112, 130, 22);
+    // Login codes are letters and digits: no input method may compose anything else.
+    m_edtUser->setAttribute(Qt::WA_InputMethodEnabled, false);
+
+    m_edtPasswd = new QLineEdit(this);
+    m_edtPasswd->setObjectName(u"edtPasswd"_s);
+    m_edtPasswd->setGeometry(160, 142, 130, 22);
+    m_edtPasswd->setEchoMode(QLineEdit::Password);
+    m_edtPasswd->setStyleSheet(u"lineedit-password-character: 42;"_s);
+
+    m_cmbDept = new QComboBox(this);
+    m_cmbDept->setObjectName(u"cmbDept"_s);
+    m_cmbDept->setGeometry(160, 172, 130, 22);
+    m_cmbDept->setEditable(false);
+
+    m_btnOK = new QPushButton(u"确定(&Y)"_s, this);
+    m_btnOK->setObjectName(u"btnOK"_s);
+    m_btnOK->setGeometry(305, 112, 80, 26);
+    m_btnExit = new QPushButton(u"退出(&X)"_s, this);
+    m_btnExit->setObjectName(u"btnExit"_s);
+    m_btnExit->setGeometry(305, 150, 80, 26);
+    connect(m_btnOK, &QPushButton::clicked, this, &TfrmLogin::BtnOKClick);
+    connect(m_btnExit, &QPushButton::clicked, this, &TfrmLogin::btnExitClick);
+
+    QFont noticeFont(u"隶书"_s, 12);
+    m_label7 = makeLabel(this, u"Label7"_s, {}, QRect(20, 210, 360, 22));
+    m_label7->setFont(noticeFont);
+    m_label7->setAlignment(Qt::AlignCenter);
+    setTextColour(m_label7, QColor(128, 0, 0));
+
+    QFont messageFont(u"楷体_GB2312"_s, 15);
+    messageFont.setBold(true);
+    m_label8 = makeLabel(this, u"Label8"_s, {}, QRect(10, 240, 380, 40));
+    m_label8->setFont(messageFont);
+    m_label8->setAlignment(Qt::AlignCenter);
+    setTextColour(m_label8, QColor(0, 0, 128));
+
+    setTabOrder(m_edtUser, m_edtPasswd);
+    setTabOrder(m_edtPasswd, m_cmbDept);
+    setTabOrder(m_cmbDept, m_btnOK);
+    setTabOrder(m_btnOK, m_btnExit);
+
+    for (QWidget *w : {static_cast<QWidget *>(m_edtUser), static_cast<QWidget *>(m_edtPasswd),
+                       static_cast<QWidget *>(m_cmbDept), static_cast<QWidget *>(m_btnOK),
+                       static_cast<QWidget *>(m_btnExit)})
+        w->installEventFilter(this);
+
+    // A verification holds for the code and password it was made with.
+    connect(m_edtUser, &QLineEdit::textChanged, this, [this] { m_verified = false; });
+    connect(m_edtPasswd, &QLineEdit::textChanged, this, [this] { m_verified = false; });
+}
+
+void TfrmLogin::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(24, 64, 128));
+    g.setColorAt(0.65, QColor(96, 150, 210));
+    g.setColorAt(1, QColor(214, 230, 246));
+    p.fillRect(rect(), g);
+}
+
+void TfrmLogin::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TfrmLogin::FormShow()
+{
+    SessionValues &s = session();
+    m_finished = false;
+    m_label7->setText(QueryDatabaseNotice());
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    m_timer1->start();
+    m_colourStep = 0;
+    m_connected = false;
+    m_verified = false;
+    m_label5->setText(kTitle);
+    m_label6->setText(kTitle);
+    if (s.LoginType == u"1"_s) {
+        m_timerCheckIC->start(300);
+        m_edtPasswd->setFocus();
+    } else {
+        m_edtUser->setFocus();
+    }
+    s.MachineName = QSysInfo::machineHostName();
+    m_depts = {};
+    m_attemptCount = 0;
+
+    const LoginIniValues ini = readLoginIni(loginIniPath(), deployment().DefaultServerName);
+    m_autoLogin = ini.AUTOLOGIN == u"Y"_s;
+    if (m_autoLogin) {
+        m_edtUser->setText(ini.AUTOUSER.trimmed());
+        m_edtPasswd->setText(ini.AUTOPASS.trimmed());
+        m_edtPasswd->setFocus();
+        postEnter();
+    }
+}
+
+void TfrmLogin::edtPasswdExit()
+{
+    if (m_finished)
+        return;
+    const QScopedValueRollback busy(m_inPasswdExit, true);
+    SessionValues &s = session();
+    m_label8->clear();
+    m_verified = false;
+
+    const QString code = m_edtUser->text().trimmed();
+    if (code.isEmpty()) {
+        m_edtUser->setFocus();
+        m_edtUser->selectAll();
+        return;
+    }
+    const QString password = m_edtPasswd->text().trimmed();
+    if (!password.isEmpty() && ++m_attemptCount >= 6) {
+        ShowError(u"五次登录不成功,退出系统!"_s);
+        finish(false);
+        return;
+    }
+    s.LoginAccount = code.toUpper();
+    if (IsAdminAccount(code)) {
+        m_label8->setText(u"该系统不能以\"超级用户\"的身份登录！"_s);
+        return;
+    }
+
+    try {
+        if (m_connected)
+            s.UserId = VerifyUser(hisDb(), s.SysCode, code, QString(), password);
+        else
+            s.UserId = LoginAndVerify(*frmDB, password, code, kTitle, s.SysCode);
+        if (endingRequested())
+            return;
+        if (s.UserId > 0) {
+            m_connected = true;
+            if (!InitAfterConnect())
+                return;
+        }
+
+        if (const std::optional<VerifyFailure> failure = verifyFailureFor(s.UserId)) {
+            if (!failure->loginType.isEmpty())
+                s.LoginType = failure->loginType;
+            m_label8->setText(failure->message);
+            if (failure->cardLayout)
+                cardLayout();
+            else
+                passwordLayout();
+            if (failure->cardTimerMs > 0)
+                m_timerCheckIC->start(failure->cardTimerMs);
+            else
+                m_timerCheckIC->stop();
+            return;
+        }
+
+        m_timerCheckIC->stop();
+        if (s.UserId == kBarredStaffNo || s.UserId < 0) {
+            if (m_label8->text().isEmpty())
+                m_label8->setText(u"用户名或密码错误！"_s);
+            return;
+        }
+        fillDepartments();
+        m_verified = true;
+        if (m_depts.size() == 1 || m_autoLogin) {
+            postEnter();
+            postEnter();
+        }
+    } catch (const DbError &e) {
+        ShowErrorDialog(AppTitle(), e.message(), e.databaseText());
+    }
+}
+
+void TfrmLogin::fillDepartments()
+{
+    m_depts = LoadLoginDepartments(LoginDeptFilter::forLogin(m_edtUser->text()));
+    m_cmbDept->clear();
+    m_cmbDept->addItems(m_depts.names);
+    if (m_cmbDept->count() > 0)
+        m_cmbDept->setCurrentIndex(0);
+}
+
+void TfrmLogin::BtnOKClick()
+{
+    if (m_finished || m_inOkClick)
+        return;
+    const QScopedValueRollback busy(m_inOkClick, true);
+    // Enter presses posted to get here have done their work, whatever the outcome.
+    const auto expire = qScopeGuard([this] { ++m_enterGeneration; });
+
+    SessionValues &s = session();
+    s.LoginOk = false;
+    const QString code = m_edtUser->text().trimmed();
+    if (code.isEmpty()) {
+        m_label8->setText(u"请输入用户名（胸卡号）！"_s);
+        return;
+    }
+    if (!m_verified) {
+        m_edtPasswd->setFocus();
+        edtPasswdExit();
+        // The list of an earlier verification must not pass for a failed one.
+        if (m_finished || !m_verified)
+            return;
+    }
+    const QString deptText = m_cmbDept->currentText();
+    if (deptText.trimmed().isEmpty()) {
+        m_edtUser->setFocus();
+        m_edtUser->selectAll();
+        return;
+    }
+    if (!CheckDeptChoice(deptText, m_depts.names)) {
+        m_label8->setText(u"请选择正确的部门！"_s);
+        return;
+    }
+
+    try {
+        if (!CheckSystemRight(code, s.SysCode)) {
+            m_label8->setText(u"该员工无权操作该系统！"_s);
+            return;
+        }
+        LoadSessionUser(deptText, m_depts);
+        if (!RegisterSessionLog()) {
+            finish(false);
+            return;
+        }
+        if (!CheckWorkstation()) {
+            endingRequested();
+            return;
+        }
+        switch (CheckDeptHospital(s.DeptHospitalId)) {
+        case DeptHospitalState::Missing:
+            presenter().messageBox(u"警告"_s, deptHospitalMissingText(s.DeptHospitalId),
+                                   Presenter::Icon::Error);
+            finish(false);
+            return;
+        case DeptHospitalState::Unchecked:
+            presenter().messageBox(u"警告"_s, deptHospitalUncheckedText(), Presenter::Icon::Error);
+            finish(false);
+            return;
+        case DeptHospitalState::Known:
+            break;
+        }
+        CreateSysParams(s.SysCode);
+        s.LoginOk = true;
+        finish(true);
+    } catch (const DbError &e) {
+        ShowErrorDialog(AppTitle(), e.message(), e.databaseText());
+    }
+}
+
+void TfrmLogin::btnExitClick()
+{
+    if (AskYesNo(u"    要退出该系统吗?   "_s, u"确认"_s)) {
+        session().LoginOk = false;
+        finish(false);
+        return;
+    }
+    QLineEdit *edit = session().LoginType == u"0"_s ? m_edtUser : m_edtPasswd;
+    edit->setFocus();
+    edit->selectAll();
+}
+
+void TfrmLogin::edtUserExit()
+{
+    m_connected = false;
+    m_verified = false;
+}
+
+void TfrmLogin::Timer1Timer()
+{
+    static const QColor colours[] = {Qt::blue, QColor(0, 128, 128), Qt::red};
+    setTextColour(m_label6, colours[m_colourStep]);
+    m_colourStep = (m_colourStep + 1) % 3;
+}
+
+void TfrmLogin::TimerCheckICTimer()
+{
+    // Off before the probe, so that a slow probe is never overtaken by the next one.
+    m_timerCheckIC->stop();
+    try {
+        LoginProbe();
+    } catch (const DbError &e) {
+        ShowErrorDialog(AppTitle(), e.message(), e.databaseText());
+    }
+}
+
+void TfrmLogin::LoginProbe()
+{
+    if (m_finished)
+        return;
+    SessionValues &s = session();
+    if (!m_connected) {
+        s.UserId = LoginAndVerify(*frmDB, u"0"_s, u"0"_s, kTitle, s.SysCode);
+        m_connected = true;
+        if (endingRequested())
+            return;
+        switch (s.UserId) {
+        case -1:
+            s.LoginType = u"0"_s;
+            passwordLayout();
+            return;
+        case -2:
+            m_connected = false;
+            return;
+        case -3:
+        case -5:
+            s.LoginType = u"1"_s;
+            cardLayout();
+            break;
+        case -4:
+            s.LoginType = u"0"_s;
+            passwordLayout(true);
+            return;
+        case -6:
+            s.LoginType = u"2"_s;
+            cardLayout();
+            break;
+        default:
+            break;
+        }
+    }
+    if (!InitAfterConnect())
+        return;
+    if (s.LoginType != u"1"_s && s.LoginType != u"2"_s)
+        return;
+
+    m_btnOK->setEnabled(false);
+    m_timerCheckIC->stop();
+    m_edtPasswd->setFocus();
+    QCoreApplication::processEvents();
+    if (m_finished)
+        return;
+    QString cardNo;
+    QString faceNo;
+    QString patientId;
+    qint64 staffId = 0;
+    if (!ReadCard(u"0"_s, &cardNo, &staffId, &faceNo, &patientId)) {
+        m_timerCheckIC->start(2000);
+        return;
+    }
+    s.UserId = staffId;
+    QSqlQuery q = hisDb().select(u" Select XKH000 from BM_YGBM00 where YGBH00=?"_s, {s.UserId});
+    if (q.next()) {
+        m_edtUser->setText(q.value(0).toString().trimmed());
+        m_edtUser->setReadOnly(true);
+    } else {
+        m_edtUser->clear();
+        m_edtUser->setReadOnly(false);
+    }
+    m_btnOK->setEnabled(true);
+}
+
+bool TfrmLogin::InitAfterConnect()
+{
+    // The server's time becomes the program's own; the workstation clock stays as it is.
+    SyncClockToServer();
+    ReadServerInstance();
+    if (!CheckAppVersion()) {
+        finish(false);
+        return false;
+    }
+    ConfigureCardReaders();
+    return true;
+}
+
+void TfrmLogin::passwordLayout(bool focusPassword)
+{
+    m_edtUser->setReadOnly(false);
+    QPalette pal = m_edtUser->palette();
+    pal.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+    m_edtUser->setPalette(pal);
+    QLineEdit *edit = focusPassword ? m_edtPasswd : m_edtUser;
+    edit->setFocus();
+    edit->selectAll();
+}
+
+void TfrmLogin::cardLayout()
+{
+    m_edtUser->setReadOnly(true);
+    QPalette pal = m_edtUser->palette();
+    pal.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
+    m_edtUser->setPalette(pal);
+    m_edtPasswd->setFocus();
+    m_edtPasswd->selectAll();
+}
+
+bool TfrmLogin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (FormKeyDown(key))
+            return true;
+        if (watched == m_edtUser || watched == m_edtPasswd) {
+            if (edtUserKeyDown(static_cast<QWidget *>(watched), key))
+                return true;
+            const bool accepted
+                = watched == m_edtUser ? edtUserKeyPress(key) : edtPasswdKeyPress(key);
+            return !accepted;
+        }
+        if (watched == m_cmbDept && cmbDeptKeyDown(key))
+            return true;
+    } else if (event->type() == QEvent::FocusOut && !m_finished) {
+        // Only a move to another control of the window leaves a control; switching
+        // windows or opening the list does not.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == m_edtUser)
+                edtUserExit();
+            else if (watched == m_edtPasswd && !m_inPasswdExit)
+                edtPasswdExit();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmLogin::keyPressEvent(QKeyEvent *event)
+{
+    if (FormKeyDown(event))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+bool TfrmLogin::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    if (AskYesNo(u"真得要退出该系统吗?"_s, u"退出系统"_s))
+        finish(false);
+    return true;
+}
+
+bool TfrmLogin::edtUserKeyDown(QWidget *control, QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    QWidget *next = control == m_edtUser ? static_cast<QWidget *>(m_edtPasswd)
+                                         : static_cast<QWidget *>(m_cmbDept);
+    // A window that is not active gets no focus events, but the control is left all
+    // the same (an automatic login may type before the window is activated).
+    const bool focusEvents = isActiveWindow();
+    next->setFocus(Qt::TabFocusReason);
+    if (!focusEvents) {
+        if (control == m_edtUser)
+            edtUserExit();
+        else
+            edtPasswdExit();
+    }
+    return true;
+}
+
+bool TfrmLogin::cmbDeptKeyDown(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    BtnOKClick();
+    return true;
+}
+
+bool TfrmLogin::edtUserKeyPress(const QKeyEvent *event)
+{
+    const QString text = typedText(event);
+    for (const QChar c : text) {
+        if (!isEditKey(c) && !isAsciiLetterOrDigit(c))
+            return false;
+    }
+    return true;
+}
+
+bool TfrmLogin::edtPasswdKeyPress(const QKeyEvent *event)
+{
+    const QString text = typedText(event);
+    for (const QChar c : text) {
+        if (isEditKey(c))
+            continue;
+        const bool printable = c.unicode() > 0x20 && c.unicode() < 0x7f;
+        if (!printable || c == u'"' || c == u'\'' || c == u'\\')
+            return false;
+    }
+    return true;
+}
+
+void TfrmLogin::closeEvent(QCloseEvent *event)
+{
+    if (m_finished) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    finish(session().LoginOk);
+}
+
+void TfrmLogin::reject()
+{
+    close();
+}
+
+bool TfrmLogin::FormCloseQuery()
+{
+    if (session().LoginOk)
+        return true;
+    return AskYesNo(u"真得要退出该系统吗?"_s, u"退出系统"_s);
+}
+
+void TfrmLogin::FormClose()
+{
+    m_depts = {};
+}
+
+void TfrmLogin::postEnter()
+{
+    const quint64 generation = m_enterGeneration;
+    QMetaObject::invokeMethod(
+        this, [this, generation] { deliverEnter(generation); }, Qt::QueuedConnection);
+}
+
+void TfrmLogin::deliverEnter(quint64 generation)
+{
+    if (m_finished || m_inOkClick || generation != m_enterGeneration || !isVisible())
+        return;
+    QWidget *target = focusWidget();
+    if (!target)
+        return;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+void TfrmLogin::finish(bool loggedIn)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_timerCheckIC->stop();
+    m_timer1->stop();
+    if (!loggedIn) {
+        session().LoginOk = false;
+        if (!applicationExitRequested())
+            requestApplicationExit();
+    }
+    FormClose();
+    done(loggedIn ? QDialog::Accepted : QDialog::Rejected);
+}
+
+bool TfrmLogin::endingRequested()
+{
+    if (!applicationExitRequested())
+        return false;
+    finish(false);
+    return true;
+}
+
+void ShowLoginWindow()
+{
+    TfrmLogin form;
+    presenter().execModal(&form);
+}
