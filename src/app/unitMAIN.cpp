@@ -219,6 +219,10 @@ void TfrmMain::FormShow()
     if (mayRun && userOptions().WZ_DLHXXQLD)
         OpenChildForm(u"frmWZ_XSQLDXX"_s);
     applyBackground();
+    // What the first activation shows, also where the window manager activates the
+    // window before it is shown or not at all.
+    if (openChildCount() == 0)
+        m_panels[2]->setText(kReady);
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)

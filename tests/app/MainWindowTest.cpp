@@ -172,6 +172,18 @@ TEST_F(MainWindowTest, FirstShowingRefusesADepartmentWithoutTheRight)
     EXPECT_TRUE(applicationExitRequested());
 }
 
+TEST_F(MainWindowTest, ADatabaseErrorOfTheFirstShowingEndsTheProgram)
+{
+    his().exec(u"drop view VW_XT_YHMKQX cascade"_s);
+    his().commit();
+    showMain();
+    ASSERT_EQ(scripted().entries().size(), 1);
+    EXPECT_EQ(scripted().last().kind, Kind::ErrorDialog);
+    EXPECT_EQ(scripted().last().text, u"初始化失败！"_s);
+    EXPECT_TRUE(scripted().last().details.contains(u"vw_xt_yhmkqx"_s, Qt::CaseInsensitive));
+    EXPECT_TRUE(applicationExitRequested());
+}
+
 TEST_F(MainWindowTest, FirstShowingSetsTheStatusBarAndTheMenusByTheUsersRights)
 {
     struct Case
@@ -198,6 +210,7 @@ TEST_F(MainWindowTest, FirstShowingSetsTheStatusBarAndTheMenusByTheUsersRights)
         TfrmMain &main = showMain();
         EXPECT_EQ(main.panelText(0), session().UserName);
         EXPECT_EQ(main.panelText(1), u"物资总库"_s);
+        EXPECT_EQ(main.panelText(2), u"系统准备就绪"_s);
         for (const QString &a : c.enabled)
             EXPECT_TRUE(main.action(a)->isEnabled()) << a.toStdString();
         for (const QString &a : c.disabled)
