@@ -1,11 +1,14 @@
 // Time of a 50-line stock-in from the first insert to posted stock, in one transaction:
 //
-//   StockIn/BareSql      the statements alone, straight on the connection: header insert,
-//                        50 prepared line inserts, the status update and SP_WZ_RKDTJ0,
+//   StockIn/BareSql      the statements alone, straight on the connection: document
+//                        number, header insert, 50 prepared line inserts, the status update and SP_WZ_RKDTJ0,
 //                        commit. What the database costs.
-//   StockIn/ProgramPath  the same document the way the program writes and confirms it:
-//                        through the data module's session (each statement under its
-//                        savepoint) and StockInWorkflow::confirmStockIn.
+//   StockIn/ProgramPath  the same document the way the program saves and confirms it:
+//                        the input window's save (StockInSaver: number, header,
+//                        specification matching, lines, each statement under its
+//                        savepoint on the data module's session, commit), then
+//                        StockInWorkflow::confirmStockIn. Making the lines (picking and
+//                        typing) is not timed.
 //
 // Afterwards both times and their ratio are printed. The lines spread over the five
 // valid specification rows of the test fixture and twenty batch numbers, so after the
@@ -17,6 +20,8 @@
 // cluster that scripts/test.sh would set up.
 #include "common/SqlSession.h"
 #include "common/UnitDB.h"
+#include "stockin/StockInLineRules.h"
+#include "stockin/StockInSave.h"
 #include "stockin/StockInWorkflow.h"
 #include "support/TestDatabase.h"
 
@@ -117,11 +122,6 @@ qlonglong nextDocId(SqlSession &db)
     return db.scalar(u"select nextval('SQ_WZ_RCK000_RCKID0')"_s).toLongLong();
 }
 
-QString docNumber(qlonglong id)
-{
-    return u"1"_s + QString::number(id).rightJustified(11, u'0');
-}
-
 void execOrThrow(QSqlQuery &q)
 {
     if (!q.exec())
@@ -141,8 +141,11 @@ void bareSql(benchmark::State &state, SqlSession *bare, const std::vector<Materi
         QSqlQuery q(db);
         if (!q.exec(u"BEGIN"_s))
             throw std::runtime_error("BEGIN failed");
+        if (!q.exec(u"select SF_WZ_GETDJH('WZ_RCK000', '1')"_s) || !q.next())
+            throw std::runtime_error("no document number");
+        const QString number = q.value(0).toString();
         q.prepare(kHeaderInsert);
-        for (const QVariant &v : QVariantList{id, kStore, kStore, docNumber(id), kUser, QVariant()})
+        for (const QVariant &v : QVariantList{id, kStore, kStore, number, kUser, QVariant()})
             q.addBindValue(v);
         execOrThrow(q);
         QSqlQuery line(db);
@@ -167,31 +170,63 @@ void bareSql(benchmark::State &state, SqlSession *bare, const std::vector<Materi
     }
 }
 
+// The lines as the user makes them in the input window (the material picked from the
+// lookup, the quantity typed, a batch number), for the same materials, quantities and
+// batch numbers as the bare statements of the round.
+std::vector<StockInLine> windowLines(SqlSession &db, const StockInSettings &settings,
+                                     const std::vector<Material> &materials, int round)
+{
+    const StockInLineRules rules(settings, &db);
+    std::vector<StockInLine> lines;
+    for (int i = 0; i < kLines; ++i) {
+        const Material &m = materials[size_t(i) % materials.size()];
+        QSqlQuery q = db.select(u"select * from VW_WZ_WZXZ00 where WZID00 = ?"_s, {m.wzid});
+        if (!q.next())
+            throw std::runtime_error("material not in the lookup");
+        QStringList values;
+        for (int f = 0; f < 30; ++f)
+            values << (q.isNull(f) ? QString() : q.value(f).toString());
+        StockInLine line;
+        if (rules.ApplyPickedMaterial(line, values) != StockInLineRules::Pick::Applied)
+            throw std::runtime_error("material not taken");
+        rules.typed(line, LineField::BZSL00, QString::number(1 + (i + round) % 5));
+        line[LineField::PH0000]
+            = u"B%1"_s.arg((i / int(materials.size()) + round) % 20, 2, 10, QLatin1Char('0'));
+        line[LineField::FPH000] = u"FP%1"_s.arg(round);
+        line[LineField::QGKSBH] = u"201"_s;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 void programPath(benchmark::State &state, TfrmDB *dm, const std::vector<Material> *materials)
 {
-    int round = 1000;
-    SqlSession &db = dm->dbHis();
+    int round = 0;
+    StockInSettings settings;
+    settings.userId = kUser;
+    settings.deptId = kStore;
+    settings.deptName = u"物资总库"_s;
     StockInWorkflow flow(*dm);
     for (auto _ : state) {
         state.PauseTiming();
-        const std::vector<LineValues> lines = documentLines(*materials, round++);
+        StockInDocumentInput input;
+        input.state = StockInEditState::Add;
+        input.typeCode = u"01"_s;
+        input.typeName = u"采购入库"_s;
+        input.buyerId = QString::number(kUser);
+        input.supplierText = u"测试医药有限公司"_s;
+        input.supplierId = u"1"_s;
+        input.supplierPicked = true;
+        input.lines = windowLines(dm->dbHis(), settings, *materials, round++);
         state.ResumeTiming();
 
-        // Stand-in for the stock-in window's save until it exists: the same statements
-        // through the data module's session, committed, then the program's confirmation.
-        // Replace this block by the window's saving rules (number from SF_WZ_GETDJH,
-        // header and line inserts, specification matching) when they are in.
-        const qlonglong id = nextDocId(db);
-        db.exec(kHeaderInsert, {id, kStore, kStore, docNumber(id), kUser, QVariant()});
-        for (const LineValues &values : lines) {
-            QVariantList params{id};
-            params.append(values);
-            db.exec(kLineInsert, params);
-        }
-        db.exec(u"Commit"_s);
-        // End of the stand-in.
-
-        flow.confirmStockIn(id, kStore, kUser);
+        // 保存 and then 确认, as the input window runs them when the user confirms
+        // right after saving.
+        StockInSaver saver(*dm, settings);
+        const StockInSaveResult saved = saver.save(input, {});
+        if (saved.outcome != StockInSaveResult::Outcome::Saved)
+            throw std::runtime_error("save failed: " + saved.errorText.toStdString());
+        flow.confirmStockIn(saved.docId.toLongLong(), kStore, kUser);
     }
 }
 
