@@ -4,9 +4,8 @@
 
 void registerAllWindows(WindowRegistry &registry)
 {
-    // One line per business area library, in the order of the subsystems:
-    //     registerStockInWindows(registry);
-    // The library itself is linked by src/app/CMakeLists.txt as soon as it exists.
-    // A window that no area registers yet answers with the "not registered" message.
-    (void)registry;
+    // One line per business area library, in the order of the subsystems; the library
+    // itself is linked by src/app/CMakeLists.txt as soon as it exists. A window that no
+    // area registers yet answers with the "not registered" message.
+    registerStockInWindows(registry);
 }

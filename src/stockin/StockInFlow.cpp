@@ -1,0 +1,230 @@
+#include "stockin/StockInFlow.h"
+
+#include "common/DbError.h"
+#include "common/Messages.h"
+#include "common/Session.h"
+#include "common/UserOptions.h"
+#include "common/WzParams.h"
+#include "stockin/StockInWorkflow.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kErrorCaption = u"错误"_s;
+
+// A document that another workstation changed since the list was read is refused by
+// the guarded update; that is worth saying as it is, not as a data error.
+bool changedElsewhere(const DbError &e)
+{
+    return e.message() == StockInWorkflow::DocumentChangedMessage();
+}
+
+// The error as the confirmation reports it: its own message, the server's text behind it.
+StockInFlowError ownMessage(const DbError &e)
+{
+    return {kErrorCaption, e.message(), e.databaseText()};
+}
+
+// The error as voiding and the asked audit report it: the data-error message with the
+// whole error in the details.
+StockInFlowError dataError(const DbError &e)
+{
+    if (changedElsewhere(e))
+        return ownMessage(e);
+    return {kErrorCaption, StockInDataErrorMessage(), e.fullText()};
+}
+
+} // namespace
+
+StockInFlowSettings StockInFlowSettings::current()
+{
+    StockInFlowSettings s;
+    s.userId = session().UserId;
+    s.deptId = session().DeptId;
+    const WzParameters &p = wzParams();
+    s.siteVariant = p.WZ_YYGXH.trimmed();
+    s.autoAudit = p.AutoAuditFlags[1] == u"Y"_s;
+    s.askAudit = userOptions().WZ_SFTSSH;
+    s.askConfirmAfterSave = userOptions().WZ_SFTSQR;
+    return s;
+}
+
+void ShowStockInFlowError(const StockInFlowError &error)
+{
+    ShowErrorDialog(error.caption, error.message, error.detail);
+}
+
+QString StockInAskCaption()
+{
+    return u"询问"_s;
+}
+
+QString ConfirmStockInQuestion(const QString &number)
+{
+    return u"该入库单"_s + number + u"将确认入库,是否继续?"_s;
+}
+
+QString AuditAfterConfirmQuestion()
+{
+    return u"是否直接审核？"_s;
+}
+
+QString AuditStockInQuestion(const QString &number)
+{
+    return u"该入库单"_s + number + u"将审核正确,是否继续?"_s;
+}
+
+QString VoidStockInQuestion(const QString &number)
+{
+    return u"该入库单["_s + number + u"]将作废,是否继续?"_s;
+}
+
+QString ConfirmAfterSaveQuestion()
+{
+    return u"是否直接确认，并增加库存？"_s;
+}
+
+QString StockInDataErrorMessage()
+{
+    return u"数据出错,可能是数据重复.*"_s;
+}
+
+bool StockInFromDeptReturn(const QString &remark)
+{
+    return remark.contains(u"退库"_s);
+}
+
+StockInFlow::StockInFlow(TfrmDB &dm, StockInFlowSettings settings)
+    : m_dm(dm)
+    , m_settings(std::move(settings))
+{
+}
+
+StockInRunResult StockInFlow::confirmDocuments(const QList<StockInFlowDoc> &docs,
+                                               const MakeCurrent &makeCurrent)
+{
+    StockInRunResult result;
+    StockInWorkflow workflow(m_dm);
+    for (int i = 0; i < docs.size(); ++i) {
+        const StockInFlowDoc &doc = docs[i];
+        if (makeCurrent)
+            makeCurrent(i);
+        if (!AskYesNo(ConfirmStockInQuestion(doc.number), StockInAskCaption())) {
+            result.outcome = StockInRunResult::Outcome::Declined;
+            return result;
+        }
+        try {
+            workflow.confirmStockIn(doc.id, m_settings.deptId, m_settings.userId,
+                                    m_settings.chosenConfirmDate() ? doc.stockInDate
+                                                                   : QString());
+        } catch (const DbError &e) {
+            result.outcome = StockInRunResult::Outcome::Failed;
+            result.error = ownMessage(e);
+            return result;
+        }
+        // The document is confirmed and stays so whatever its audit does.
+        ++result.done;
+        if (auditAfterConfirm(doc.id, result.error) == AuditStep::Failed) {
+            result.outcome = StockInRunResult::Outcome::Failed;
+            return result;
+        }
+    }
+    return result;
+}
+
+StockInRunResult StockInFlow::auditDocuments(const QList<StockInFlowDoc> &docs,
+                                             const MakeCurrent &makeCurrent)
+{
+    StockInRunResult result;
+    StockInWorkflow workflow(m_dm);
+    for (int i = 0; i < docs.size(); ++i) {
+        const StockInFlowDoc &doc = docs[i];
+        if (makeCurrent)
+            makeCurrent(i);
+        if (!AskYesNo(AuditStockInQuestion(doc.number), StockInAskCaption())) {
+            result.outcome = StockInRunResult::Outcome::Declined;
+            return result;
+        }
+        try {
+            workflow.auditStockIn(doc.id, m_settings.deptId, m_settings.userId);
+        } catch (const DbError &e) {
+            result.outcome = StockInRunResult::Outcome::Failed;
+            result.error = ownMessage(e);
+            return result;
+        }
+        ++result.done;
+    }
+    return result;
+}
+
+StockInVoidResult StockInFlow::voidDocument(const StockInFlowDoc &doc)
+{
+    StockInVoidResult result;
+    if (doc.id <= 0 || StockInFromDeptReturn(doc.remark))
+        return result;
+    if (!AskYesNo(VoidStockInQuestion(doc.number), StockInAskCaption())) {
+        result.outcome = StockInVoidResult::Outcome::Declined;
+        return result;
+    }
+    try {
+        StockInWorkflow(m_dm).voidStockIn(doc.id, m_settings.deptId);
+        result.outcome = StockInVoidResult::Outcome::Voided;
+    } catch (const DbError &e) {
+        result.outcome = StockInVoidResult::Outcome::Failed;
+        result.error = dataError(e);
+    }
+    return result;
+}
+
+StockInAfterSaveResult StockInFlow::confirmAfterSave(qint64 docId, const QString &confirmDate)
+{
+    StockInAfterSaveResult result;
+    if (!m_settings.askConfirmAfterSave
+        || !AskYesNo(ConfirmAfterSaveQuestion(), StockInAskCaption()))
+        return result;
+    try {
+        StockInWorkflow(m_dm).confirmStockIn(docId, m_settings.deptId, m_settings.userId,
+                                             m_settings.chosenConfirmDate() ? confirmDate
+                                                                            : QString());
+    } catch (const DbError &e) {
+        result.failed = true;
+        result.error = ownMessage(e);
+        return result;
+    }
+    result.confirmed = true;
+    switch (auditAfterConfirm(docId, result.error)) {
+    case AuditStep::None:
+        break;
+    case AuditStep::Audited:
+        result.audited = true;
+        break;
+    case AuditStep::Failed:
+        result.failed = true;
+        break;
+    }
+    return result;
+}
+
+StockInFlow::AuditStep StockInFlow::auditAfterConfirm(qint64 docId, StockInFlowError &error)
+{
+    StockInWorkflow workflow(m_dm);
+    if (m_settings.autoAudit) {
+        try {
+            workflow.auditStockIn(docId, m_settings.deptId, m_settings.userId);
+        } catch (const DbError &e) {
+            error = ownMessage(e);
+            return AuditStep::Failed;
+        }
+        return AuditStep::Audited;
+    }
+    if (!m_settings.askAudit || !AskYesNo(AuditAfterConfirmQuestion(), StockInAskCaption()))
+        return AuditStep::None;
+    try {
+        workflow.auditStockIn(docId, m_settings.deptId, m_settings.userId);
+    } catch (const DbError &e) {
+        error = dataError(e);
+        return AuditStep::Failed;
+    }
+    return AuditStep::Audited;
+}

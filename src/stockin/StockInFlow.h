@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class TfrmDB;
+
+// What confirming, auditing and voiding stock-ins read of the session, the system
+// parameters and the user's options, taken once so that the rules never reach for
+// globals and tests set exactly what a case needs.
+struct StockInFlowSettings
+{
+    qint64 userId = 0;
+    qint64 deptId = 0;
+    QString siteVariant = QStringLiteral("0"); // WZ_YYGXH
+    bool autoAudit = false;           // stock-in entry (1) of AutoAuditFlags is "Y"
+    bool askAudit = false;            // user option WZ_SFTSSH
+    bool askConfirmAfterSave = false; // user option WZ_SFTSQR
+
+    // Site variant "3" stores the stock-in date the confirmer chose as the confirmation
+    // date (and offers no prints).
+    bool chosenConfirmDate() const { return siteVariant == QStringLiteral("3"); }
+
+    static StockInFlowSettings current();
+};
+
+// A document of a workflow list, as the status changes need it.
+struct StockInFlowDoc
+{
+    qint64 id = 0;
+    QString number;      // RCKDH0, trimmed
+    QString typeName;    // RCKBMC, trimmed
+    QString remark;      // BZ0000
+    QString stockInDate; // RKRQ00 of the confirmation list ('YYYYMMDD'), site variant "3"
+};
+
+// What the window shows in its error dialog when a step failed.
+struct StockInFlowError
+{
+    QString caption;
+    QString message;
+    QString detail;
+};
+void ShowStockInFlowError(const StockInFlowError &error);
+
+// How a run over the selected documents ended. Only a completed run re-reads the list:
+// after a No or an error the list stays as it was, so the user sees where it stopped.
+struct StockInRunResult
+{
+    enum class Outcome { Completed, Declined, Failed };
+    Outcome outcome = Outcome::Completed;
+    int done = 0; // documents whose status changed before the run ended
+    StockInFlowError error;
+
+    bool rereadList() const { return outcome == Outcome::Completed; }
+};
+
+struct StockInVoidResult
+{
+    enum class Outcome { NotAllowed, Declined, Voided, Failed };
+    Outcome outcome = Outcome::NotAllowed;
+    StockInFlowError error;
+};
+
+struct StockInAfterSaveResult
+{
+    bool confirmed = false;
+    bool audited = false;
+    bool failed = false;
+    StockInFlowError error;
+};
+
+// The texts of the workflow.
+QString StockInAskCaption();
+QString ConfirmStockInQuestion(const QString &number);
+QString AuditAfterConfirmQuestion();
+QString AuditStockInQuestion(const QString &number);
+QString VoidStockInQuestion(const QString &number);
+QString ConfirmAfterSaveQuestion();
+QString StockInDataErrorMessage();
+
+// Documents that came back from a department ("退库" in the remark) belong to the return
+// that made them: they are neither voided nor edited from the confirmation list.
+bool StockInFromDeptReturn(const QString &remark);
+
+// Confirming, auditing and voiding stock-in documents of the login storeroom, as the
+// confirmation and audit windows and the input window do it. Every status change is
+// the guarded one of StockInWorkflow: it changes the document only from the status the
+// list showed, so a document that another workstation changed meanwhile is reported
+// and nothing of it is written. Questions go through the presenter; errors come back
+// for the window to show.
+class StockInFlow
+{
+public:
+    StockInFlow(TfrmDB &dm, StockInFlowSettings settings);
+
+    // Called with the index of the document about to be asked for, so that the window
+    // makes its row current first.
+    using MakeCurrent = std::function<void(int index)>;
+
+    // Confirms the documents one by one, each after its own question and in its own
+    // transaction (status '2', stamp and posting), then audits it when the switch says
+    // so or the user agrees. The first No or the first error ends the run.
+    StockInRunResult confirmDocuments(const QList<StockInFlowDoc> &docs,
+                                      const MakeCurrent &makeCurrent = {});
+    // Audits the documents one by one, each after its own question and in its own
+    // transaction. The first No or the first error ends the run.
+    StockInRunResult auditDocuments(const QList<StockInFlowDoc> &docs,
+                                    const MakeCurrent &makeCurrent = {});
+    // Voids one document after the question; nothing at all for a department return.
+    StockInVoidResult voidDocument(const StockInFlowDoc &doc);
+
+    // The input window's offer right after it saved a new document: when the user's
+    // option says to ask and the user agrees, the document is confirmed and then audited
+    // as after any confirmation. The document stays saved whatever fails here; a failed
+    // confirmation leaves it unconfirmed, a failed audit leaves it confirmed.
+    // confirmDate is the stock-in date chosen in site variant "3" ('YYYYMMDD').
+    StockInAfterSaveResult confirmAfterSave(qint64 docId, const QString &confirmDate = {});
+
+private:
+    enum class AuditStep { None, Audited, Failed };
+    AuditStep auditAfterConfirm(qint64 docId, StockInFlowError &error);
+
+    TfrmDB &m_dm;
+    StockInFlowSettings m_settings;
+};

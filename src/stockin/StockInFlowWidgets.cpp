@@ -1,0 +1,277 @@
+#include "stockin/StockInFlowWidgets.h"
+
+#include "common/UnitDB.h"
+#include "common/WzParams.h"
+#include "components/GridRoutines.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
+#include "stockin/StockInFlowLists.h"
+
+#include "common/DbError.h"
+#include "common/Messages.h"
+
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QSqlQueryModel>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+WzGridColumn col(const QString &field, const QString &caption, int width = 80)
+{
+    WzGridColumn c;
+    c.fieldName = field;
+    c.caption = caption;
+    c.width = width;
+    c.readOnly = true;
+    return c;
+}
+
+WzGridColumn number(const QString &field, const QString &caption, int width = 70,
+                    const QString &format = {})
+{
+    WzGridColumn c = col(field, caption, width);
+    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    c.displayFormat = format;
+    return c;
+}
+
+WzGridColumn ymd(const QString &field, const QString &caption, int width = 80)
+{
+    WzGridColumn c = col(field, caption, width);
+    c.ymdDate = true;
+    return c;
+}
+
+WzGridColumn hidden(WzGridColumn c)
+{
+    c.visible = false;
+    return c;
+}
+
+WzGridColumn footer(WzGridColumn c, FooterKind kind, const QString &text = {})
+{
+    c.footerKind = kind;
+    c.footerText = text;
+    return c;
+}
+
+QList<WzGridColumn> extFields()
+{
+    QList<WzGridColumn> columns;
+    for (int i = 1; i <= 4; ++i)
+        columns << hidden(col(u"XZZD0%1"_s.arg(i), u"XZZD0%1"_s.arg(i)));
+    return columns;
+}
+
+} // namespace
+
+QList<WzGridColumn> ConfirmListColumns()
+{
+    return {col(u"RCKDH0"_s, u"入库单号"_s, 100),
+            col(u"BMMC00"_s, u"库存科室"_s, 100),
+            col(u"RCKBMC"_s, u"入库类别"_s, 80),
+            ymd(u"KDRQ00"_s, u"开单日期"_s, 80),
+            hidden(col(u"RKRQ00"_s, u"入库日期"_s, 66)),
+            col(u"FHBMMC"_s, u"供货单位"_s, 200),
+            col(u"CGYGXM"_s, u"采购员"_s, 70),
+            col(u"BZ0000"_s, u"备注"_s, 160)};
+}
+
+QList<WzGridColumn> ConfirmLineColumns(const QString &amountFormat)
+{
+    QList<WzGridColumn> columns{
+        footer(col(u"FPH000"_s, u"发票号"_s, 80), FooterKind::Text, u"合计："_s),
+        footer(col(u"FPRQ00"_s, u"发票日期"_s, 70), FooterKind::Count),
+        col(u"WZMC00"_s, u"物质名称"_s, 133),
+        col(u"WZLBMC"_s, u"类别"_s, 80),
+        col(u"GGXH00"_s, u"规格+型号"_s, 156),
+        col(u"GG0000"_s, u"规格"_s, 63),
+        col(u"WZXH00"_s, u"型号"_s, 60),
+        col(u"BZDW00"_s, u"单位"_s, 41),
+        number(u"BZSL00"_s, u"数量"_s, 48),
+        number(u"CGJBZ0"_s, u"单价|(元)"_s, 69),
+        footer(number(u"ZJE000"_s, u"总金额"_s, 70, amountFormat), FooterKind::Sum),
+        number(u"WZJCL0"_s, u"加成率"_s, 49),
+        number(u"LSJ000"_s, u"零售单价"_s, 65),
+        col(u"CJMC00"_s, u"厂家"_s, 160),
+        col(u"PH0000"_s, u"批号"_s, 80),
+        number(u"YXQ000"_s, u"有效期(月)"_s, 81),
+        ymd(u"SXRQ00"_s, u"失效日期"_s, 80),
+        col(u"ZBXH00"_s, u"中标序号"_s, 86),
+        col(u"QGKSMC"_s, u"请购科室"_s, 106),
+    };
+    columns << extFields();
+    columns << col(u"PZWH00"_s, u"注册证号"_s, 100) << hidden(col(u"MJPH00"_s, u"灭菌批号"_s, 120))
+            << hidden(col(u"TXM000"_s, u"条形码"_s, 120))
+            << number(u"ZBDJ00"_s, u"中标单价"_s, 65) << col(u"ZBDW00"_s, u"中标单位"_s, 100);
+    return columns;
+}
+
+QList<WzGridColumn> AuditListColumns()
+{
+    return {col(u"RCKDH0"_s, u"入库单号"_s, 100),
+            col(u"RCKBMC"_s, u"入库类型"_s, 80),
+            col(u"BMMC00"_s, u"库存科室"_s, 100),
+            ymd(u"KDRQ00"_s, u"开单日期"_s, 80),
+            ymd(u"QRRQ00"_s, u"确认日期"_s, 80),
+            col(u"CGYGXM"_s, u"采购员"_s, 70),
+            col(u"FHBMMC"_s, u"供货单位"_s, 200),
+            col(u"BZ0000"_s, u"备注"_s, 160)};
+}
+
+QList<WzGridColumn> AuditLineColumns(const QString &amountFormat)
+{
+    QList<WzGridColumn> columns{
+        footer(col(u"FPH000"_s, u"发票号"_s, 80), FooterKind::Text, u"合计："_s),
+        footer(col(u"FPRQ00"_s, u"发票日期"_s, 70), FooterKind::Count),
+        col(u"WZMC00"_s, u"物品名称"_s, 133),
+        col(u"GGXH00"_s, u"规格+型号"_s, 156),
+        col(u"GG0000"_s, u"规格"_s, 63),
+        col(u"WZXH00"_s, u"型号"_s, 60),
+        col(u"WZLBMC"_s, u"类别"_s, 80),
+        col(u"BZDW00"_s, u"单位"_s, 41),
+        number(u"CGJBZ0"_s, u"单价"_s, 69),
+        number(u"BZSL00"_s, u"数量"_s, 48),
+        footer(number(u"ZJE000"_s, u"入库金额"_s, 70, amountFormat), FooterKind::Sum),
+        number(u"WZJCL0"_s, u"加成率"_s, 49),
+        number(u"LSJ000"_s, u"零售单价"_s, 65),
+        col(u"PH0000"_s, u"批次"_s, 80),
+        number(u"YXQ000"_s, u"有效期(月)"_s, 81),
+        col(u"ZBXH00"_s, u"中标序号"_s, 86),
+        col(u"QGKSMC"_s, u"请购科室"_s, 106),
+    };
+    columns << extFields();
+    return columns;
+}
+
+void ShowGridField(WzDataGrid &grid, const QString &fieldName, bool visible)
+{
+    const int position = FindGridColumn(grid, fieldName);
+    if (position >= 0)
+        grid.setGridColumnVisible(position, visible);
+}
+
+void SetGridFieldCaption(WzDataGrid &grid, const QString &fieldName, const QString &caption)
+{
+    const int position = FindGridColumn(grid, fieldName);
+    if (position >= 0)
+        grid.setColumnCaption(position, caption);
+}
+
+void ApplyExtFieldColumns(WzDataGrid &grid, const WzParameters &params)
+{
+    for (int i = 0; i < int(params.ExtFieldCaptions.size()); ++i) {
+        const QString caption = params.ExtFieldCaptions[i].trimmed();
+        if (caption == u"N"_s)
+            continue;
+        const QString field = u"XZZD0%1"_s.arg(i + 1);
+        SetGridFieldCaption(grid, field, caption);
+        ShowGridField(grid, field, true);
+    }
+}
+
+void ReadLinesModel(QSqlQueryModel &model, const StockInListQuery &query)
+{
+    QSqlQuery rows = hisDb().select(query.sql, query.params);
+    model.setQuery(std::move(rows));
+    while (model.canFetchMore())
+        model.fetchMore();
+}
+
+QList<int> SelectedGridRows(const WzDataGrid &grid)
+{
+    QList<int> rows;
+    if (!grid.selectionModel())
+        return rows;
+    // The ranges keep the order in which they were selected.
+    for (const QModelIndex &index : grid.selectionModel()->selectedIndexes()) {
+        if (!rows.contains(index.row()))
+            rows << index.row();
+    }
+    return rows;
+}
+
+QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QDateEdit *MakeDatePicker(QWidget *parent, const QString &name)
+{
+    auto *picker = new QDateEdit(parent);
+    picker->setObjectName(name);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(u"yyyy.MM.dd"_s);
+    return picker;
+}
+
+void AddListNavigator(QToolBar *toolBar, WzDataGrid *grid,
+                      const std::function<void(int row)> &moveTo)
+{
+    enum Step { First, Prior, Next, Last };
+    const struct
+    {
+        const char16_t *name;
+        const char16_t *caption;
+        const char16_t *hint;
+        Step step;
+    } moves[] = {
+        {u"NavFirst", u"|<", u"首记录", First},
+        {u"NavPrior", u"<", u"上一记录", Prior},
+        {u"NavNext", u">", u"下一记录", Next},
+        {u"NavLast", u">|", u"末记录", Last},
+    };
+    toolBar->addSeparator();
+    for (const auto &m : moves) {
+        QToolButton *button = MakeToolButton(toolBar, QString::fromUtf16(m.name),
+                                             QString::fromUtf16(m.caption));
+        button->setToolTip(QString::fromUtf16(m.hint));
+        const Step step = m.step;
+        QObject::connect(button, &QToolButton::clicked, toolBar, [grid, moveTo, step] {
+            const int rows = grid->gridModel()->rowCount();
+            if (rows == 0)
+                return;
+            const int current = grid->currentIndex().row();
+            int row = 0;
+            switch (step) {
+            case First:
+                row = 0;
+                break;
+            case Prior:
+                row = current - 1;
+                break;
+            case Next:
+                row = current + 1;
+                break;
+            case Last:
+                row = rows - 1;
+                break;
+            }
+            moveTo(std::clamp(row, 0, rows - 1));
+        });
+        toolBar->addWidget(button);
+    }
+}
+
+TfrmDB &StockInDataModule()
+{
+    if (!frmDB)
+        throw DbError(u"数据模块未创建"_s);
+    return *frmDB;
+}
+
+void ShowStockInDbError(const DbError &error)
+{
+    ShowErrorDialog(u"错误"_s, error.message(), error.databaseText());
+}

@@ -1,0 +1,12 @@
+#include "components/WindowRegistry.h"
+#include "stockin/TfrmWZ_WZRKQR.h"
+#include "stockin/TfrmWZ_WZRKSH.h"
+
+using namespace Qt::StringLiterals;
+
+// The windows of stock-in and purchasing that the main window opens by name.
+void registerStockInWindows(WindowRegistry &registry)
+{
+    registry.registerWindow<TfrmWZ_WZRKQR>(u"TfrmWZ_WZRKQR"_s);
+    registry.registerWindow<TfrmWZ_WZRKSH>(u"TfrmWZ_WZRKSH"_s);
+}

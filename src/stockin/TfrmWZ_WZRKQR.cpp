@@ -1,0 +1,366 @@
+#include "stockin/TfrmWZ_WZRKQR.h"
+
+#include "common/AmountRounding.h"
+#include "common/DbError.h"
+#include "common/HandOff.h"
+#include "common/Parameters.h"
+#include "common/ServerClock.h"
+#include "common/Session.h"
+#include "common/WzParams.h"
+#include "components/ChildForms.h"
+#include "components/GridLayouts.h"
+#include "components/GridRoutines.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
+#include "stockin/StockInFlow.h"
+#include "stockin/StockInFlowLists.h"
+#include "stockin/StockInFlowWidgets.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSplitter>
+#include <QSqlQueryModel>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kYmd = u"yyyyMMdd"_s;
+
+} // namespace
+
+TfrmWZ_WZRKQR::TfrmWZ_WZRKQR(QWidget *parent)
+    : TfrmOperateModel(parent)
+{
+    setObjectName(u"frmWZ_WZRKQR"_s);
+    setWindowTitle(u"入库单确认"_s);
+    buildLayout();
+}
+
+TfrmWZ_WZRKQR::~TfrmWZ_WZRKQR() = default;
+
+QSqlQueryModel *TfrmWZ_WZRKQR::lineModel() const
+{
+    return m_lineRows;
+}
+
+void TfrmWZ_WZRKQR::buildLayout()
+{
+    auto *toolBar = new QToolBar(this);
+    toolBar->setObjectName(u"ToolBar1"_s);
+    const struct
+    {
+        const char16_t *name;
+        const char16_t *caption;
+        void (TfrmWZ_WZRKQR::*handler)();
+    } buttons[] = {
+        {u"TBtnConfirm", u"确认(&Q)", &TfrmWZ_WZRKQR::TBtnConfirmClick},
+        {u"TBtnRefresh", u"刷新(&R)", &TfrmWZ_WZRKQR::TBtnRefreshClick},
+        {u"TBtnModify", u"修改(&E)", &TfrmWZ_WZRKQR::TBtnModifyClick},
+        {u"ToolButton1", u"作废(&D)", &TfrmWZ_WZRKQR::ToolButton1Click},
+        {u"TBtnOption", u"选项(&O)", &TfrmWZ_WZRKQR::TBtnOptionClick},
+        {u"TBtnHelp", u"帮助(&H)", &TfrmWZ_WZRKQR::TBtnHelpClick},
+        {u"TBtnExit", u"退出(&X)", &TfrmWZ_WZRKQR::TBtnExitClick},
+    };
+    for (const auto &b : buttons) {
+        QToolButton *button
+            = MakeToolButton(toolBar, QString::fromUtf16(b.name), QString::fromUtf16(b.caption));
+        connect(button, &QToolButton::clicked, this, b.handler);
+        toolBar->addWidget(button);
+    }
+
+    auto *header = new QWidget(this);
+    header->setObjectName(u"Panel1"_s);
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->addWidget(new QLabel(u"开单日期"_s, header));
+    m_start = MakeDatePicker(header, u"DateStart"_s);
+    headerLayout->addWidget(m_start);
+    headerLayout->addWidget(new QLabel(u"(&1)"_s, header));
+    headerLayout->addWidget(new QLabel(u"--"_s, header));
+    m_end = MakeDatePicker(header, u"DateEnd"_s);
+    headerLayout->addWidget(m_end);
+    headerLayout->addWidget(new QLabel(u"(&2)"_s, header));
+    m_rkDateLabel = new QLabel(u"入库日期"_s, header);
+    m_rkDateLabel->setObjectName(u"LabelRKDate"_s);
+    m_rkDateLabel->hide();
+    headerLayout->addWidget(m_rkDateLabel);
+    m_rkDate = MakeDatePicker(header, u"RKDate"_s);
+    m_rkDate->hide();
+    headerLayout->addWidget(m_rkDate);
+    headerLayout->addStretch();
+    connect(m_rkDate, &QDateEdit::dateChanged, this, &TfrmWZ_WZRKQR::RKDateChange);
+
+    const QString amountFormat
+        = AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS.trimmed()));
+
+    m_docs = new StockInDocListModel(this);
+    m_list = new WzDataGrid(this);
+    m_list->setObjectName(u"DBGridEhWRKD"_s);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setColumns(ConfirmListColumns());
+    m_list->setSourceModel(m_docs);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrmWZ_WZRKQR::currentDocumentChanged);
+    connect(m_list, &QAbstractItemView::doubleClicked, this, &TfrmWZ_WZRKQR::TBtnModifyClick);
+    AddListNavigator(toolBar, m_list, [this](int row) { makeRowCurrent(row); });
+
+    m_lineRows = new QSqlQueryModel(this);
+    m_lineRows->clear(); // until it runs, a query model offers rows to fetch for ever
+    m_lines = new WzDataGrid(this);
+    m_lines->setObjectName(u"DBGridEhWRKMX"_s);
+    m_lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lines->setColumns(ConfirmLineColumns(amountFormat));
+    m_lines->setSourceModel(m_lineRows);
+    m_lines->setFooterVisible(true);
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(u"Splitter1"_s);
+    splitter->addWidget(m_list);
+    splitter->addWidget(m_lines);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(header);
+    layout->addWidget(splitter, 1);
+}
+
+void TfrmWZ_WZRKQR::FormShow()
+{
+    const WzParameters &params = wzParams();
+    const QString variant = params.WZ_YYGXH.trimmed();
+    const QDate today = ServerClock::now().date();
+    m_start->setDate(today);
+    m_end->setDate(today);
+
+    ShowGridField(*m_lines, u"WZJCL0"_s, params.WZ_SFXSJCL.trimmed() == u"Y"_s);
+    ShowGridField(*m_lines, u"LSJ000"_s, params.WZ_SFXSLSJ.trimmed() == u"Y"_s);
+    const bool combined = variant == u"9"_s;
+    ShowGridField(*m_lines, u"GGXH00"_s, combined);
+    ShowGridField(*m_lines, u"GG0000"_s, !combined);
+    ShowGridField(*m_lines, u"WZXH00"_s, !combined);
+    ShowGridField(*m_lines, u"YXQ000"_s, !combined);
+    ShowGridField(*m_lines, u"ZBXH00"_s, !combined);
+    ShowGridField(*m_lines, u"QGKSMC"_s, !combined);
+    ShowGridField(*m_lines, u"PZWH00"_s, combined);
+
+    m_chosenDate = variant == u"3"_s;
+    if (m_chosenDate) {
+        m_rkDateLabel->show();
+        m_rkDate->show();
+        {
+            const QSignalBlocker block(m_rkDate);
+            m_rkDate->setDate(today);
+        }
+        const int position = FindGridColumn(*m_list, u"RKRQ00"_s);
+        if (position >= 0) {
+            m_list->setGridColumnVisible(position, true);
+            m_list->setGridColumnWidth(position, 66);
+        }
+    }
+
+    TBtnRefreshClick();
+
+    ApplyExtFieldColumns(*m_lines, params);
+    if (GetCS(u"WZ_WZRKZJMJPHTXM"_s, u"N"_s).trimmed() == u"Y"_s) {
+        SetGridFieldCaption(*m_lines, u"PZWH00"_s, u"注册证号"_s);
+        ShowGridField(*m_lines, u"MJPH00"_s, true);
+        ShowGridField(*m_lines, u"TXM000"_s, true);
+    }
+    LoadGridLayout(QString::fromUtf16(kGridLayoutSystem), this);
+}
+
+void TfrmWZ_WZRKQR::readList()
+{
+    const StockInListDates dates = StockInQueryDates(m_start->date(), m_end->date());
+    m_docs->read(ConfirmListQuery(session().DeptId, dates));
+    if (m_docs->rowCount() == 0)
+        currentDocumentChanged();
+}
+
+int TfrmWZ_WZRKQR::currentSourceRow() const
+{
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid())
+        return -1;
+    return m_list->gridModel()->sourceRow(current.row());
+}
+
+StockInFlowDoc TfrmWZ_WZRKQR::currentDocument() const
+{
+    return m_docs->document(currentSourceRow());
+}
+
+void TfrmWZ_WZRKQR::makeRowCurrent(int row)
+{
+    const int column = std::max(0, m_list->currentIndex().column());
+    m_list->selectionModel()->setCurrentIndex(m_list->gridModel()->index(row, column),
+                                              QItemSelectionModel::NoUpdate);
+    m_list->scrollTo(m_list->currentIndex());
+}
+
+void TfrmWZ_WZRKQR::currentDocumentChanged()
+{
+    const StockInFlowDoc doc = currentDocument();
+    if (m_chosenDate && doc.id != 0) {
+        const QDate chosen = QDate::fromString(doc.stockInDate, kYmd);
+        if (chosen.isValid()) {
+            const QSignalBlocker block(m_rkDate);
+            m_rkDate->setDate(chosen);
+        }
+    }
+    try {
+        if (doc.id == 0)
+            m_lineRows->clear();
+        else
+            ReadLinesModel(*m_lineRows, ConfirmLinesQuery(doc.id));
+    } catch (const DbError &e) {
+        ShowStockInDbError(e);
+    }
+}
+
+void TfrmWZ_WZRKQR::RKDateChange()
+{
+    if (!m_chosenDate)
+        return;
+    const QModelIndex current = m_list->currentIndex();
+    if (current.isValid())
+        m_list->gridModel()->setFieldValue(current.row(), u"RKRQ00"_s,
+                                           m_rkDate->date().toString(kYmd));
+}
+
+void TfrmWZ_WZRKQR::TBtnConfirmClick()
+{
+    if (m_list->gridModel()->rowCount() == 0)
+        return;
+    const QList<int> rows = SelectedGridRows(*m_list);
+    if (rows.isEmpty())
+        return;
+    QList<StockInFlowDoc> docs;
+    for (int row : rows)
+        docs << m_docs->document(m_list->gridModel()->sourceRow(row));
+    StockInFlow flow(StockInDataModule(), StockInFlowSettings::current());
+    // Print offers after confirming belong to the printing of documents, which this
+    // program does not have yet; the run goes straight on to the audit.
+    const StockInRunResult result
+        = flow.confirmDocuments(docs, [&](int index) { makeRowCurrent(rows[index]); });
+    if (result.outcome == StockInRunResult::Outcome::Failed)
+        ShowStockInFlowError(result.error);
+    if (result.rereadList())
+        TBtnRefreshClick();
+}
+
+void TfrmWZ_WZRKQR::TBtnRefreshClick()
+{
+    m_list->setFocus();
+    m_list->clearFilter();
+    try {
+        readList();
+    } catch (const DbError &e) {
+        ShowStockInDbError(e);
+    }
+}
+
+void TfrmWZ_WZRKQR::TBtnModifyClick()
+{
+    const StockInFlowDoc doc = currentDocument();
+    if (StockInFromDeptReturn(doc.remark))
+        return;
+    handOff().EditDocId = doc.id != 0 ? QString::number(doc.id) : QString();
+    if (handOff().EditDocId.isEmpty())
+        return;
+    handOff().RkEditMode = u"MODIFY"_s;
+    OpenChildForm(u"frmWZ_WZRK"_s);
+    close();
+}
+
+void TfrmWZ_WZRKQR::ToolButton1Click()
+{
+    StockInFlow flow(StockInDataModule(), StockInFlowSettings::current());
+    const StockInVoidResult result = flow.voidDocument(currentDocument());
+    switch (result.outcome) {
+    case StockInVoidResult::Outcome::Voided:
+        TBtnRefreshClick();
+        break;
+    case StockInVoidResult::Outcome::Failed:
+        ShowStockInFlowError(result.error);
+        break;
+    case StockInVoidResult::Outcome::NotAllowed:
+    case StockInVoidResult::Outcome::Declined:
+        break;
+    }
+}
+
+void TfrmWZ_WZRKQR::TBtnOptionClick()
+{
+    m_lines->chooseColumns(objectName());
+}
+
+void TfrmWZ_WZRKQR::TBtnHelpClick()
+{
+    TBtnRefreshClick();
+}
+
+void TfrmWZ_WZRKQR::TBtnExitClick()
+{
+    close();
+}
+
+void TfrmWZ_WZRKQR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
+{
+    TfrmOperateModel::FormKeyDown(sender, key, shift);
+    if (shift & Qt::AltModifier) {
+        if (key == Qt::Key_1) {
+            m_start->setFocus();
+            key = 0;
+        } else if (key == Qt::Key_2) {
+            m_end->setFocus();
+            key = 0;
+        }
+        return;
+    }
+    if (focusWidget() != m_lines)
+        return;
+    const int rows = m_lines->gridModel()->rowCount();
+    const int row = m_lines->currentIndex().row();
+    switch (key) {
+    case Qt::Key_Tab:
+        GridTabNavigate(this, *m_lines, key, shift);
+        break;
+    case Qt::Key_Backtab: {
+        key = Qt::Key_Tab;
+        GridTabNavigate(this, *m_lines, key, shift | Qt::ShiftModifier);
+        break;
+    }
+    case Qt::Key_Down:
+        // The lines are read only: no new line below the last.
+        if (row >= rows - 1)
+            key = 0;
+        break;
+    case Qt::Key_Insert:
+        key = 0;
+        break;
+    case Qt::Key_Delete:
+        if (shift & Qt::ControlModifier)
+            key = 0;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (row >= 0 && row < rows - 1)
+            m_lines->setCurrentIndex(m_lines->gridModel()->index(row + 1,
+                                                                 m_lines->currentIndex().column()));
+        key = 0;
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "components/UnitOperateModel.h"
+
+class QDateEdit;
+class QLabel;
+class QSqlQueryModel;
+class StockInDocListModel;
+class WzDataGrid;
+struct StockInFlowDoc;
+
+// "入库单确认": the storeroom's entered stock-ins, confirmed (posted to stock), voided or
+// handed back to the input window. The rules live in StockInFlow and StockInFlowLists;
+// this window reads its widgets, calls them and shows the outcome.
+class TfrmWZ_WZRKQR : public TfrmOperateModel
+{
+    Q_OBJECT
+public:
+    explicit TfrmWZ_WZRKQR(QWidget *parent = nullptr);
+    ~TfrmWZ_WZRKQR() override;
+
+    WzDataGrid *documentGrid() const { return m_list; }
+    WzDataGrid *lineGrid() const { return m_lines; }
+    QSqlQueryModel *lineModel() const;
+
+    void TBtnConfirmClick();
+    void TBtnRefreshClick();
+    void TBtnModifyClick();
+    void ToolButton1Click();
+    void TBtnOptionClick();
+    void TBtnHelpClick();
+    void TBtnExitClick();
+
+protected:
+    void FormShow() override;
+    void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift) override;
+
+private:
+    void buildLayout();
+    // Reads the list; throws DbError.
+    void readList();
+    void currentDocumentChanged();
+    void RKDateChange();
+    void makeRowCurrent(int row);
+    StockInFlowDoc currentDocument() const;
+    int currentSourceRow() const;
+
+    WzDataGrid *m_list = nullptr;
+    WzDataGrid *m_lines = nullptr;
+    StockInDocListModel *m_docs = nullptr;
+    QSqlQueryModel *m_lineRows = nullptr;
+    QDateEdit *m_start = nullptr;
+    QDateEdit *m_end = nullptr;
+    QLabel *m_rkDateLabel = nullptr;
+    QDateEdit *m_rkDate = nullptr;
+    bool m_chosenDate = false; // site variant "3"
+};
