@@ -8,6 +8,7 @@
 #include "common/UserOptions.h"
 #include "common/WzParams.h"
 #include "components/ChildForms.h"
+#include "components/StatusText.h"
 #include "components/WindowRegistry.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
@@ -19,6 +20,7 @@
 #include "stockin/TfrmWZ_WZRKQR.h"
 #include "stockin/TfrmWZ_WZRKSH.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -531,6 +533,61 @@ TEST_F(StockInFlowWindowTest, ChosenStockInDateOfSiteVariantThree)
               (QStringList{u"20250105"_s, u"20250203"_s}));
     // No print offer, no audit question: only the two confirmations were asked.
     EXPECT_EQ(questions().size(), 2);
+}
+
+// The keys of the confirmation window: Alt with a digit reaches the dates; in the read-only
+// lines Enter walks down, Tab across, and nothing adds or removes a line.
+TEST_F(StockInFlowWindowTest, KeysOfTheConfirmationWindow)
+{
+    const qlonglong doc = addDoc();
+    addLine(doc, {1, u"100"_s, u"100"_s, u"50.00"_s, u"50.00"_s});
+    addLine(doc, {3, u"10"_s, u"10"_s, u"12.00"_s, u"12.00"_s});
+    his().commit();
+    TfrmWZ_WZRKQR *qr = open<TfrmWZ_WZRKQR>();
+    qr->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(qr));
+
+    QTest::keyClick(qr->documentGrid(), Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), qr->findChild<QDateEdit *>(u"DateStart"_s));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), qr->findChild<QDateEdit *>(u"DateEnd"_s));
+
+    WzDataGrid *lines = qr->lineGrid();
+    ASSERT_EQ(lines->gridModel()->rowCount(), 2);
+    lines->setFocus();
+    lines->setCurrentIndex(lines->gridModel()->index(0, lines->logicalColumn(0)));
+    QTest::keyClick(lines, Qt::Key_Return);
+    EXPECT_EQ(lines->currentIndex().row(), 1);
+    QTest::keyClick(lines, Qt::Key_Return);
+    QTest::keyClick(lines, Qt::Key_Down);
+    QTest::keyClick(lines, Qt::Key_Insert);
+    QTest::keyClick(lines, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(lines->currentIndex().row(), 1);
+    EXPECT_EQ(lines->gridModel()->rowCount(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), lines);
+
+    // Tab stays in the grid and moves one shown column to the right; Shift+Tab back.
+    const int first = lines->columnPosition(lines->currentIndex().column());
+    QTest::keyClick(lines, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), lines);
+    EXPECT_GT(lines->columnPosition(lines->currentIndex().column()), first);
+    QTest::keyClick(lines, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(lines->columnPosition(lines->currentIndex().column()), first);
+    EXPECT_EQ(status(doc), u"1"_s);
+}
+
+// The audit window tells how to pick several rows when it becomes active.
+TEST_F(StockInFlowWindowTest, AuditWindowShowsHowToPickRows)
+{
+    QString shown;
+    const StatusTextSink previous = setStatusTextSink([&](const QString &t) { shown = t; });
+    TfrmWZ_WZRKSH *sh = open<TfrmWZ_WZRKSH>();
+    sh->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sh));
+    EXPECT_EQ(shown, u"Ctrl+鼠标或Shift+上下方向键---多行选择"_s);
+    QTest::keyClick(sh->documentGrid(), Qt::Key_3, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), sh->findChild<QLineEdit *>(u"EdtRCKDH0"_s));
+    setStatusTextSink(previous);
 }
 
 // The main window finds both windows by their form names.
