@@ -53,6 +53,9 @@ public:
 
     // The values of the row last taken, in the order of the query's select list.
     const QStringList &ResultList() const { return m_resultList; }
+    // Forgets the row last taken: a window that reuses one edit for many cells starts
+    // each opening without the previous pick.
+    void clearResultList() { m_resultList.clear(); }
 
     // Whether the user's lookup options (row count, match mode, search field) are
     // copied into the edit each time it gets the focus from another control, as the
@@ -98,7 +101,6 @@ private:
     void deliverPendingEnter();
     void openPopup();
     void setResultList(const QStringList &values) { m_resultList = values; }
-    void clearResultList() { m_resultList.clear(); }
 
     QString m_dataBaseName;
     TDBTValue m_dataBaseType = dvOracle;

@@ -1,4 +1,5 @@
 #include "components/WindowRegistry.h"
+#include "stockin/TfrmWZ_WZRK.h"
 #include "stockin/TfrmWZ_WZRKQR.h"
 #include "stockin/TfrmWZ_WZRKSH.h"
 
@@ -7,6 +8,7 @@ using namespace Qt::StringLiterals;
 // The windows of stock-in and purchasing that the main window opens by name.
 void registerStockInWindows(WindowRegistry &registry)
 {
+    registry.registerWindow<TfrmWZ_WZRK>(u"TfrmWZ_WZRK"_s);
     registry.registerWindow<TfrmWZ_WZRKQR>(u"TfrmWZ_WZRKQR"_s);
     registry.registerWindow<TfrmWZ_WZRKSH>(u"TfrmWZ_WZRKSH"_s);
 }

@@ -1,0 +1,1091 @@
+#include "stockin/TfrmWZ_WZRK.h"
+
+#include "common/HandOff.h"
+#include "common/Messages.h"
+#include "common/UnitDB.h"
+#include "components/ExpandComboBox.h"
+#include "components/GridLayouts.h"
+#include "components/GridRoutines.h"
+#include "components/InputEditBDE.h"
+#include "components/StatusText.h"
+#include "components/TDBgridEhAgent.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
+#include "components/frmdisplayinputBDE.h"
+#include "stockin/StockInGridDelegate.h"
+#include "stockin/StockInLineModel.h"
+#include "stockin/StockInValidation.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kAsk = u"询问"_s;
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool lookupBusy(const TInputEditBDE *edit)
+{
+    return edit->popup()->openPending() || edit->popup()->isVisible();
+}
+
+} // namespace
+
+// Characters typed into the grid itself (not into a cell's editor): the lookups that
+// open over a cell and the characters a column refuses.
+class TfrmWZ_WZRK::GridKeys : public QObject
+{
+public:
+    explicit GridKeys(TfrmWZ_WZRK *form) : QObject(form), m_form(form) { }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.size() != 1 || !text.at(0).isPrint()
+            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        return m_form->DBGridEh1KeyPress(text.at(0));
+    }
+
+private:
+    TfrmWZ_WZRK *m_form;
+};
+
+// Leaving a lookup edit by mouse or by the focus moving on copies its pick as Enter
+// does; the focus going to the lookup's own pop-up is not leaving it.
+class TfrmWZ_WZRK::LookupExit : public QObject
+{
+public:
+    explicit LookupExit(TfrmWZ_WZRK *form) : QObject(form), m_form(form) { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusOut)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return false;
+        auto *edit = static_cast<TInputEditBDE *>(watched);
+        if (lookupBusy(edit))
+            return false;
+        if (edit == m_form->IEdtCGY)
+            m_form->buyerPicked();
+        else if (edit->isVisible())
+            m_form->lookupLeft(edit, false);
+        return false;
+    }
+
+private:
+    TfrmWZ_WZRK *m_form;
+};
+
+TfrmWZ_WZRK::TfrmWZ_WZRK(QWidget *parent) : TfrmOperateModel(parent)
+{
+    setObjectName(u"frmWZ_WZRK"_s);
+    setWindowTitle(StockInWindowCaption());
+    m_lines = new StockInLineModel(this);
+    m_gridKeys = new GridKeys(this);
+    m_lookupExit = new LookupExit(this);
+    buildLayout();
+    connect(m_lines, &StockInLineModel::lineEdited, this, [this] { m_saved = false; });
+    connect(m_lines, &StockInLineModel::editRefused, this,
+            [](int, LineField, const QString &message) { ShowWarning(message); });
+}
+
+TfrmWZ_WZRK::~TfrmWZ_WZRK() = default;
+
+void TfrmWZ_WZRK::buildLayout()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    // Tool bar: flat buttons with captions; Alt and the underlined letter press them.
+    auto *bar = new QFrame(this);
+    bar->setObjectName(u"ToolBar1"_s);
+    bar->setFrameShape(QFrame::StyledPanel);
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(2, 2, 2, 2);
+    barLayout->setSpacing(1);
+    auto button = [&](QToolButton *&b, const QString &name, const QString &caption,
+                      void (TfrmWZ_WZRK::*handler)()) {
+        b = new QToolButton(bar);
+        b->setObjectName(name);
+        b->setText(caption);
+        b->setAutoRaise(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMinimumWidth(64);
+        if (handler)
+            connect(b, &QToolButton::clicked, this, handler);
+        barLayout->addWidget(b);
+    };
+    button(TBtnAdd, u"TBtnAdd"_s, u"增加(&A)"_s, &TfrmWZ_WZRK::TBtnAddClick);
+    button(TBtnDelete, u"TBtnDelete"_s, u"删除(&D)"_s, &TfrmWZ_WZRK::TBtnDeleteClick);
+    button(ToolButton1, u"ToolButton1"_s, u"修改(&E)"_s, &TfrmWZ_WZRK::ToolButton1Click);
+    button(TBtnSave, u"TBtnSave"_s, u"保存(&S)"_s, &TfrmWZ_WZRK::TBtnSaveClick);
+    button(TBtnCancel, u"TBtnCancel"_s, u"取消(&C)"_s, &TfrmWZ_WZRK::TBtnCancelClick);
+    button(TBtnRefresh, u"TBtnRefresh"_s, u"刷新(R)"_s, &TfrmWZ_WZRK::TBtnRefreshClick);
+    // Printing the document belongs to the printing windows; until they exist the
+    // button stays, disabled.
+    button(btnPrint, u"btnPrint"_s, u"打印(&P)"_s, nullptr);
+    btnPrint->setEnabled(false);
+    button(TBtnSelect, u"TBtnSelect"_s, u"选项(&O)"_s, &TfrmWZ_WZRK::TBtnSelectClick);
+    button(TBtnSYD, u"TBtnSYD"_s, u"上一单(&F)"_s, &TfrmWZ_WZRK::TBtnSYDClick);
+    button(TBtnXYD, u"TBtnXYD"_s, u"下一单(&L)"_s, &TfrmWZ_WZRK::TBtnXYDClick);
+    button(TBtnExit, u"TBtnExit"_s, u"退出(&X)"_s, &TfrmWZ_WZRK::TBtnExitClick);
+    button(TBtnHelp, u"TBtnHelp"_s, u"帮助(&H)"_s, nullptr);
+    TBtnHelp->hide();
+    barLayout->addStretch(1);
+    layout->addWidget(bar);
+
+    LblTitle = new QLabel(StockInTitle(), this);
+    LblTitle->setObjectName(u"LblTitle"_s);
+    QFont titleFont = font();
+    titleFont.setFamilies({u"宋体"_s, u"SimSun"_s, u"Noto Serif CJK SC"_s, u"Noto Sans CJK SC"_s});
+    titleFont.setPixelSize(24);
+    titleFont.setUnderline(true);
+    LblTitle->setFont(titleFont);
+    LblTitle->setAlignment(Qt::AlignCenter);
+    layout->addWidget(LblTitle);
+
+    // Header: type, buyer, supplier, date and number in one row.
+    auto *header = new QWidget(this);
+    header->setObjectName(u"PnlHeader"_s);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(6, 2, 6, 2);
+    row->setSpacing(4);
+    auto label = [&](const QString &text) {
+        auto *l = new QLabel(text, header);
+        row->addWidget(l);
+        return l;
+    };
+    label(u"入库类型"_s);
+    ECmbRKLX = new TExpandComboBox(header);
+    ECmbRKLX->setObjectName(u"ECmbRKLX"_s);
+    ECmbRKLX->setMinimumWidth(110);
+    row->addWidget(ECmbRKLX);
+    auto *alt1 = label(u"(&1)"_s);
+    alt1->setBuddy(ECmbRKLX);
+    row->addSpacing(10);
+    LblCGY = label(u"采购员"_s);
+    ECmbCGY = new TExpandComboBox(header);
+    ECmbCGY->setObjectName(u"ECmbCGY"_s);
+    ECmbCGY->setMinimumWidth(100);
+    row->addWidget(ECmbCGY);
+    IEdtCGY = new TInputEditBDE(header);
+    IEdtCGY->setObjectName(u"IEdtCGY"_s);
+    IEdtCGY->setDataBaseName(u"HIS_DB"_s);
+    IEdtCGY->setMinimumWidth(100);
+    IEdtCGY->setMaximumWidth(130);
+    IEdtCGY->installEventFilter(m_lookupExit);
+    row->addWidget(IEdtCGY);
+    LblAlt2 = label(u"(&2)"_s);
+    row->addSpacing(10);
+    label(u"供货单位"_s);
+    EditGHDWMC = new QLineEdit(header);
+    EditGHDWMC->setObjectName(u"EditGHDWMC"_s);
+    EditGHDWMC->setMinimumWidth(220);
+    row->addWidget(EditGHDWMC, 1);
+    // The typed name no longer names the supplier picked before.
+    connect(EditGHDWMC, &QLineEdit::textEdited, this, [this] {
+        IEdtFHBMBH->clear();
+        m_supplierPicked = false;
+        m_supplierRow.clear();
+        m_saved = false;
+    });
+    IEdtGHDW = new TInputEditBDE(header);
+    IEdtGHDW->setObjectName(u"IEdtGHDW"_s);
+    IEdtGHDW->setDataBaseName(u"HIS_DB"_s);
+    IEdtGHDW->setDispWinWidth(600);
+    IEdtGHDW->installEventFilter(m_lookupExit);
+    IEdtGHDW->hide();
+    IEdtFHBMBH = new QLineEdit(header);
+    IEdtFHBMBH->setObjectName(u"IEdtFHBMBH"_s);
+    IEdtFHBMBH->hide();
+    row->addSpacing(10);
+    LblRKRQ = label(u"入库日期"_s);
+    RKDate = new QDateEdit(header);
+    RKDate->setObjectName(u"RKDate"_s);
+    RKDate->setDisplayFormat(u"yyyy.MM.dd"_s);
+    RKDate->setCalendarPopup(true);
+    RKDate->setDate(QDate::currentDate());
+    row->addWidget(RKDate);
+    LblRKRQ->hide();
+    RKDate->hide();
+    LblRKDH = label(u"入库单号"_s);
+    UMEdtRKDH = new QLineEdit(header);
+    UMEdtRKDH->setObjectName(u"UMEdtRKDH"_s);
+    UMEdtRKDH->setReadOnly(true);
+    UMEdtRKDH->setFocusPolicy(Qt::NoFocus);
+    UMEdtRKDH->setMaximumWidth(120);
+    row->addWidget(UMEdtRKDH);
+    LblRKDH->hide();
+    UMEdtRKDH->hide();
+    layout->addWidget(header);
+
+    // The grid; the lookups over its cells are its siblings, laid over a cell when
+    // they open.
+    auto *gridArea = new QWidget(this);
+    gridArea->setObjectName(u"PnlGrid"_s);
+    auto *gridLayout = new QVBoxLayout(gridArea);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    DBGridEh1 = new WzDataGrid(gridArea);
+    DBGridEh1->setObjectName(u"DBGridEh1"_s);
+    DBGridEh1->setSourceModel(m_lines);
+    DBGridEh1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                               | QAbstractItemView::EditKeyPressed);
+    DBGridEh1->setTabKeyNavigation(true);
+    DBGridEh1->installEventFilter(m_gridKeys);
+    gridLayout->addWidget(DBGridEh1);
+    auto lookup = [&](TInputEditBDE *&edit, const QString &name, const TQueryOption &option) {
+        edit = new TInputEditBDE(gridArea);
+        edit->setObjectName(name);
+        edit->setDataBaseName(u"HIS_DB"_s);
+        edit->setQueryOption(option);
+        edit->installEventFilter(m_lookupExit);
+        edit->hide();
+    };
+    lookup(IEdtWZMC, u"IEdtWZMC"_s, MaterialLookupLayout::design().option);
+    lookup(IEdtCJ, u"IEdtCJ"_s, ManufacturerLookupOption());
+    lookup(IEdtQGKS, u"IEdtQGKS"_s, DepartmentLookupOption());
+    lookup(IedtPZWH, u"IedtPZWH"_s, ApprovalNumberLookupOption());
+    layout->addWidget(gridArea, 1);
+
+    // The column chooser's dialog, built with the window.
+    DBGridEh1->agent()->AgentCreate();
+}
+
+void TfrmWZ_WZRK::FormShow()
+{
+    SqlSession &db = hisDb();
+    m_settings = StockInSettings::current();
+    m_window = StockInWindowSettings::current();
+    m_rules = std::make_unique<StockInLineRules>(m_settings, &db);
+    m_lines->setRules(m_rules.get());
+
+    m_saved = true;
+    stockInMemory().zeroQuantityHighlight = u"N"_s;
+    const QString settingsFile = ReturnKeyIniPath();
+    m_materialLookup = MaterialLookupLayout::design();
+    EnsureStockInInputDefaults(settingsFile);
+    LoadStockInInputLayout(settingsFile, m_materialLookup);
+    ApplyMaterialLookupParameters(m_materialLookup, m_window);
+    IEdtWZMC->setQueryOption(m_materialLookup.option);
+    IEdtWZMC->setDispWinWidth(m_materialLookup.popupWidth);
+    IEdtWZMC->setDispWinAutoFitColWidth(m_materialLookup.autoFit);
+
+    const QList<QPair<QString, QString>> periods = LoadTenderPeriods(db);
+    DBGridEh1->setColumns(StockInDesignColumns(m_window, periods));
+    m_delegate = new StockInGridDelegate(m_settings, this);
+    m_delegate->setTenderPeriods(periods);
+    m_delegate->setInvoiceArrivalDefault(m_window.invoiceArrivalDefault);
+    m_delegate->setZeroRowTest([this](int row) {
+        return stockInMemory().zeroQuantityHighlight == u"Y"_s && row >= 0
+               && row < m_lines->lineCount()
+               && QuantityRoundsToZero(m_lines->line(row), m_settings.decimals);
+    });
+    DBGridEh1->setItemDelegate(m_delegate);
+
+    const ChoiceList buyers = LoadBuyers(db, m_window);
+    ECmbCGY->clear();
+    ECmbCGY->addItems(buyers.names);
+    ECmbCGY->setValues(buyers.values);
+    m_buyersExist = !buyers.values.isEmpty();
+    ECmbCGY->setCurrentIndex(DefaultBuyerIndex(buyers, m_window.defaultBuyer));
+
+    const ChoiceList types = LoadStockInTypes(db);
+    ECmbRKLX->clear();
+    ECmbRKLX->addItems(types.names);
+    ECmbRKLX->setValues(types.values);
+    ECmbRKLX->setCurrentIndex(types.values.isEmpty() ? -1 : 0);
+
+    if (m_window.variant(u"3")) {
+        LblRKRQ->show();
+        RKDate->show();
+        RKDate->setDate(QDate::currentDate());
+    } else if (m_window.variant(u"4")) {
+        LblRKRQ->show();
+        RKDate->show();
+        RKDate->setDate(QDate::currentDate());
+        LblRKDH->show();
+        UMEdtRKDH->show();
+    }
+
+    // The buyer control: the staff lookup in input mode "2", else the list; none at all
+    // where the site keeps no buyer.
+    IEdtCGY->clear();
+    IEdtCGY->setQueryOption(BuyerLookupOption(m_window));
+    IEdtGHDW->setQueryOption(SupplierLookupOption(m_window));
+    const bool byLookup = m_window.buyerByLookup();
+    ECmbCGY->setVisible(!byLookup && m_window.withBuyer());
+    IEdtCGY->setVisible(byLookup && m_window.withBuyer());
+    LblCGY->setVisible(m_window.withBuyer());
+    LblAlt2->setVisible(m_window.withBuyer());
+    LblAlt2->setBuddy(byLookup ? static_cast<QWidget *>(IEdtCGY) : ECmbCGY);
+
+    SetStockInEditState(StockInEditState::Browse);
+    TBtnRefreshClick();
+    LoadGridLayout(QString::fromUtf16(kGridLayoutSystem), this);
+    applyColumnOverrides();
+}
+
+void TfrmWZ_WZRK::applyColumnOverrides()
+{
+    // The parameters decide these columns whatever the user's stored layout says.
+    for (const StockInColumnOverride &o : StockInColumnOverrides(m_window)) {
+        const int position = FindGridColumn(*DBGridEh1, lineFieldName(o.field));
+        if (position < 0)
+            continue;
+        if (o.visible)
+            DBGridEh1->setGridColumnVisible(position, *o.visible);
+        if (!o.caption.isEmpty())
+            DBGridEh1->setColumnCaption(position, o.caption);
+    }
+    QSet<LineField> readOnly = StockInParameterReadOnlyFields(m_window);
+    readOnly.unite(
+        ReadOnlyColumns(ReturnKeyIniPath(), CurrentColumnCaptions(DBGridEh1->columnStates())));
+    m_lines->setReadOnlyFields(readOnly);
+}
+
+void TfrmWZ_WZRK::FormActivate()
+{
+    TfrmOperateModel::FormActivate();
+    ShowStatusText(StockInBrowseHint());
+}
+
+bool TfrmWZ_WZRK::FormCloseQuery()
+{
+    if (!m_saved && !AskYesNo(CloseUnsavedQuestion(), kAsk))
+        return false;
+    return true;
+}
+
+// ---- edit states -----------------------------------------------------------------
+
+void TfrmWZ_WZRK::SetStockInEditState(StockInEditState state)
+{
+    m_editState = state;
+    const bool browse = state == StockInEditState::Browse;
+    for (QToolButton *b : {TBtnAdd, ToolButton1, TBtnRefresh, TBtnSYD, TBtnXYD, TBtnSelect})
+        b->setEnabled(browse);
+    TBtnDelete->setVisible(browse);
+    TBtnSave->setEnabled(!browse);
+    TBtnCancel->setEnabled(!browse);
+    ECmbRKLX->setEnabled(!browse);
+    EditGHDWMC->setEnabled(!browse);
+    IEdtGHDW->setEnabled(!browse);
+    RKDate->setEnabled(!browse);
+    ECmbCGY->setEnabled(!browse);
+    IEdtCGY->setEnabled(!browse);
+    m_lines->setEditable(!browse);
+    if (m_cellLookup) {
+        m_cellLookup->hide();
+        m_cellLookup = nullptr;
+    }
+    if (state == StockInEditState::Add) {
+        handOff().RkEditMode = u"ADD"_s;
+        ShowStatusText(StockInAddHint());
+    } else if (state == StockInEditState::Modify) {
+        handOff().RkEditMode = u"MODIFY"_s;
+        ShowStatusText(StockInModifyHint());
+    }
+    if (!browse) {
+        IEdtGHDW->hide();
+        EditGHDWMC->setReadOnly(false);
+    }
+}
+
+void TfrmWZ_WZRK::TBtnAddClick()
+{
+    SetStockInEditState(StockInEditState::Add);
+    if (!m_window.buyerByLookup() && m_window.defaultBuyer != u"N"_s)
+        ECmbCGY->setCurrentIndex(int(ECmbCGY->Values().indexOf(m_window.defaultBuyer.trimmed())));
+
+    m_lines->setLines({StockInLine{}});
+    m_modifyDocId.clear();
+    m_modifyDocNumber.clear();
+    IEdtGHDW->clear();
+    EditGHDWMC->clear();
+    IEdtFHBMBH->clear();
+    IEdtCGY->clear();
+    m_supplierPicked = false;
+    m_supplierRow.clear();
+    m_buyerId.clear();
+    m_buyerName.clear();
+    UMEdtRKDH->clear();
+    if (!m_window.variant(u"4")) {
+        LblRKDH->hide();
+        UMEdtRKDH->hide();
+    }
+
+    if (m_window.buyerByLookup() && m_window.withBuyer())
+        IEdtCGY->setFocus();
+    else
+        EditGHDWMC->setFocus();
+
+    if (m_window.takeLatestSupplier.trimmed() == u"N"_s)
+        return;
+    const std::optional<LatestSupplier> latest = FindLatestSupplier(hisDb(), m_window.deptId);
+    if (!latest)
+        return;
+    EditGHDWMC->setText(latest->supplierName);
+    IEdtFHBMBH->setText(latest->supplierId);
+    IEdtGHDW->setText(latest->supplierRow.value(0));
+    m_supplierPicked = true;
+    m_supplierRow = latest->supplierRow;
+    EditGHDWMC->selectAll();
+    if (!latest->manufacturerId.isEmpty() || !latest->manufacturerName.isEmpty()) {
+        stockInMemory().manufacturerId = latest->manufacturerId;
+        stockInMemory().manufacturerName = latest->manufacturerName;
+    }
+}
+
+void TfrmWZ_WZRK::ToolButton1Click()
+{
+    if (m_lines->lineCount() == 0)
+        return;
+    if (m_shownDocId.isEmpty()) {
+        ShowInfo(NothingToModifyMessage());
+        return;
+    }
+    if (ReadStockInStatus(hisDb(), m_shownDocId) != u"1"_s) {
+        ShowWarning(ConfirmedNoModifyMessage());
+        return;
+    }
+    m_modifyDocId = m_shownDocId;
+    m_modifyDocNumber = UMEdtRKDH->text().trimmed();
+    SetStockInEditState(StockInEditState::Modify);
+    // A supplier name that the supplier table does not know yet is added when saving;
+    // the document's supplier id stays until another supplier is picked.
+    m_supplierPicked = false;
+    m_supplierRow.clear();
+}
+
+void TfrmWZ_WZRK::TBtnCancelClick()
+{
+    if (!AskYesNo(CancelEditQuestion(), kAsk))
+        return;
+    // Nothing of the document is written before 保存, so there is nothing to undo in the
+    // database: the window only shows again what is stored.
+    if (m_editState == StockInEditState::Add)
+        handOff().EditDocId.clear();
+    else if (m_editState == StockInEditState::Modify)
+        handOff().EditDocId = m_modifyDocId;
+    TBtnRefreshClick();
+    SetStockInEditState(StockInEditState::Browse);
+    m_saved = true;
+}
+
+void TfrmWZ_WZRK::TBtnDeleteClick()
+{
+    if (m_shownDocId.isEmpty()) {
+        ShowInfo(NoDocumentToDeleteMessage());
+        return;
+    }
+    if (ReadStockInStatus(hisDb(), m_shownDocId) != u"1"_s) {
+        ShowWarning(ConfirmedNoDeleteMessage());
+        return;
+    }
+    if (AskYesNo(DeleteDocumentQuestion(), kAsk)) {
+        const StockInDeleteResult result = DeleteStockIn(hisDb(), m_shownDocId, m_window.deptId);
+        switch (result.outcome) {
+        case StockInDeleteResult::Outcome::Deleted:
+            break;
+        case StockInDeleteResult::Outcome::ChangedElsewhere:
+            ShowWarning(ChangedElsewhereOnDeleteMessage());
+            break;
+        case StockInDeleteResult::Outcome::Failed:
+            ShowWarning(DeleteFailedMessage());
+            return;
+        }
+    }
+    handOff().EditDocId.clear();
+    TBtnRefreshClick();
+    SetStockInEditState(StockInEditState::Browse);
+}
+
+void TfrmWZ_WZRK::TBtnSelectClick()
+{
+    DBGridEh1->chooseColumns(objectName());
+}
+
+void TfrmWZ_WZRK::TBtnExitClick()
+{
+    close();
+}
+
+// ---- showing documents -------------------------------------------------------------
+
+void TfrmWZ_WZRK::TBtnRefreshClick()
+{
+    stockInMemory().zeroQuantityHighlight = u"N"_s;
+    const QString id = handOff().EditDocId;
+    if (!id.isEmpty()) {
+        if (const std::optional<StockInHeader> header = LoadStockInHeader(hisDb(), id)) {
+            showDocument(*header, true);
+            return;
+        }
+    }
+    TBtnRefreshNULL();
+}
+
+void TfrmWZ_WZRK::TBtnRefreshNULL()
+{
+    const QList<qint64> ids = UnconfirmedStockIns(hisDb(), m_window.deptId);
+    if (ids.isEmpty()) {
+        clearDocument();
+        return;
+    }
+    handOff().EditDocId = QString::number(ids.last());
+    if (const std::optional<StockInHeader> header = LoadStockInHeader(hisDb(), handOff().EditDocId))
+        showDocument(*header, false);
+    else
+        clearDocument();
+    TBtnXYD->setEnabled(false);
+}
+
+void TfrmWZ_WZRK::showDocument(const StockInHeader &header, bool withDate)
+{
+    m_shownDocId = header.RCKID0;
+    handOff().EditDocId = header.RCKID0;
+    ECmbRKLX->setCurrentIndex(int(ECmbRKLX->Values().indexOf(header.RCKLX0)));
+    setBuyerFromDocument(header.CGYGBH, header.CGYGXM);
+    EditGHDWMC->setText(header.FHBMMC);
+    EditGHDWMC->setReadOnly(true);
+    IEdtFHBMBH->setText(header.FHBMBH);
+    IEdtGHDW->hide();
+    IEdtGHDW->setEnabled(false);
+    m_supplierPicked = false;
+    m_supplierRow.clear();
+    LblRKDH->show();
+    UMEdtRKDH->show();
+    UMEdtRKDH->setText(header.RCKDH0);
+    if (withDate && !header.QRRQBC.isEmpty()) {
+        const QDate date = QDate::fromString(header.QRRQBC, u"yyyyMMdd"_s);
+        if (date.isValid())
+            RKDate->setDate(date);
+    }
+    m_lines->setLines(LoadStockInLines(hisDb(), header.RCKID0));
+}
+
+void TfrmWZ_WZRK::clearDocument()
+{
+    m_shownDocId.clear();
+    EditGHDWMC->clear();
+    EditGHDWMC->setReadOnly(true);
+    IEdtFHBMBH->clear();
+    IEdtCGY->clear();
+    m_buyerId.clear();
+    m_buyerName.clear();
+    UMEdtRKDH->clear();
+    if (!m_window.variant(u"4")) {
+        LblRKDH->hide();
+        UMEdtRKDH->hide();
+    }
+    m_lines->clear();
+}
+
+void TfrmWZ_WZRK::setBuyerFromDocument(const QString &id, const QString &name)
+{
+    if (m_window.buyerByLookup()) {
+        // The document's buyer counts as picked until another one is.
+        IEdtCGY->setText(name);
+        m_buyerId = id;
+        m_buyerName = name;
+    } else {
+        ECmbCGY->setCurrentIndex(int(ECmbCGY->Values().indexOf(id)));
+    }
+}
+
+void TfrmWZ_WZRK::TBtnSYDClick()
+{
+    stepDocument(-1);
+}
+
+void TfrmWZ_WZRK::TBtnXYDClick()
+{
+    stepDocument(1);
+}
+
+void TfrmWZ_WZRK::stepDocument(int step)
+{
+    const QList<qint64> ids = UnconfirmedStockIns(hisDb(), m_window.deptId);
+    const QString current = m_shownDocId.isEmpty() ? handOff().EditDocId : m_shownDocId;
+    const std::optional<qint64> target = StepStockIn(ids, current, step);
+    if (!target) {
+        (step < 0 ? TBtnSYD : TBtnXYD)->setEnabled(false);
+        return;
+    }
+    TBtnSYD->setEnabled(true);
+    TBtnXYD->setEnabled(true);
+    handOff().EditDocId = QString::number(*target);
+    TBtnRefreshClick();
+}
+
+// ---- saving --------------------------------------------------------------------------
+
+StockInDocumentInput TfrmWZ_WZRK::documentInput() const
+{
+    StockInDocumentInput input;
+    input.state = m_editState;
+    input.docId = m_modifyDocId;
+    input.docNumber = m_modifyDocNumber;
+    input.typeCode = ECmbRKLX->currentValue();
+    input.typeName = ECmbRKLX->currentText();
+    input.buyerId = m_window.buyerByLookup() ? m_buyerId : ECmbCGY->currentValue();
+    input.buyersExist = m_buyersExist;
+    input.supplierText = EditGHDWMC->text();
+    input.supplierId = IEdtFHBMBH->text().trimmed();
+    input.supplierPicked = m_supplierPicked;
+    input.stockInDate = RKDate->date();
+    input.lines = m_lines->lines();
+    return input;
+}
+
+void TfrmWZ_WZRK::TBtnSaveClick()
+{
+    if (!editing())
+        return;
+    postPendingEdit();
+    if (m_cellLookup)
+        lookupLeft(m_cellLookup, false);
+
+    StockInDocumentInput input = documentInput();
+    StockInValidationInput validation;
+    validation.buyerGiven = m_window.buyerByLookup()
+                                ? !IEdtCGY->text().trimmed().isEmpty() && !m_buyerId.isEmpty()
+                                : ECmbCGY->currentIndex() >= 0;
+    validation.today = QDate::currentDate();
+    validation.requiredColumns = RequiredColumns(ReturnKeyIniPath(),
+                                                 CurrentColumnCaptions(DBGridEh1->columnStates()));
+
+    StockInSaver saver(*frmDB, m_settings);
+    const int rowBefore = currentRow();
+    const size_t linesBefore = input.lines.size();
+    const StockInSaveCheck check = saver.checkBeforeSave(input, validation);
+    if (input.lines.size() < linesBefore) {
+        // The empty last line is not part of the document.
+        m_lines->removeLine(m_lines->lineCount() - 1);
+        if (m_lines->lineCount() > 0)
+            DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(
+                std::clamp(rowBefore, 0, m_lines->lineCount() - 1),
+                std::max(0, DBGridEh1->currentIndex().column())));
+    }
+    if (!check.ok) {
+        if (!check.message.isEmpty())
+            ShowWarning(check.message);
+        if (check.focusSupplier) {
+            EditGHDWMC->setFocus();
+        } else if (check.row >= 0 && check.row < m_lines->lineCount()) {
+            DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(check.row, 0));
+            gridToColumn(check.field);
+        }
+        return;
+    }
+
+    const StockInEditState state = m_editState;
+    const StockInSaveResult result = saver.save(input, [this](int row) {
+        DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(row, std::max(0, DBGridEh1->currentIndex().column())));
+        return AskYesNo(ZeroQuantityQuestion(), kAsk);
+    });
+    switch (result.outcome) {
+    case StockInSaveResult::Outcome::CorrectZeroLines:
+        stockInMemory().zeroQuantityHighlight = u"Y"_s;
+        DBGridEh1->viewport()->update();
+        gridToFirstColumn();
+        return;
+    case StockInSaveResult::Outcome::ChangedElsewhere:
+        ShowWarning(ChangedElsewhereOnSaveMessage());
+        return;
+    case StockInSaveResult::Outcome::Failed:
+        ShowErrorDialog(u"错误"_s, SaveFailedMessage(), result.errorText);
+        gridToFirstColumn();
+        return;
+    case StockInSaveResult::Outcome::Saved:
+        break;
+    }
+
+    // From here the document is saved: whatever follows fails on its own, and the
+    // window goes back to the saved document so that the lines cannot be saved twice.
+    m_saved = true;
+    handOff().EditDocId = result.docId;
+    if (!result.supplierError.isEmpty())
+        ShowErrorDialog(u"错误"_s, SaveFailedMessage(), result.supplierError);
+    ShowInfo(StockInSavedMessage(result.number));
+    if (state == StockInEditState::Add) {
+        if (!result.documentRemoved)
+            confirmAfterSave(result.docId);
+        TBtnAddClick();
+    }
+    TBtnRefreshClick();
+    SetStockInEditState(StockInEditState::Browse);
+}
+
+void TfrmWZ_WZRK::confirmAfterSave(const QString &docId)
+{
+    // ┌───────────────────────────────────────────────────────────────────────────┐
+    // │ CONFIRM-AFTER-SAVE CALL SITE: the stock-in workflow's routine that asks     │
+    // │ "是否直接确认，并增加库存？" (user option WZ_SFTSQR), confirms and posts the   │
+    // │ document and audits it as after any confirmation goes here, once it exists.│
+    // └───────────────────────────────────────────────────────────────────────────┘
+    Q_UNUSED(docId);
+}
+
+// ---- keys ----------------------------------------------------------------------------
+
+void TfrmWZ_WZRK::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
+{
+    TfrmOperateModel::FormKeyDown(sender, key, shift);
+    if (!editing() || key == 0)
+        return;
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        GridTabNavigate(this, *DBGridEh1,
+                        key, key == Qt::Key_Backtab ? shift | Qt::ShiftModifier : shift);
+        return;
+    }
+    if (shift.testFlag(Qt::AltModifier) && key == Qt::Key_1) {
+        ECmbRKLX->setFocus();
+        key = 0;
+        return;
+    }
+    if (shift.testFlag(Qt::AltModifier) && key == Qt::Key_2) {
+        QWidget *buyer = m_window.buyerByLookup() ? static_cast<QWidget *>(IEdtCGY) : ECmbCGY;
+        if (buyer->isVisible())
+            buyer->setFocus();
+        key = 0;
+        return;
+    }
+
+    auto *widget = qobject_cast<QWidget *>(sender);
+    const bool inGrid = widget && (widget == DBGridEh1 || DBGridEh1->isAncestorOf(widget));
+    auto *lookup = qobject_cast<TInputEditBDE *>(sender);
+    if (lookup && lookupBusy(lookup))
+        return; // the keys belong to its pop-up
+
+    if (isEnter(key) && lookup) {
+        if (lookup == IEdtCGY) {
+            buyerPicked();
+            EditGHDWMC->setFocus();
+        } else {
+            lookupLeft(lookup, true);
+        }
+        // The edit still takes its Enter: the one its pop-up posts after a pick must
+        // reach it, or it would deliver it again before the next key.
+        return;
+    }
+    if (isEnter(key)) {
+        if (sender == ECmbRKLX) {
+            if (ECmbCGY->isVisible()) {
+                ECmbCGY->setFocus();
+                ECmbCGY->showPopup();
+            } else if (IEdtCGY->isVisible()) {
+                IEdtCGY->setFocus();
+            } else {
+                EditGHDWMC->setFocus();
+            }
+        } else if (sender == ECmbCGY) {
+            EditGHDWMC->setFocus();
+        } else if (sender == EditGHDWMC) {
+            if (m_lines->lineCount() == 0)
+                m_lines->appendLine();
+            if (m_window.supplierEnterToInvoice.trimmed() == u"Y"_s)
+                gridToFirstColumn();
+            else
+                gridToColumn(LineField::WZMC00);
+        } else if (inGrid) {
+            postPendingEdit();
+            DBGridEh1->setFocus();
+            DBGridEh1KeyDown();
+        } else {
+            return;
+        }
+        key = 0;
+        return;
+    }
+    if (key == Qt::Key_Space && sender == EditGHDWMC && !EditGHDWMC->isReadOnly()) {
+        openSupplierLookup();
+        key = 0;
+        return;
+    }
+    if (key == Qt::Key_Escape && lookup && lookup != IEdtCGY && lookup->isVisible()) {
+        // Leaving a lookup without a pick changes nothing.
+        lookup->clearResultList();
+        lookup->clear();
+        lookupLeft(lookup, false);
+        if (lookup == IEdtGHDW)
+            EditGHDWMC->setFocus();
+        else
+            DBGridEh1->setFocus();
+        key = 0;
+        return;
+    }
+    if (sender != DBGridEh1)
+        return;
+    if (key == Qt::Key_Insert && shift == Qt::NoModifier) {
+        insertLine();
+        key = 0;
+    } else if (key == Qt::Key_Delete && shift.testFlag(Qt::ControlModifier)) {
+        deleteLine();
+        key = 0;
+    } else if (key == Qt::Key_Down && shift == Qt::NoModifier
+               && currentRow() == m_lines->lineCount() - 1) {
+        appendLineOnDown();
+        key = 0;
+    }
+}
+
+bool TfrmWZ_WZRK::DBGridEh1KeyPress(QChar key)
+{
+    if (!editing() || m_lines->lineCount() == 0 || !DBGridEh1->currentIndex().isValid())
+        return false;
+    m_saved = false;
+    const LineField field = currentField();
+    if (field == LineField::PZWH00 && key == u' '
+        && m_window.registrationNumbers.trimmed() == u"Y"_s) {
+        openCellLookup(IedtPZWH, {});
+        return true;
+    }
+    if (field == LineField::WZMC00 && (key == u' ' || key.isDigit() || isAsciiLetter(key))) {
+        openCellLookup(IEdtWZMC, QString(key));
+        return true;
+    }
+    if ((field == LineField::CJMC00 || field == LineField::QGKSMC) && key == u' ') {
+        openCellLookup(field == LineField::CJMC00 ? IEdtCJ : IEdtQGKS, {});
+        return true;
+    }
+    switch (StockInKeyFilter(field, key, m_settings)) {
+    case KeyVerdict::Accept:
+        return false;
+    case KeyVerdict::Drop:
+        return true;
+    case KeyVerdict::DropNotANumber:
+        ShowMsg(DigitsOnlyMessage(), 3);
+        return true;
+    }
+    return false;
+}
+
+void TfrmWZ_WZRK::DBGridEh1KeyDown()
+{
+    if (m_lines->lineCount() == 0) {
+        m_lines->appendLine();
+        NextEnterColumn(*DBGridEh1, 0);
+        return;
+    }
+    if (NextEnterColumn(*DBGridEh1, 1) == 0) {
+        // The pick list of the invoice arrival opens as the cursor reaches it.
+        if (currentField() == LineField::FPDWQK
+            && DBGridEh1->currentIndex().flags().testFlag(Qt::ItemIsEditable))
+            DBGridEh1->edit(DBGridEh1->currentIndex());
+        return;
+    }
+    const QString question = LineCapQuestion(m_lines->lineCount(), m_settings.lineLimit);
+    if (!question.isEmpty() && AskYesNo(question, kAsk)) {
+        TBtnSaveClick();
+        return;
+    }
+    const int row = m_lines->appendLine(StockInLineRules::nextLine(m_lines->line(std::max(0, currentRow()))));
+    DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(row, std::max(0, DBGridEh1->currentIndex().column())));
+    NextEnterColumn(*DBGridEh1, 0);
+}
+
+void TfrmWZ_WZRK::insertLine()
+{
+    const int column = std::max(0, DBGridEh1->currentIndex().column());
+    const int row = m_lines->insertLine(std::max(0, currentRow()));
+    DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(row, column));
+    m_saved = false;
+}
+
+void TfrmWZ_WZRK::deleteLine()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    const int column = std::max(0, DBGridEh1->currentIndex().column());
+    m_lines->removeLine(row);
+    if (m_lines->lineCount() > 0)
+        DBGridEh1->setCurrentIndex(
+            DBGridEh1->gridModel()->index(std::min(row, m_lines->lineCount() - 1), column));
+    m_saved = false;
+}
+
+void TfrmWZ_WZRK::appendLineOnDown()
+{
+    // A blank last line is not followed by another.
+    const int last = m_lines->lineCount() - 1;
+    if (last >= 0 && m_lines->line(last) == StockInLine{})
+        return;
+    const int column = std::max(0, DBGridEh1->currentIndex().column());
+    const int row = m_lines->appendLine();
+    DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(row, column));
+}
+
+void TfrmWZ_WZRK::gridToColumn(LineField field)
+{
+    const int position = FindGridColumn(*DBGridEh1, lineFieldName(field));
+    if (position >= 0)
+        DBGridEh1->setSelectedGridColumn(position);
+    DBGridEh1->setFocus();
+}
+
+void TfrmWZ_WZRK::gridToFirstColumn()
+{
+    for (int position = 0; position < DBGridEh1->gridColumnCount(); ++position) {
+        if (DBGridEh1->isGridColumnVisible(position)) {
+            DBGridEh1->setSelectedGridColumn(position);
+            break;
+        }
+    }
+    DBGridEh1->setFocus();
+}
+
+LineField TfrmWZ_WZRK::currentField() const
+{
+    return lineFieldByName(DBGridEh1->columnFieldName(DBGridEh1->selectedGridColumn()))
+        .value_or(LineField::Count);
+}
+
+int TfrmWZ_WZRK::currentRow() const
+{
+    return DBGridEh1->currentIndex().isValid() ? DBGridEh1->currentIndex().row() : -1;
+}
+
+void TfrmWZ_WZRK::postPendingEdit()
+{
+    if (m_delegate)
+        m_delegate->commitPendingEdit();
+}
+
+// ---- lookups -------------------------------------------------------------------------
+
+void TfrmWZ_WZRK::openCellLookup(TInputEditBDE *edit, const QString &text)
+{
+    m_cellLookup = edit;
+    m_cellLookupRow = currentRow();
+    edit->clearResultList();
+    edit->clear();
+    if (edit == IEdtWZMC) {
+        PrepareMaterialLookupOnOpen(IEdtWZMC->QueryOption(), m_window);
+        BeginNameLookupEdit(edit, *DBGridEh1, text);
+    } else if (edit == IedtPZWH) {
+        BeginApprovalNoLookupEdit(edit, *DBGridEh1, text);
+    } else {
+        edit->applyUserOptions();
+        ShowEditorOverCell(edit, *DBGridEh1, text);
+    }
+    edit->raise();
+    m_saved = false;
+}
+
+void TfrmWZ_WZRK::openSupplierLookup()
+{
+    IEdtGHDW->setGeometry(EditGHDWMC->geometry());
+    IEdtGHDW->clearResultList();
+    IEdtGHDW->clear();
+    IEdtGHDW->setEnabled(true);
+    IEdtGHDW->show();
+    IEdtGHDW->raise();
+    IEdtGHDW->setFocus();
+}
+
+void TfrmWZ_WZRK::lookupLeft(TInputEditBDE *edit, bool byEnter)
+{
+    if (m_leavingLookup)
+        return;
+    m_leavingLookup = true;
+    const QStringList values = edit->ResultList();
+    const QString text = edit->text().trimmed();
+
+    if (edit == IEdtGHDW) {
+        const QString id = LookupPickValue(values, text, 5, 4);
+        if (!id.isEmpty()) {
+            EditGHDWMC->setText(values.value(0).trimmed());
+            IEdtFHBMBH->setText(id);
+            m_supplierPicked = true;
+            m_supplierRow.clear();
+            for (const QString &v : values)
+                m_supplierRow << v.trimmed();
+            m_saved = false;
+        }
+        if (byEnter) {
+            if (m_lines->lineCount() == 0)
+                m_lines->appendLine();
+            DBGridEh1->setFocus();
+            NextEnterColumn(*DBGridEh1, 0);
+        }
+        edit->hide();
+        edit->clear();
+        m_leavingLookup = false;
+        return;
+    }
+
+    const int row = m_cellLookupRow;
+    m_cellLookup = nullptr;
+    if (edit == IEdtWZMC) {
+        if (values.size() >= 7 && !text.isEmpty())
+            m_lines->pickMaterial(row, values);
+    } else if (edit == IEdtCJ || edit == IEdtQGKS) {
+        const QString id = LookupPickValue(values, text, 5, 4);
+        if (!id.isEmpty()) {
+            if (edit == IEdtCJ)
+                m_lines->applyPick(row, {{LineField::CJMC00, text}, {LineField::CJID00, id}});
+            else
+                m_lines->applyPick(row, {{LineField::QGKSMC, text}, {LineField::QGKSBH, id}});
+        }
+    } else if (edit == IedtPZWH) {
+        if (values.size() >= 2 && !text.isEmpty())
+            m_lines->applyPick(row, {{LineField::PZWH00, text}});
+    }
+    if (byEnter)
+        DBGridEh1->setFocus();
+    edit->hide();
+    edit->clear();
+    edit->clearResultList();
+    m_leavingLookup = false;
+    if (byEnter)
+        DBGridEh1KeyDown();
+}
+
+void TfrmWZ_WZRK::buyerPicked()
+{
+    if (!editing())
+        return;
+    const QStringList values = IEdtCGY->ResultList();
+    const QString text = IEdtCGY->text().trimmed();
+    if (values.size() < 2 || text.isEmpty() || text != values.value(0).trimmed())
+        return;
+    const QString id = values.value(1).trimmed();
+    if (id == m_buyerId)
+        return;
+    m_buyerId = id;
+    m_buyerName = text;
+    m_saved = false;
+}

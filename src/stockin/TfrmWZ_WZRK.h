@@ -1,0 +1,161 @@
+#pragma once
+
+#include "components/UnitOperateModel.h"
+#include "stockin/StockInDocument.h"
+#include "stockin/StockInGridSettings.h"
+#include "stockin/StockInInputRules.h"
+#include "stockin/StockInLineRules.h"
+#include "stockin/StockInSave.h"
+#include "stockin/StockInSettings.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class StockInGridDelegate;
+class StockInLineModel;
+class TExpandComboBox;
+class TInputEditBDE;
+class WzDataGrid;
+
+// 物资入库: the window in which a storeroom enters its stock-in documents, one at a
+// time, and walks through those still unconfirmed. It is a thin layer over the rules
+// beside it: the line model and its rules derive the lines, StockInSaver checks and
+// saves, StockInDocument loads, and StockInInputRules lays the window out.
+class TfrmWZ_WZRK : public TfrmOperateModel
+{
+    Q_OBJECT
+public:
+    explicit TfrmWZ_WZRK(QWidget *parent = nullptr);
+    ~TfrmWZ_WZRK() override;
+
+    StockInEditState editState() const { return m_editState; }
+    // Whether everything shown is saved (no key typed into the grid since).
+    bool isSaved() const { return m_saved; }
+    StockInLineModel *lineModel() const { return m_lines; }
+    WzDataGrid *grid() const { return DBGridEh1; }
+
+    void TBtnAddClick();
+    void TBtnDeleteClick();
+    void ToolButton1Click();
+    void TBtnSaveClick();
+    void TBtnCancelClick();
+    void TBtnRefreshClick();
+    void TBtnSelectClick();
+    void TBtnSYDClick();
+    void TBtnXYDClick();
+    void TBtnExitClick();
+
+protected:
+    void FormShow() override;
+    void FormActivate() override;
+    bool FormCloseQuery() override;
+    void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift) override;
+
+private:
+    class GridKeys;
+    class LookupExit;
+    friend class GridKeys;
+    friend class LookupExit;
+
+    void buildLayout();
+    void SetStockInEditState(StockInEditState state);
+    void TBtnRefreshNULL();
+    void showDocument(const StockInHeader &header, bool withDate);
+    void clearDocument();
+    void stepDocument(int step);
+    void applyColumnOverrides();
+    void setBuyerFromDocument(const QString &id, const QString &name);
+    bool editing() const { return m_editState != StockInEditState::Browse; }
+
+    // Line entry.
+    void DBGridEh1KeyDown();
+    bool DBGridEh1KeyPress(QChar key);
+    void insertLine();
+    void deleteLine();
+    void appendLineOnDown();
+    void gridToColumn(LineField field);
+    void gridToFirstColumn();
+    LineField currentField() const;
+    int currentRow() const;
+    void postPendingEdit();
+
+    // Lookups laid over a cell or the supplier box; leaving one copies its pick.
+    void openCellLookup(TInputEditBDE *edit, const QString &text);
+    void openSupplierLookup();
+    void lookupLeft(TInputEditBDE *edit, bool byEnter);
+    void buyerPicked();
+
+    // The steps of saving that follow the commit.
+    void confirmAfterSave(const QString &docId);
+    StockInDocumentInput documentInput() const;
+
+    // Tool bar
+    QToolButton *TBtnAdd = nullptr;
+    QToolButton *TBtnDelete = nullptr;
+    QToolButton *ToolButton1 = nullptr;
+    QToolButton *TBtnSave = nullptr;
+    QToolButton *TBtnCancel = nullptr;
+    QToolButton *TBtnRefresh = nullptr;
+    QToolButton *btnPrint = nullptr;
+    QToolButton *TBtnSelect = nullptr;
+    QToolButton *TBtnSYD = nullptr;
+    QToolButton *TBtnXYD = nullptr;
+    QToolButton *TBtnExit = nullptr;
+    QToolButton *TBtnHelp = nullptr;
+
+    // Header
+    QLabel *LblTitle = nullptr;
+    TExpandComboBox *ECmbRKLX = nullptr;
+    QLabel *LblCGY = nullptr;
+    QLabel *LblAlt2 = nullptr;
+    TExpandComboBox *ECmbCGY = nullptr;
+    TInputEditBDE *IEdtCGY = nullptr;
+    QLineEdit *EditGHDWMC = nullptr;
+    TInputEditBDE *IEdtGHDW = nullptr;
+    QLineEdit *IEdtFHBMBH = nullptr;
+    QLabel *LblRKRQ = nullptr;
+    QDateEdit *RKDate = nullptr;
+    QLabel *LblRKDH = nullptr;
+    QLineEdit *UMEdtRKDH = nullptr;
+
+    // Lines and the lookups over their cells
+    WzDataGrid *DBGridEh1 = nullptr;
+    TInputEditBDE *IEdtWZMC = nullptr;
+    TInputEditBDE *IEdtCJ = nullptr;
+    TInputEditBDE *IEdtQGKS = nullptr;
+    TInputEditBDE *IedtPZWH = nullptr;
+
+    StockInLineModel *m_lines = nullptr;
+    StockInGridDelegate *m_delegate = nullptr;
+    GridKeys *m_gridKeys = nullptr;
+    LookupExit *m_lookupExit = nullptr;
+
+    StockInSettings m_settings;
+    StockInWindowSettings m_window;
+    std::unique_ptr<StockInLineRules> m_rules;
+    MaterialLookupLayout m_materialLookup;
+
+    StockInEditState m_editState = StockInEditState::Browse;
+    bool m_saved = true;
+    bool m_buyersExist = false;
+    // The document the window shows; empty when it shows none.
+    QString m_shownDocId;
+    // The document shown when modify state began: what a save in modify state updates.
+    QString m_modifyDocId;
+    QString m_modifyDocNumber;
+    // A supplier row picked in the lookup since add or modify began.
+    bool m_supplierPicked = false;
+    QStringList m_supplierRow;
+    // The buyer picked in the buyer lookup (or the loaded document's own).
+    QString m_buyerId;
+    QString m_buyerName;
+    // The lookup over a cell that is open, and the row it belongs to.
+    TInputEditBDE *m_cellLookup = nullptr;
+    int m_cellLookupRow = -1;
+    bool m_leavingLookup = false;
+};
