@@ -212,6 +212,7 @@ void TfrmWZ_WZRK::buildLayout()
     EditGHDWMC = new QLineEdit(header);
     EditGHDWMC->setObjectName(u"EditGHDWMC"_s);
     EditGHDWMC->setMinimumWidth(220);
+    EditGHDWMC->setMaximumWidth(420);
     row->addWidget(EditGHDWMC, 1);
     // The typed name no longer names the supplier picked before.
     connect(EditGHDWMC, &QLineEdit::textEdited, this, [this] {
@@ -248,6 +249,7 @@ void TfrmWZ_WZRK::buildLayout()
     row->addWidget(UMEdtRKDH);
     LblRKDH->hide();
     UMEdtRKDH->hide();
+    row->addStretch(1);
     layout->addWidget(header);
 
     // The grid; the lookups over its cells are its siblings, laid over a cell when

@@ -326,6 +326,38 @@ TEST_F(StockInWindowTest, AddsADocumentPickedByPinyinAndSavesIt)
     EXPECT_EQ(child<QLineEdit>(u"IEdtCGY"_s)->text(), u"采购甲"_s);
 }
 
+// The header is walked by Enter, and Alt+1 / Alt+2 reach the type and the buyer.
+TEST_F(StockInWindowTest, HeaderKeys)
+{
+    open();
+    click(u"TBtnAdd"_s);
+    QWidget *types = child(u"ECmbRKLX"_s);
+    QWidget *buyer = child(u"IEdtCGY"_s);
+    EXPECT_EQ(QApplication::focusWidget(), buyer);
+    key(Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), types);
+    enter();
+    EXPECT_EQ(QApplication::focusWidget(), buyer);
+    key(Qt::Key_1, Qt::AltModifier);
+    key(Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), buyer);
+    type(u"cgy"_s);
+    enter();
+    EXPECT_EQ(QApplication::focusWidget(), child(u"EditGHDWMC"_s));
+    // A supplier typed by hand, not picked: no id goes with it.
+    type(u"XY"_s);
+    enter();
+    EXPECT_EQ(QApplication::focusWidget(), &grid());
+    EXPECT_EQ(currentCaption(), u"物资名称"_s);
+    EXPECT_EQ(child<QLineEdit>(u"IEdtFHBMBH"_s)->text(), QString());
+    line(0, u"yytz"_s, u"1"_s);
+    click(u"TBtnSave"_s);
+    EXPECT_EQ(checkRows(u"select CGYGBH, FHBMBH, trim(FHBMMC) from WZ_RCK000"_s),
+              QStringList{u"9102||XY"_s});
+    // The typed supplier was added to the supplier table.
+    EXPECT_EQ(checkValue(u"select ZDTJBZ from BM_WZGHDW where GHDWMC = 'XY'"_s), u"1"_s);
+}
+
 // A return to the supplier stores its quantities and amounts negative, prices not.
 TEST_F(StockInWindowTest, VendorReturnStoresNegativeQuantitiesAndAmounts)
 {
