@@ -32,6 +32,8 @@ public:
     // leaving the cell would; returns whether a cell was being edited.
     bool commitPendingEdit();
     bool isEditing() const { return !m_editor.isNull(); }
+    // The editor of the cell being edited; null when none is.
+    QWidget *editor() const { return m_editor.data(); }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;

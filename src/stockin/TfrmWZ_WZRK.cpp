@@ -17,6 +17,7 @@
 #include "stockin/StockInValidation.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QFrame>
@@ -904,8 +905,11 @@ void TfrmWZ_WZRK::DBGridEh1KeyDown()
     if (NextEnterColumn(*DBGridEh1, 1) == 0) {
         // The pick list of the invoice arrival opens as the cursor reaches it.
         if (currentField() == LineField::FPDWQK
-            && DBGridEh1->currentIndex().flags().testFlag(Qt::ItemIsEditable))
+            && DBGridEh1->currentIndex().flags().testFlag(Qt::ItemIsEditable)) {
             DBGridEh1->edit(DBGridEh1->currentIndex());
+            if (auto *list = qobject_cast<QComboBox *>(m_delegate->editor()))
+                list->showPopup();
+        }
         return;
     }
     const QString question = LineCapQuestion(m_lines->lineCount(), m_settings.lineLimit);
