@@ -12,17 +12,15 @@
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "components/frmdisplayinputBDE.h"
-#include "stockin/StockInGridDelegate.h"
+#include "stockin/StockInFlow.h"
+#include "stockin/StockInLineEntry.h"
 #include "stockin/StockInLineModel.h"
 #include "stockin/StockInValidation.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -41,11 +39,6 @@ bool isEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-bool isAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
 bool lookupBusy(const TInputEditBDE *edit)
 {
     return edit->popup()->openPending() || edit->popup()->isVisible();
@@ -53,32 +46,8 @@ bool lookupBusy(const TInputEditBDE *edit)
 
 } // namespace
 
-// Characters typed into the grid itself (not into a cell's editor): the lookups that
-// open over a cell and the characters a column refuses.
-class TfrmWZ_WZRK::GridKeys : public QObject
-{
-public:
-    explicit GridKeys(TfrmWZ_WZRK *form) : QObject(form), m_form(form) { }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (text.size() != 1 || !text.at(0).isPrint()
-            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-            return false;
-        return m_form->DBGridEh1KeyPress(text.at(0));
-    }
-
-private:
-    TfrmWZ_WZRK *m_form;
-};
-
-// Leaving a lookup edit by mouse or by the focus moving on copies its pick as Enter
-// does; the focus going to the lookup's own pop-up is not leaving it.
+// Leaving the buyer or the supplier lookup by mouse or by the focus moving on takes its
+// pick as Enter does; the focus going to the lookup's own pop-up is not leaving it.
 class TfrmWZ_WZRK::LookupExit : public QObject
 {
 public:
@@ -98,7 +67,7 @@ protected:
         if (edit == m_form->IEdtCGY)
             m_form->buyerPicked();
         else if (edit->isVisible())
-            m_form->lookupLeft(edit, false);
+            m_form->supplierLookupLeft(false);
         return false;
     }
 
@@ -111,9 +80,10 @@ TfrmWZ_WZRK::TfrmWZ_WZRK(QWidget *parent) : TfrmOperateModel(parent)
     setObjectName(u"frmWZ_WZRK"_s);
     setWindowTitle(StockInWindowCaption());
     m_lines = new StockInLineModel(this);
-    m_gridKeys = new GridKeys(this);
     m_lookupExit = new LookupExit(this);
     buildLayout();
+    connect(m_entry, &StockInLineEntry::edited, this, [this] { m_saved = false; });
+    connect(m_entry, &StockInLineEntry::saveRequested, this, &TfrmWZ_WZRK::TBtnSaveClick);
     connect(m_lines, &StockInLineModel::lineEdited, this, [this] { m_saved = false; });
     connect(m_lines, &StockInLineModel::editRefused, this,
             [](int, LineField, const QString &message) { ShowWarning(message); });
@@ -264,21 +234,8 @@ void TfrmWZ_WZRK::buildLayout()
     DBGridEh1->setSourceModel(m_lines);
     DBGridEh1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                                | QAbstractItemView::EditKeyPressed);
-    DBGridEh1->setTabKeyNavigation(true);
-    DBGridEh1->installEventFilter(m_gridKeys);
     gridLayout->addWidget(DBGridEh1);
-    auto lookup = [&](TInputEditBDE *&edit, const QString &name, const TQueryOption &option) {
-        edit = new TInputEditBDE(gridArea);
-        edit->setObjectName(name);
-        edit->setDataBaseName(u"HIS_DB"_s);
-        edit->setQueryOption(option);
-        edit->installEventFilter(m_lookupExit);
-        edit->hide();
-    };
-    lookup(IEdtWZMC, u"IEdtWZMC"_s, MaterialLookupLayout::design().option);
-    lookup(IEdtCJ, u"IEdtCJ"_s, ManufacturerLookupOption());
-    lookup(IEdtQGKS, u"IEdtQGKS"_s, DepartmentLookupOption());
-    lookup(IedtPZWH, u"IedtPZWH"_s, ApprovalNumberLookupOption());
+    m_entry = new StockInLineEntry(DBGridEh1, m_lines, this);
     layout->addWidget(gridArea, 1);
 
     // The column chooser's dialog, built with the window.
@@ -300,21 +257,10 @@ void TfrmWZ_WZRK::FormShow()
     EnsureStockInInputDefaults(settingsFile);
     LoadStockInInputLayout(settingsFile, m_materialLookup);
     ApplyMaterialLookupParameters(m_materialLookup, m_window);
-    IEdtWZMC->setQueryOption(m_materialLookup.option);
-    IEdtWZMC->setDispWinWidth(m_materialLookup.popupWidth);
-    IEdtWZMC->setDispWinAutoFitColWidth(m_materialLookup.autoFit);
 
     const QList<QPair<QString, QString>> periods = LoadTenderPeriods(db);
     DBGridEh1->setColumns(StockInDesignColumns(m_window, periods));
-    m_delegate = new StockInGridDelegate(m_settings, this);
-    m_delegate->setTenderPeriods(periods);
-    m_delegate->setInvoiceArrivalDefault(m_window.invoiceArrivalDefault);
-    m_delegate->setZeroRowTest([this](int row) {
-        return stockInMemory().zeroQuantityHighlight == u"Y"_s && row >= 0
-               && row < m_lines->lineCount()
-               && QuantityRoundsToZero(m_lines->line(row), m_settings.decimals);
-    });
-    DBGridEh1->setItemDelegate(m_delegate);
+    m_entry->setup(m_settings, m_window, periods, m_materialLookup);
 
     const ChoiceList buyers = LoadBuyers(db, m_window);
     ECmbCGY->clear();
@@ -408,10 +354,7 @@ void TfrmWZ_WZRK::SetStockInEditState(StockInEditState state)
     ECmbCGY->setEnabled(!browse);
     IEdtCGY->setEnabled(!browse);
     m_lines->setEditable(!browse);
-    if (m_cellLookup) {
-        m_cellLookup->hide();
-        m_cellLookup = nullptr;
-    }
+    m_entry->setEditing(!browse);
     if (state == StockInEditState::Add) {
         handOff().RkEditMode = u"ADD"_s;
         ShowStatusText(StockInAddHint());
@@ -676,9 +619,7 @@ void TfrmWZ_WZRK::TBtnSaveClick()
 {
     if (!editing())
         return;
-    postPendingEdit();
-    if (m_cellLookup)
-        lookupLeft(m_cellLookup, false);
+    m_entry->finishEditing();
 
     StockInDocumentInput input = documentInput();
     StockInValidationInput validation;
@@ -690,46 +631,41 @@ void TfrmWZ_WZRK::TBtnSaveClick()
                                                  CurrentColumnCaptions(DBGridEh1->columnStates()));
 
     StockInSaver saver(*frmDB, m_settings);
-    const int rowBefore = currentRow();
+    const int rowBefore = m_entry->currentRow();
     const size_t linesBefore = input.lines.size();
     const StockInSaveCheck check = saver.checkBeforeSave(input, validation);
     if (input.lines.size() < linesBefore) {
         // The empty last line is not part of the document.
         m_lines->removeLine(m_lines->lineCount() - 1);
-        if (m_lines->lineCount() > 0)
-            DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(
-                std::clamp(rowBefore, 0, m_lines->lineCount() - 1),
-                std::max(0, DBGridEh1->currentIndex().column())));
+        m_entry->toRow(std::min(rowBefore, m_lines->lineCount() - 1));
     }
     if (!check.ok) {
         if (!check.message.isEmpty())
             ShowWarning(check.message);
-        if (check.focusSupplier) {
+        if (check.focusSupplier)
             EditGHDWMC->setFocus();
-        } else if (check.row >= 0 && check.row < m_lines->lineCount()) {
-            DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(check.row, 0));
-            gridToColumn(check.field);
-        }
+        else if (check.row >= 0)
+            m_entry->toCell(check.row, check.field);
         return;
     }
 
     const StockInEditState state = m_editState;
     const StockInSaveResult result = saver.save(input, [this](int row) {
-        DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(row, std::max(0, DBGridEh1->currentIndex().column())));
+        m_entry->toRow(row);
         return AskYesNo(ZeroQuantityQuestion(), kAsk);
     });
     switch (result.outcome) {
     case StockInSaveResult::Outcome::CorrectZeroLines:
         stockInMemory().zeroQuantityHighlight = u"Y"_s;
         DBGridEh1->viewport()->update();
-        gridToFirstColumn();
+        m_entry->toFirstColumn();
         return;
     case StockInSaveResult::Outcome::ChangedElsewhere:
         ShowWarning(ChangedElsewhereOnSaveMessage());
         return;
     case StockInSaveResult::Outcome::Failed:
         ShowErrorDialog(u"错误"_s, SaveFailedMessage(), result.errorText);
-        gridToFirstColumn();
+        m_entry->toFirstColumn();
         return;
     case StockInSaveResult::Outcome::Saved:
         break;
@@ -753,12 +689,14 @@ void TfrmWZ_WZRK::TBtnSaveClick()
 
 void TfrmWZ_WZRK::confirmAfterSave(const QString &docId)
 {
-    // ┌───────────────────────────────────────────────────────────────────────────┐
-    // │ CONFIRM-AFTER-SAVE CALL SITE: the stock-in workflow's routine that asks     │
-    // │ "是否直接确认，并增加库存？" (user option WZ_SFTSQR), confirms and posts the   │
-    // │ document and audits it as after any confirmation goes here, once it exists.│
-    // └───────────────────────────────────────────────────────────────────────────┘
-    Q_UNUSED(docId);
+    // The new document may be confirmed (and audited) at once, as the user's options
+    // say; it stays saved whatever fails there, and the refresh that follows shows
+    // where it stands.
+    const QString chosenDate = RKDate->date().toString(u"yyyyMMdd"_s);
+    const StockInAfterSaveResult result
+        = StockInFlow(*frmDB, StockInFlowSettings::current()).confirmAfterSave(docId.toLongLong(), chosenDate);
+    if (result.failed)
+        ShowStockInFlowError(result.error);
 }
 
 // ---- keys ----------------------------------------------------------------------------
@@ -769,8 +707,8 @@ void TfrmWZ_WZRK::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers s
     if (!editing() || key == 0)
         return;
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-        GridTabNavigate(this, *DBGridEh1,
-                        key, key == Qt::Key_Backtab ? shift | Qt::ShiftModifier : shift);
+        GridTabNavigate(this, *DBGridEh1, key,
+                        key == Qt::Key_Backtab ? shift | Qt::ShiftModifier : shift);
         return;
     }
     if (shift.testFlag(Qt::AltModifier) && key == Qt::Key_1) {
@@ -786,21 +724,38 @@ void TfrmWZ_WZRK::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers s
         return;
     }
 
-    auto *widget = qobject_cast<QWidget *>(sender);
-    const bool inGrid = widget && (widget == DBGridEh1 || DBGridEh1->isAncestorOf(widget));
-    auto *lookup = qobject_cast<TInputEditBDE *>(sender);
-    if (lookup && lookupBusy(lookup))
-        return; // the keys belong to its pop-up
+    switch (m_entry->keyDown(sender, key, shift)) {
+    case StockInLineEntry::KeyUse::Consumed:
+        key = 0;
+        return;
+    case StockInLineEntry::KeyUse::PassedOn:
+        return;
+    case StockInLineEntry::KeyUse::Ignored:
+        break;
+    }
 
-    if (isEnter(key) && lookup) {
-        if (lookup == IEdtCGY) {
-            buyerPicked();
-            EditGHDWMC->setFocus();
-        } else {
-            lookupLeft(lookup, true);
+    if (sender == IEdtCGY || sender == IEdtGHDW) {
+        auto *lookup = static_cast<TInputEditBDE *>(sender);
+        if (lookupBusy(lookup))
+            return; // the keys belong to its pop-up
+        if (isEnter(key)) {
+            if (lookup == IEdtCGY) {
+                buyerPicked();
+                EditGHDWMC->setFocus();
+            } else {
+                supplierLookupLeft(true);
+            }
+            // The edit still takes its Enter: the one its pop-up posts after a pick
+            // must reach it, or it would deliver it again before the next key.
+            return;
         }
-        // The edit still takes its Enter: the one its pop-up posts after a pick must
-        // reach it, or it would deliver it again before the next key.
+        if (key == Qt::Key_Escape && lookup == IEdtGHDW) {
+            IEdtGHDW->clearResultList();
+            IEdtGHDW->clear();
+            supplierLookupLeft(false);
+            EditGHDWMC->setFocus();
+            key = 0;
+        }
         return;
     }
     if (isEnter(key)) {
@@ -816,16 +771,10 @@ void TfrmWZ_WZRK::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers s
         } else if (sender == ECmbCGY) {
             EditGHDWMC->setFocus();
         } else if (sender == EditGHDWMC) {
-            if (m_lines->lineCount() == 0)
-                m_lines->appendLine();
             if (m_window.supplierEnterToInvoice.trimmed() == u"Y"_s)
-                gridToFirstColumn();
+                m_entry->toFirstColumn();
             else
-                gridToColumn(LineField::WZMC00);
-        } else if (inGrid) {
-            postPendingEdit();
-            DBGridEh1->setFocus();
-            DBGridEh1KeyDown();
+                m_entry->toColumn(LineField::WZMC00);
         } else {
             return;
         }
@@ -835,181 +784,10 @@ void TfrmWZ_WZRK::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers s
     if (key == Qt::Key_Space && sender == EditGHDWMC && !EditGHDWMC->isReadOnly()) {
         openSupplierLookup();
         key = 0;
-        return;
-    }
-    if (key == Qt::Key_Escape && lookup && lookup != IEdtCGY && lookup->isVisible()) {
-        // Leaving a lookup without a pick changes nothing.
-        lookup->clearResultList();
-        lookup->clear();
-        lookupLeft(lookup, false);
-        if (lookup == IEdtGHDW)
-            EditGHDWMC->setFocus();
-        else
-            DBGridEh1->setFocus();
-        key = 0;
-        return;
-    }
-    if (sender != DBGridEh1)
-        return;
-    if (key == Qt::Key_Insert && shift == Qt::NoModifier) {
-        insertLine();
-        key = 0;
-    } else if (key == Qt::Key_Delete && shift.testFlag(Qt::ControlModifier)) {
-        deleteLine();
-        key = 0;
-    } else if (key == Qt::Key_Down && shift == Qt::NoModifier
-               && currentRow() == m_lines->lineCount() - 1) {
-        appendLineOnDown();
-        key = 0;
     }
 }
 
-bool TfrmWZ_WZRK::DBGridEh1KeyPress(QChar key)
-{
-    if (!editing() || m_lines->lineCount() == 0 || !DBGridEh1->currentIndex().isValid())
-        return false;
-    m_saved = false;
-    const LineField field = currentField();
-    if (field == LineField::PZWH00 && key == u' '
-        && m_window.registrationNumbers.trimmed() == u"Y"_s) {
-        openCellLookup(IedtPZWH, {});
-        return true;
-    }
-    if (field == LineField::WZMC00 && (key == u' ' || key.isDigit() || isAsciiLetter(key))) {
-        openCellLookup(IEdtWZMC, QString(key));
-        return true;
-    }
-    if ((field == LineField::CJMC00 || field == LineField::QGKSMC) && key == u' ') {
-        openCellLookup(field == LineField::CJMC00 ? IEdtCJ : IEdtQGKS, {});
-        return true;
-    }
-    switch (StockInKeyFilter(field, key, m_settings)) {
-    case KeyVerdict::Accept:
-        return false;
-    case KeyVerdict::Drop:
-        return true;
-    case KeyVerdict::DropNotANumber:
-        ShowMsg(DigitsOnlyMessage(), 3);
-        return true;
-    }
-    return false;
-}
-
-void TfrmWZ_WZRK::DBGridEh1KeyDown()
-{
-    if (m_lines->lineCount() == 0) {
-        m_lines->appendLine();
-        NextEnterColumn(*DBGridEh1, 0);
-        return;
-    }
-    if (NextEnterColumn(*DBGridEh1, 1) == 0) {
-        // The pick list of the invoice arrival opens as the cursor reaches it.
-        if (currentField() == LineField::FPDWQK
-            && DBGridEh1->currentIndex().flags().testFlag(Qt::ItemIsEditable)) {
-            DBGridEh1->edit(DBGridEh1->currentIndex());
-            if (auto *list = qobject_cast<QComboBox *>(m_delegate->editor()))
-                list->showPopup();
-        }
-        return;
-    }
-    const QString question = LineCapQuestion(m_lines->lineCount(), m_settings.lineLimit);
-    if (!question.isEmpty() && AskYesNo(question, kAsk)) {
-        TBtnSaveClick();
-        return;
-    }
-    const int row = m_lines->appendLine(StockInLineRules::nextLine(m_lines->line(std::max(0, currentRow()))));
-    DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(row, std::max(0, DBGridEh1->currentIndex().column())));
-    NextEnterColumn(*DBGridEh1, 0);
-}
-
-void TfrmWZ_WZRK::insertLine()
-{
-    const int column = std::max(0, DBGridEh1->currentIndex().column());
-    const int row = m_lines->insertLine(std::max(0, currentRow()));
-    DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(row, column));
-    m_saved = false;
-}
-
-void TfrmWZ_WZRK::deleteLine()
-{
-    const int row = currentRow();
-    if (row < 0)
-        return;
-    const int column = std::max(0, DBGridEh1->currentIndex().column());
-    m_lines->removeLine(row);
-    if (m_lines->lineCount() > 0)
-        DBGridEh1->setCurrentIndex(
-            DBGridEh1->gridModel()->index(std::min(row, m_lines->lineCount() - 1), column));
-    m_saved = false;
-}
-
-void TfrmWZ_WZRK::appendLineOnDown()
-{
-    // A blank last line is not followed by another.
-    const int last = m_lines->lineCount() - 1;
-    if (last >= 0 && m_lines->line(last) == StockInLine{})
-        return;
-    const int column = std::max(0, DBGridEh1->currentIndex().column());
-    const int row = m_lines->appendLine();
-    DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(row, column));
-}
-
-void TfrmWZ_WZRK::gridToColumn(LineField field)
-{
-    const int position = FindGridColumn(*DBGridEh1, lineFieldName(field));
-    if (position >= 0)
-        DBGridEh1->setSelectedGridColumn(position);
-    DBGridEh1->setFocus();
-}
-
-void TfrmWZ_WZRK::gridToFirstColumn()
-{
-    for (int position = 0; position < DBGridEh1->gridColumnCount(); ++position) {
-        if (DBGridEh1->isGridColumnVisible(position)) {
-            DBGridEh1->setSelectedGridColumn(position);
-            break;
-        }
-    }
-    DBGridEh1->setFocus();
-}
-
-LineField TfrmWZ_WZRK::currentField() const
-{
-    return lineFieldByName(DBGridEh1->columnFieldName(DBGridEh1->selectedGridColumn()))
-        .value_or(LineField::Count);
-}
-
-int TfrmWZ_WZRK::currentRow() const
-{
-    return DBGridEh1->currentIndex().isValid() ? DBGridEh1->currentIndex().row() : -1;
-}
-
-void TfrmWZ_WZRK::postPendingEdit()
-{
-    if (m_delegate)
-        m_delegate->commitPendingEdit();
-}
-
-// ---- lookups -------------------------------------------------------------------------
-
-void TfrmWZ_WZRK::openCellLookup(TInputEditBDE *edit, const QString &text)
-{
-    m_cellLookup = edit;
-    m_cellLookupRow = currentRow();
-    edit->clearResultList();
-    edit->clear();
-    if (edit == IEdtWZMC) {
-        PrepareMaterialLookupOnOpen(IEdtWZMC->QueryOption(), m_window);
-        BeginNameLookupEdit(edit, *DBGridEh1, text);
-    } else if (edit == IedtPZWH) {
-        BeginApprovalNoLookupEdit(edit, *DBGridEh1, text);
-    } else {
-        edit->applyUserOptions();
-        ShowEditorOverCell(edit, *DBGridEh1, text);
-    }
-    edit->raise();
-    m_saved = false;
-}
+// ---- the supplier and the buyer ------------------------------------------------------
 
 void TfrmWZ_WZRK::openSupplierLookup()
 {
@@ -1022,62 +800,29 @@ void TfrmWZ_WZRK::openSupplierLookup()
     IEdtGHDW->setFocus();
 }
 
-void TfrmWZ_WZRK::lookupLeft(TInputEditBDE *edit, bool byEnter)
+void TfrmWZ_WZRK::supplierLookupLeft(bool byEnter)
 {
     if (m_leavingLookup)
         return;
     m_leavingLookup = true;
-    const QStringList values = edit->ResultList();
-    const QString text = edit->text().trimmed();
-
-    if (edit == IEdtGHDW) {
-        const QString id = LookupPickValue(values, text, 5, 4);
-        if (!id.isEmpty()) {
-            EditGHDWMC->setText(values.value(0).trimmed());
-            IEdtFHBMBH->setText(id);
-            m_supplierPicked = true;
-            m_supplierRow.clear();
-            for (const QString &v : values)
-                m_supplierRow << v.trimmed();
-            m_saved = false;
-        }
-        if (byEnter) {
-            if (m_lines->lineCount() == 0)
-                m_lines->appendLine();
-            DBGridEh1->setFocus();
-            NextEnterColumn(*DBGridEh1, 0);
-        }
-        edit->hide();
-        edit->clear();
-        m_leavingLookup = false;
-        return;
+    const QStringList values = IEdtGHDW->ResultList();
+    const QString id = LookupPickValue(values, IEdtGHDW->text(), 5, 4);
+    if (!id.isEmpty()) {
+        EditGHDWMC->setText(values.value(0).trimmed());
+        IEdtFHBMBH->setText(id);
+        m_supplierPicked = true;
+        m_supplierRow.clear();
+        for (const QString &v : values)
+            m_supplierRow << v.trimmed();
+        m_saved = false;
     }
-
-    const int row = m_cellLookupRow;
-    m_cellLookup = nullptr;
-    if (edit == IEdtWZMC) {
-        if (values.size() >= 7 && !text.isEmpty())
-            m_lines->pickMaterial(row, values);
-    } else if (edit == IEdtCJ || edit == IEdtQGKS) {
-        const QString id = LookupPickValue(values, text, 5, 4);
-        if (!id.isEmpty()) {
-            if (edit == IEdtCJ)
-                m_lines->applyPick(row, {{LineField::CJMC00, text}, {LineField::CJID00, id}});
-            else
-                m_lines->applyPick(row, {{LineField::QGKSMC, text}, {LineField::QGKSBH, id}});
-        }
-    } else if (edit == IedtPZWH) {
-        if (values.size() >= 2 && !text.isEmpty())
-            m_lines->applyPick(row, {{LineField::PZWH00, text}});
-    }
+    // The grid takes the focus before the lookup goes, so that the focus does not
+    // wander meanwhile.
     if (byEnter)
-        DBGridEh1->setFocus();
-    edit->hide();
-    edit->clear();
-    edit->clearResultList();
+        m_entry->toEnterStart();
+    IEdtGHDW->hide();
+    IEdtGHDW->clear();
     m_leavingLookup = false;
-    if (byEnter)
-        DBGridEh1KeyDown();
 }
 
 void TfrmWZ_WZRK::buyerPicked()

@@ -16,7 +16,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QToolButton;
-class StockInGridDelegate;
+class StockInLineEntry;
 class StockInLineModel;
 class TExpandComboBox;
 class TInputEditBDE;
@@ -24,8 +24,10 @@ class WzDataGrid;
 
 // 物资入库: the window in which a storeroom enters its stock-in documents, one at a
 // time, and walks through those still unconfirmed. It is a thin layer over the rules
-// beside it: the line model and its rules derive the lines, StockInSaver checks and
-// saves, StockInDocument loads, and StockInInputRules lays the window out.
+// beside it: StockInLineEntry takes the keys of the grid and its lookups, the line
+// model and its rules derive the lines, StockInSaver checks and saves, StockInDocument
+// loads, StockInFlow confirms right after a save, and StockInInputRules lays the
+// window out.
 class TfrmWZ_WZRK : public TfrmOperateModel
 {
     Q_OBJECT
@@ -57,9 +59,7 @@ protected:
     void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift) override;
 
 private:
-    class GridKeys;
     class LookupExit;
-    friend class GridKeys;
     friend class LookupExit;
 
     void buildLayout();
@@ -72,22 +72,10 @@ private:
     void setBuyerFromDocument(const QString &id, const QString &name);
     bool editing() const { return m_editState != StockInEditState::Browse; }
 
-    // Line entry.
-    void DBGridEh1KeyDown();
-    bool DBGridEh1KeyPress(QChar key);
-    void insertLine();
-    void deleteLine();
-    void appendLineOnDown();
-    void gridToColumn(LineField field);
-    void gridToFirstColumn();
-    LineField currentField() const;
-    int currentRow() const;
-    void postPendingEdit();
-
-    // Lookups laid over a cell or the supplier box; leaving one copies its pick.
-    void openCellLookup(TInputEditBDE *edit, const QString &text);
+    // The supplier lookup laid over the supplier box, and the buyer lookup; leaving one
+    // takes its pick.
     void openSupplierLookup();
-    void lookupLeft(TInputEditBDE *edit, bool byEnter);
+    void supplierLookupLeft(bool byEnter);
     void buyerPicked();
 
     // The steps of saving that follow the commit.
@@ -123,16 +111,10 @@ private:
     QLabel *LblRKDH = nullptr;
     QLineEdit *UMEdtRKDH = nullptr;
 
-    // Lines and the lookups over their cells
+    // Lines
     WzDataGrid *DBGridEh1 = nullptr;
-    TInputEditBDE *IEdtWZMC = nullptr;
-    TInputEditBDE *IEdtCJ = nullptr;
-    TInputEditBDE *IEdtQGKS = nullptr;
-    TInputEditBDE *IedtPZWH = nullptr;
-
     StockInLineModel *m_lines = nullptr;
-    StockInGridDelegate *m_delegate = nullptr;
-    GridKeys *m_gridKeys = nullptr;
+    StockInLineEntry *m_entry = nullptr;
     LookupExit *m_lookupExit = nullptr;
 
     StockInSettings m_settings;
@@ -154,8 +136,5 @@ private:
     // The buyer picked in the buyer lookup (or the loaded document's own).
     QString m_buyerId;
     QString m_buyerName;
-    // The lookup over a cell that is open, and the row it belongs to.
-    TInputEditBDE *m_cellLookup = nullptr;
-    int m_cellLookupRow = -1;
     bool m_leavingLookup = false;
 };

@@ -438,6 +438,37 @@ TEST_F(StockInWindowTest, DatabaseErrorInTheMiddleOfASaveLeavesNothing)
     EXPECT_EQ(checkCount(u"WZ_RCKMX0"_s), 2);
 }
 
+// With the user's option on, a new document may be confirmed at once; it then leaves the
+// window, which shows the storeroom's newest unconfirmed one.
+TEST_F(StockInWindowTest, ConfirmRightAfterSaving)
+{
+    const qlonglong waiting = addDoc();
+    addLine(waiting, {3, u"10"_s, u"10"_s, u"12.00"_s, u"12.00"_s});
+    his().exec(u"insert into XT_YHCS00 (YGBH00, NAME00, VALUE0) values (0, 'WZ_SFTSQR', 'Y')"_s);
+    his().commit();
+    TfrmWZ_WZRK &w = open();
+    click(u"TBtnAdd"_s);
+    header();
+    line(0, u"yymq"_s, u"2"_s);
+    scripted().answer({true});
+    click(u"TBtnSave"_s);
+    EXPECT_TRUE(scripted().shown(u"是否直接确认，并增加库存？"_s));
+    const QString saved = checkValue(u"select RCKID0 from WZ_RCK000 where RCKID0 <> ?"_s, {waiting});
+    EXPECT_EQ(status(saved.toLongLong()), u"2"_s);
+    EXPECT_EQ(checkRows(u"select WZID00, KCZSL0 from WZ_KC0000"_s), QStringList{u"60|10"_s});
+    EXPECT_EQ(w.editState(), StockInEditState::Browse);
+    EXPECT_EQ(handOff().EditDocId, QString::number(waiting));
+
+    // Declined: the next one stays unconfirmed and is shown.
+    click(u"TBtnAdd"_s);
+    header();
+    line(0, u"yymq"_s, u"1"_s);
+    scripted().answer({false});
+    click(u"TBtnSave"_s);
+    EXPECT_EQ(checkCount(u"WZ_RCK000"_s, u"ZTBZ00 = '1'"_s), 2);
+    EXPECT_NE(handOff().EditDocId, QString::number(waiting));
+}
+
 TEST_F(StockInWindowTest, ModifyAndDeleteOfADocumentConfirmedElsewhereAreRefused)
 {
     const qlonglong doc = addDoc();
