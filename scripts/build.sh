@@ -12,7 +12,10 @@ GEN=()
 if command -v ninja >/dev/null; then GEN=(-G Ninja); fi
 if [[ ! -f "$BUILD/CMakeCache.txt" ]]; then
   cmake -S "$ROOT" -B "$BUILD" "${GEN[@]}" -DCMAKE_BUILD_TYPE="${WZ_BUILD_TYPE:-Debug}" "$@"
-elif (($#)); then
-  cmake -S "$ROOT" -B "$BUILD" "$@"
+else
+  # Configured every time, and the moc step made to look again: with Ninja it
+  # otherwise misses window classes in headers that arrived since its last run.
+  cmake -S "$ROOT" -B "$BUILD" "$@" >/dev/null
+  find "$BUILD" -path '*_autogen/timestamp' -delete
 fi
 cmake --build "$BUILD" --parallel "$(nproc)"

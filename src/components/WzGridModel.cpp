@@ -193,8 +193,16 @@ void WzGridModel::fetchAll()
     // The rows fetched now belong to the reset or set-up under way.
     if (m_reset == Reset::None)
         m_reset = Reset::Source;
-    while (m_source->canFetchMore({}))
+    // A model may keep saying there is more while fetching adds nothing (a query model
+    // whose statement never ran does): stop as soon as a fetch brings no rows.
+    int rows = m_source->rowCount();
+    while (m_source->canFetchMore({})) {
         m_source->fetchMore({});
+        const int now = m_source->rowCount();
+        if (now == rows)
+            break;
+        rows = now;
+    }
     m_reset = before;
 }
 

@@ -8,6 +8,7 @@
 #include "components/WzGridModel.h"
 
 #include <QDateTime>
+#include <QSqlQueryModel>
 
 using namespace Qt::StringLiterals;
 using namespace gridtest;
@@ -315,6 +316,21 @@ TEST_F(GridModelTest, SortMarksKeepTheOrderTheyWereSet)
     EXPECT_EQ(m_model.sortMarker(0), SortMarker::None);
     m_model.setSortMarker(1, SortMarker::None, true);
     EXPECT_TRUE(m_model.sortedColumns().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A query model whose statement never ran keeps saying it could fetch more; setting it
+// as the grid's source must not spin.
+TEST(GridModelSourceTest, UnrunQueryModelDoesNotHang)
+{
+    QSqlQueryModel source;
+    WzGridModel model;
+    model.setColumns({gridtest::column(u"WZMC00"_s, u"物资名称"_s)});
+    model.setSourceModel(&source);
+    EXPECT_EQ(model.rowCount(), 0);
 }
 
 } // namespace
