@@ -358,6 +358,56 @@ TEST_F(StockInWindowTest, HeaderKeys)
     EXPECT_EQ(checkValue(u"select ZDTJBZ from BM_WZGHDW where GHDWMC = 'XY'"_s), u"1"_s);
 }
 
+// Characters a column refuses never reach it: the minus outside the invoice number,
+// the letter e outside batch and specification.
+TEST_F(StockInWindowTest, KeysAColumnRefuses)
+{
+    open();
+    click(u"TBtnAdd"_s);
+    header();
+    line(0, u"yytz"_s, u"1"_s);
+    goTo(0, LineField::BZ0000);
+    type(u"2-3e"_s);
+    enter();
+    EXPECT_EQ(lines().value(0, LineField::BZ0000), u"23"_s);
+    goTo(0, LineField::FPH000);
+    type(u"-e1"_s);
+    enter();
+    EXPECT_EQ(lines().value(0, LineField::FPH000), u"-1"_s);
+    goTo(0, LineField::PH0000);
+    type(u"e-5"_s);
+    enter();
+    EXPECT_EQ(lines().value(0, LineField::PH0000), u"e5"_s);
+    // Dates are typed as digits behind the mask and kept as 'YYYYMMDD'.
+    goTo(0, LineField::SCRQ00);
+    type(u"20240105"_s);
+    enter();
+    EXPECT_EQ(lines().value(0, LineField::SCRQ00), u"20240105"_s);
+}
+
+// Site variant "4" keeps no buyer: the header shows none, the number box always, and
+// the document is saved without one.
+TEST_F(StockInWindowTest, SiteVariantFourHasNoBuyer)
+{
+    addParam(u"WZ_YYGXH"_s, u"4"_s);
+    TfrmWZ_WZRK &w = open();
+    EXPECT_FALSE(child(u"IEdtCGY"_s)->isVisible());
+    EXPECT_FALSE(child(u"ECmbCGY"_s)->isVisible());
+    EXPECT_TRUE(child(u"UMEdtRKDH"_s)->isVisible());
+    EXPECT_TRUE(child(u"RKDate"_s)->isVisible());
+    EXPECT_TRUE(grid().isGridColumnVisible(FindGridColumn(grid(), u"FPDWQK"_s)));
+    click(u"TBtnAdd"_s);
+    EXPECT_EQ(QApplication::focusWidget(), child(u"EditGHDWMC"_s));
+    enter();
+    EXPECT_EQ(currentCaption(), u"物资名称"_s);
+    line(0, u"yytz"_s, u"1"_s);
+    click(u"TBtnSave"_s);
+    EXPECT_EQ(w.editState(), StockInEditState::Browse) << scripted().texts().join(u'\n').toStdString();
+    EXPECT_EQ(checkRows(u"select CGYGBH, FHBMBH, FHBMMC from WZ_RCK000"_s), QStringList{u"||"_s});
+    // The invoice arrival defaults to "arrived".
+    EXPECT_EQ(checkValue(u"select FPDWQK from WZ_RCKMX0"_s), u"1"_s);
+}
+
 // A return to the supplier stores its quantities and amounts negative, prices not.
 TEST_F(StockInWindowTest, VendorReturnStoresNegativeQuantitiesAndAmounts)
 {
