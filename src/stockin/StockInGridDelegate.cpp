@@ -32,8 +32,7 @@ QString digitsOf(const QString &text)
 } // namespace
 
 StockInGridDelegate::StockInGridDelegate(const StockInSettings &settings, QObject *parent)
-    : QStyledItemDelegate(parent)
-    , m_settings(settings)
+    : QStyledItemDelegate(parent), m_settings(settings)
 {
 }
 
@@ -72,7 +71,8 @@ QWidget *StockInGridDelegate::createEditor(QWidget *parent, const QStyleOptionVi
         editor = box;
     } else {
         editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && field && isDateLineField(*field))
+        if (auto *edit = qobject_cast<QLineEdit *>(editor);
+            edit && field && isDateLineField(*field))
             edit->setInputMask(u"0000.00.00; "_s);
     }
     m_editor = editor;
@@ -95,7 +95,8 @@ void StockInGridDelegate::setEditorData(QWidget *editor, const QModelIndex &inde
     const QString value = index.data(Qt::EditRole).toString();
     if (field == LineField::FPDWQK) {
         auto *box = static_cast<QComboBox *>(editor);
-        box->setCurrentIndex(int(kArrivalCaptions.indexOf(InvoiceArrivalCaption(value, m_arrivalDefault))));
+        box->setCurrentIndex(
+            int(kArrivalCaptions.indexOf(InvoiceArrivalCaption(value, m_arrivalDefault))));
         return;
     }
     if (field == LineField::ZBQNM0) {

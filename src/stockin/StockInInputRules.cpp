@@ -80,8 +80,8 @@ WzGridColumn dateColumn(LineField field)
     return c;
 }
 
-constexpr LineField kExtFields[] = {LineField::XZZD01, LineField::XZZD02, LineField::XZZD03,
-                                    LineField::XZZD04};
+constexpr LineField kExtFields[]
+    = {LineField::XZZD01, LineField::XZZD02, LineField::XZZD03, LineField::XZZD04};
 
 // The entries of WZ_WZRK_XSZD that switch columns, in the list's order.
 constexpr LineField kFlaggedColumns[] = {
@@ -202,18 +202,18 @@ QList<StockInColumnOverride> StockInColumnOverrides(const StockInWindowSettings 
         bool shown = isY(s.columnFlags[size_t(i)]);
         if (field == LineField::LSJ000)
             shown = shown && isY(s.showRetailPrice);
-        overrides << StockInColumnOverride{field, shown, {}};
+        overrides << StockInColumnOverride {field, shown, {}};
     }
-    overrides << StockInColumnOverride{LineField::WZJCL0, isY(s.showMarkup), {}};
-    overrides << StockInColumnOverride{LineField::GGXH00, variant9, {}};
-    overrides << StockInColumnOverride{LineField::GG0000, !variant9, {}};
-    overrides << StockInColumnOverride{LineField::WZXH00, !variant9, {}};
-    overrides << StockInColumnOverride{LineField::FPDWQK,
-                                       isY(s.columnFlags[10]) || s.variant(u"4"), {}};
+    overrides << StockInColumnOverride {LineField::WZJCL0, isY(s.showMarkup), {}};
+    overrides << StockInColumnOverride {LineField::GGXH00, variant9, {}};
+    overrides << StockInColumnOverride {LineField::GG0000, !variant9, {}};
+    overrides << StockInColumnOverride {LineField::WZXH00, !variant9, {}};
+    overrides << StockInColumnOverride {
+        LineField::FPDWQK, isY(s.columnFlags[10]) || s.variant(u"4"), {}};
     for (int k = 0; k < 4; ++k) {
         const QString caption = s.extFieldCaptions[size_t(k)].trimmed();
         const bool shown = caption != u"N"_s;
-        overrides << StockInColumnOverride{kExtFields[k], shown, shown ? caption : QString()};
+        overrides << StockInColumnOverride {kExtFields[k], shown, shown ? caption : QString()};
     }
     if (variant9 || isY(s.registrationNumbers)) {
         // The approval number keeps its visibility from its own flag above.
@@ -237,7 +237,7 @@ QList<ColumnCaption> CurrentColumnCaptions(const QList<GridColumnState> &columns
     QList<ColumnCaption> captions;
     for (const GridColumnState &c : columns) {
         if (const auto field = lineFieldByName(c.fieldName))
-            captions << ColumnCaption{*field, c.caption};
+            captions << ColumnCaption {*field, c.caption};
     }
     return captions;
 }
@@ -377,8 +377,7 @@ TQueryOption ApprovalNumberLookupOption()
     return o;
 }
 
-QString LookupPickValue(const QStringList &values, const QString &text, int minValues,
-                        int position)
+QString LookupPickValue(const QStringList &values, const QString &text, int minValues, int position)
 {
     if (values.size() < minValues || text.trimmed().isEmpty())
         return {};
@@ -387,8 +386,9 @@ QString LookupPickValue(const QStringList &values, const QString &text, int minV
 
 ChoiceList LoadStockInTypes(SqlSession &db)
 {
-    return choices(db, u"SELECT RCKBBH,RCKBMC FROM BM_RCKLB0 "
-                       "WHERE RCKBZ0 = '1' AND SFYX00 = 'Y' order by RCKBBH"_s);
+    return choices(db,
+                   u"SELECT RCKBBH,RCKBMC FROM BM_RCKLB0 "
+                   "WHERE RCKBZ0 = '1' AND SFYX00 = 'Y' order by RCKBBH"_s);
 }
 
 ChoiceList LoadBuyers(SqlSession &db, const StockInWindowSettings &s)
@@ -417,14 +417,14 @@ QList<QPair<QString, QString>> LoadTenderPeriods(SqlSession &db)
 
 std::optional<LatestSupplier> FindLatestSupplier(SqlSession &db, qint64 storeroom)
 {
-    QSqlQuery q = db.select(
-        u"select a.RCKID0, a.FHBMMC, a.FHBMBH, b.GHDWMC, b.GHDWBH, b.KHYY00, b.YHZH00,"
-        " b.GHDWID, b.PYSM00, b.WBSM00"
-        "  from WZ_RCK000 a join VW_BM_WZGHDW b on a.FHBMBH = b.GHDWID"
-        " where a.RCKLB0 = '1' and a.KFBMBH = ? and a.ZTBZ00 <> '4'"
-        "   and a.KDRQ00 in (select max(KDRQ00) from WZ_RCK000)"
-        " order by a.RCKID0 desc limit 1"_s,
-        {storeroom});
+    QSqlQuery q
+        = db.select(u"select a.RCKID0, a.FHBMMC, a.FHBMBH, b.GHDWMC, b.GHDWBH, b.KHYY00, b.YHZH00,"
+                    " b.GHDWID, b.PYSM00, b.WBSM00"
+                    "  from WZ_RCK000 a join VW_BM_WZGHDW b on a.FHBMBH = b.GHDWID"
+                    " where a.RCKLB0 = '1' and a.KFBMBH = ? and a.ZTBZ00 <> '4'"
+                    "   and a.KDRQ00 in (select max(KDRQ00) from WZ_RCK000)"
+                    " order by a.RCKID0 desc limit 1"_s,
+                    {storeroom});
     if (!q.next())
         return std::nullopt;
     LatestSupplier latest;

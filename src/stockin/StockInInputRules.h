@@ -25,26 +25,26 @@ class SqlSession;
 struct StockInWindowSettings
 {
     qint64 deptId = 0;
-    int decimals = 2;                                     // WZ_SYDJJEBLSWXS
-    QString siteVariant = QStringLiteral("0");            // WZ_YYGXH
-    std::array<QString, 11> columnFlags;                  // WZ_WZRK_XSZD, "Y" shows
-    QString showMarkup = QStringLiteral("N");             // WZ_SFXSJCL
-    QString showRetailPrice = QStringLiteral("N");        // WZ_SFXSLSJ
-    std::array<QString, 4> extFieldCaptions;              // WZ_XZZDMCSZ, "N" hides
-    QString registrationNumbers = QStringLiteral("N");    // WZ_WZRKZJMJPHTXM
-    QString hideBatchAndMarkup = QStringLiteral("N");     // WZ_RKDSRYCPHJCL
-    QString showManufacturer = QStringLiteral("N");       // WZ_WZRCKDSFXZSCCJ
-    QString stockInMaterialView = QStringLiteral("N");    // WZ_WZRKWZQZZD
-    QString specReadOnly = QStringLiteral("N");           // WZ_WZRKDSRGGXHSFBKXG
-    QString suppliersOfStoreroom = QStringLiteral("N");   // WZ_WZSCCJGHDWSFBMXZ
+    int decimals = 2; // WZ_SYDJJEBLSWXS
+    QString siteVariant = QStringLiteral("0"); // WZ_YYGXH
+    std::array<QString, 11> columnFlags; // WZ_WZRK_XSZD, "Y" shows
+    QString showMarkup = QStringLiteral("N"); // WZ_SFXSJCL
+    QString showRetailPrice = QStringLiteral("N"); // WZ_SFXSLSJ
+    std::array<QString, 4> extFieldCaptions; // WZ_XZZDMCSZ, "N" hides
+    QString registrationNumbers = QStringLiteral("N"); // WZ_WZRKZJMJPHTXM
+    QString hideBatchAndMarkup = QStringLiteral("N"); // WZ_RKDSRYCPHJCL
+    QString showManufacturer = QStringLiteral("N"); // WZ_WZRCKDSFXZSCCJ
+    QString stockInMaterialView = QStringLiteral("N"); // WZ_WZRKWZQZZD
+    QString specReadOnly = QStringLiteral("N"); // WZ_WZRKDSRGGXHSFBKXG
+    QString suppliersOfStoreroom = QStringLiteral("N"); // WZ_WZSCCJGHDWSFBMXZ
     QString supplierEnterToInvoice = QStringLiteral("N"); // WZ_WZRKSFDWFPH
-    QString storeroomMaterials = QStringLiteral("N");     // WZ_SFKFGL
-    QString allMaterialsDepts;                            // WZ_RKDSRXSQBPM
-    QString buyersByNature = QStringLiteral("Y");         // WZ_RKXZ
-    QString defaultBuyer = QStringLiteral("N");           // WZ_CGYMRBH
-    QString buyerInputMode = QStringLiteral("2");         // WZ_RKLYRSRFS
-    QString invoiceArrivalDefault = QStringLiteral("2");  // WZ_RKFPDWQKMRZ
-    QString takeLatestSupplier;                           // WZ_RKDSRQZXGHDWSCCJ
+    QString storeroomMaterials = QStringLiteral("N"); // WZ_SFKFGL
+    QString allMaterialsDepts; // WZ_RKDSRXSQBPM
+    QString buyersByNature = QStringLiteral("Y"); // WZ_RKXZ
+    QString defaultBuyer = QStringLiteral("N"); // WZ_CGYMRBH
+    QString buyerInputMode = QStringLiteral("2"); // WZ_RKLYRSRFS
+    QString invoiceArrivalDefault = QStringLiteral("2"); // WZ_RKFPDWQKMRZ
+    QString takeLatestSupplier; // WZ_RKDSRQZXGHDWSCCJ
     // The login hospital is the one configured as StockInWideApprovalHospital.
     bool wideApprovalColumn = false;
 
@@ -130,7 +130,7 @@ struct LatestSupplier
 {
     QString docId;
     QString supplierName; // FHBMMC as the document has it, trimmed
-    QString supplierId;   // FHBMBH, trimmed
+    QString supplierId; // FHBMBH, trimmed
     // GHDWMC, GHDWBH, KHYY00, YHZH00, GHDWID, PYSM00, WBSM00 of the supplier, trimmed:
     // the row as if picked in the supplier lookup.
     QStringList supplierRow;

@@ -39,9 +39,7 @@ bool lookupBusy(const TInputEditBDE *edit)
 } // namespace
 
 StockInLineEntry::StockInLineEntry(WzDataGrid *grid, StockInLineModel *lines, QObject *parent)
-    : QObject(parent)
-    , m_grid(grid)
-    , m_lines(lines)
+    : QObject(parent), m_grid(grid), m_lines(lines)
 {
     auto lookup = [this](TInputEditBDE *&edit, const QString &name, const TQueryOption &option) {
         edit = new TInputEditBDE(m_grid->parentWidget());
@@ -75,8 +73,8 @@ void StockInLineEntry::setup(const StockInSettings &settings, const StockInWindo
     m_delegate->setInvoiceArrivalDefault(window.invoiceArrivalDefault);
     m_delegate->setZeroRowTest([this](int row) {
         return stockInMemory().zeroQuantityHighlight == u"Y"_s && row >= 0
-               && row < m_lines->lineCount()
-               && QuantityRoundsToZero(m_lines->line(row), m_settings.decimals);
+            && row < m_lines->lineCount()
+            && QuantityRoundsToZero(m_lines->line(row), m_settings.decimals);
     });
     m_grid->setItemDelegate(m_delegate);
 }
@@ -224,8 +222,8 @@ void StockInLineEntry::enterStep()
         Q_EMIT saveRequested();
         return;
     }
-    const int row = m_lines->appendLine(
-        StockInLineRules::nextLine(m_lines->line(std::max(0, currentRow()))));
+    const int row
+        = m_lines->appendLine(StockInLineRules::nextLine(m_lines->line(std::max(0, currentRow()))));
     toRow(row);
     NextEnterColumn(*m_grid, 0);
 }
@@ -315,7 +313,7 @@ void StockInLineEntry::appendLineOnDown()
 {
     // A blank last line is not followed by another.
     const int last = m_lines->lineCount() - 1;
-    if (last >= 0 && m_lines->line(last) == StockInLine{})
+    if (last >= 0 && m_lines->line(last) == StockInLine {})
         return;
     toRow(m_lines->appendLine());
 }

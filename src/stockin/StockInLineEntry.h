@@ -36,7 +36,7 @@ public:
 
     // What became of a key the window previewed.
     enum class KeyUse {
-        Ignored,  // not a key of the lines: the window goes on with it
+        Ignored, // not a key of the lines: the window goes on with it
         Consumed, // handled; nobody else sees it
         PassedOn, // handled (or left to a lookup's pop-up); it still goes to its control
     };

@@ -374,7 +374,7 @@ void TfrmWZ_WZRK::TBtnAddClick()
     if (!m_window.buyerByLookup() && m_window.defaultBuyer != u"N"_s)
         ECmbCGY->setCurrentIndex(int(ECmbCGY->Values().indexOf(m_window.defaultBuyer.trimmed())));
 
-    m_lines->setLines({StockInLine{}});
+    m_lines->setLines({StockInLine {}});
     m_modifyDocId.clear();
     m_modifyDocNumber.clear();
     IEdtGHDW->clear();
@@ -624,11 +624,11 @@ void TfrmWZ_WZRK::TBtnSaveClick()
     StockInDocumentInput input = documentInput();
     StockInValidationInput validation;
     validation.buyerGiven = m_window.buyerByLookup()
-                                ? !IEdtCGY->text().trimmed().isEmpty() && !m_buyerId.isEmpty()
-                                : ECmbCGY->currentIndex() >= 0;
+        ? !IEdtCGY->text().trimmed().isEmpty() && !m_buyerId.isEmpty()
+        : ECmbCGY->currentIndex() >= 0;
     validation.today = QDate::currentDate();
-    validation.requiredColumns = RequiredColumns(ReturnKeyIniPath(),
-                                                 CurrentColumnCaptions(DBGridEh1->columnStates()));
+    validation.requiredColumns
+        = RequiredColumns(ReturnKeyIniPath(), CurrentColumnCaptions(DBGridEh1->columnStates()));
 
     StockInSaver saver(*frmDB, m_settings);
     const int rowBefore = m_entry->currentRow();
@@ -693,8 +693,8 @@ void TfrmWZ_WZRK::confirmAfterSave(const QString &docId)
     // say; it stays saved whatever fails there, and the refresh that follows shows
     // where it stands.
     const QString chosenDate = RKDate->date().toString(u"yyyyMMdd"_s);
-    const StockInAfterSaveResult result
-        = StockInFlow(*frmDB, StockInFlowSettings::current()).confirmAfterSave(docId.toLongLong(), chosenDate);
+    const StockInAfterSaveResult result = StockInFlow(*frmDB, StockInFlowSettings::current())
+                                              .confirmAfterSave(docId.toLongLong(), chosenDate);
     if (result.failed)
         ShowStockInFlowError(result.error);
 }

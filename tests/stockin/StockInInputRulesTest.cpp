@@ -35,7 +35,7 @@ QStringList shownFields(const QList<WzGridColumn> &columns)
 
 TEST(StockInInputRules, DefaultColumns)
 {
-    const QList<WzGridColumn> columns = StockInDesignColumns(StockInWindowSettings{}, {});
+    const QList<WzGridColumn> columns = StockInDesignColumns(StockInWindowSettings {}, {});
     EXPECT_EQ(columns.size(), kLineColumnCount);
     EXPECT_EQ(shownFields(columns).join(u','),
               u"FPH000,PZWH00,WZMC00,GG0000,WZXH00,BZDW00,BZSL00,CGJBZ0,ZJE000,FPRQ00,CJMC00,"
@@ -63,16 +63,26 @@ TEST(StockInInputRules, ColumnsByParameters)
         QList<QPair<LineField, QString>> captions;
     };
     const Case cases[] = {
-        {"site variant 9", [](StockInWindowSettings &s) { s.siteVariant = u"9"_s; },
-         {LineField::GGXH00}, {LineField::GG0000, LineField::WZXH00},
+        {"site variant 9",
+         [](StockInWindowSettings &s) { s.siteVariant = u"9"_s; },
+         {LineField::GGXH00},
+         {LineField::GG0000, LineField::WZXH00},
          {{LineField::PZWH00, u"注册证号"_s}}},
-        {"site variant 4", [](StockInWindowSettings &s) { s.siteVariant = u"4"_s; },
-         {LineField::FPDWQK}, {}, {}},
+        {"site variant 4",
+         [](StockInWindowSettings &s) { s.siteVariant = u"4"_s; },
+         {LineField::FPDWQK},
+         {},
+         {}},
         {"registration numbers",
-         [](StockInWindowSettings &s) { s.registrationNumbers = u"Y"_s; }, {}, {},
+         [](StockInWindowSettings &s) { s.registrationNumbers = u"Y"_s; },
+         {},
+         {},
          {{LineField::PZWH00, u"注册证号"_s}}},
-        {"invoice arrival entry", [](StockInWindowSettings &s) { s.columnFlags[10] = u"Y"_s; },
-         {LineField::FPDWQK}, {}, {}},
+        {"invoice arrival entry",
+         [](StockInWindowSettings &s) { s.columnFlags[10] = u"Y"_s; },
+         {LineField::FPDWQK},
+         {},
+         {}},
         {"flags hide their columns",
          [](StockInWindowSettings &s) {
              for (int i : {0, 1, 2, 3, 5, 6, 7})
@@ -83,19 +93,29 @@ TEST(StockInInputRules, ColumnsByParameters)
           LineField::PH0000, LineField::SCRQ00, LineField::YXQ000},
          {}},
         {"retail price needs both switches",
-         [](StockInWindowSettings &s) { s.showRetailPrice = u"Y"_s; }, {LineField::LSJ000}, {},
+         [](StockInWindowSettings &s) { s.showRetailPrice = u"Y"_s; },
+         {LineField::LSJ000},
+         {},
          {}},
         {"retail price flag off",
          [](StockInWindowSettings &s) {
              s.showRetailPrice = u"Y"_s;
              s.columnFlags[4] = u"N"_s;
          },
-         {}, {LineField::LSJ000}, {}},
-        {"markup", [](StockInWindowSettings &s) { s.showMarkup = u"Y"_s; }, {LineField::WZJCL0},
-         {}, {}},
+         {},
+         {LineField::LSJ000},
+         {}},
+        {"markup",
+         [](StockInWindowSettings &s) { s.showMarkup = u"Y"_s; },
+         {LineField::WZJCL0},
+         {},
+         {}},
         {"free fields with captions",
-         [](StockInWindowSettings &s) { s.extFieldCaptions = {u"批次 "_s, u"N"_s, u"产地"_s, u"N"_s}; },
-         {LineField::XZZD01, LineField::XZZD03}, {LineField::XZZD02, LineField::XZZD04},
+         [](StockInWindowSettings &s) {
+             s.extFieldCaptions = {u"批次 "_s, u"N"_s, u"产地"_s, u"N"_s};
+         },
+         {LineField::XZZD01, LineField::XZZD03},
+         {LineField::XZZD02, LineField::XZZD04},
          {{LineField::XZZD01, u"批次"_s}, {LineField::XZZD03, u"产地"_s}}},
     };
     for (const Case &c : cases) {
@@ -123,18 +143,17 @@ TEST(StockInInputRules, DesignDetails)
     StockInWindowSettings s;
     s.wideApprovalColumn = true;
     s.decimals = 4;
-    const QList<WzGridColumn> columns
-        = StockInDesignColumns(s, {{u"1"_s, u"2024年度集中采购"_s}});
+    const QList<WzGridColumn> columns = StockInDesignColumns(s, {{u"1"_s, u"2024年度集中采购"_s}});
     EXPECT_EQ(findColumn(columns, LineField::PZWH00)->width, 160);
     EXPECT_EQ(findColumn(columns, LineField::ZJE000)->displayFormat, u"0.0000"_s);
     EXPECT_EQ(findColumn(columns, LineField::ZBQNM0)->pickList,
-              (QList<QPair<QString, QString>>{{u"1"_s, u"2024年度集中采购"_s}}));
+              (QList<QPair<QString, QString>> {{u"1"_s, u"2024年度集中采购"_s}}));
     EXPECT_EQ(columnDisplayText(*findColumn(columns, LineField::FPDWQK), u"0"_s), u"未到"_s);
 
-    EXPECT_TRUE(StockInParameterReadOnlyFields(StockInWindowSettings{}).isEmpty());
+    EXPECT_TRUE(StockInParameterReadOnlyFields(StockInWindowSettings {}).isEmpty());
     s.specReadOnly = u"Y"_s;
     EXPECT_EQ(StockInParameterReadOnlyFields(s),
-              (QSet<LineField>{LineField::GG0000, LineField::WZXH00, LineField::GGXH00}));
+              (QSet<LineField> {LineField::GG0000, LineField::WZXH00, LineField::GGXH00}));
 }
 
 TEST(StockInInputRules, CurrentCaptionsFollowTheGrid)
@@ -171,10 +190,12 @@ TEST(StockInInputRules, MaterialLookupByParameters)
 {
     {
         MaterialLookupLayout layout = MaterialLookupLayout::design();
-        ApplyMaterialLookupParameters(layout, StockInWindowSettings{});
+        ApplyMaterialLookupParameters(layout, StockInWindowSettings {});
         EXPECT_EQ(layout.option.TableName, u"VW_WZ_WZXZ00"_s);
-        expectFields(layout.option, {{29, u"中标单价"_s, 50, false}, {30, u"中标单位"_s, 90, false},
-                                     {21, u"批号"_s, 50, true}});
+        expectFields(layout.option,
+                     {{29, u"中标单价"_s, 50, false},
+                      {30, u"中标单位"_s, 90, false},
+                      {21, u"批号"_s, 50, true}});
     }
     {
         StockInWindowSettings s;
@@ -185,16 +206,17 @@ TEST(StockInInputRules, MaterialLookupByParameters)
         ApplyMaterialLookupParameters(layout, s);
         // The stock-in view wins over the one without batches.
         EXPECT_EQ(layout.option.TableName, u"VW_WZ_WZRKXX"_s);
-        expectFields(layout.option, {{3, u"单位"_s, 40, true},
-                                     {21, u"批号"_s, 50, false},
-                                     {22, u"加成率"_s, 40, false},
-                                     {18, u"库存"_s, 75, true},
-                                     {6, u"规格"_s, 70, true},
-                                     {7, u"型号"_s, 70, true},
-                                     {17, u"中标期"_s, 75, false},
-                                     {14, u"出库单价"_s, 70, false},
-                                     {20, u"生产厂家"_s, 100, true},
-                                     {29, u"中标单价"_s, 50, true}});
+        expectFields(layout.option,
+                     {{3, u"单位"_s, 40, true},
+                      {21, u"批号"_s, 50, false},
+                      {22, u"加成率"_s, 40, false},
+                      {18, u"库存"_s, 75, true},
+                      {6, u"规格"_s, 70, true},
+                      {7, u"型号"_s, 70, true},
+                      {17, u"中标期"_s, 75, false},
+                      {14, u"出库单价"_s, 70, false},
+                      {20, u"生产厂家"_s, 100, true},
+                      {29, u"中标单价"_s, 50, true}});
     }
     {
         StockInWindowSettings s;
@@ -248,7 +270,7 @@ TEST(StockInInputRules, LookupPicks)
     EXPECT_EQ(BuyerLookupOption(s).FilterStr.trimmed(), u"YGXZ00 like '%6%'"_s);
     s.suppliersOfStoreroom = u"Y"_s;
     s.buyersByNature = u"N"_s;
-    EXPECT_EQ(SupplierLookupOption(s).FilterParams, (QVariantList{qint64(101)}));
+    EXPECT_EQ(SupplierLookupOption(s).FilterParams, (QVariantList {qint64(101)}));
     EXPECT_TRUE(BuyerLookupOption(s).FilterStr.isEmpty());
 }
 
@@ -262,8 +284,8 @@ TEST(StockInInputRules, StepsThroughTheDocuments)
         std::optional<qint64> expected;
     };
     const Case cases[] = {
-        {u"12"_s, -1, 11}, {u"12"_s, 1, 13},          {u"11"_s, -1, std::nullopt},
-        {u"13"_s, 1, std::nullopt},                   {u""_s, 1, 12}, // not among them: from the first
+        {u"12"_s, -1, 11},           {u"12"_s, 1, 13}, {u"11"_s, -1, std::nullopt},
+        {u"13"_s, 1, std::nullopt},  {u""_s, 1, 12}, // not among them: from the first
         {u"99"_s, -1, std::nullopt},
     };
     for (const Case &c : cases)
@@ -274,11 +296,11 @@ TEST(StockInInputRules, StepsThroughTheDocuments)
 
 TEST(StockInInputRules, DefaultBuyer)
 {
-    const ChoiceList buyers{{u"采购甲"_s, u"采购乙"_s}, {u"9101"_s, u"9102"_s}};
+    const ChoiceList buyers {{u"采购甲"_s, u"采购乙"_s}, {u"9101"_s, u"9102"_s}};
     EXPECT_EQ(DefaultBuyerIndex(buyers, u"N"_s), 0);
     EXPECT_EQ(DefaultBuyerIndex(buyers, u" 9102"_s), 1);
     EXPECT_EQ(DefaultBuyerIndex(buyers, u"9999"_s), -1);
-    EXPECT_EQ(DefaultBuyerIndex(ChoiceList{}, u"N"_s), -1);
+    EXPECT_EQ(DefaultBuyerIndex(ChoiceList {}, u"N"_s), -1);
 }
 
 class StockInInputDbTest : public StockInDocTest
@@ -292,17 +314,18 @@ TEST_F(StockInInputDbTest, HeaderLists)
     EXPECT_EQ(types.values.first(), u"01"_s);
     EXPECT_EQ(types.names.at(types.values.indexOf(u"02"_s)), u"退货入库"_s);
 
-    his().exec(u"insert into BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00, YGXZ00) values"
-               " (9101, 'CG01', '采购甲', 101, '1', '6'), (9102, 'KF01', '库管乙', 101, '1', '1')"_s);
+    his().exec(
+        u"insert into BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00, YGXZ00) values"
+        " (9101, 'CG01', '采购甲', 101, '1', '6'), (9102, 'KF01', '库管乙', 101, '1', '1')"_s);
     StockInWindowSettings s;
-    EXPECT_EQ(LoadBuyers(his(), s).names, QStringList{u"采购甲"_s});
+    EXPECT_EQ(LoadBuyers(his(), s).names, QStringList {u"采购甲"_s});
     s.buyersByNature = u"N"_s;
     const ChoiceList all = LoadBuyers(his(), s);
     EXPECT_TRUE(all.names.contains(u"库管乙"_s));
     EXPECT_TRUE(all.values.contains(u"9101"_s));
 
     EXPECT_EQ(LoadTenderPeriods(his()),
-              (QList<QPair<QString, QString>>{{u"1"_s, u"2024年度集中采购"_s}}));
+              (QList<QPair<QString, QString>> {{u"1"_s, u"2024年度集中采购"_s}}));
 }
 
 // A new document starts with the supplier of the storeroom's latest stock-in, but only
@@ -313,8 +336,9 @@ TEST_F(StockInInputDbTest, LatestSupplier)
 
     const qlonglong older = addDoc();
     const qlonglong doc = addDoc();
-    his().exec(u"update WZ_RCK000 set FHBMBH = 2, FHBMMC = '测试器械贸易有限公司' where RCKID0 = ?"_s,
-               {doc});
+    his().exec(
+        u"update WZ_RCK000 set FHBMBH = 2, FHBMMC = '测试器械贸易有限公司' where RCKID0 = ?"_s,
+        {doc});
     addLine(doc, {3, u"10"_s, u"10"_s, u"12.00"_s, u"12.00"_s});
     addLine(doc, {5, u"1"_s, u"1"_s, u"8.00"_s, u"8.00"_s});
     const qlonglong voided = addDoc();

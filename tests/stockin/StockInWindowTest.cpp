@@ -110,7 +110,9 @@ protected:
         ResetSysParams();
         CreateSysParams(u"K"_s);
         MainWindowHooks hooks;
-        hooks.registerWindows = [](WindowRegistry &r) { registerStockInWindows(r); };
+        hooks.registerWindows = [](WindowRegistry &r) {
+            registerStockInWindows(r);
+        };
         m_main = std::make_unique<TfrmMain>(std::move(hooks));
         m_main->setAttribute(Qt::WA_DeleteOnClose, false);
         m_main->resize(1280, 800);
@@ -172,10 +174,7 @@ protected:
     WzDataGrid &grid() const { return *m_w->grid(); }
     StockInLineModel &lines() const { return *m_w->lineModel(); }
 
-    QString currentCaption() const
-    {
-        return grid().columnCaption(grid().selectedGridColumn());
-    }
+    QString currentCaption() const { return grid().columnCaption(grid().selectedGridColumn()); }
     int currentRow() const { return grid().currentIndex().row(); }
 
     // The cursor put on a cell, as a click would.
@@ -308,16 +307,17 @@ TEST_F(StockInWindowTest, AddsADocumentPickedByPinyinAndSavesIt)
     EXPECT_FALSE(w.isSaved());
 
     click(u"TBtnSave"_s);
-    ASSERT_EQ(scripted().count(Kind::Information), 1) << scripted().texts().join(u'\n').toStdString();
+    ASSERT_EQ(scripted().count(Kind::Information), 1)
+        << scripted().texts().join(u'\n').toStdString();
     const QString number = checkValue(u"select trim(RCKDH0) from WZ_RCK000"_s);
     EXPECT_EQ(scripted().last().text, u"入库单["_s + number + u"]保存成功！"_s);
     EXPECT_EQ(checkRows(u"select RCKLB0, KFBMBH, RCKLX0, FHBMBH, trim(FHBMMC), CGYGBH, RKYGBH,"
                         " ZTBZ00, trim(SHBMMC) from WZ_RCK000"_s),
-              QStringList{u"1|101|01|1|测试医药有限公司|9101|0|1|物资总库"_s});
+              QStringList {u"1|101|01|1|测试医药有限公司|9101|0|1|物资总库"_s});
     EXPECT_EQ(checkRows(u"select WZID00, FPH000, CRKSL0, ZHL000, BZDJ00, CGJ000, CKPFJ0, ZJE000,"
                         " KL0000 from WZ_RCKMX0 order by RCKMXH"_s),
-              (QStringList{u"3|F001|30|10|12.5|1.2500|1.2500|37.50|1"_s,
-                           u"4|F001|100|50|21|0.4200|0.4200|42.00|1"_s}));
+              (QStringList {u"3|F001|30|10|12.5|1.2500|1.2500|37.50|1"_s,
+                            u"4|F001|100|50|21|0.4200|0.4200|42.00|1"_s}));
     // Back in browse state on the saved document.
     EXPECT_EQ(w.editState(), StockInEditState::Browse);
     EXPECT_TRUE(w.isSaved());
@@ -353,7 +353,7 @@ TEST_F(StockInWindowTest, HeaderKeys)
     line(0, u"yytz"_s, u"1"_s);
     click(u"TBtnSave"_s);
     EXPECT_EQ(checkRows(u"select CGYGBH, FHBMBH, trim(FHBMMC) from WZ_RCK000"_s),
-              QStringList{u"9102||XY"_s});
+              QStringList {u"9102||XY"_s});
     // The typed supplier was added to the supplier table.
     EXPECT_EQ(checkValue(u"select ZDTJBZ from BM_WZGHDW where GHDWMC = 'XY'"_s), u"1"_s);
 }
@@ -402,8 +402,9 @@ TEST_F(StockInWindowTest, SiteVariantFourHasNoBuyer)
     EXPECT_EQ(currentCaption(), u"物资名称"_s);
     line(0, u"yytz"_s, u"1"_s);
     click(u"TBtnSave"_s);
-    EXPECT_EQ(w.editState(), StockInEditState::Browse) << scripted().texts().join(u'\n').toStdString();
-    EXPECT_EQ(checkRows(u"select CGYGBH, FHBMBH, FHBMMC from WZ_RCK000"_s), QStringList{u"||"_s});
+    EXPECT_EQ(w.editState(), StockInEditState::Browse)
+        << scripted().texts().join(u'\n').toStdString();
+    EXPECT_EQ(checkRows(u"select CGYGBH, FHBMBH, FHBMMC from WZ_RCK000"_s), QStringList {u"||"_s});
     // The invoice arrival defaults to "arrived".
     EXPECT_EQ(checkValue(u"select FPDWQK from WZ_RCKMX0"_s), u"1"_s);
 }
@@ -419,10 +420,11 @@ TEST_F(StockInWindowTest, VendorReturnStoresNegativeQuantitiesAndAmounts)
     line(0, u"yymq"_s, u"2"_s, u"10.00"_s);
     EXPECT_EQ(lines().value(0, LineField::ZJE000), u"20.00"_s);
     click(u"TBtnSave"_s);
-    ASSERT_EQ(w.editState(), StockInEditState::Browse) << scripted().texts().join(u'\n').toStdString();
+    ASSERT_EQ(w.editState(), StockInEditState::Browse)
+        << scripted().texts().join(u'\n').toStdString();
     EXPECT_EQ(checkValue(u"select RCKLX0 from WZ_RCK000"_s), u"02"_s);
     EXPECT_EQ(checkRows(u"select CRKSL0, ZJE000, BZDJ00, CGJ000, CKPFJ0 from WZ_RCKMX0"_s),
-              QStringList{u"-10|-20.00|10.00|2.0000|2.0000"_s});
+              QStringList {u"-10|-20.00|10.00|2.0000|2.0000"_s});
 }
 
 TEST_F(StockInWindowTest, MaterialWithoutUnitsPerPackageIsRefused)
@@ -503,9 +505,10 @@ TEST_F(StockInWindowTest, ConfirmRightAfterSaving)
     scripted().answer({true});
     click(u"TBtnSave"_s);
     EXPECT_TRUE(scripted().shown(u"是否直接确认，并增加库存？"_s));
-    const QString saved = checkValue(u"select RCKID0 from WZ_RCK000 where RCKID0 <> ?"_s, {waiting});
+    const QString saved
+        = checkValue(u"select RCKID0 from WZ_RCK000 where RCKID0 <> ?"_s, {waiting});
     EXPECT_EQ(status(saved.toLongLong()), u"2"_s);
-    EXPECT_EQ(checkRows(u"select WZID00, KCZSL0 from WZ_KC0000"_s), QStringList{u"60|10"_s});
+    EXPECT_EQ(checkRows(u"select WZID00, KCZSL0 from WZ_KC0000"_s), QStringList {u"60|10"_s});
     EXPECT_EQ(w.editState(), StockInEditState::Browse);
     EXPECT_EQ(handOff().EditDocId, QString::number(waiting));
 
@@ -556,7 +559,7 @@ TEST_F(StockInWindowTest, SaveOfADocumentConfirmedDuringModifyIsRefused)
     click(u"TBtnSave"_s);
     EXPECT_EQ(scripted().last().text, ChangedElsewhereOnSaveMessage());
     EXPECT_EQ(checkRows(u"select CRKSL0 from WZ_RCKMX0 where RCKID0 = ?"_s, {doc}),
-              QStringList{u"10"_s});
+              QStringList {u"10"_s});
 }
 
 TEST_F(StockInWindowTest, ModifyUpdatesTheShownDocument)
@@ -577,7 +580,7 @@ TEST_F(StockInWindowTest, ModifyUpdatesTheShownDocument)
     EXPECT_EQ(scripted().last().text, u"入库单["_s + number + u"]保存成功！"_s);
     EXPECT_EQ(checkCount(u"WZ_RCK000"_s), 1);
     EXPECT_EQ(checkRows(u"select RCKID0, CRKSL0, ZJE000 from WZ_RCKMX0"_s),
-              QStringList{QString::number(doc) + u"|40|48.00"_s});
+              QStringList {QString::number(doc) + u"|40|48.00"_s});
     EXPECT_EQ(w.editState(), StockInEditState::Browse);
 }
 
@@ -720,13 +723,13 @@ TEST_F(StockInWindowTest, DefaultEnterOrderIsWrittenAndWalked)
     click(u"TBtnAdd"_s);
     header();
     EXPECT_EQ(IniFile(ReturnKeyIniPath()).readString(u"WZRK_KEY"_s, u"发票号"_s), u"批准文号"_s);
-    QStringList walked{currentCaption()};
+    QStringList walked {currentCaption()};
     for (int i = 0; i < 4; ++i) {
         enter();
         walked << currentCaption();
     }
-    EXPECT_EQ(walked, (QStringList{u"发票号"_s, u"批准文号"_s, u"物资名称"_s, u"规格"_s,
-                                   u"型号"_s}));
+    EXPECT_EQ(walked,
+              (QStringList {u"发票号"_s, u"批准文号"_s, u"物资名称"_s, u"规格"_s, u"型号"_s}));
 }
 
 TEST_F(StockInWindowTest, ZeroQuantityIsAskedBeforeAnythingIsWritten)
@@ -748,7 +751,7 @@ TEST_F(StockInWindowTest, ZeroQuantityIsAskedBeforeAnythingIsWritten)
     scripted().answer({false}); // leave the zero line out
     click(u"TBtnSave"_s);
     EXPECT_EQ(w.editState(), StockInEditState::Browse);
-    EXPECT_EQ(checkRows(u"select WZID00, CRKSL0 from WZ_RCKMX0"_s), QStringList{u"4|100"_s});
+    EXPECT_EQ(checkRows(u"select WZID00, CRKSL0 from WZ_RCKMX0"_s), QStringList {u"4|100"_s});
     EXPECT_EQ(stockInMemory().zeroQuantityHighlight, u"N"_s);
 }
 
