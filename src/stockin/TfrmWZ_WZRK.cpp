@@ -216,7 +216,9 @@ void TfrmWZ_WZRK::buildLayout()
     UMEdtRKDH->setObjectName(u"UMEdtRKDH"_s);
     UMEdtRKDH->setReadOnly(true);
     UMEdtRKDH->setFocusPolicy(Qt::NoFocus);
-    UMEdtRKDH->setMaximumWidth(120);
+    // Room for the whole twelve-character number.
+    UMEdtRKDH->setMinimumWidth(UMEdtRKDH->fontMetrics().horizontalAdvance(u"000000000000"_s) + 16);
+    UMEdtRKDH->setMaximumWidth(UMEdtRKDH->minimumWidth() + 20);
     row->addWidget(UMEdtRKDH);
     LblRKDH->hide();
     UMEdtRKDH->hide();
