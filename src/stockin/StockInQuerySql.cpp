@@ -1,0 +1,178 @@
+#include "stockin/StockInQuerySql.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Conditions joined by "and", each with its own values.
+class Conditions
+{
+public:
+    void add(const QString &condition, const QVariantList &params = {})
+    {
+        m_conditions << condition;
+        m_params << params;
+    }
+    QString sql() const { return m_conditions.join(u"\n   and "_s); }
+    const QVariantList &params() const { return m_params; }
+
+private:
+    QStringList m_conditions;
+    QVariantList m_params;
+};
+
+// The select list of both line lists. The category column stays in the list when it
+// is not shown, as a blank, so that a stored layout finds it either way.
+QString lineColumns(bool showCategory)
+{
+    return u"select a.ZTBZ00,"
+           "       case a.ZTBZ00 when '1' then '已开单' when '2' then '已确认'"
+           "                     when '3' then '已审核' when '4' then '已作废'"
+           "                     when '5' then '已更正' end as ZTBZMC,"
+           "       a.RCKBMC, a.QRRQ00, a.RCKDH0, a.RCKID0, a.FHBMMC, a.RKYGXM, a.SHYGXM,"
+           "       a.QRYGXM, b.FPH000, b.WZMC00, b.GGXH00, "_s
+        + (showCategory ? u"b.WZEJFL"_s : u"' '::varchar as WZEJFL"_s)
+        + u", b.GG0000, b.WZXH00,"
+          "       b.BZDW00, b.BZSL00 as CRKSL0, b.CGJBZ0 as CGJ000, b.ZBXH00, b.PH0000,"
+          "       b.YXQ000, b.ZJE000, b.CJMC00, b.CXBZ00,"
+          "       case when b.FPDWQK = '1' then '已到' else '未到' end as FPDWQK,"
+          "       b.BZ0000, b.WZJCL0, b.LSJ000, b.FPRQ00, b.QGKSMC, b.XZZD01, b.XZZD02,"
+          "       b.XZZD03, b.XZZD04, b.TXM000, b.MJPH00, b.PZWH00, b.SXRQ00, b.ZBDW00,"
+          "       b.ZBDJ00, c.PYSM00, c.WBSM00"
+          "  from VW_WZ_RCK000 a"
+          "  join VW_WZ_RCKMX0 b on b.RCKID0 = a.RCKID0"
+          "  join BM_WZDM00 c on c.WZDMID = b.WZDMID"_s;
+}
+
+// The conditions on the document header (a).
+void addHeaderConditions(Conditions &where, const StockInQueryFilter &f)
+{
+    const auto [start, end] = orderedDateRange(f.startDate, f.endDate);
+    where.add(u"a.RCKLB0 = '1'"_s);
+    where.add(u"a.QRRQ00 between ? and ?"_s, {start, end});
+    where.add(u"a.RCKLX0 <> '35'"_s);
+    where.add(u"a.KFBMBH = ?"_s, {f.deptId});
+    const QString type = f.type.trimmed();
+    if (!type.isEmpty() && type != QString::fromUtf16(kAllTypesValue))
+        where.add(u"a.RCKLX0 = ?"_s, {type});
+    const QString supplier = f.supplier.trimmed();
+    if (!supplier.isEmpty())
+        where.add(u"a.FHBMMC = ?"_s, {supplier});
+}
+
+// The conditions on the line (b) and its product (c).
+void addLineConditions(Conditions &where, const StockInQueryFilter &f)
+{
+    if (!f.categoryPrefix.isEmpty())
+        where.add(u"c.WZDMBM like ?"_s, {likePrefixPattern(f.categoryPrefix)});
+    if (!f.showReversed)
+        where.add(u"b.CXBZ00 = 'Z'"_s);
+    if (f.tenderOnly)
+        where.add(u"coalesce(trim(b.ZBXH00), '') not in ('', '0')"_s);
+    if (!f.showZero)
+        where.add(u"b.BZSL00 <> 0"_s);
+    const QString invoice = f.invoiceState.trimmed();
+    if (f.invoiceFilter && (invoice == u"0"_s || invoice == u"1"_s))
+        where.add(u"b.FPDWQK = ?"_s, {invoice});
+}
+
+} // namespace
+
+QString likePrefixPattern(const QString &text)
+{
+    QString pattern;
+    pattern.reserve(text.size() + 1);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            pattern += u'\\';
+        pattern += c;
+    }
+    return pattern + u'%';
+}
+
+std::pair<QString, QString> orderedDateRange(const QDate &start, const QDate &end)
+{
+    const QString a = start.toString(u"yyyyMMdd"_s);
+    const QString b = end.toString(u"yyyyMMdd"_s);
+    if (end < start)
+        return {b, a};
+    return {a, b};
+}
+
+QString stockInStatusName(const QString &code)
+{
+    static const char16_t *const names[]
+        = {u"已开单", u"已确认", u"已审核", u"已作废", u"已更正"};
+    const QString c = code.trimmed();
+    if (c.size() == 1 && c[0] >= u'1' && c[0] <= u'5')
+        return QString::fromUtf16(names[c[0].unicode() - u'1']);
+    return code;
+}
+
+QueryStatement stockInLineQuery(const StockInQueryFilter &filter)
+{
+    Conditions where;
+    addHeaderConditions(where, filter);
+    addLineConditions(where, filter);
+    return {lineColumns(filter.showCategory) + u"\n where "_s + where.sql()
+                + u"\n order by a.RCKDH0 desc, b.RCKMXH"_s,
+            where.params()};
+}
+
+QueryStatement stockInDocumentQuery(const StockInQueryFilter &filter)
+{
+    Conditions header;
+    addHeaderConditions(header, filter);
+    Conditions lines;
+    lines.add(u"b.RCKID0 = a.RCKID0"_s);
+    addLineConditions(lines, filter);
+    QVariantList params = header.params();
+    params << lines.params();
+    return {u"select a.RCKDH0, a.BMMC00, a.RCKBMC, a.KDRQ00, a.CGYGXM, a.BZ0000, a.RCKID0,"
+            "       a.KFBMBH, a.QRRQ00, a.FHBMMC, a.RCKLX0"
+            "  from VW_WZ_RCK000 a"
+            " where "_s
+                + header.sql()
+                + u"\n   and exists (select 1"
+                  "                 from VW_WZ_RCKMX0 b"
+                  "                 join BM_WZDM00 c on c.WZDMID = b.WZDMID"
+                  "                where "_s
+                + lines.sql() + u")\n order by a.RCKDH0 desc"_s,
+            params};
+}
+
+QueryStatement stockInDocumentLinesQuery(qint64 docId, bool showCategory)
+{
+    // In line order, so that a document reads as it was entered.
+    return {lineColumns(showCategory)
+                + u"\n where a.RCKID0 = ? and a.RCKLX0 <> '35'\n order by b.RCKMXH"_s,
+            {docId}};
+}
+
+QueryStatement stockInJournalQuery(const StockInJournalFilter &filter)
+{
+    const auto [start, end] = orderedDateRange(filter.startDate, filter.endDate);
+    // Two fixed texts rather than a bound switch, so that the date index serves.
+    const QString dateColumn = filter.dateKind == JournalDateKind::Audit ? u"b.SHRQ00"_s
+                                                                         : u"b.QRRQ00"_s;
+    Conditions where;
+    where.add(u"b.RCKLB0 = '1'"_s);
+    where.add(dateColumn + u" between ? and ?"_s, {start, end});
+    where.add(u"b.SHBMBH = ?"_s, {filter.deptId});
+    if (!filter.categoryPrefix.isEmpty())
+        where.add(u"c.WZDMBM like ?"_s, {likePrefixPattern(filter.categoryPrefix)});
+    if (!filter.supplier.isEmpty())
+        where.add(u"b.FHBMMC like ?"_s, {likePrefixPattern(filter.supplier)});
+    return {u"select c.WZDMBM, a.WZMC00, a.GG0000, a.WZDW00, a.CRKSL0, a.CGJ000, a.ZJE000,"
+            "       b.FHBMMC, a.FPH000, a.PZWH00, b.SHRQ00, b.RCKDH0, a.YXQ000, d.SCCJZW,"
+            "       b.SHBMBH, b.FHBMBH, a.SXRQ00, a.PH0000"
+            "  from WZ_RCKMX0 a"
+            "  join WZ_RCK000 b on b.RCKID0 = a.RCKID0"
+            "  join BM_WZDM00 c on c.WZDMID = a.WZDMID"
+            "  left join BM_WZSCCJ d on d.CJID00 = a.CJID00"
+            " where "_s
+                + where.sql() + u"\n order by b.QRRQ00, a.RCKMXH"_s,
+            where.params()};
+}

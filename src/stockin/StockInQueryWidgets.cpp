@@ -1,0 +1,94 @@
+#include "stockin/StockInQueryWidgets.h"
+
+#include "components/ExpandComboBox.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
+
+#include <QDateEdit>
+#include <QLayout>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+void fillComboEntries(TExpandComboBox &combo, const QList<ComboEntry> &entries)
+{
+    const QSignalBlocker blocker(&combo);
+    combo.clear();
+    QStringList values;
+    for (const ComboEntry &e : entries) {
+        combo.addItem(e.text);
+        values << e.value;
+    }
+    combo.setValues(values);
+    combo.setCurrentIndex(entries.isEmpty() ? -1 : 0);
+}
+
+QToolButton *addToolButton(QWidget *parent, QLayout *layout, const QString &name,
+                           const QString &text)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    layout->addWidget(b);
+    return b;
+}
+
+QDateEdit *makeDateEdit(QWidget *parent, const QString &name)
+{
+    auto *d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setDisplayFormat(u"yyyy.MM.dd"_s);
+    d->setCalendarPopup(true);
+    return d;
+}
+
+int navigatorRow(NavigatorStep step, int currentRow, int rows)
+{
+    if (rows <= 0)
+        return -1;
+    switch (step) {
+    case NavigatorStep::First:
+        return 0;
+    case NavigatorStep::Prior:
+        return qBound(0, currentRow - 1, rows - 1);
+    case NavigatorStep::Next:
+        return qBound(0, currentRow + 1, rows - 1);
+    case NavigatorStep::Last:
+        break;
+    }
+    return rows - 1;
+}
+
+void addNavigator(QWidget *parent, QLayout *layout, WzDataGrid *grid)
+{
+    struct Button
+    {
+        NavigatorStep step;
+        QString text;
+        QString hint;
+    };
+    const Button buttons[] = {{NavigatorStep::First, u"|<"_s, u"首记录"_s},
+                              {NavigatorStep::Prior, u"<"_s, u"上一记录"_s},
+                              {NavigatorStep::Next, u">"_s, u"下一记录"_s},
+                              {NavigatorStep::Last, u">|"_s, u"末记录"_s}};
+    int i = 0;
+    for (const Button &b : buttons) {
+        QToolButton *button
+            = addToolButton(parent, layout, u"Navigator"_s + QString::number(++i), b.text);
+        button->setToolTip(b.hint);
+        const NavigatorStep step = b.step;
+        QObject::connect(button, &QToolButton::clicked, grid, [grid, step] {
+            WzGridModel *model = grid->gridModel();
+            const QModelIndex current = grid->currentIndex();
+            const int row = navigatorRow(step, current.isValid() ? current.row() : 0,
+                                         model->rowCount());
+            if (row < 0)
+                return;
+            const int column = current.isValid() ? current.column() : grid->logicalColumn(0);
+            grid->setCurrentIndex(model->index(row, column));
+        });
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "stockin/StockInQueryLists.h"
+
+#include <QList>
+#include <QString>
+
+class QDateEdit;
+class QLayout;
+class QToolButton;
+class QWidget;
+class TExpandComboBox;
+class WzDataGrid;
+
+// Small pieces the two stock-in query windows build their controls from.
+
+// Puts the entries into the combo (texts shown, values beside them) and chooses the
+// first, without announcing a change: the windows fill their cascades themselves.
+void fillComboEntries(TExpandComboBox &combo, const QList<ComboEntry> &entries);
+
+// A text-only tool button of the window's tool bar.
+QToolButton *addToolButton(QWidget *parent, QLayout *layout, const QString &name,
+                           const QString &text);
+// A date box of the filter panel, "YYYY.MM.DD" with a calendar.
+QDateEdit *makeDateEdit(QWidget *parent, const QString &name);
+// The navigator's buttons (首记录, 上一记录, 下一记录, 末记录) moving in the grid.
+void addNavigator(QWidget *parent, QLayout *layout, WzDataGrid *grid);
+
+// Where the navigator puts the current row of a grid with the given number of rows.
+enum class NavigatorStep { First, Prior, Next, Last };
+int navigatorRow(NavigatorStep step, int currentRow, int rows);
