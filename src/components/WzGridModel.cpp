@@ -189,6 +189,9 @@ void WzGridModel::fetchAll()
 {
     if (!m_source)
         return;
+    // A query model that was never given a query answers "more rows" for ever.
+    if (const QSqlQueryModel *query = asQueryModel(m_source); query && !query->query().isActive())
+        return;
     const Reset before = m_reset;
     // The rows fetched now belong to the reset or set-up under way.
     if (m_reset == Reset::None)

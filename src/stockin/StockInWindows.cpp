@@ -1,5 +1,7 @@
 #include "components/WindowRegistry.h"
 #include "stockin/TfrmWZ_WZRK.h"
+#include "stockin/TfrmWZ_WZRKCX.h"
+#include "stockin/TfrmWZ_WZRKMX.h"
 #include "stockin/TfrmWZ_WZRKQR.h"
 #include "stockin/TfrmWZ_WZRKSH.h"
 
@@ -11,4 +13,6 @@ void registerStockInWindows(WindowRegistry &registry)
     registry.registerWindow<TfrmWZ_WZRK>(u"TfrmWZ_WZRK"_s);
     registry.registerWindow<TfrmWZ_WZRKQR>(u"TfrmWZ_WZRKQR"_s);
     registry.registerWindow<TfrmWZ_WZRKSH>(u"TfrmWZ_WZRKSH"_s);
+    registry.registerWindow<TfrmWZ_WZRKCX>(u"TfrmWZ_WZRKCX"_s);
+    registry.registerWindow<TfrmWZ_WZRKMX>(u"TfrmWZ_WZRKMX"_s);
 }

@@ -318,6 +318,19 @@ TEST_F(GridModelTest, SortMarksKeepTheOrderTheyWereSet)
     EXPECT_TRUE(m_model.sortedColumns().isEmpty());
 }
 
+// A window sets up its grid over a query model before the first query is read: the grid
+// shows nothing and waits for it.
+TEST(GridModelSource, QueryModelWithoutAQueryYet)
+{
+    QSqlQueryModel query;
+    WzGridModel model;
+    model.setColumns({column(u"WZMC00"_s, u"名称"_s)});
+    model.setSourceModel(&query);
+    EXPECT_FALSE(model.isOpen());
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 1);
+}
+
 } // namespace
 
 namespace {
