@@ -65,15 +65,15 @@ bool isReversedLine(const QString &reversalMark)
 
 QList<WzGridColumn> stockInLineColumns(const WzParameters &p)
 {
-    WzGridColumn status = withFooter(col(u"ZTBZ00"_s, u"入库状态"_s, 60), FooterKind::Text,
-                                     u"合计："_s);
+    WzGridColumn status
+        = withFooter(col(u"ZTBZ00"_s, u"入库状态"_s, 60), FooterKind::Text, u"合计："_s);
     for (const QString &code : {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s})
         status.pickList.append({code, stockInStatusName(code)});
     WzGridColumn date = col(u"QRRQ00"_s, u"入库日期"_s, 76);
     date.ymdDate = true;
     const bool variant9 = p.WZ_YYGXH == u"9"_s;
 
-    QList<WzGridColumn> columns{
+    QList<WzGridColumn> columns {
         status,
         withFooter(col(u"RCKBMC"_s, u"入库类型"_s, 64), FooterKind::Count),
         date,

@@ -38,10 +38,11 @@ ComboEntry allEntry()
 
 QList<ComboEntry> stockInTypeEntries(SqlSession &db)
 {
-    QList<ComboEntry> entries{{u"全部"_s, QString::fromUtf16(kAllTypesValue)}};
-    entries << readEntries(db, u"select RCKBMC, RCKBBH from BM_RCKLB0"
-                               " where RCKBZ0 = '1' and RCKBBH <> '35' and SFYX00 = 'Y'"
-                               " order by RCKBBH"_s);
+    QList<ComboEntry> entries {{u"全部"_s, QString::fromUtf16(kAllTypesValue)}};
+    entries << readEntries(db,
+                           u"select RCKBMC, RCKBBH from BM_RCKLB0"
+                           " where RCKBZ0 = '1' and RCKBBH <> '35' and SFYX00 = 'Y'"
+                           " order by RCKBBH"_s);
     return entries;
 }
 
@@ -70,8 +71,9 @@ QList<ComboEntry> thirdLevelCategories(SqlSession &db, const QString &secondLeve
     const qint64 id = secondLevelId.trimmed().toLongLong(&ok);
     if (!ok)
         return {};
-    return readEntries(db, u"select EJFLMC, EJFLID from BM_WZLB00 where YJFLID = ?"
-                           " order by YJFLID, EJFLID"_s,
+    return readEntries(db,
+                       u"select EJFLMC, EJFLID from BM_WZLB00 where YJFLID = ?"
+                       " order by YJFLID, EJFLID"_s,
                        {id});
 }
 

@@ -103,8 +103,7 @@ std::pair<QString, QString> orderedDateRange(const QDate &start, const QDate &en
 
 QString stockInStatusName(const QString &code)
 {
-    static const char16_t *const names[]
-        = {u"已开单", u"已确认", u"已审核", u"已作废", u"已更正"};
+    static const char16_t *const names[] = {u"已开单", u"已确认", u"已审核", u"已作废", u"已更正"};
     const QString c = code.trimmed();
     if (c.size() == 1 && c[0] >= u'1' && c[0] <= u'5')
         return QString::fromUtf16(names[c[0].unicode() - u'1']);
@@ -155,8 +154,8 @@ QueryStatement stockInJournalQuery(const StockInJournalFilter &filter)
 {
     const auto [start, end] = orderedDateRange(filter.startDate, filter.endDate);
     // Two fixed texts rather than a bound switch, so that the date index serves.
-    const QString dateColumn = filter.dateKind == JournalDateKind::Audit ? u"b.SHRQ00"_s
-                                                                         : u"b.QRRQ00"_s;
+    const QString dateColumn
+        = filter.dateKind == JournalDateKind::Audit ? u"b.SHRQ00"_s : u"b.QRRQ00"_s;
     Conditions where;
     where.add(u"b.RCKLB0 = '1'"_s);
     where.add(dateColumn + u" between ? and ?"_s, {start, end});

@@ -46,8 +46,8 @@ struct StockInQueryFilter
     // Leading characters of the material code; empty: every code.
     QString categoryPrefix;
     bool showReversed = true; // 显示被冲
-    bool showZero = false;    // 显示0
-    bool tenderOnly = false;  // 只显示中标
+    bool showZero = false; // 显示0
+    bool tenderOnly = false; // 只显示中标
     // The invoice filter is offered (entry 10 of StockInColumnFlags is "Y") and its
     // state: "%" every line, "0" not arrived, "1" arrived.
     bool invoiceFilter = false;

@@ -83,8 +83,8 @@ void addNavigator(QWidget *parent, QLayout *layout, WzDataGrid *grid)
         QObject::connect(button, &QToolButton::clicked, grid, [grid, step] {
             WzGridModel *model = grid->gridModel();
             const QModelIndex current = grid->currentIndex();
-            const int row = navigatorRow(step, current.isValid() ? current.row() : 0,
-                                         model->rowCount());
+            const int row
+                = navigatorRow(step, current.isValid() ? current.row() : 0, model->rowCount());
             if (row < 0)
                 return;
             const int column = current.isValid() ? current.column() : grid->logicalColumn(0);

@@ -7,8 +7,8 @@
 #include "common/Session.h"
 #include "common/UnitDB.h"
 #include "common/WzParams.h"
-#include "components/GridLayouts.h"
 #include "components/ExpandComboBox.h"
+#include "components/GridLayouts.h"
 #include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
 #include "components/TDBgridEhAgent.h"
@@ -217,8 +217,7 @@ void TfrmWZ_WZRKCX::FormShow()
     const bool invoice = stockInInvoiceStateShown(p);
     m_invoiceLabel->setVisible(invoice);
     m_invoice->setVisible(invoice);
-    fillComboEntries(*m_invoice,
-                     {allEntry(), {u"未到"_s, u"0"_s}, {u"已到"_s, u"1"_s}});
+    fillComboEntries(*m_invoice, {allEntry(), {u"未到"_s, u"0"_s}, {u"已到"_s, u"1"_s}});
     const QDate today = ServerClock::now().date();
     m_startDate->setDate(today);
     m_endDate->setDate(today);
@@ -226,7 +225,7 @@ void TfrmWZ_WZRKCX::FormShow()
     LoadGridLayout(QString::fromUtf16(kGridLayoutSystem), this);
 
     SqlSession &db = hisDb();
-    QList<ComboEntry> level1{allCategoriesEntry()};
+    QList<ComboEntry> level1 {allCategoriesEntry()};
     level1 << firstLevelCategories(db);
     fillComboEntries(*m_level1, level1);
     fillComboEntries(*m_level2, {allCategoriesEntry()});
@@ -241,7 +240,7 @@ void TfrmWZ_WZRKCX::FormShow()
 void TfrmWZ_WZRKCX::ECmb_WZSXChange()
 {
     try {
-        QList<ComboEntry> entries{allCategoriesEntry()};
+        QList<ComboEntry> entries {allCategoriesEntry()};
         const QString code = m_level1->currentValue();
         if (!code.isEmpty())
             entries << secondLevelCategories(hisDb(), code, CategoryValue::Id);
@@ -255,7 +254,7 @@ void TfrmWZ_WZRKCX::ECmb_WZSXChange()
 void TfrmWZ_WZRKCX::ECmb_EJLBChange()
 {
     try {
-        QList<ComboEntry> entries{allCategoriesEntry()};
+        QList<ComboEntry> entries {allCategoriesEntry()};
         const QString id = m_level2->currentValue();
         if (!id.isEmpty())
             entries << thirdLevelCategories(hisDb(), id);
@@ -386,12 +385,10 @@ void TfrmWZ_WZRKCX::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers
     } else if (shift == Qt::AltModifier && key == Qt::Key_2) {
         m_endDate->setFocus();
         key = 0;
-    } else if (key == Qt::Key_Backtab
-               && (m_lineGrid->hasFocus() || m_docGrid->hasFocus())) {
+    } else if (key == Qt::Key_Backtab && (m_lineGrid->hasFocus() || m_docGrid->hasFocus())) {
         const QModelIndex current = m_lineGrid->currentIndex();
         const bool atStart = !current.isValid()
-                             || (current.row() == 0
-                                 && m_lineGrid->columnPosition(current.column()) == 0);
+            || (current.row() == 0 && m_lineGrid->columnPosition(current.column()) == 0);
         if (atStart) {
             m_endDate->setFocus();
             key = 0;

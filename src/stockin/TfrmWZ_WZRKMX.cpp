@@ -36,11 +36,11 @@ TfrmWZ_WZRKMX::TfrmWZ_WZRKMX(QWidget *parent) : TfrmQueryModel(parent)
     m_startDate->setDate(today);
     m_endDate->setDate(today);
     SqlSession &db = hisDb();
-    QList<ComboEntry> level1{allEntry()};
+    QList<ComboEntry> level1 {allEntry()};
     level1 << firstLevelCategories(db);
     fillComboEntries(*m_level1, level1);
     fillSecondLevel();
-    QList<ComboEntry> suppliers{allEntry()};
+    QList<ComboEntry> suppliers {allEntry()};
     suppliers << supplierEntries(db);
     fillComboEntries(*m_supplier, suppliers);
 }
@@ -56,10 +56,10 @@ void TfrmWZ_WZRKMX::buildControls()
     root->addLayout(tools);
     connect(addToolButton(this, tools, u"TBtnRefresh"_s, u"刷新(&R)"_s), &QToolButton::clicked,
             this, &TfrmWZ_WZRKMX::TBtnRefreshClick);
-    connect(addToolButton(this, tools, u"TBtnLocate"_s, u"过滤(&L)"_s), &QToolButton::clicked,
-            this, &TfrmWZ_WZRKMX::TBtnLocateClick);
-    connect(addToolButton(this, tools, u"BtnSelect"_s, u"选项(&O)"_s), &QToolButton::clicked,
-            this, &TfrmWZ_WZRKMX::BtnSelectClick);
+    connect(addToolButton(this, tools, u"TBtnLocate"_s, u"过滤(&L)"_s), &QToolButton::clicked, this,
+            &TfrmWZ_WZRKMX::TBtnLocateClick);
+    connect(addToolButton(this, tools, u"BtnSelect"_s, u"选项(&O)"_s), &QToolButton::clicked, this,
+            &TfrmWZ_WZRKMX::BtnSelectClick);
     // The report print comes with the printing routines; until then it stays disabled.
     m_print = addToolButton(this, tools, u"BtnPrint"_s, u"打印(&P)"_s);
     m_print->setEnabled(false);
@@ -138,7 +138,7 @@ void TfrmWZ_WZRKMX::buildControls()
 
 void TfrmWZ_WZRKMX::fillSecondLevel()
 {
-    QList<ComboEntry> entries{allEntry()};
+    QList<ComboEntry> entries {allEntry()};
     entries << secondLevelCategories(hisDb(), m_level1->currentValue(), CategoryValue::Code);
     fillComboEntries(*m_level2, entries);
 }
@@ -150,8 +150,8 @@ StockInJournalFilter TfrmWZ_WZRKMX::currentFilter() const
     f.endDate = m_endDate->date();
     f.deptId = session().DeptId;
     f.dateKind = m_dateKind->checkedId() == int(JournalDateKind::Audit)
-                     ? JournalDateKind::Audit
-                     : JournalDateKind::Confirmation;
+        ? JournalDateKind::Audit
+        : JournalDateKind::Confirmation;
     f.supplier = journalSupplierName(m_supplier->currentText());
     f.categoryPrefix = journalCategoryPrefix(m_level1->currentValue(), m_level2->currentValue());
     return f;

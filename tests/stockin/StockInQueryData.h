@@ -52,14 +52,17 @@ protected:
     void standardSet()
     {
         using namespace Qt::StringLiterals;
-        d1 = confirmedOn(u"20240105"_s, {{1, u"300"_s, u"100"_s, u"50.00"_s, u"150.00"_s},
-                                          {3, u"20"_s, u"10"_s, u"12.00"_s, u"24.00"_s}});
-        d2 = confirmedOn(u"20240110"_s, {{4, u"200"_s, u"50"_s, u"20.00"_s, u"80.00"_s},
-                                          {5, u"5"_s, u"1"_s, u"8.00"_s, u"40.00"_s}},
+        d1 = confirmedOn(u"20240105"_s,
+                         {{1, u"300"_s, u"100"_s, u"50.00"_s, u"150.00"_s},
+                          {3, u"20"_s, u"10"_s, u"12.00"_s, u"24.00"_s}});
+        d2 = confirmedOn(u"20240110"_s,
+                         {{4, u"200"_s, u"50"_s, u"20.00"_s, u"80.00"_s},
+                          {5, u"5"_s, u"1"_s, u"8.00"_s, u"40.00"_s}},
                          u"05"_s, u"测试器械贸易有限公司"_s);
         auditOn(d2, u"20240112"_s);
-        d3 = confirmedOn(u"20240120"_s, {{1, u"100"_s, u"100"_s, u"50.00"_s, u"50.00"_s},
-                                          {3, u"10"_s, u"10"_s, u"12.00"_s, u"12.00"_s}});
+        d3 = confirmedOn(u"20240120"_s,
+                         {{1, u"100"_s, u"100"_s, u"50.00"_s, u"50.00"_s},
+                          {3, u"10"_s, u"10"_s, u"12.00"_s, u"12.00"_s}});
         d4 = addDoc();
         addLine(d4, {1, u"100"_s, u"100"_s, u"50.00"_s, u"50.00"_s});
         his().commit();
@@ -89,8 +92,7 @@ protected:
             // Document numbers are "1" and the id (see addDoc).
             const qlonglong id = hasId ? q.value(u"RCKID0"_s).toLongLong()
                                        : q.value(u"RCKDH0"_s).toString().mid(1).toLongLong();
-            result << m_names.value(id, QString::number(id)) + u':'
-                          + q.value(field).toString();
+            result << m_names.value(id, QString::number(id)) + u':' + q.value(field).toString();
         }
         return result;
     }

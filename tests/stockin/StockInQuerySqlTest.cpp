@@ -37,7 +37,7 @@ TEST(StockInQueryRules, DateRangeComesEarlierFirst)
 
 TEST(StockInQueryRules, StatusNames)
 {
-    const QStringList names{u"已开单"_s, u"已确认"_s, u"已审核"_s, u"已作废"_s, u"已更正"_s};
+    const QStringList names {u"已开单"_s, u"已确认"_s, u"已审核"_s, u"已作废"_s, u"已更正"_s};
     for (int i = 0; i < names.size(); ++i)
         EXPECT_EQ(stockInStatusName(QString::number(i + 1)), names[i]);
     EXPECT_EQ(stockInStatusName(u"6"_s), u"6"_s);
@@ -63,8 +63,8 @@ TEST_F(StockInQuerySqlTest, ListsConfirmedAuditedAndVoidedStockInsButNeverEntere
 {
     standardSet();
     EXPECT_EQ(rows(stockInLineQuery(january()), u"ZTBZMC"_s),
-              (QStringList{u"d3:已确认"_s, u"d2:已审核"_s, u"d2:已审核"_s, u"d1:已确认"_s,
-                           u"d1:已确认"_s}));
+              (QStringList {u"d3:已确认"_s, u"d2:已审核"_s, u"d2:已审核"_s, u"d1:已确认"_s,
+                            u"d1:已确认"_s}));
     his().exec(u"update WZ_RCK000 set ZTBZ00 = '4' where RCKID0 = ?"_s, {d3});
     his().commit();
     EXPECT_EQ(rows(stockInLineQuery(january()), u"ZTBZMC"_s).first(), u"d3:已作废"_s);
@@ -102,7 +102,7 @@ TEST_F(StockInQuerySqlTest, LineColumnsInPackages)
 TEST_F(StockInQuerySqlTest, EachFilterOfTheLineList)
 {
     standardSet();
-    const QStringList all{u"d3:1"_s, u"d2:4"_s, u"d2:5"_s, u"d1:3"_s, u"d1:2"_s};
+    const QStringList all {u"d3:1"_s, u"d2:4"_s, u"d2:5"_s, u"d1:3"_s, u"d1:2"_s};
     struct Case
     {
         const char *name;
@@ -264,12 +264,12 @@ TEST_F(StockInQuerySqlTest, DocumentListAndItsLines)
 
     // The lines of a document: every one, zero and reversed lines too, in line order.
     EXPECT_EQ(rows(stockInDocumentLinesQuery(d3, true), u"CRKSL0"_s),
-              (QStringList{u"d3:1"_s, u"d3:0"_s}));
+              (QStringList {u"d3:1"_s, u"d3:0"_s}));
     EXPECT_EQ(rows(stockInDocumentLinesQuery(d1, true), u"CRKSL0"_s),
-              (QStringList{u"d1:3"_s, u"d1:2"_s}));
-    EXPECT_EQ(rows(stockInDocumentLinesQuery(d5, true), u"CRKSL0"_s), QStringList{});
+              (QStringList {u"d1:3"_s, u"d1:2"_s}));
+    EXPECT_EQ(rows(stockInDocumentLinesQuery(d5, true), u"CRKSL0"_s), QStringList {});
     EXPECT_EQ(rows(stockInDocumentLinesQuery(d1, false), u"WZEJFL"_s),
-              (QStringList{u"d1: "_s, u"d1: "_s}));
+              (QStringList {u"d1: "_s, u"d1: "_s}));
 }
 
 // Supplier names carrying the characters LIKE treats specially, and a quote.
@@ -279,12 +279,11 @@ protected:
     void SetUp() override
     {
         StockInQueryData::SetUp();
-        const QString names[] = {u"A_B医药"_s, u"AXB医药"_s, u"50%医药"_s, u"50元医药"_s,
+        const QString names[] = {u"A_B医药"_s,  u"AXB医药"_s,    u"50%医药"_s,    u"50元医药"_s,
                                  u"C\\D医药"_s, u"C\\\\D医药"_s, u"O'Brien医药"_s};
         for (const QString &name : names) {
-            const qlonglong doc = confirmedOn(u"20240301"_s,
-                                              {{1, u"100"_s, u"100"_s, u"50.00"_s, u"50.00"_s}},
-                                              u"01"_s, name);
+            const qlonglong doc = confirmedOn(
+                u"20240301"_s, {{1, u"100"_s, u"100"_s, u"50.00"_s, u"50.00"_s}}, u"01"_s, name);
             m_names.insert(doc, name);
         }
     }
@@ -316,25 +315,25 @@ protected:
 
 TEST_F(StockInQueryWildcardTest, JournalSupplierIsALiteralPrefix)
 {
-    EXPECT_EQ(journal(u"A_"_s), QStringList{u"A_B医药"_s});
-    EXPECT_EQ(journal(u"_"_s), QStringList{});
-    EXPECT_EQ(journal(u"50%"_s), QStringList{u"50%医药"_s});
-    EXPECT_EQ(journal(u"%"_s), QStringList{});
-    EXPECT_EQ(journal(u"C\\D"_s), QStringList{u"C\\D医药"_s});
-    EXPECT_EQ(journal(u"C\\\\"_s), QStringList{u"C\\\\D医药"_s});
-    EXPECT_EQ(journal(u"O'Brien"_s), QStringList{u"O'Brien医药"_s});
-    EXPECT_EQ(journal(u"O'"_s), QStringList{u"O'Brien医药"_s});
+    EXPECT_EQ(journal(u"A_"_s), QStringList {u"A_B医药"_s});
+    EXPECT_EQ(journal(u"_"_s), QStringList {});
+    EXPECT_EQ(journal(u"50%"_s), QStringList {u"50%医药"_s});
+    EXPECT_EQ(journal(u"%"_s), QStringList {});
+    EXPECT_EQ(journal(u"C\\D"_s), QStringList {u"C\\D医药"_s});
+    EXPECT_EQ(journal(u"C\\\\"_s), QStringList {u"C\\\\D医药"_s});
+    EXPECT_EQ(journal(u"O'Brien"_s), QStringList {u"O'Brien医药"_s});
+    EXPECT_EQ(journal(u"O'"_s), QStringList {u"O'Brien医药"_s});
     EXPECT_EQ(journal(u""_s).size(), 7);
 }
 
 TEST_F(StockInQueryWildcardTest, LineListSupplierIsTheWholeName)
 {
-    EXPECT_EQ(lines(u"A_B医药"_s), QStringList{u"A_B医药"_s});
-    EXPECT_EQ(lines(u"50%医药"_s), QStringList{u"50%医药"_s});
-    EXPECT_EQ(lines(u"C\\D医药"_s), QStringList{u"C\\D医药"_s});
-    EXPECT_EQ(lines(u"O'Brien医药"_s), QStringList{u"O'Brien医药"_s});
-    EXPECT_EQ(lines(u"%"_s), QStringList{});
-    EXPECT_EQ(lines(u"A_"_s), QStringList{});
+    EXPECT_EQ(lines(u"A_B医药"_s), QStringList {u"A_B医药"_s});
+    EXPECT_EQ(lines(u"50%医药"_s), QStringList {u"50%医药"_s});
+    EXPECT_EQ(lines(u"C\\D医药"_s), QStringList {u"C\\D医药"_s});
+    EXPECT_EQ(lines(u"O'Brien医药"_s), QStringList {u"O'Brien医药"_s});
+    EXPECT_EQ(lines(u"%"_s), QStringList {});
+    EXPECT_EQ(lines(u"A_"_s), QStringList {});
 }
 
 // The journal selects by confirmation or audit date, in the receiving storeroom, without
@@ -348,8 +347,8 @@ TEST_F(StockInQuerySqlTest, JournalByDateKindCategoryAndSupplier)
         std::function<void(StockInJournalFilter &)> change;
         QStringList expected;
     };
-    const QStringList all{u"d1:300"_s, u"d1:20"_s, u"d2:200"_s, u"d2:5"_s,
-                          u"d5:70"_s,  u"d3:100"_s, u"d3:0"_s};
+    const QStringList all {u"d1:300"_s, u"d1:20"_s,  u"d2:200"_s, u"d2:5"_s,
+                           u"d5:70"_s,  u"d3:100"_s, u"d3:0"_s};
     const Case cases[] = {
         {"confirmation date", [](StockInJournalFilter &) {}, all},
         {"date range",
@@ -374,9 +373,7 @@ TEST_F(StockInQuerySqlTest, JournalByDateKindCategoryAndSupplier)
          },
          {}},
         {"other storeroom", [](StockInJournalFilter &f) { f.deptId = 102; }, {}},
-        {"first level",
-         [](StockInJournalFilter &f) { f.categoryPrefix = u"2"_s; },
-         {u"d2:5"_s}},
+        {"first level", [](StockInJournalFilter &f) { f.categoryPrefix = u"2"_s; }, {u"d2:5"_s}},
         {"second level",
          [](StockInJournalFilter &f) { f.categoryPrefix = u"102"_s; },
          {u"d1:20"_s, u"d5:70"_s, u"d3:0"_s}},
@@ -420,7 +417,7 @@ TEST_F(StockInQuerySqlTest, JournalLineWithoutManufacturer)
     f.startDate = f.endDate = QDate(2024, 1, 5);
     f.deptId = kStore;
     m_names.insert(doc, u"doc"_s);
-    EXPECT_EQ(rows(stockInJournalQuery(f), u"SCCJZW"_s), QStringList{u"doc:"_s});
+    EXPECT_EQ(rows(stockInJournalQuery(f), u"SCCJZW"_s), QStringList {u"doc:"_s});
 }
 
 class StockInQueryListsTest : public StockInDocTest
@@ -440,26 +437,26 @@ TEST_F(StockInQueryListsTest, TypesOfferValidInTypesButNoTransfers)
     his().exec(u"update BM_RCKLB0 set SFYX00 = 'N' where RCKBBH = '06'"_s);
     his().commit();
     EXPECT_EQ(texts(stockInTypeEntries(his())),
-              (QStringList{u"全部=-1"_s, u"采购入库=01"_s, u"退货入库=02"_s, u"库房领入=03"_s,
-                           u"盘盈入库=04"_s, u"捐赠入库=05"_s, u"退库=07"_s}));
+              (QStringList {u"全部=-1"_s, u"采购入库=01"_s, u"退货入库=02"_s, u"库房领入=03"_s,
+                            u"盘盈入库=04"_s, u"捐赠入库=05"_s, u"退库=07"_s}));
 }
 
 TEST_F(StockInQueryListsTest, CategoryLevelsAndSuppliers)
 {
-    EXPECT_EQ(texts(firstLevelCategories(his())), (QStringList{u"卫生材料=1"_s, u"医用耗材=2"_s}));
+    EXPECT_EQ(texts(firstLevelCategories(his())), (QStringList {u"卫生材料=1"_s, u"医用耗材=2"_s}));
     EXPECT_EQ(texts(secondLevelCategories(his(), u"1"_s, CategoryValue::Id)),
-              (QStringList{u"注射穿刺类=1"_s, u"敷料类=2"_s}));
+              (QStringList {u"注射穿刺类=1"_s, u"敷料类=2"_s}));
     EXPECT_EQ(texts(secondLevelCategories(his(), u"2"_s, CategoryValue::Code)),
-              (QStringList{u"导管类=201"_s}));
+              (QStringList {u"导管类=201"_s}));
     EXPECT_EQ(secondLevelCategories(his(), u""_s, CategoryValue::Id).size(), 3);
     EXPECT_EQ(secondLevelCategories(his(), u"%"_s, CategoryValue::Code).size(), 3);
     EXPECT_EQ(secondLevelCategories(his(), u"_"_s, CategoryValue::Code).size(), 0);
-    EXPECT_EQ(texts(thirdLevelCategories(his(), u"1"_s)), (QStringList{u"注射器=1"_s}));
-    EXPECT_EQ(texts(thirdLevelCategories(his(), u"3"_s)), QStringList{});
-    EXPECT_EQ(texts(thirdLevelCategories(his(), u""_s)), QStringList{});
+    EXPECT_EQ(texts(thirdLevelCategories(his(), u"1"_s)), (QStringList {u"注射器=1"_s}));
+    EXPECT_EQ(texts(thirdLevelCategories(his(), u"3"_s)), QStringList {});
+    EXPECT_EQ(texts(thirdLevelCategories(his(), u""_s)), QStringList {});
     EXPECT_EQ(texts(supplierEntries(his())),
-              (QStringList{u"测试医药有限公司=00001"_s, u"测试器械贸易有限公司=00002"_s,
-                           u"停用医药公司=00003"_s}));
+              (QStringList {u"测试医药有限公司=00001"_s, u"测试器械贸易有限公司=00002"_s,
+                            u"停用医药公司=00003"_s}));
 }
 
 TEST_F(StockInQueryListsTest, StockInPrefixFromTheChosenLevels)
@@ -469,8 +466,8 @@ TEST_F(StockInQueryListsTest, StockInPrefixFromTheChosenLevels)
         QString first, second, third, prefix;
     };
     const Case cases[] = {
-        {u""_s, u""_s, u""_s, u""_s},       {u"1"_s, u""_s, u""_s, u"1"_s},
-        {u"1"_s, u"1"_s, u""_s, u"101"_s},  {u"1"_s, u"1"_s, u"1"_s, u"10101"_s},
+        {u""_s, u""_s, u""_s, u""_s},         {u"1"_s, u""_s, u""_s, u"1"_s},
+        {u"1"_s, u"1"_s, u""_s, u"101"_s},    {u"1"_s, u"1"_s, u"1"_s, u"10101"_s},
         {u"1"_s, u"2"_s, u"2"_s, u"10201"_s}, {u"2"_s, u"3"_s, u""_s, u"201"_s},
     };
     for (const Case &c : cases)

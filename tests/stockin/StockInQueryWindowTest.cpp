@@ -104,10 +104,10 @@ protected:
         for (int r = 0; r < grid->gridModel()->rowCount(); ++r) {
             const QSqlRecord rec = source->record(grid->gridModel()->sourceRow(r));
             const qlonglong id = rec.indexOf(u"RCKID0"_s) >= 0
-                                     ? rec.value(u"RCKID0"_s).toLongLong()
-                                     : rec.value(u"RCKDH0"_s).toString().mid(1).toLongLong();
+                ? rec.value(u"RCKID0"_s).toLongLong()
+                : rec.value(u"RCKDH0"_s).toString().mid(1).toLongLong();
             rows << m_names.value(id, QString::number(id)) + u':'
-                        + rec.value(field).toString().trimmed();
+                    + rec.value(field).toString().trimmed();
         }
         return rows;
     }
@@ -149,12 +149,12 @@ TEST_F(StockInQueryWindowTest, QueryOpensWithItsFiltersAndTodaysList)
     EXPECT_EQ(child<QDateEdit>(u"DTPStart"_s)->date(), today);
     EXPECT_EQ(child<QDateEdit>(u"DTPEnd"_s)->date(), today);
     EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmbRKLX"_s)),
-              (QStringList{u"全部=-1"_s, u"采购入库=01"_s, u"退货入库=02"_s, u"库房领入=03"_s,
-                           u"盘盈入库=04"_s, u"捐赠入库=05"_s, u"其他入库=06"_s, u"退库=07"_s}));
+              (QStringList {u"全部=-1"_s, u"采购入库=01"_s, u"退货入库=02"_s, u"库房领入=03"_s,
+                            u"盘盈入库=04"_s, u"捐赠入库=05"_s, u"其他入库=06"_s, u"退库=07"_s}));
     EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_WZSX"_s)),
-              (QStringList{u"<全部>="_s, u"卫生材料=1"_s, u"医用耗材=2"_s}));
-    EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_EJLB"_s)), QStringList{u"<全部>="_s});
-    EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_SJLB"_s)), QStringList{u"<全部>="_s});
+              (QStringList {u"<全部>="_s, u"卫生材料=1"_s, u"医用耗材=2"_s}));
+    EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_EJLB"_s)), QStringList {u"<全部>="_s});
+    EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_SJLB"_s)), QStringList {u"<全部>="_s});
     EXPECT_FALSE(child<QCheckBox>(u"CheckBoxZero"_s)->isChecked());
     EXPECT_TRUE(child<QCheckBox>(u"CheckBoxReversed"_s)->isChecked());
     EXPECT_FALSE(child<QCheckBox>(u"CheckBoxZB"_s)->isChecked());
@@ -181,7 +181,7 @@ TEST_F(StockInQueryWindowTest, QueryListsTheRangeWithFootersOfTheShownRows)
     setDates(QDate(2024, 1, 31), QDate(2024, 1, 1));
     click(u"BtnRefresh"_s);
     EXPECT_EQ(shown(grid, u"CRKSL0"_s),
-              (QStringList{u"d3:1"_s, u"d2:4"_s, u"d2:5"_s, u"d1:3"_s, u"d1:2"_s}));
+              (QStringList {u"d3:1"_s, u"d2:4"_s, u"d2:5"_s, u"d1:3"_s, u"d1:2"_s}));
     EXPECT_EQ(footer(grid, u"ZTBZ00"_s), u"合计："_s);
     EXPECT_EQ(footer(grid, u"RCKBMC"_s), u"5"_s);
     EXPECT_EQ(footer(grid, u"CRKSL0"_s), u"15"_s);
@@ -189,14 +189,14 @@ TEST_F(StockInQueryWindowTest, QueryListsTheRangeWithFootersOfTheShownRows)
 
     // The check boxes read at once.
     click(u"CheckBoxReversed"_s);
-    EXPECT_EQ(shown(grid, u"CRKSL0"_s), (QStringList{u"d3:1"_s, u"d2:4"_s, u"d2:5"_s, u"d1:3"_s}));
+    EXPECT_EQ(shown(grid, u"CRKSL0"_s), (QStringList {u"d3:1"_s, u"d2:4"_s, u"d2:5"_s, u"d1:3"_s}));
     EXPECT_EQ(footer(grid, u"RCKBMC"_s), u"4"_s);
     EXPECT_EQ(footer(grid, u"ZJE000"_s), u"320.00"_s);
     click(u"CheckBoxZero"_s);
     EXPECT_EQ(shown(grid, u"CRKSL0"_s),
-              (QStringList{u"d3:1"_s, u"d3:0"_s, u"d2:4"_s, u"d2:5"_s, u"d1:3"_s}));
+              (QStringList {u"d3:1"_s, u"d3:0"_s, u"d2:4"_s, u"d2:5"_s, u"d1:3"_s}));
     click(u"CheckBoxZB"_s);
-    EXPECT_EQ(shown(grid, u"CRKSL0"_s), QStringList{u"d2:5"_s});
+    EXPECT_EQ(shown(grid, u"CRKSL0"_s), QStringList {u"d2:5"_s});
     EXPECT_EQ(footer(grid, u"CRKSL0"_s), u"5"_s);
     EXPECT_EQ(footer(grid, u"ZJE000"_s), u"40.00"_s);
     click(u"CheckBoxZB"_s);
@@ -204,7 +204,7 @@ TEST_F(StockInQueryWindowTest, QueryListsTheRangeWithFootersOfTheShownRows)
     // The grid's own filter narrows the rows and the footers with them.
     grid->gridModel()->addFilterCondition(
         {u"WZMC00"_s, u"物品名称"_s, FilterType::Text, u"注射器"_s, {}});
-    EXPECT_EQ(shown(grid, u"CRKSL0"_s), (QStringList{u"d3:1"_s, u"d1:3"_s}));
+    EXPECT_EQ(shown(grid, u"CRKSL0"_s), (QStringList {u"d3:1"_s, u"d1:3"_s}));
     EXPECT_EQ(footer(grid, u"CRKSL0"_s), u"4"_s);
     EXPECT_EQ(footer(grid, u"ZJE000"_s), u"200.00"_s);
     EXPECT_EQ(footer(grid, u"RCKBMC"_s), u"2"_s);
@@ -219,11 +219,12 @@ TEST_F(StockInQueryWindowTest, QueryListsTheRangeWithFootersOfTheShownRows)
     EXPECT_EQ(grid->gridModel()->data(grid->gridModel()->index(1, status)).toString(), u"已审核"_s);
     EXPECT_EQ(grid->gridModel()->data(grid->gridModel()->index(0, status)).toString(), u"已确认"_s);
     const int date = column(grid, u"QRRQ00"_s);
-    EXPECT_EQ(grid->gridModel()->data(grid->gridModel()->index(0, date)).toString(), u"2024.01.20"_s);
+    EXPECT_EQ(grid->gridModel()->data(grid->gridModel()->index(0, date)).toString(),
+              u"2024.01.20"_s);
     QList<bool> reversed;
     for (int r = 0; r < grid->gridModel()->rowCount(); ++r)
         reversed << w->isLineReversed(r);
-    EXPECT_EQ(reversed, (QList<bool>{false, false, false, false, true}));
+    EXPECT_EQ(reversed, (QList<bool> {false, false, false, false, true}));
     EXPECT_EQ(scripted().entries().size(), 0);
 }
 
@@ -234,7 +235,7 @@ TEST_F(StockInQueryWindowTest, QueryTypeAndSupplierFilters)
     setDates(QDate(2024, 1, 1), QDate(2024, 1, 31));
     choose(u"ECmbRKLX"_s, u"采购入库"_s);
     click(u"BtnRefresh"_s);
-    EXPECT_EQ(shown(grid, u"CRKSL0"_s), (QStringList{u"d3:1"_s, u"d1:3"_s, u"d1:2"_s}));
+    EXPECT_EQ(shown(grid, u"CRKSL0"_s), (QStringList {u"d3:1"_s, u"d1:3"_s, u"d1:2"_s}));
 
     // Marking a column for sorting reads again in that order, still of the chosen type.
     const int quantity = column(grid, u"CRKSL0"_s);
@@ -242,30 +243,30 @@ TEST_F(StockInQueryWindowTest, QueryTypeAndSupplierFilters)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(quantity) + 5, 5));
     EXPECT_EQ(grid->gridModel()->sortMarker(quantity), SortMarker::Down);
-    EXPECT_EQ(shown(grid, u"CRKSL0"_s), (QStringList{u"d3:1"_s, u"d1:2"_s, u"d1:3"_s}));
+    EXPECT_EQ(shown(grid, u"CRKSL0"_s), (QStringList {u"d3:1"_s, u"d1:2"_s, u"d1:3"_s}));
     // The marked order lasts over the next reading.
     click(u"BtnRefresh"_s);
-    EXPECT_EQ(shown(grid, u"CRKSL0"_s), (QStringList{u"d3:1"_s, u"d1:2"_s, u"d1:3"_s}));
+    EXPECT_EQ(shown(grid, u"CRKSL0"_s), (QStringList {u"d3:1"_s, u"d1:2"_s, u"d1:3"_s}));
     EXPECT_EQ(grid->gridModel()->sortMarker(quantity), SortMarker::Down);
 
     choose(u"ECmbRKLX"_s, u"全部"_s);
     auto *supplier = child<TInputEditBDE>(u"IEdtGHDW"_s);
     supplier->setText(u" 测试器械贸易有限公司 "_s);
     click(u"BtnRefresh"_s);
-    EXPECT_EQ(shown(grid, u"CRKSL0"_s), (QStringList{u"d2:4"_s, u"d2:5"_s}));
+    EXPECT_EQ(shown(grid, u"CRKSL0"_s), (QStringList {u"d2:4"_s, u"d2:5"_s}));
     EXPECT_EQ(shown(grid, u"FHBMMC"_s).first(), u"d2:测试器械贸易有限公司"_s);
 
     // A quote is part of the name.
-    const qlonglong quoted = confirmedOn(u"20240115"_s,
-                                         {{1, u"700"_s, u"100"_s, u"50.00"_s, u"350.00"_s}},
-                                         u"01"_s, u"O'Brien医药"_s);
+    const qlonglong quoted
+        = confirmedOn(u"20240115"_s, {{1, u"700"_s, u"100"_s, u"50.00"_s, u"350.00"_s}}, u"01"_s,
+                      u"O'Brien医药"_s);
     m_names.insert(quoted, u"quoted"_s);
     supplier->setText(u"O'Brien医药"_s);
     click(u"BtnRefresh"_s);
-    EXPECT_EQ(shown(grid, u"CRKSL0"_s), QStringList{u"quoted:7"_s});
+    EXPECT_EQ(shown(grid, u"CRKSL0"_s), QStringList {u"quoted:7"_s});
     supplier->setText(u"O'"_s);
     click(u"BtnRefresh"_s);
-    EXPECT_EQ(shown(grid, u"CRKSL0"_s), QStringList{});
+    EXPECT_EQ(shown(grid, u"CRKSL0"_s), QStringList {});
     supplier->clear();
     click(u"BtnRefresh"_s);
     EXPECT_EQ(grid->gridModel()->rowCount(), 6);
@@ -279,32 +280,32 @@ TEST_F(StockInQueryWindowTest, QueryCategoryCascade)
     setDates(QDate(2024, 1, 1), QDate(2024, 1, 31));
     choose(u"ECmb_WZSX"_s, u"卫生材料"_s);
     EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_EJLB"_s)),
-              (QStringList{u"<全部>="_s, u"注射穿刺类=1"_s, u"敷料类=2"_s}));
-    EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_SJLB"_s)), QStringList{u"<全部>="_s});
+              (QStringList {u"<全部>="_s, u"注射穿刺类=1"_s, u"敷料类=2"_s}));
+    EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_SJLB"_s)), QStringList {u"<全部>="_s});
     EXPECT_EQ(w->currentFilter().categoryPrefix, u"1"_s);
     click(u"BtnRefresh"_s);
     EXPECT_EQ(shown(w->lineGrid(), u"CRKSL0"_s),
-              (QStringList{u"d3:1"_s, u"d2:4"_s, u"d1:3"_s, u"d1:2"_s}));
+              (QStringList {u"d3:1"_s, u"d2:4"_s, u"d1:3"_s, u"d1:2"_s}));
 
     choose(u"ECmb_EJLB"_s, u"注射穿刺类"_s);
     EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_SJLB"_s)),
-              (QStringList{u"<全部>="_s, u"注射器=1"_s}));
+              (QStringList {u"<全部>="_s, u"注射器=1"_s}));
     EXPECT_EQ(w->currentFilter().categoryPrefix, u"101"_s);
     choose(u"ECmb_SJLB"_s, u"注射器"_s);
     EXPECT_EQ(w->currentFilter().categoryPrefix, u"10101"_s);
     click(u"BtnRefresh"_s);
-    EXPECT_EQ(shown(w->lineGrid(), u"CRKSL0"_s), (QStringList{u"d3:1"_s, u"d1:3"_s}));
+    EXPECT_EQ(shown(w->lineGrid(), u"CRKSL0"_s), (QStringList {u"d3:1"_s, u"d1:3"_s}));
 
     choose(u"ECmb_WZSX"_s, u"医用耗材"_s);
     EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_EJLB"_s)),
-              (QStringList{u"<全部>="_s, u"导管类=3"_s}));
-    EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_SJLB"_s)), QStringList{u"<全部>="_s});
+              (QStringList {u"<全部>="_s, u"导管类=3"_s}));
+    EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_SJLB"_s)), QStringList {u"<全部>="_s});
     EXPECT_EQ(w->currentFilter().categoryPrefix, u"2"_s);
     choose(u"ECmb_EJLB"_s, u"导管类"_s);
     choose(u"ECmb_EJLB"_s, u"<全部>"_s);
-    EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_SJLB"_s)), QStringList{u"<全部>="_s});
+    EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_SJLB"_s)), QStringList {u"<全部>="_s});
     choose(u"ECmb_WZSX"_s, u"<全部>"_s);
-    EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_EJLB"_s)), QStringList{u"<全部>="_s});
+    EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_EJLB"_s)), QStringList {u"<全部>="_s});
     EXPECT_EQ(w->currentFilter().categoryPrefix, u""_s);
 }
 
@@ -318,15 +319,15 @@ TEST_F(StockInQueryWindowTest, QueryInvoiceStateWhenOffered)
     for (const QLabel *l : w->findChildren<QLabel *>())
         labelShown = labelShown || (l->text() == u"发票"_s && !l->isHidden());
     EXPECT_TRUE(labelShown);
-    EXPECT_EQ(comboTexts(invoice), (QStringList{u"全部=%"_s, u"未到=0"_s, u"已到=1"_s}));
+    EXPECT_EQ(comboTexts(invoice), (QStringList {u"全部=%"_s, u"未到=0"_s, u"已到=1"_s}));
     EXPECT_TRUE(columnShown(w->lineGrid(), u"FPDWQK"_s));
     setDates(QDate(2024, 1, 1), QDate(2024, 1, 31));
     choose(u"ECmbFPQK"_s, u"已到"_s);
     click(u"BtnRefresh"_s);
-    EXPECT_EQ(shown(w->lineGrid(), u"FPDWQK"_s), QStringList{u"d1:已到"_s});
+    EXPECT_EQ(shown(w->lineGrid(), u"FPDWQK"_s), QStringList {u"d1:已到"_s});
     choose(u"ECmbFPQK"_s, u"未到"_s);
     click(u"BtnRefresh"_s);
-    EXPECT_EQ(shown(w->lineGrid(), u"CRKSL0"_s), (QStringList{u"d2:4"_s, u"d2:5"_s}));
+    EXPECT_EQ(shown(w->lineGrid(), u"CRKSL0"_s), (QStringList {u"d2:4"_s, u"d2:5"_s}));
     choose(u"ECmbFPQK"_s, u"全部"_s);
     click(u"BtnRefresh"_s);
     EXPECT_EQ(w->lineGrid()->gridModel()->rowCount(), 5);
@@ -363,15 +364,15 @@ TEST_F(StockInQueryWindowTest, QueryDocumentsWithTheirLines)
     setDates(QDate(2024, 1, 1), QDate(2024, 1, 31));
     click(u"CheckBoxReversed"_s); // hides d1's gauze line, but not d1
     EXPECT_EQ(shown(w->documentGrid(), u"RCKBMC"_s),
-              (QStringList{u"d3:采购入库"_s, u"d2:捐赠入库"_s, u"d1:采购入库"_s}));
+              (QStringList {u"d3:采购入库"_s, u"d2:捐赠入库"_s, u"d1:采购入库"_s}));
     EXPECT_EQ(footer(w->documentGrid(), u"RCKDH0"_s), u"合计："_s);
-    EXPECT_EQ(shown(w->lineGrid(), u"CRKSL0"_s), (QStringList{u"d3:1"_s, u"d3:0"_s}));
+    EXPECT_EQ(shown(w->lineGrid(), u"CRKSL0"_s), (QStringList {u"d3:1"_s, u"d3:0"_s}));
 
     WzGridModel *docs = w->documentGrid()->gridModel();
     w->documentGrid()->setCurrentIndex(docs->index(2, 0));
-    EXPECT_EQ(shown(w->lineGrid(), u"CRKSL0"_s), (QStringList{u"d1:3"_s, u"d1:2"_s}));
+    EXPECT_EQ(shown(w->lineGrid(), u"CRKSL0"_s), (QStringList {u"d1:3"_s, u"d1:2"_s}));
     w->documentGrid()->setCurrentIndex(docs->index(1, 0));
-    EXPECT_EQ(shown(w->lineGrid(), u"CRKSL0"_s), (QStringList{u"d2:4"_s, u"d2:5"_s}));
+    EXPECT_EQ(shown(w->lineGrid(), u"CRKSL0"_s), (QStringList {u"d2:4"_s, u"d2:5"_s}));
     EXPECT_EQ(footer(w->lineGrid(), u"ZJE000"_s), u"120.00"_s);
 
     choose(u"ECmbRKLX"_s, u"退货入库"_s);
@@ -428,11 +429,12 @@ TEST_F(StockInQueryWindowTest, QuerySupplierLookupByDepartment)
     w->lineGrid()->setFocus();
     supplier->setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(supplier->QueryOption().FilterStr.isEmpty());
-    EXPECT_EQ(supplier->QueryOption().FilterParams, QVariantList{kStore});
-    EXPECT_EQ(checkValue(u"select string_agg(GHDWBH, ',' order by GHDWBH) from VW_WZ_RKGHDW where "_s
-                             + supplier->QueryOption().FilterStr,
-                         supplier->QueryOption().FilterParams),
-              u"00001,00002"_s);
+    EXPECT_EQ(supplier->QueryOption().FilterParams, QVariantList {kStore});
+    EXPECT_EQ(
+        checkValue(u"select string_agg(GHDWBH, ',' order by GHDWBH) from VW_WZ_RKGHDW where "_s
+                       + supplier->QueryOption().FilterStr,
+                   supplier->QueryOption().FilterParams),
+        u"00001,00002"_s);
 }
 
 // A database error shows the error dialog and leaves no list behind.
@@ -476,12 +478,12 @@ TEST_F(StockInQueryWindowTest, JournalOpensEmptyWithItsFilters)
     EXPECT_EQ(w->windowTitle(), u"库存物资入库明细查询"_s);
     EXPECT_EQ(child<QLabel>(u"LabelTitle"_s)->text(), u"库 存 物 资 流 水 帐"_s);
     EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_WZSX"_s)),
-              (QStringList{u"全部=%"_s, u"卫生材料=1"_s, u"医用耗材=2"_s}));
+              (QStringList {u"全部=%"_s, u"卫生材料=1"_s, u"医用耗材=2"_s}));
     EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_EJLB"_s)),
-              (QStringList{u"全部=%"_s, u"注射穿刺类=101"_s, u"敷料类=102"_s, u"导管类=201"_s}));
+              (QStringList {u"全部=%"_s, u"注射穿刺类=101"_s, u"敷料类=102"_s, u"导管类=201"_s}));
     EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_GHDW"_s)),
-              (QStringList{u"全部=%"_s, u"测试医药有限公司=00001"_s,
-                           u"测试器械贸易有限公司=00002"_s, u"停用医药公司=00003"_s}));
+              (QStringList {u"全部=%"_s, u"测试医药有限公司=00001"_s,
+                            u"测试器械贸易有限公司=00002"_s, u"停用医药公司=00003"_s}));
     EXPECT_TRUE(child<QRadioButton>(u"RadioConfirmed"_s)->isChecked());
     EXPECT_FALSE(child<QToolButton>(u"BtnPrint"_s)->isEnabled());
     EXPECT_EQ(w->grid()->gridModel()->rowCount(), 0);
@@ -495,15 +497,15 @@ TEST_F(StockInQueryWindowTest, JournalByDateKindWithFooters)
     setDates(QDate(2024, 1, 31), QDate(2024, 1, 1));
     click(u"TBtnRefresh"_s);
     EXPECT_EQ(shown(grid, u"CRKSL0"_s),
-              (QStringList{u"d1:300"_s, u"d1:20"_s, u"d2:200"_s, u"d2:5"_s, u"d5:70"_s,
-                           u"d3:100"_s, u"d3:0"_s}));
+              (QStringList {u"d1:300"_s, u"d1:20"_s, u"d2:200"_s, u"d2:5"_s, u"d5:70"_s,
+                            u"d3:100"_s, u"d3:0"_s}));
     EXPECT_EQ(footer(grid, u"FPH000"_s), u"合计："_s);
     EXPECT_EQ(footer(grid, u"CRKSL0"_s), u"695"_s);
     EXPECT_EQ(footer(grid, u"ZJE000"_s), u"428.00"_s);
 
     click(u"RadioAudited"_s);
     click(u"TBtnRefresh"_s);
-    EXPECT_EQ(shown(grid, u"SHRQ00"_s), (QStringList{u"d2:20240112"_s, u"d2:20240112"_s}));
+    EXPECT_EQ(shown(grid, u"SHRQ00"_s), (QStringList {u"d2:20240112"_s, u"d2:20240112"_s}));
     EXPECT_EQ(footer(grid, u"CRKSL0"_s), u"205"_s);
     EXPECT_EQ(footer(grid, u"ZJE000"_s), u"120.00"_s);
     setDates(QDate(2024, 1, 1), QDate(2024, 1, 11));
@@ -520,19 +522,19 @@ TEST_F(StockInQueryWindowTest, JournalCategoryAndSupplier)
     setDates(QDate(2024, 1, 1), QDate(2024, 1, 31));
     choose(u"ECmb_WZSX"_s, u"医用耗材"_s);
     EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmb_EJLB"_s)),
-              (QStringList{u"全部=%"_s, u"导管类=201"_s}));
+              (QStringList {u"全部=%"_s, u"导管类=201"_s}));
     click(u"TBtnRefresh"_s);
-    EXPECT_EQ(shown(grid, u"CRKSL0"_s), QStringList{u"d2:5"_s});
+    EXPECT_EQ(shown(grid, u"CRKSL0"_s), QStringList {u"d2:5"_s});
     choose(u"ECmb_WZSX"_s, u"卫生材料"_s);
     choose(u"ECmb_EJLB"_s, u"敷料类"_s);
     click(u"TBtnRefresh"_s);
-    EXPECT_EQ(shown(grid, u"CRKSL0"_s), (QStringList{u"d1:20"_s, u"d5:70"_s, u"d3:0"_s}));
+    EXPECT_EQ(shown(grid, u"CRKSL0"_s), (QStringList {u"d1:20"_s, u"d5:70"_s, u"d3:0"_s}));
     choose(u"ECmb_WZSX"_s, u"全部"_s);
 
     auto *supplier = child<TExpandComboBox>(u"ECmb_GHDW"_s);
     choose(u"ECmb_GHDW"_s, u"测试器械贸易有限公司"_s);
     click(u"TBtnRefresh"_s);
-    EXPECT_EQ(shown(grid, u"CRKSL0"_s), (QStringList{u"d2:200"_s, u"d2:5"_s}));
+    EXPECT_EQ(shown(grid, u"CRKSL0"_s), (QStringList {u"d2:200"_s, u"d2:5"_s}));
     // Typed text is the start of a supplier's name, taken as it is written.
     supplier->setEditText(u"测试医药"_s);
     click(u"TBtnRefresh"_s);
@@ -543,13 +545,13 @@ TEST_F(StockInQueryWindowTest, JournalCategoryAndSupplier)
     supplier->setEditText(u"测试_"_s);
     click(u"TBtnRefresh"_s);
     EXPECT_EQ(grid->gridModel()->rowCount(), 0);
-    const qlonglong quoted = confirmedOn(u"20240115"_s,
-                                         {{1, u"700"_s, u"100"_s, u"50.00"_s, u"350.00"_s}},
-                                         u"01"_s, u"O'Brien医药"_s);
+    const qlonglong quoted
+        = confirmedOn(u"20240115"_s, {{1, u"700"_s, u"100"_s, u"50.00"_s, u"350.00"_s}}, u"01"_s,
+                      u"O'Brien医药"_s);
     m_names.insert(quoted, u"quoted"_s);
     supplier->setEditText(u"O'Brien"_s);
     click(u"TBtnRefresh"_s);
-    EXPECT_EQ(shown(grid, u"CRKSL0"_s), QStringList{u"quoted:700"_s});
+    EXPECT_EQ(shown(grid, u"CRKSL0"_s), QStringList {u"quoted:700"_s});
     choose(u"ECmb_GHDW"_s, u"全部"_s);
     click(u"TBtnRefresh"_s);
     EXPECT_EQ(grid->gridModel()->rowCount(), 8);
