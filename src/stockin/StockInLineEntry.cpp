@@ -26,11 +26,6 @@ bool isEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-bool isAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
 bool lookupBusy(const TInputEditBDE *edit)
 {
     return edit->popup()->openPending() || edit->popup()->isVisible();

@@ -42,12 +42,12 @@ QString zeroUnitsPerPackageMessage()
     return u"该物资的包装转化率(每包装计量单位数)为零，不能入库！请先在物资字典中改正转化率。"_s;
 }
 
-namespace {
-
 bool isAsciiLetter(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
+
+namespace {
 
 int extFieldIndex(LineField field)
 {

@@ -38,6 +38,9 @@ bool isVendorReturnType(const QString &typeName);
 // The refusal of a material whose units per package are not a positive number.
 QString zeroUnitsPerPackageMessage();
 
+// A-Z or a-z: the keys that open the material lookup over its cell.
+bool isAsciiLetter(QChar c);
+
 // What becomes of a key typed into a grid column.
 enum class KeyVerdict {
     Accept,

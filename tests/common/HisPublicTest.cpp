@@ -13,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include "support/TestText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,11 +22,6 @@ using Kind = ScriptedPresenter::Kind;
 namespace {
 
 // Compared as UTF-8 so that a failure shows the Chinese text.
-std::string utf8(const QString &s)
-{
-    return s.toStdString();
-}
-
 // ---------------------------------------------------------------------------------------
 // Text checks, dates and times
 

@@ -5,15 +5,11 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include "support/TestText.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::string utf8(const QString &s)
-{
-    return s.toStdString();
-}
 
 class SqlHelpersTest : public DbTest
 {

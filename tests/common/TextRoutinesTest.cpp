@@ -1,15 +1,11 @@
 #include "common/TextRoutines.h"
 
 #include <gtest/gtest.h>
+#include "support/TestText.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::string utf8(const QString &s)
-{
-    return s.toStdString();
-}
 
 TEST(TextRoutines, IncNumberText)
 {

@@ -15,8 +15,6 @@ using namespace gridtest;
 
 namespace {
 
-const QMetaType kText = QMetaType::fromType<QString>();
-const QMetaType kInt = QMetaType::fromType<int>();
 const QMetaType kDouble = QMetaType::fromType<double>();
 
 class GridModelTest : public ::testing::Test

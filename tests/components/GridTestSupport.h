@@ -4,6 +4,7 @@
 // model tester's complaints.
 
 #include "components/GridColumn.h"
+#include "support/TestText.h"
 
 #include <QAbstractItemModelTester>
 #include <QStandardItemModel>
@@ -15,10 +16,8 @@
 
 namespace gridtest {
 
-inline std::string utf8(const QString &s)
-{
-    return s.toStdString();
-}
+inline const QMetaType kText = QMetaType::fromType<QString>();
+inline const QMetaType kInt = QMetaType::fromType<int>();
 
 // A source model whose header names its fields and their types, as a window's own
 // line model does.

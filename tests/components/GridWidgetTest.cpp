@@ -26,8 +26,6 @@ using namespace gridtest;
 
 namespace {
 
-const QMetaType kText = QMetaType::fromType<QString>();
-const QMetaType kInt = QMetaType::fromType<int>();
 
 // A window with one grid over a small line model.
 class GridWidgetTest : public ::testing::Test

@@ -18,15 +18,11 @@
 
 #include <memory>
 #include <stdexcept>
+#include "support/TestText.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::string utf8(const QString &s)
-{
-    return s.toStdString();
-}
 
 // A shown, active window with a few controls in tab order.
 class Form : public QWidget

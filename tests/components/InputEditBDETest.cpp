@@ -15,15 +15,11 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+#include "support/TestText.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::string utf8(const QString &s)
-{
-    return s.toStdString();
-}
 
 // A window that owns a staff lookup edit and a second control, and notes what the
 // edit held when an Enter reached the window.

@@ -3,15 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "support/TestText.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::string utf8(const QString &s)
-{
-    return s.toStdString();
-}
 
 // The material edit of the stock-in line: name and specification of the materials in
 // use, searched by pinyin initials.

@@ -4,15 +4,11 @@
 #include "StockInQueryData.h"
 
 #include "stockin/StockInQueryLists.h"
+#include "support/TestText.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::string utf8(const QString &s)
-{
-    return s.toStdString();
-}
 
 TEST(StockInQueryRules, LikePatternsMatchTypedTextLiterally)
 {
