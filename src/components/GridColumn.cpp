@@ -162,3 +162,42 @@ bool isNumberType(QMetaType type)
 {
     return isIntegerType(type) || type.id() == QMetaType::Double || type.id() == QMetaType::Float;
 }
+
+WzGridColumn ReadOnlyColumn(const QString &field, const QString &caption, int width)
+{
+    WzGridColumn c;
+    c.fieldName = field;
+    c.caption = caption;
+    c.width = width;
+    c.readOnly = true;
+    return c;
+}
+
+WzGridColumn NumberColumn(const QString &field, const QString &caption, int width,
+                          const QString &format)
+{
+    WzGridColumn c = ReadOnlyColumn(field, caption, width);
+    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    c.displayFormat = format;
+    return c;
+}
+
+WzGridColumn YmdColumn(const QString &field, const QString &caption, int width)
+{
+    WzGridColumn c = ReadOnlyColumn(field, caption, width);
+    c.ymdDate = true;
+    return c;
+}
+
+WzGridColumn WithFooter(WzGridColumn column, FooterKind kind, const QString &text)
+{
+    column.footerKind = kind;
+    column.footerText = text;
+    return column;
+}
+
+WzGridColumn HiddenColumn(WzGridColumn column, bool hide)
+{
+    column.visible = !hide;
+    return column;
+}

@@ -48,6 +48,16 @@ struct WzGridColumn
     QString footerText;
 };
 
+// Read-only columns as the list and query windows design them.
+WzGridColumn ReadOnlyColumn(const QString &field, const QString &caption, int width = 80);
+// Right-aligned, written in the number format (empty: as stored).
+WzGridColumn NumberColumn(const QString &field, const QString &caption, int width = 70,
+                          const QString &format = {});
+// A 'YYYYMMDD' date shown as "YYYY.MM.DD".
+WzGridColumn YmdColumn(const QString &field, const QString &caption, int width = 80);
+WzGridColumn WithFooter(WzGridColumn column, FooterKind kind, const QString &text = {});
+WzGridColumn HiddenColumn(WzGridColumn column, bool hide = true);
+
 // A grid column as it stands in the grid: what layouts save and restore. id tells the
 // grid's columns apart (the design position).
 struct GridColumnState

@@ -96,66 +96,67 @@ bool StockInFromDeptReturn(const QString &remark)
 }
 
 StockInFlow::StockInFlow(TfrmDB &dm, StockInFlowSettings settings)
-    : m_dm(dm)
-    , m_settings(std::move(settings))
+    : m_dm(dm), m_settings(std::move(settings))
 {
+}
+
+StockInRunResult StockInFlow::runDocuments(const QList<StockInFlowDoc> &docs,
+                                           const MakeCurrent &makeCurrent,
+                                           QString (*question)(const QString &number),
+                                           const DocumentStep &step)
+{
+    StockInRunResult result;
+    for (int i = 0; i < docs.size(); ++i) {
+        const StockInFlowDoc &doc = docs[i];
+        if (makeCurrent)
+            makeCurrent(i);
+        if (!AskYesNo(question(doc.number), StockInAskCaption())) {
+            result.outcome = StockInRunResult::Outcome::Declined;
+            return result;
+        }
+        if (!step(doc, result)) {
+            result.outcome = StockInRunResult::Outcome::Failed;
+            return result;
+        }
+    }
+    return result;
 }
 
 StockInRunResult StockInFlow::confirmDocuments(const QList<StockInFlowDoc> &docs,
                                                const MakeCurrent &makeCurrent)
 {
-    StockInRunResult result;
     StockInWorkflow workflow(m_dm);
-    for (int i = 0; i < docs.size(); ++i) {
-        const StockInFlowDoc &doc = docs[i];
-        if (makeCurrent)
-            makeCurrent(i);
-        if (!AskYesNo(ConfirmStockInQuestion(doc.number), StockInAskCaption())) {
-            result.outcome = StockInRunResult::Outcome::Declined;
-            return result;
-        }
-        try {
-            workflow.confirmStockIn(doc.id, m_settings.deptId, m_settings.userId,
-                                    m_settings.chosenConfirmDate() ? doc.stockInDate
-                                                                   : QString());
-        } catch (const DbError &e) {
-            result.outcome = StockInRunResult::Outcome::Failed;
-            result.error = ownMessage(e);
-            return result;
-        }
-        // The document is confirmed and stays so whatever its audit does.
-        ++result.done;
-        if (auditAfterConfirm(doc.id, result.error) == AuditStep::Failed) {
-            result.outcome = StockInRunResult::Outcome::Failed;
-            return result;
-        }
-    }
-    return result;
+    return runDocuments(docs, makeCurrent, ConfirmStockInQuestion,
+                        [&](const StockInFlowDoc &doc, StockInRunResult &result) {
+                            try {
+                                workflow.confirmStockIn(
+                                    doc.id, m_settings.deptId, m_settings.userId,
+                                    m_settings.chosenConfirmDate() ? doc.stockInDate : QString());
+                            } catch (const DbError &e) {
+                                result.error = ownMessage(e);
+                                return false;
+                            }
+                            // The document is confirmed and stays so whatever its audit does.
+                            ++result.done;
+                            return auditAfterConfirm(doc.id, result.error) != AuditStep::Failed;
+                        });
 }
 
 StockInRunResult StockInFlow::auditDocuments(const QList<StockInFlowDoc> &docs,
                                              const MakeCurrent &makeCurrent)
 {
-    StockInRunResult result;
     StockInWorkflow workflow(m_dm);
-    for (int i = 0; i < docs.size(); ++i) {
-        const StockInFlowDoc &doc = docs[i];
-        if (makeCurrent)
-            makeCurrent(i);
-        if (!AskYesNo(AuditStockInQuestion(doc.number), StockInAskCaption())) {
-            result.outcome = StockInRunResult::Outcome::Declined;
-            return result;
-        }
-        try {
-            workflow.auditStockIn(doc.id, m_settings.deptId, m_settings.userId);
-        } catch (const DbError &e) {
-            result.outcome = StockInRunResult::Outcome::Failed;
-            result.error = ownMessage(e);
-            return result;
-        }
-        ++result.done;
-    }
-    return result;
+    return runDocuments(docs, makeCurrent, AuditStockInQuestion,
+                        [&](const StockInFlowDoc &doc, StockInRunResult &result) {
+                            try {
+                                workflow.auditStockIn(doc.id, m_settings.deptId, m_settings.userId);
+                            } catch (const DbError &e) {
+                                result.error = ownMessage(e);
+                                return false;
+                            }
+                            ++result.done;
+                            return true;
+                        });
 }
 
 StockInVoidResult StockInFlow::voidDocument(const StockInFlowDoc &doc)

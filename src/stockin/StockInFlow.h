@@ -16,8 +16,8 @@ struct StockInFlowSettings
     qint64 userId = 0;
     qint64 deptId = 0;
     QString siteVariant = QStringLiteral("0"); // WZ_YYGXH
-    bool autoAudit = false;           // stock-in entry (1) of AutoAuditFlags is "Y"
-    bool askAudit = false;            // user option WZ_SFTSSH
+    bool autoAudit = false; // stock-in entry (1) of AutoAuditFlags is "Y"
+    bool askAudit = false; // user option WZ_SFTSSH
     bool askConfirmAfterSave = false; // user option WZ_SFTSQR
 
     // Site variant "3" stores the stock-in date the confirmer chose as the confirmation
@@ -31,9 +31,9 @@ struct StockInFlowSettings
 struct StockInFlowDoc
 {
     qint64 id = 0;
-    QString number;      // RCKDH0, trimmed
-    QString typeName;    // RCKBMC, trimmed
-    QString remark;      // BZ0000
+    QString number; // RCKDH0, trimmed
+    QString typeName; // RCKBMC, trimmed
+    QString remark; // BZ0000
     QString stockInDate; // RKRQ00 of the confirmation list ('YYYYMMDD'), site variant "3"
 };
 
@@ -121,6 +121,15 @@ public:
     StockInAfterSaveResult confirmAfterSave(qint64 docId, const QString &confirmDate = {});
 
 private:
+    // Changes one document after its question; false when it failed (the error is in
+    // the result).
+    using DocumentStep = std::function<bool(const StockInFlowDoc &doc, StockInRunResult &result)>;
+    // Asks for each document in turn and runs the step on it; the first No or the first
+    // failed step ends the run.
+    StockInRunResult runDocuments(const QList<StockInFlowDoc> &docs, const MakeCurrent &makeCurrent,
+                                  QString (*question)(const QString &number),
+                                  const DocumentStep &step);
+
     enum class AuditStep { None, Audited, Failed };
     AuditStep auditAfterConfirm(qint64 docId, StockInFlowError &error);
 

@@ -12,9 +12,11 @@
 
 #include <QDateEdit>
 #include <QItemSelectionModel>
+#include <QSplitter>
 #include <QSqlQueryModel>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -22,50 +24,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-WzGridColumn col(const QString &field, const QString &caption, int width = 80)
-{
-    WzGridColumn c;
-    c.fieldName = field;
-    c.caption = caption;
-    c.width = width;
-    c.readOnly = true;
-    return c;
-}
-
-WzGridColumn number(const QString &field, const QString &caption, int width = 70,
-                    const QString &format = {})
-{
-    WzGridColumn c = col(field, caption, width);
-    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    c.displayFormat = format;
-    return c;
-}
-
-WzGridColumn ymd(const QString &field, const QString &caption, int width = 80)
-{
-    WzGridColumn c = col(field, caption, width);
-    c.ymdDate = true;
-    return c;
-}
-
-WzGridColumn hidden(WzGridColumn c)
-{
-    c.visible = false;
-    return c;
-}
-
-WzGridColumn footer(WzGridColumn c, FooterKind kind, const QString &text = {})
-{
-    c.footerKind = kind;
-    c.footerText = text;
-    return c;
-}
-
 QList<WzGridColumn> extFields()
 {
     QList<WzGridColumn> columns;
     for (int i = 1; i <= 4; ++i)
-        columns << hidden(col(u"XZZD0%1"_s.arg(i), u"XZZD0%1"_s.arg(i)));
+        columns << HiddenColumn(ReadOnlyColumn(u"XZZD0%1"_s.arg(i), u"XZZD0%1"_s.arg(i)));
     return columns;
 }
 
@@ -73,78 +36,80 @@ QList<WzGridColumn> extFields()
 
 QList<WzGridColumn> ConfirmListColumns()
 {
-    return {col(u"RCKDH0"_s, u"入库单号"_s, 100),
-            col(u"BMMC00"_s, u"库存科室"_s, 100),
-            col(u"RCKBMC"_s, u"入库类别"_s, 80),
-            ymd(u"KDRQ00"_s, u"开单日期"_s, 80),
-            hidden(col(u"RKRQ00"_s, u"入库日期"_s, 66)),
-            col(u"FHBMMC"_s, u"供货单位"_s, 200),
-            col(u"CGYGXM"_s, u"采购员"_s, 70),
-            col(u"BZ0000"_s, u"备注"_s, 160)};
+    return {ReadOnlyColumn(u"RCKDH0"_s, u"入库单号"_s, 100),
+            ReadOnlyColumn(u"BMMC00"_s, u"库存科室"_s, 100),
+            ReadOnlyColumn(u"RCKBMC"_s, u"入库类别"_s, 80),
+            YmdColumn(u"KDRQ00"_s, u"开单日期"_s, 80),
+            HiddenColumn(ReadOnlyColumn(u"RKRQ00"_s, u"入库日期"_s, 66)),
+            ReadOnlyColumn(u"FHBMMC"_s, u"供货单位"_s, 200),
+            ReadOnlyColumn(u"CGYGXM"_s, u"采购员"_s, 70),
+            ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 160)};
 }
 
 QList<WzGridColumn> ConfirmLineColumns(const QString &amountFormat)
 {
-    QList<WzGridColumn> columns{
-        footer(col(u"FPH000"_s, u"发票号"_s, 80), FooterKind::Text, u"合计："_s),
-        footer(col(u"FPRQ00"_s, u"发票日期"_s, 70), FooterKind::Count),
-        col(u"WZMC00"_s, u"物质名称"_s, 133),
-        col(u"WZLBMC"_s, u"类别"_s, 80),
-        col(u"GGXH00"_s, u"规格+型号"_s, 156),
-        col(u"GG0000"_s, u"规格"_s, 63),
-        col(u"WZXH00"_s, u"型号"_s, 60),
-        col(u"BZDW00"_s, u"单位"_s, 41),
-        number(u"BZSL00"_s, u"数量"_s, 48),
-        number(u"CGJBZ0"_s, u"单价|(元)"_s, 69),
-        footer(number(u"ZJE000"_s, u"总金额"_s, 70, amountFormat), FooterKind::Sum),
-        number(u"WZJCL0"_s, u"加成率"_s, 49),
-        number(u"LSJ000"_s, u"零售单价"_s, 65),
-        col(u"CJMC00"_s, u"厂家"_s, 160),
-        col(u"PH0000"_s, u"批号"_s, 80),
-        number(u"YXQ000"_s, u"有效期(月)"_s, 81),
-        ymd(u"SXRQ00"_s, u"失效日期"_s, 80),
-        col(u"ZBXH00"_s, u"中标序号"_s, 86),
-        col(u"QGKSMC"_s, u"请购科室"_s, 106),
+    QList<WzGridColumn> columns {
+        WithFooter(ReadOnlyColumn(u"FPH000"_s, u"发票号"_s, 80), FooterKind::Text, u"合计："_s),
+        WithFooter(ReadOnlyColumn(u"FPRQ00"_s, u"发票日期"_s, 70), FooterKind::Count),
+        ReadOnlyColumn(u"WZMC00"_s, u"物质名称"_s, 133),
+        ReadOnlyColumn(u"WZLBMC"_s, u"类别"_s, 80),
+        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 156),
+        ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 63),
+        ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 60),
+        ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 41),
+        NumberColumn(u"BZSL00"_s, u"数量"_s, 48),
+        NumberColumn(u"CGJBZ0"_s, u"单价|(元)"_s, 69),
+        WithFooter(NumberColumn(u"ZJE000"_s, u"总金额"_s, 70, amountFormat), FooterKind::Sum),
+        NumberColumn(u"WZJCL0"_s, u"加成率"_s, 49),
+        NumberColumn(u"LSJ000"_s, u"零售单价"_s, 65),
+        ReadOnlyColumn(u"CJMC00"_s, u"厂家"_s, 160),
+        ReadOnlyColumn(u"PH0000"_s, u"批号"_s, 80),
+        NumberColumn(u"YXQ000"_s, u"有效期(月)"_s, 81),
+        YmdColumn(u"SXRQ00"_s, u"失效日期"_s, 80),
+        ReadOnlyColumn(u"ZBXH00"_s, u"中标序号"_s, 86),
+        ReadOnlyColumn(u"QGKSMC"_s, u"请购科室"_s, 106),
     };
     columns << extFields();
-    columns << col(u"PZWH00"_s, u"注册证号"_s, 100) << hidden(col(u"MJPH00"_s, u"灭菌批号"_s, 120))
-            << hidden(col(u"TXM000"_s, u"条形码"_s, 120))
-            << number(u"ZBDJ00"_s, u"中标单价"_s, 65) << col(u"ZBDW00"_s, u"中标单位"_s, 100);
+    columns << ReadOnlyColumn(u"PZWH00"_s, u"注册证号"_s, 100)
+            << HiddenColumn(ReadOnlyColumn(u"MJPH00"_s, u"灭菌批号"_s, 120))
+            << HiddenColumn(ReadOnlyColumn(u"TXM000"_s, u"条形码"_s, 120))
+            << NumberColumn(u"ZBDJ00"_s, u"中标单价"_s, 65)
+            << ReadOnlyColumn(u"ZBDW00"_s, u"中标单位"_s, 100);
     return columns;
 }
 
 QList<WzGridColumn> AuditListColumns()
 {
-    return {col(u"RCKDH0"_s, u"入库单号"_s, 100),
-            col(u"RCKBMC"_s, u"入库类型"_s, 80),
-            col(u"BMMC00"_s, u"库存科室"_s, 100),
-            ymd(u"KDRQ00"_s, u"开单日期"_s, 80),
-            ymd(u"QRRQ00"_s, u"确认日期"_s, 80),
-            col(u"CGYGXM"_s, u"采购员"_s, 70),
-            col(u"FHBMMC"_s, u"供货单位"_s, 200),
-            col(u"BZ0000"_s, u"备注"_s, 160)};
+    return {ReadOnlyColumn(u"RCKDH0"_s, u"入库单号"_s, 100),
+            ReadOnlyColumn(u"RCKBMC"_s, u"入库类型"_s, 80),
+            ReadOnlyColumn(u"BMMC00"_s, u"库存科室"_s, 100),
+            YmdColumn(u"KDRQ00"_s, u"开单日期"_s, 80),
+            YmdColumn(u"QRRQ00"_s, u"确认日期"_s, 80),
+            ReadOnlyColumn(u"CGYGXM"_s, u"采购员"_s, 70),
+            ReadOnlyColumn(u"FHBMMC"_s, u"供货单位"_s, 200),
+            ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 160)};
 }
 
 QList<WzGridColumn> AuditLineColumns(const QString &amountFormat)
 {
-    QList<WzGridColumn> columns{
-        footer(col(u"FPH000"_s, u"发票号"_s, 80), FooterKind::Text, u"合计："_s),
-        footer(col(u"FPRQ00"_s, u"发票日期"_s, 70), FooterKind::Count),
-        col(u"WZMC00"_s, u"物品名称"_s, 133),
-        col(u"GGXH00"_s, u"规格+型号"_s, 156),
-        col(u"GG0000"_s, u"规格"_s, 63),
-        col(u"WZXH00"_s, u"型号"_s, 60),
-        col(u"WZLBMC"_s, u"类别"_s, 80),
-        col(u"BZDW00"_s, u"单位"_s, 41),
-        number(u"CGJBZ0"_s, u"单价"_s, 69),
-        number(u"BZSL00"_s, u"数量"_s, 48),
-        footer(number(u"ZJE000"_s, u"入库金额"_s, 70, amountFormat), FooterKind::Sum),
-        number(u"WZJCL0"_s, u"加成率"_s, 49),
-        number(u"LSJ000"_s, u"零售单价"_s, 65),
-        col(u"PH0000"_s, u"批次"_s, 80),
-        number(u"YXQ000"_s, u"有效期(月)"_s, 81),
-        col(u"ZBXH00"_s, u"中标序号"_s, 86),
-        col(u"QGKSMC"_s, u"请购科室"_s, 106),
+    QList<WzGridColumn> columns {
+        WithFooter(ReadOnlyColumn(u"FPH000"_s, u"发票号"_s, 80), FooterKind::Text, u"合计："_s),
+        WithFooter(ReadOnlyColumn(u"FPRQ00"_s, u"发票日期"_s, 70), FooterKind::Count),
+        ReadOnlyColumn(u"WZMC00"_s, u"物品名称"_s, 133),
+        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 156),
+        ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 63),
+        ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 60),
+        ReadOnlyColumn(u"WZLBMC"_s, u"类别"_s, 80),
+        ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 41),
+        NumberColumn(u"CGJBZ0"_s, u"单价"_s, 69),
+        NumberColumn(u"BZSL00"_s, u"数量"_s, 48),
+        WithFooter(NumberColumn(u"ZJE000"_s, u"入库金额"_s, 70, amountFormat), FooterKind::Sum),
+        NumberColumn(u"WZJCL0"_s, u"加成率"_s, 49),
+        NumberColumn(u"LSJ000"_s, u"零售单价"_s, 65),
+        ReadOnlyColumn(u"PH0000"_s, u"批次"_s, 80),
+        NumberColumn(u"YXQ000"_s, u"有效期(月)"_s, 81),
+        ReadOnlyColumn(u"ZBXH00"_s, u"中标序号"_s, 86),
+        ReadOnlyColumn(u"QGKSMC"_s, u"请购科室"_s, 106),
     };
     columns << extFields();
     return columns;
@@ -234,8 +199,8 @@ void AddListNavigator(QToolBar *toolBar, WzDataGrid *grid,
     };
     toolBar->addSeparator();
     for (const auto &m : moves) {
-        QToolButton *button = MakeToolButton(toolBar, QString::fromUtf16(m.name),
-                                             QString::fromUtf16(m.caption));
+        QToolButton *button
+            = MakeToolButton(toolBar, QString::fromUtf16(m.name), QString::fromUtf16(m.caption));
         button->setToolTip(QString::fromUtf16(m.hint));
         const Step step = m.step;
         QObject::connect(button, &QToolButton::clicked, toolBar, [grid, moveTo, step] {
@@ -274,4 +239,98 @@ TfrmDB &StockInDataModule()
 void ShowStockInDbError(const DbError &error)
 {
     ShowErrorDialog(u"错误"_s, error.message(), error.databaseText());
+}
+
+StockInFlowPanes::StockInFlowPanes(QWidget *owner, const QList<WzGridColumn> &listColumns,
+                                   const QList<WzGridColumn> &lineColumns)
+{
+    docs = new StockInDocListModel(owner);
+    list = new WzDataGrid(owner);
+    list->setObjectName(u"DBGridEhWRKD"_s);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setColumns(listColumns);
+    list->setSourceModel(docs);
+
+    lineRows = new QSqlQueryModel(owner);
+    lineRows->clear(); // until it runs, a query model offers rows to fetch for ever
+    lines = new WzDataGrid(owner);
+    lines->setObjectName(u"DBGridEhWRKMX"_s);
+    lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lines->setColumns(lineColumns);
+    lines->setSourceModel(lineRows);
+    lines->setFooterVisible(true);
+
+    splitter = new QSplitter(Qt::Vertical, owner);
+    splitter->setObjectName(u"Splitter1"_s);
+    splitter->addWidget(list);
+    splitter->addWidget(lines);
+}
+
+void StockInFlowPanes::layOut(QWidget *owner, QToolBar *toolBar, QWidget *header)
+{
+    auto *layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(header);
+    layout->addWidget(splitter, 1);
+}
+
+StockInFlowDoc StockInFlowPanes::currentDocument() const
+{
+    const QModelIndex current = list->currentIndex();
+    if (!current.isValid())
+        return {};
+    return docs->document(list->gridModel()->sourceRow(current.row()));
+}
+
+QList<StockInFlowDoc> StockInFlowPanes::documentsAt(const QList<int> &rows) const
+{
+    QList<StockInFlowDoc> result;
+    for (int row : rows)
+        result << docs->document(list->gridModel()->sourceRow(row));
+    return result;
+}
+
+void StockInFlowPanes::makeRowCurrent(int row)
+{
+    const int column = std::max(0, list->currentIndex().column());
+    list->selectionModel()->setCurrentIndex(list->gridModel()->index(row, column),
+                                            QItemSelectionModel::NoUpdate);
+    list->scrollTo(list->currentIndex());
+}
+
+void StockInFlowPanes::showLines(const StockInListQuery *query)
+{
+    try {
+        if (query)
+            ReadLinesModel(*lineRows, *query);
+        else
+            lineRows->clear();
+    } catch (const DbError &e) {
+        ShowStockInDbError(e);
+    }
+}
+
+void StockInFlowPanes::applyLineFieldRules(const WzParameters &params)
+{
+    ShowGridField(*lines, u"WZJCL0"_s, params.WZ_SFXSJCL.trimmed() == u"Y"_s);
+    ShowGridField(*lines, u"LSJ000"_s, params.WZ_SFXSLSJ.trimmed() == u"Y"_s);
+    const bool combined = params.WZ_YYGXH.trimmed() == u"9"_s;
+    ShowGridField(*lines, u"GGXH00"_s, combined);
+    ShowGridField(*lines, u"GG0000"_s, !combined);
+    ShowGridField(*lines, u"WZXH00"_s, !combined);
+}
+
+void StockInFlowPanes::reread(const std::function<void()> &read)
+{
+    list->setFocus();
+    list->clearFilter();
+    try {
+        read();
+    } catch (const DbError &e) {
+        ShowStockInDbError(e);
+    }
 }

@@ -9,12 +9,15 @@
 
 class DbError;
 class QDateEdit;
+class QSplitter;
 class QSqlQueryModel;
 class QToolBar;
 class QToolButton;
 class QWidget;
 class TfrmDB;
+class StockInDocListModel;
 class WzDataGrid;
+struct StockInFlowDoc;
 struct StockInListQuery;
 struct WzParameters;
 
@@ -54,3 +57,36 @@ void AddListNavigator(QToolBar *toolBar, WzDataGrid *grid,
 TfrmDB &StockInDataModule();
 // A database error in the error dialog: its message, the server's text behind it.
 void ShowStockInDbError(const DbError &error);
+
+// The document list above and the lines of its current document below, as the
+// confirmation and audit windows show them. The widgets and models belong to the owner.
+class StockInFlowPanes
+{
+public:
+    StockInFlowPanes(QWidget *owner, const QList<WzGridColumn> &listColumns,
+                     const QList<WzGridColumn> &lineColumns);
+
+    // The tool bar and the header over the two grids, filling the owner.
+    void layOut(QWidget *owner, QToolBar *toolBar, QWidget *header);
+
+    // The document of the current row; an empty one (id 0) when there is none.
+    StockInFlowDoc currentDocument() const;
+    // The documents of those grid rows, in that order.
+    QList<StockInFlowDoc> documentsAt(const QList<int> &rows) const;
+    // Makes the grid row current without touching the selection.
+    void makeRowCurrent(int row);
+    // Shows the lines the query reads, or none; a database error goes to the error dialog.
+    void showLines(const StockInListQuery *query);
+    // The rules both windows apply to the line columns when shown: markup and retail
+    // price by their switches, the specification columns by the site variant.
+    void applyLineFieldRules(const WzParameters &params);
+    // Focus on the list, its filter cleared, the list read again by read (which throws
+    // DbError; the error goes to the error dialog).
+    void reread(const std::function<void()> &read);
+
+    WzDataGrid *list = nullptr;
+    WzDataGrid *lines = nullptr;
+    StockInDocListModel *docs = nullptr;
+    QSqlQueryModel *lineRows = nullptr;
+    QSplitter *splitter = nullptr;
+};

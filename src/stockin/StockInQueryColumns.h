@@ -10,10 +10,6 @@ struct WzParameters;
 // The grid columns of the stock-in query windows, with what the system parameters
 // show, hide and caption already applied; the windows only hand them to their grids.
 
-// The display format of amounts by WZ_SYDJJEBLSWXS: "0.0000" for "4", "0.000" for "3",
-// "0.00" otherwise.
-QString amountDisplayFormat(const QString &decimalsParameter);
-
 // Lines of the stock-in query (DBGridEh1 of TfrmWZ_WZRKCX).
 QList<WzGridColumn> stockInLineColumns(const WzParameters &params);
 // Documents of the stock-in query in site variant "9" (DBGridEh2).

@@ -1,7 +1,6 @@
 #include "stockin/TfrmWZ_WZRKQR.h"
 
 #include "common/AmountRounding.h"
-#include "common/DbError.h"
 #include "common/HandOff.h"
 #include "common/Parameters.h"
 #include "common/ServerClock.h"
@@ -19,13 +18,8 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSplitter>
-#include <QSqlQueryModel>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -35,8 +29,7 @@ const QString kYmd = u"yyyyMMdd"_s;
 
 } // namespace
 
-TfrmWZ_WZRKQR::TfrmWZ_WZRKQR(QWidget *parent)
-    : TfrmOperateModel(parent)
+TfrmWZ_WZRKQR::TfrmWZ_WZRKQR(QWidget *parent) : TfrmOperateModel(parent)
 {
     setObjectName(u"frmWZ_WZRKQR"_s);
     setWindowTitle(u"入库单确认"_s);
@@ -47,7 +40,7 @@ TfrmWZ_WZRKQR::~TfrmWZ_WZRKQR() = default;
 
 QSqlQueryModel *TfrmWZ_WZRKQR::lineModel() const
 {
-    return m_lineRows;
+    return m_panes->lineRows;
 }
 
 void TfrmWZ_WZRKQR::buildLayout()
@@ -98,40 +91,15 @@ void TfrmWZ_WZRKQR::buildLayout()
 
     const QString amountFormat
         = AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS.trimmed()));
-
-    m_docs = new StockInDocListModel(this);
-    m_list = new WzDataGrid(this);
-    m_list->setObjectName(u"DBGridEhWRKD"_s);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setColumns(ConfirmListColumns());
-    m_list->setSourceModel(m_docs);
+    m_panes = std::make_unique<StockInFlowPanes>(this, ConfirmListColumns(),
+                                                 ConfirmLineColumns(amountFormat));
+    m_list = m_panes->list;
+    m_lines = m_panes->lines;
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmWZ_WZRKQR::currentDocumentChanged);
     connect(m_list, &QAbstractItemView::doubleClicked, this, &TfrmWZ_WZRKQR::TBtnModifyClick);
-    AddListNavigator(toolBar, m_list, [this](int row) { makeRowCurrent(row); });
-
-    m_lineRows = new QSqlQueryModel(this);
-    m_lineRows->clear(); // until it runs, a query model offers rows to fetch for ever
-    m_lines = new WzDataGrid(this);
-    m_lines->setObjectName(u"DBGridEhWRKMX"_s);
-    m_lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lines->setColumns(ConfirmLineColumns(amountFormat));
-    m_lines->setSourceModel(m_lineRows);
-    m_lines->setFooterVisible(true);
-
-    auto *splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setObjectName(u"Splitter1"_s);
-    splitter->addWidget(m_list);
-    splitter->addWidget(m_lines);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(toolBar);
-    layout->addWidget(header);
-    layout->addWidget(splitter, 1);
+    AddListNavigator(toolBar, m_list, [this](int row) { m_panes->makeRowCurrent(row); });
+    m_panes->layOut(this, toolBar, header);
 }
 
 void TfrmWZ_WZRKQR::FormShow()
@@ -142,12 +110,8 @@ void TfrmWZ_WZRKQR::FormShow()
     m_start->setDate(today);
     m_end->setDate(today);
 
-    ShowGridField(*m_lines, u"WZJCL0"_s, params.WZ_SFXSJCL.trimmed() == u"Y"_s);
-    ShowGridField(*m_lines, u"LSJ000"_s, params.WZ_SFXSLSJ.trimmed() == u"Y"_s);
+    m_panes->applyLineFieldRules(params);
     const bool combined = variant == u"9"_s;
-    ShowGridField(*m_lines, u"GGXH00"_s, combined);
-    ShowGridField(*m_lines, u"GG0000"_s, !combined);
-    ShowGridField(*m_lines, u"WZXH00"_s, !combined);
     ShowGridField(*m_lines, u"YXQ000"_s, !combined);
     ShowGridField(*m_lines, u"ZBXH00"_s, !combined);
     ShowGridField(*m_lines, u"QGKSMC"_s, !combined);
@@ -182,35 +146,14 @@ void TfrmWZ_WZRKQR::FormShow()
 void TfrmWZ_WZRKQR::readList()
 {
     const StockInListDates dates = StockInQueryDates(m_start->date(), m_end->date());
-    m_docs->read(ConfirmListQuery(session().DeptId, dates));
-    if (m_docs->rowCount() == 0)
+    m_panes->docs->read(ConfirmListQuery(session().DeptId, dates));
+    if (m_panes->docs->rowCount() == 0)
         currentDocumentChanged();
-}
-
-int TfrmWZ_WZRKQR::currentSourceRow() const
-{
-    const QModelIndex current = m_list->currentIndex();
-    if (!current.isValid())
-        return -1;
-    return m_list->gridModel()->sourceRow(current.row());
-}
-
-StockInFlowDoc TfrmWZ_WZRKQR::currentDocument() const
-{
-    return m_docs->document(currentSourceRow());
-}
-
-void TfrmWZ_WZRKQR::makeRowCurrent(int row)
-{
-    const int column = std::max(0, m_list->currentIndex().column());
-    m_list->selectionModel()->setCurrentIndex(m_list->gridModel()->index(row, column),
-                                              QItemSelectionModel::NoUpdate);
-    m_list->scrollTo(m_list->currentIndex());
 }
 
 void TfrmWZ_WZRKQR::currentDocumentChanged()
 {
-    const StockInFlowDoc doc = currentDocument();
+    const StockInFlowDoc doc = m_panes->currentDocument();
     if (m_chosenDate && doc.id != 0) {
         const QDate chosen = QDate::fromString(doc.stockInDate, kYmd);
         if (chosen.isValid()) {
@@ -218,13 +161,11 @@ void TfrmWZ_WZRKQR::currentDocumentChanged()
             m_rkDate->setDate(chosen);
         }
     }
-    try {
-        if (doc.id == 0)
-            m_lineRows->clear();
-        else
-            ReadLinesModel(*m_lineRows, ConfirmLinesQuery(doc.id));
-    } catch (const DbError &e) {
-        ShowStockInDbError(e);
+    if (doc.id == 0) {
+        m_panes->showLines(nullptr);
+    } else {
+        const StockInListQuery lines = ConfirmLinesQuery(doc.id);
+        m_panes->showLines(&lines);
     }
 }
 
@@ -245,14 +186,12 @@ void TfrmWZ_WZRKQR::TBtnConfirmClick()
     const QList<int> rows = SelectedGridRows(*m_list);
     if (rows.isEmpty())
         return;
-    QList<StockInFlowDoc> docs;
-    for (int row : rows)
-        docs << m_docs->document(m_list->gridModel()->sourceRow(row));
+    const QList<StockInFlowDoc> docs = m_panes->documentsAt(rows);
     StockInFlow flow(StockInDataModule(), StockInFlowSettings::current());
     // Print offers after confirming belong to the printing of documents, which this
     // program does not have yet; the run goes straight on to the audit.
     const StockInRunResult result
-        = flow.confirmDocuments(docs, [&](int index) { makeRowCurrent(rows[index]); });
+        = flow.confirmDocuments(docs, [&](int index) { m_panes->makeRowCurrent(rows[index]); });
     if (result.outcome == StockInRunResult::Outcome::Failed)
         ShowStockInFlowError(result.error);
     if (result.rereadList())
@@ -261,18 +200,12 @@ void TfrmWZ_WZRKQR::TBtnConfirmClick()
 
 void TfrmWZ_WZRKQR::TBtnRefreshClick()
 {
-    m_list->setFocus();
-    m_list->clearFilter();
-    try {
-        readList();
-    } catch (const DbError &e) {
-        ShowStockInDbError(e);
-    }
+    m_panes->reread([this] { readList(); });
 }
 
 void TfrmWZ_WZRKQR::TBtnModifyClick()
 {
-    const StockInFlowDoc doc = currentDocument();
+    const StockInFlowDoc doc = m_panes->currentDocument();
     if (StockInFromDeptReturn(doc.remark))
         return;
     handOff().EditDocId = doc.id != 0 ? QString::number(doc.id) : QString();
@@ -286,7 +219,7 @@ void TfrmWZ_WZRKQR::TBtnModifyClick()
 void TfrmWZ_WZRKQR::ToolButton1Click()
 {
     StockInFlow flow(StockInDataModule(), StockInFlowSettings::current());
-    const StockInVoidResult result = flow.voidDocument(currentDocument());
+    const StockInVoidResult result = flow.voidDocument(m_panes->currentDocument());
     switch (result.outcome) {
     case StockInVoidResult::Outcome::Voided:
         TBtnRefreshClick();
@@ -356,8 +289,8 @@ void TfrmWZ_WZRKQR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (row >= 0 && row < rows - 1)
-            m_lines->setCurrentIndex(m_lines->gridModel()->index(row + 1,
-                                                                 m_lines->currentIndex().column()));
+            m_lines->setCurrentIndex(
+                m_lines->gridModel()->index(row + 1, m_lines->currentIndex().column()));
         key = 0;
         break;
     default:

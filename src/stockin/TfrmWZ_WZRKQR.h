@@ -2,12 +2,13 @@
 
 #include "components/UnitOperateModel.h"
 
+#include <memory>
+
 class QDateEdit;
 class QLabel;
 class QSqlQueryModel;
-class StockInDocListModel;
+class StockInFlowPanes;
 class WzDataGrid;
-struct StockInFlowDoc;
 
 // "入库单确认": the storeroom's entered stock-ins, confirmed (posted to stock), voided or
 // handed back to the input window. The rules live in StockInFlow and StockInFlowLists;
@@ -41,14 +42,10 @@ private:
     void readList();
     void currentDocumentChanged();
     void RKDateChange();
-    void makeRowCurrent(int row);
-    StockInFlowDoc currentDocument() const;
-    int currentSourceRow() const;
 
+    std::unique_ptr<StockInFlowPanes> m_panes;
     WzDataGrid *m_list = nullptr;
     WzDataGrid *m_lines = nullptr;
-    StockInDocListModel *m_docs = nullptr;
-    QSqlQueryModel *m_lineRows = nullptr;
     QDateEdit *m_start = nullptr;
     QDateEdit *m_end = nullptr;
     QLabel *m_rkDateLabel = nullptr;

@@ -1,7 +1,6 @@
 #include "stockin/TfrmWZ_WZRKSH.h"
 
 #include "common/AmountRounding.h"
-#include "common/DbError.h"
 #include "common/ServerClock.h"
 #include "common/Session.h"
 #include "common/WzParams.h"
@@ -16,16 +15,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSplitter>
 #include <QSqlQueryModel>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-TfrmWZ_WZRKSH::TfrmWZ_WZRKSH(QWidget *parent)
-    : TfrmOperateModel(parent)
+TfrmWZ_WZRKSH::TfrmWZ_WZRKSH(QWidget *parent) : TfrmOperateModel(parent)
 {
     setObjectName(u"frmWZ_WZRKSH"_s);
     setWindowTitle(u"入库单审核"_s);
@@ -33,6 +29,11 @@ TfrmWZ_WZRKSH::TfrmWZ_WZRKSH(QWidget *parent)
 }
 
 TfrmWZ_WZRKSH::~TfrmWZ_WZRKSH() = default;
+
+QSqlQueryModel *TfrmWZ_WZRKSH::lineModel() const
+{
+    return m_panes->lineRows;
+}
 
 void TfrmWZ_WZRKSH::buildLayout()
 {
@@ -75,39 +76,15 @@ void TfrmWZ_WZRKSH::buildLayout()
     const QString amountFormat
         = AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS.trimmed()));
 
-    m_docs = new StockInDocListModel(this);
-    m_list = new WzDataGrid(this);
-    m_list->setObjectName(u"DBGridEhWRKD"_s);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setColumns(AuditListColumns());
-    m_list->setSourceModel(m_docs);
+    m_panes = std::make_unique<StockInFlowPanes>(this, AuditListColumns(),
+                                                 AuditLineColumns(amountFormat));
+    m_list = m_panes->list;
+    m_lines = m_panes->lines;
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmWZ_WZRKSH::currentDocumentChanged);
     connect(m_list, &QAbstractItemView::clicked, this, &TfrmWZ_WZRKSH::currentDocumentChanged);
-    AddListNavigator(toolBar, m_list, [this](int row) { makeRowCurrent(row); });
-
-    m_lineRows = new QSqlQueryModel(this);
-    m_lineRows->clear(); // until it runs, a query model offers rows to fetch for ever
-    m_lines = new WzDataGrid(this);
-    m_lines->setObjectName(u"DBGridEhWRKMX"_s);
-    m_lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lines->setColumns(AuditLineColumns(amountFormat));
-    m_lines->setSourceModel(m_lineRows);
-    m_lines->setFooterVisible(true);
-
-    auto *splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setObjectName(u"Splitter1"_s);
-    splitter->addWidget(m_list);
-    splitter->addWidget(m_lines);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(toolBar);
-    layout->addWidget(header);
-    layout->addWidget(splitter, 1);
+    AddListNavigator(toolBar, m_list, [this](int row) { m_panes->makeRowCurrent(row); });
+    m_panes->layOut(this, toolBar, header);
 }
 
 void TfrmWZ_WZRKSH::FormShow()
@@ -116,12 +93,7 @@ void TfrmWZ_WZRKSH::FormShow()
     const QDate today = ServerClock::now().date();
     m_start->setDate(today);
     m_end->setDate(today);
-    ShowGridField(*m_lines, u"WZJCL0"_s, params.WZ_SFXSJCL.trimmed() == u"Y"_s);
-    ShowGridField(*m_lines, u"LSJ000"_s, params.WZ_SFXSLSJ.trimmed() == u"Y"_s);
-    const bool combined = params.WZ_YYGXH.trimmed() == u"9"_s;
-    ShowGridField(*m_lines, u"GGXH00"_s, combined);
-    ShowGridField(*m_lines, u"GG0000"_s, !combined);
-    ShowGridField(*m_lines, u"WZXH00"_s, !combined);
+    m_panes->applyLineFieldRules(params);
     ApplyExtFieldColumns(*m_lines, params);
     TBtnRefreshClick();
 }
@@ -135,37 +107,19 @@ void TfrmWZ_WZRKSH::FormActivate()
 void TfrmWZ_WZRKSH::readList()
 {
     const StockInListDates dates = StockInQueryDates(m_start->date(), m_end->date());
-    m_docs->read(AuditListQuery(session().DeptId, dates, m_number->text()));
-    if (m_docs->rowCount() == 0)
+    m_panes->docs->read(AuditListQuery(session().DeptId, dates, m_number->text()));
+    if (m_panes->docs->rowCount() == 0)
         currentDocumentChanged();
-}
-
-StockInFlowDoc TfrmWZ_WZRKSH::currentDocument() const
-{
-    const QModelIndex current = m_list->currentIndex();
-    if (!current.isValid())
-        return {};
-    return m_docs->document(m_list->gridModel()->sourceRow(current.row()));
-}
-
-void TfrmWZ_WZRKSH::makeRowCurrent(int row)
-{
-    const int column = std::max(0, m_list->currentIndex().column());
-    m_list->selectionModel()->setCurrentIndex(m_list->gridModel()->index(row, column),
-                                              QItemSelectionModel::NoUpdate);
-    m_list->scrollTo(m_list->currentIndex());
 }
 
 void TfrmWZ_WZRKSH::currentDocumentChanged()
 {
-    const StockInFlowDoc doc = currentDocument();
-    try {
-        if (doc.id == 0)
-            m_lineRows->clear();
-        else
-            ReadLinesModel(*m_lineRows, AuditLinesQuery(doc.id));
-    } catch (const DbError &e) {
-        ShowStockInDbError(e);
+    const StockInFlowDoc doc = m_panes->currentDocument();
+    if (doc.id == 0) {
+        m_panes->showLines(nullptr);
+    } else {
+        const StockInListQuery lines = AuditLinesQuery(doc.id);
+        m_panes->showLines(&lines);
     }
 }
 
@@ -178,14 +132,12 @@ void TfrmWZ_WZRKSH::TBtnConfirmClick()
         TBtnRefreshClick();
         return;
     }
-    QList<StockInFlowDoc> docs;
-    for (int row : rows)
-        docs << m_docs->document(m_list->gridModel()->sourceRow(row));
+    const QList<StockInFlowDoc> docs = m_panes->documentsAt(rows);
     StockInFlow flow(StockInDataModule(), StockInFlowSettings::current());
     // The print offer after each audit belongs to the printing of documents, which this
     // program does not have yet.
     const StockInRunResult result
-        = flow.auditDocuments(docs, [&](int index) { makeRowCurrent(rows[index]); });
+        = flow.auditDocuments(docs, [&](int index) { m_panes->makeRowCurrent(rows[index]); });
     if (result.outcome == StockInRunResult::Outcome::Failed)
         ShowStockInFlowError(result.error);
     if (result.rereadList())
@@ -194,13 +146,7 @@ void TfrmWZ_WZRKSH::TBtnConfirmClick()
 
 void TfrmWZ_WZRKSH::TBtnRefreshClick()
 {
-    m_list->setFocus();
-    m_list->clearFilter();
-    try {
-        readList();
-    } catch (const DbError &e) {
-        ShowStockInDbError(e);
-    }
+    m_panes->reread([this] { readList(); });
 }
 
 void TfrmWZ_WZRKSH::TBtnExitClick()
@@ -214,9 +160,9 @@ void TfrmWZ_WZRKSH::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers
     if (!(shift & Qt::AltModifier))
         return;
     QWidget *target = key == Qt::Key_1 ? static_cast<QWidget *>(m_start)
-                      : key == Qt::Key_2 ? static_cast<QWidget *>(m_end)
-                      : key == Qt::Key_3 ? static_cast<QWidget *>(m_number)
-                                         : nullptr;
+        : key == Qt::Key_2             ? static_cast<QWidget *>(m_end)
+        : key == Qt::Key_3             ? static_cast<QWidget *>(m_number)
+                                       : nullptr;
     if (target) {
         target->setFocus();
         key = 0;

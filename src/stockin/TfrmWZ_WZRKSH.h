@@ -2,12 +2,13 @@
 
 #include "components/UnitOperateModel.h"
 
+#include <memory>
+
 class QDateEdit;
 class QLineEdit;
 class QSqlQueryModel;
-class StockInDocListModel;
+class StockInFlowPanes;
 class WzDataGrid;
-struct StockInFlowDoc;
 
 // "入库单审核": the storeroom's confirmed stock-ins, audited one by one after a question
 // each. Auditing changes only the status and the auditor's stamp; the goods were posted
@@ -21,7 +22,7 @@ public:
 
     WzDataGrid *documentGrid() const { return m_list; }
     WzDataGrid *lineGrid() const { return m_lines; }
-    QSqlQueryModel *lineModel() const { return m_lineRows; }
+    QSqlQueryModel *lineModel() const;
 
     void TBtnConfirmClick();
     void TBtnRefreshClick();
@@ -36,13 +37,10 @@ private:
     void buildLayout();
     void readList();
     void currentDocumentChanged();
-    void makeRowCurrent(int row);
-    StockInFlowDoc currentDocument() const;
 
+    std::unique_ptr<StockInFlowPanes> m_panes;
     WzDataGrid *m_list = nullptr;
     WzDataGrid *m_lines = nullptr;
-    StockInDocListModel *m_docs = nullptr;
-    QSqlQueryModel *m_lineRows = nullptr;
     QDateEdit *m_start = nullptr;
     QDateEdit *m_end = nullptr;
     QLineEdit *m_number = nullptr;
