@@ -11,6 +11,8 @@
 #include "common/Messages.h"
 
 #include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QItemSelectionModel>
 #include <QSplitter>
 #include <QSqlQueryModel>
@@ -179,6 +181,21 @@ QDateEdit *MakeDatePicker(QWidget *parent, const QString &name)
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(u"yyyy.MM.dd"_s);
     return picker;
+}
+
+QHBoxLayout *MakeDateRangeRow(QWidget *header, const QString &caption, QDateEdit *&start,
+                              QDateEdit *&end)
+{
+    auto *row = new QHBoxLayout(header);
+    row->addWidget(new QLabel(caption, header));
+    start = MakeDatePicker(header, u"DateStart"_s);
+    row->addWidget(start);
+    row->addWidget(new QLabel(u"(&1)"_s, header));
+    row->addWidget(new QLabel(u"--"_s, header));
+    end = MakeDatePicker(header, u"DateEnd"_s);
+    row->addWidget(end);
+    row->addWidget(new QLabel(u"(&2)"_s, header));
+    return row;
 }
 
 void AddListNavigator(QToolBar *toolBar, WzDataGrid *grid,

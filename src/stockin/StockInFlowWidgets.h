@@ -9,6 +9,7 @@
 
 class DbError;
 class QDateEdit;
+class QHBoxLayout;
 class QSplitter;
 class QSqlQueryModel;
 class QToolBar;
@@ -49,6 +50,10 @@ QList<int> SelectedGridRows(const WzDataGrid &grid);
 QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &caption);
 // A date picker with a drop-down calendar, showing "YYYY.MM.DD".
 QDateEdit *MakeDatePicker(QWidget *parent, const QString &name);
+// The header row "caption [start] (&1) -- [end] (&2)" with the pickers DateStart and
+// DateEnd; what else the header shows goes after them on the returned layout.
+QHBoxLayout *MakeDateRangeRow(QWidget *header, const QString &caption, QDateEdit *&start,
+                              QDateEdit *&end);
 // The navigator over a list (first, prior, next, last); moveTo makes a row current.
 void AddListNavigator(QToolBar *toolBar, WzDataGrid *grid,
                       const std::function<void(int row)> &moveTo);

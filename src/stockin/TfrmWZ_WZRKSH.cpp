@@ -56,15 +56,7 @@ void TfrmWZ_WZRKSH::buildLayout()
 
     auto *header = new QWidget(this);
     header->setObjectName(u"Panel1"_s);
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->addWidget(new QLabel(u"开单日期:"_s, header));
-    m_start = MakeDatePicker(header, u"DateStart"_s);
-    headerLayout->addWidget(m_start);
-    headerLayout->addWidget(new QLabel(u"(&1)"_s, header));
-    headerLayout->addWidget(new QLabel(u"--"_s, header));
-    m_end = MakeDatePicker(header, u"DateEnd"_s);
-    headerLayout->addWidget(m_end);
-    headerLayout->addWidget(new QLabel(u"(&2)"_s, header));
+    QHBoxLayout *headerLayout = MakeDateRangeRow(header, u"开单日期:"_s, m_start, m_end);
     headerLayout->addWidget(new QLabel(u"入库单号"_s, header));
     m_number = new QLineEdit(header);
     m_number->setObjectName(u"EdtRCKDH0"_s);
