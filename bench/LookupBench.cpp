@@ -62,9 +62,9 @@ void buildDictionary(SqlSession &db)
     db.exec(u"Commit"_s);
 }
 
-LookupSpec dictionarySpec(TSRMValue field, TPPFXValue mode)
+LookupRequest dictionaryRequest(TSRMValue field, TPPFXValue mode)
 {
-    LookupSpec s;
+    LookupRequest s;
     TQueryOption &o = s.option;
     o.TableName = u"LK_BENCH_DICT"_s;
     o.addField(u"WZMC00"_s, u"名称"_s, 120);
@@ -98,7 +98,8 @@ QStringList keystrokes(SqlSession &db, const QString &column, const QString &abs
     return typed;
 }
 
-void lookupPerKeystroke(benchmark::State &state, SqlSession *db, LookupSpec spec, QStringList typed)
+void lookupPerKeystroke(benchmark::State &state, SqlSession *db, LookupRequest request,
+                        QStringList typed)
 {
     qsizetype next = 0;
     std::vector<double> times;
@@ -107,7 +108,7 @@ void lookupPerKeystroke(benchmark::State &state, SqlSession *db, LookupSpec spec
         const QString &text = typed.at(next);
         next = (next + 1) % typed.size();
         const auto start = std::chrono::steady_clock::now();
-        const LookupRows found = runPopupLookup(*db, spec, text);
+        const LookupRows found = runPopupLookup(*db, request, text);
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         times.push_back(took.count());
         rows += found.rows.size();
@@ -157,8 +158,9 @@ int main(int argc, char **argv)
         for (const Field &f : fields) {
             const QStringList typed = keystrokes(db, f.column, f.absent);
             for (const auto &[modeName, mode] : modes)
-                benchmark::RegisterBenchmark((std::string("Lookup/") + f.name + "/" + modeName).c_str(),
-                                             lookupPerKeystroke, &db, dictionarySpec(f.field, mode), typed)
+                benchmark::RegisterBenchmark(
+                    (std::string("Lookup/") + f.name + "/" + modeName).c_str(), lookupPerKeystroke,
+                    &db, dictionaryRequest(f.field, mode), typed)
                     ->Unit(benchmark::kMillisecond);
         }
         benchmark::RunSpecifiedBenchmarks();

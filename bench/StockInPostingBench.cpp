@@ -5,13 +5,13 @@
 //                        commit. What the database costs.
 //   StockIn/ProgramPath  the same document the way the program saves and confirms it:
 //                        the input window's save (StockInSaver: number, header,
-//                        specification matching, lines, each statement under its
+//                        item matching, lines, each statement under its
 //                        savepoint on the data module's session, commit), then
 //                        StockInWorkflow::confirmStockIn. Making the lines (picking and
 //                        typing) is not timed.
 //
 // Afterwards both times and their ratio are printed. The lines spread over the five
-// valid specification rows of the test fixture and twenty batch numbers, so after the
+// valid item rows of the test fixture and twenty batch numbers, so after the
 // first rounds most lines add to an existing batch and a few create one, as in a
 // storeroom that is in use.
 //
@@ -48,7 +48,7 @@ constexpr qlonglong kUser = 9001;
 struct Material
 {
     qlonglong wzid, wzdmid;
-    QString name, spec, unit, packageUnit;
+    QString name, size, unit, packageUnit;
     long double perPackage, packagePrice, retail;
 };
 
@@ -107,7 +107,7 @@ std::vector<LineValues> documentLines(const std::vector<Material> &materials, in
         const QString batch = u"B%1"_s.arg((i / int(materials.size()) + round) % 20, 2, 10, QLatin1Char('0'));
         const QString unitPrice = fixed(m.packagePrice / m.perPackage, 4);
         lines.push_back({u"FP%1"_s.arg(round), u"20240601"_s, m.wzid, m.name, u"卫生材料"_s, 1,
-                         u"测试医用制品有限公司"_s, u"中国"_s, m.spec, batch, u"20240101"_s, 24,
+                         u"测试医用制品有限公司"_s, u"中国"_s, m.size, batch, u"20240101"_s, 24,
                          u"20260101"_s, m.unit, fixed(packages * m.perPackage, 0), unitPrice, 1,
                          fixed(packages * m.packagePrice, 2), unitPrice, m.wzdmid, QVariant(),
                          QString(), QString(), u"1"_s, QString(), fixed(m.retail, 4),

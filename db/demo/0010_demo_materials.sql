@@ -1,5 +1,5 @@
 -- Demo material dictionary: categories, manufacturers, suppliers, tender periods, unit
--- names, approval numbers and about 190 hospital consumables with their specifications
+-- names, approval numbers and about 190 hospital consumables with their sizes
 -- and prices, enough to enter stock-in documents on the demo database. The movement
 -- types are part of the schema. Initials come from the initials routine.
 --
@@ -92,10 +92,10 @@ insert into WZ_ZBQZD0 (ZBQNM0, ZBQBH0, ZBQMC0) values
     (3, '2025', '2025年度医用耗材集中采购');
 select setval('SQ_WZ_ZBQZD0_ZBQNM0', 100);
 
--- Products and their specification rows. Each source row is one product:
+-- Products and their item rows. Each source row is one product:
 --   category part of the code (level-2 code + level-3 code or '00'), name, package
 --   unit, measuring unit, measuring units per package, manufacturer code, and its
---   specifications as 'specification@price[@model]' separated by ';'.
+--   sizes as 'size@price[@model]' separated by ';'.
 create temporary table demo_wz (
     n       serial,
     lb      varchar(5),
@@ -338,7 +338,7 @@ select s.n,
 select setval('SQ_BM_WZDM00_WZDMID', 1000);
 update BM_WZDM00 d set (PYSM00, WBSM00) = (select i.py, i.wb from SP_WZ_GETPYWB(d.WZMC00, 10) i);
 
--- One specification row per specification. Suppliers by category; high-value goods and
+-- One item row per size. Suppliers by category; high-value goods and
 -- sutures carry the 2025 tender (serial, tender price = price, tender company = the
 -- supplier).
 insert into WZ_WZXX00 (WZDMID, SXDM00, WZGG00, WZXH00, BZDW00, JLDW00, BZBHSL, GJMC00,

@@ -2,7 +2,7 @@
 -- here, and the patients a card may belong to. The card register IC_YHXX00 holds
 -- patients' cards beside staff cards, so a card need not have a staff member.
 
--- Patients (the part that card reading needs)
+-- Patients (the columns that card reading needs)
 create table BM_BRXXB0 (
     BRID00  bigint       primary key,
     BRBLH0  varchar(30),                    -- record number

@@ -1,4 +1,4 @@
--- Material master data: categories, products and their specification rows, suppliers,
+-- Material master data: categories, products and their item rows, suppliers,
 -- manufacturers, tender periods and the general dictionary (approval numbers, unit
 -- names). Every id column takes its value from the sequence "SQ_" + table + "_" +
 -- column; the client draws it itself ("select nextval('SQ_...')"), the column default
@@ -131,7 +131,7 @@ create table WZ_ZBQZD0 (
     ZBQMC0  varchar(60)
 );
 
--- Specification rows ("物资信息"): one per specification, model, unit and price set of a
+-- Item rows ("物资信息"): one per size, model, unit and price set of a
 -- product. Documents, batches and reports point at WZID00. Never deleted: SFYX00 'N'
 -- voids a row.
 create sequence SQ_WZ_WZXX00_WZID00;
@@ -139,7 +139,7 @@ create table WZ_WZXX00 (
     WZID00  bigint       primary key default nextval('SQ_WZ_WZXX00_WZID00'),
     WZDMID  bigint       not null references BM_WZDM00 (WZDMID),
     SXDM00  varchar(1),                     -- level-1 category code, as the product's WZSX00
-    WZGG00  varchar(50),                    -- specification
+    WZGG00  varchar(50),                    -- size
     WZXH00  varchar(20),                    -- model
     BZDW00  varchar(10),                    -- package unit
     JLDW00  varchar(10),                    -- measuring unit

@@ -89,7 +89,7 @@ create table WZ_RCKMX0 (
     WZDMID  bigint,
     WZMC00  varchar(50),
     WZSXMC  varchar(60),                    -- category name
-    GG0000  varchar(50),                    -- specification
+    GG0000  varchar(50),                    -- size
     CJID00  bigint,
     CJMC00  varchar(60),
     GJMC00  varchar(30),

@@ -47,16 +47,16 @@ create view VW_WZ_RCK000 as
 
 -- Document lines in packages, as the document windows edit them. The package columns
 -- are derived so that saving a loaded line again stores what was stored:
---   z       = the line's own units per package ZHL000 (the specification row's BZBHSL
+--   z       = the line's own units per package ZHL000 (the item row's BZBHSL
 --             when the line has none), shown as BZBHSL
 --   BZSL00  = CRKSL0 / z, signed like CRKSL0       (CRKSL0 = BZSL00 x BZBHSL)
 --   CGJBZ0  = BZDJ00, or CGJ000 x z without it       (BZDJ00 = |CGJBZ0|)
 --   CKJBZ0  = CKPFJ0 x z
 --   LSJ000  = CKLSJ0, retail price per measuring unit (CKLSJ0 = |LSJ000|)
 --   LSJE00  = CKLSJ0 x CRKSL0
--- The model WZXH00 is the specification row's; GGXH00 is specification and model
--- together, as the specification matching of a save compares them. WZJCL0 (markup),
--- ZBDW00 and ZBDJ00 (tender company and price) come from the specification row,
+-- The model WZXH00 is the item row's; GGXH00 is size and model
+-- together, as the item matching of a save compares them. WZJCL0 (markup),
+-- ZBDW00 and ZBDJ00 (tender company and price) come from the item row,
 -- WZLBMC / WZEJFL / WZSXBH from the product's categories, QGKSMC is the requesting
 -- department's name and QRRQBS the document's stock-in date (the chosen date, else the
 -- confirmation date).
@@ -85,7 +85,7 @@ create view VW_WZ_RCKMX0 as
       left join VW_WZ_WZDMLB c on c.WZDMID = coalesce(m.WZDMID, x.WZDMID)
       left join BM_BMBM00 q on q.BMBH00 = m.QGKSBH;
 
--- Specification rows with their product, names and prices: the material lookups of the
+-- Item rows with their product, names and prices: the material lookups of the
 -- other windows (filter "SFYX00='Y'"). CKDJBZ is the issue price per package.
 create view VW_WZ_WZXX00 as
     select x.*,
@@ -103,7 +103,7 @@ create view VW_WZ_WZXX00 as
       left join BM_WZGHDW g on g.GHDWID = x.GHDWID;
 
 -- The material lookup of stock-in line entry: the 30 fields in the order the lookup
--- takes them, then the filter columns. One row per specification row; a row counts as
+-- takes them, then the filter columns. One row per item row; a row counts as
 -- valid (SFYX00 'Y') when both it and its product are. Stock and batch are those of the
 -- product's storeroom (every storeroom when the product has none): KCSLBZ the stock in
 -- packages (0 without any), PH0000 the batch number of the newest batch that still

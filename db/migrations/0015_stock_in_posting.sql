@@ -7,14 +7,14 @@
 -- the number of lines posted. Anything wrong raises an error, and the caller rolls the
 -- whole confirmation back, so a document is posted completely or not at all.
 --
--- Batch of a line: the storeroom, the specification row WZID00, the batch number, the
+-- Batch of a line: the storeroom, the item row WZID00, the batch number, the
 -- purchase price (per measuring unit and per package) and the four free attributes.
 -- Texts match empty with empty (wz_key), prices NULL with NULL. A line without such a
 -- batch creates it.
 --
 -- Per line, in line order: the batch takes the signed quantity and amount, its package
 -- quantity follows (BZKCSL = KCZSL0 / ZHL000), and the line gets its batch KCID00 and
--- the balance of its specification row in the storeroom after it (JCS000 quantity,
+-- the balance of its item row in the storeroom after it (JCS000 quantity,
 -- JCJE00 amount, over all batches of that row).
 --
 -- A supplier return (negative lines) takes stock out of the batch it was bought into;
@@ -27,7 +27,7 @@
 -- that already has its batch is never posted again (the status update guard
 -- TR_WZ_RCK000_ZTBZ00 stops a second confirmation before it gets here).
 --
--- Concurrency: the header and the lines are locked first; then, per specification row of
+-- Concurrency: the header and the lines are locked first; then, per item row of
 -- the storeroom, a transaction-level advisory lock in key order, so that two postings of
 -- the same material (which may both want to create the same batch, and whose balances
 -- depend on each other) run one after the other; then the existing batches the lines go

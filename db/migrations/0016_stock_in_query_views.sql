@@ -17,13 +17,13 @@ create view VW_WZ_RKGHDW as
                       and h.RCKLB0 = '1');
 
 -- Stock batches with names. The package columns use the batch's own units per package
--- (the specification row's when the batch has none):
+-- (the item row's when the batch has none):
 --   BZBHSL  units per package         KCSL00  stock in packages (KCZSL0 / BZBHSL)
 --   CGJBZ0  purchase price per package (BZDJ00, or CGJ000 x BZBHSL without it)
 --   CKJBZ0  issue price per package    LSJBZ0  retail price per package
--- The name, specification and category come from the batch as posted; the model,
--- units, markup and codes from its specification row and product. SFYX00 is 'Y' when
--- both the specification row and its product are valid. BMMC00 names the storeroom.
+-- The name, size and category come from the batch as posted; the model,
+-- units, markup and codes from its item row and product. SFYX00 is 'Y' when
+-- both the item row and its product are valid. BMMC00 names the storeroom.
 create view VW_WZ_KC0000 as
     select k.*,
            d.WZDMBM,

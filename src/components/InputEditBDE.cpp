@@ -51,9 +51,9 @@ void TInputEditBDE::applyUserOptions()
     m_inputFieldIndex = searchFieldFromOption(o.WZ_FZSRM_CXFS, m_inputFieldIndex);
 }
 
-LookupSpec TInputEditBDE::lookupSpec() const
+LookupRequest TInputEditBDE::lookupRequest() const
 {
-    LookupSpec s;
+    LookupRequest s;
     s.option = m_queryOption;
     s.dbType = m_dataBaseType;
     s.matchMode = m_ppfx;
@@ -73,7 +73,7 @@ SqlSession &TInputEditBDE::lookupSession() const
 
 LookupStatement TInputEditBDE::BuildLookupSQL(const QString &typed) const
 {
-    return buildLookupStatement(lookupSpec(), typed, false);
+    return buildLookupStatement(lookupRequest(), typed, false);
 }
 
 bool TInputEditBDE::TryUniqueMatch(const QString &typed)
@@ -81,7 +81,7 @@ bool TInputEditBDE::TryUniqueMatch(const QString &typed)
     if (m_actAsEdit || !m_enterBh)
         return false;
     try {
-        const LookupRows found = runUniqueLookup(lookupSession(), lookupSpec(), typed);
+        const LookupRows found = runUniqueLookup(lookupSession(), lookupRequest(), typed);
         if (found.rows.size() == 1) {
             const QStringList &row = found.rows.first();
             QStringList trimmed;

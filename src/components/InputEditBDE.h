@@ -72,7 +72,7 @@ public:
     LookupStatement BuildLookupSQL(const QString &typed) const;
 
     // The settings of the lookup query as they stand.
-    LookupSpec lookupSpec() const;
+    LookupRequest lookupRequest() const;
     // The session of DataBaseName; throws DbError for an unknown alias.
     SqlSession &lookupSession() const;
 

@@ -28,34 +28,37 @@ LookupRows runLookupStatement(SqlSession &session, const LookupStatement &statem
     return out;
 }
 
-LookupRows runPopupLookup(SqlSession &session, const LookupSpec &spec, const QString &typedText)
+LookupRows runPopupLookup(SqlSession &session, const LookupRequest &request,
+                          const QString &typedText)
 {
     const QString text = lookupSearchText(typedText);
-    const int limit = std::max(0, spec.option.RecordNumber);
-    const QString search = lookupSearchColumn(spec.option, spec.searchField);
-    const QString code = spec.option.InputFieldBM.trimmed();
+    const int limit = std::max(0, request.option.RecordNumber);
+    const QString search = lookupSearchColumn(request.option, request.searchField);
+    const QString code = request.option.InputFieldBM.trimmed();
     const bool codeFirst = isAllDigits(text) && !code.isEmpty()
                            && code.compare(search, Qt::CaseInsensitive) != 0;
     // Ranked by position, the rows with the text at position 1 come first and among
     // themselves in the prefix order. Only when nothing is sorted before the position
     // (no first sort column, no code column), only the search column is searched and
     // the text holds no wildcard (whose rows rank by a position of 0).
-    const bool prefixFirst = spec.matchMode == pvQHPP && !text.isEmpty() && limit > 0
-                             && !text.contains(u'%') && !text.contains(u'_')
-                             && spec.dbType != dvOther && spec.searchField != svALL
-                             && !codeFirst && spec.orderField.trimmed().isEmpty();
+    const bool prefixFirst = request.matchMode == pvQHPP && !text.isEmpty() && limit > 0
+        && !text.contains(u'%') && !text.contains(u'_') && request.dbType != dvOther
+        && request.searchField != svALL && !codeFirst && request.orderField.trimmed().isEmpty();
     if (prefixFirst) {
-        LookupSpec prefixSpec = spec;
-        prefixSpec.matchMode = pvXHPP;
-        LookupRows head = runLookupStatement(session, buildLookupStatement(prefixSpec, typedText, false));
+        LookupRequest prefixRequest = request;
+        prefixRequest.matchMode = pvXHPP;
+        LookupRows head
+            = runLookupStatement(session, buildLookupStatement(prefixRequest, typedText, false));
         if (head.rows.size() >= limit)
             return head;
     }
-    return runLookupStatement(session, buildLookupStatement(spec, typedText, true));
+    return runLookupStatement(session, buildLookupStatement(request, typedText, true));
 }
 
-LookupRows runUniqueLookup(SqlSession &session, const LookupSpec &spec, const QString &typedText)
+LookupRows runUniqueLookup(SqlSession &session, const LookupRequest &request,
+                           const QString &typedText)
 {
-    return runLookupStatement(session, buildLookupStatement(spec, typedText, false,
-                                                            spec.dbType == dvOther ? -1 : 2));
+    return runLookupStatement(
+        session,
+        buildLookupStatement(request, typedText, false, request.dbType == dvOther ? -1 : 2));
 }

@@ -23,7 +23,9 @@ LookupRows runLookupStatement(SqlSession &session, const LookupStatement &statem
 // mode the rows where the text stands at the start come first; when there are enough
 // of them to fill the list, the index over the search column finds them and the
 // statement that would read the whole dictionary to rank the rest is skipped.
-LookupRows runPopupLookup(SqlSession &session, const LookupSpec &spec, const QString &typedText);
+LookupRows runPopupLookup(SqlSession &session, const LookupRequest &request,
+                          const QString &typedText);
 
 // At most two rows for a typed code: enough to tell none, exactly one and several.
-LookupRows runUniqueLookup(SqlSession &session, const LookupSpec &spec, const QString &typedText);
+LookupRows runUniqueLookup(SqlSession &session, const LookupRequest &request,
+                           const QString &typedText);

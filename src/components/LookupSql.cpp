@@ -96,11 +96,11 @@ bool isSafeCondition(const QString &condition)
            && !condition.contains(u"/*"_s);
 }
 
-LookupStatement buildLookupStatement(const LookupSpec &spec, const QString &typedText,
+LookupStatement buildLookupStatement(const LookupRequest &request, const QString &typedText,
                                      bool positionOrder, int limit)
 {
     LookupStatement st;
-    const TQueryOption &o = spec.option;
+    const TQueryOption &o = request.option;
     auto refuse = [&st](const QString &why) {
         st.error = why;
         return st;
@@ -122,19 +122,19 @@ LookupStatement buildLookupStatement(const LookupSpec &spec, const QString &type
     if (!isPlainTableList(o.TableName))
         return refuse(u"表名不合规: "_s + o.TableName);
 
-    const QString search = lookupSearchColumn(o, spec.searchField);
+    const QString search = lookupSearchColumn(o, request.searchField);
     const QString code = o.InputFieldBM.trimmed();
     const QString pym = o.InputFieldPYM.trimmed();
     const QString wbm = o.InputFieldWBM.trimmed();
     if (search.isEmpty())
         return refuse(u"没有查询列"_s);
-    for (const QString &c : {search, code, pym, wbm, spec.orderField.trimmed(),
-                             spec.orderField1.trimmed()})
+    for (const QString &c :
+         {search, code, pym, wbm, request.orderField.trimmed(), request.orderField1.trimmed()})
         if (!c.isEmpty() && !isPlainColumnName(c))
             return refuse(u"列名不合规: "_s + c);
 
     const QString text = lookupSearchText(typedText);
-    const QString pattern = lookupPattern(spec.matchMode, text);
+    const QString pattern = lookupPattern(request.matchMode, text);
     const bool digits = isAllDigits(text);
     const bool orderFromIndex = text.isEmpty() || !pattern.startsWith(u'%');
     const bool codeToo = digits && !code.isEmpty()
@@ -143,7 +143,7 @@ LookupStatement buildLookupStatement(const LookupSpec &spec, const QString &type
     QString sql = u"select "_s + select.join(u',') + u" from "_s + o.TableName.trimmed();
     QVariantList params;
 
-    if (spec.searchField == svALL) {
+    if (request.searchField == svALL) {
         QStringList alts;
         for (const QString &c : {code, pym, wbm}) {
             if (c.isEmpty())
@@ -170,20 +170,20 @@ LookupStatement buildLookupStatement(const LookupSpec &spec, const QString &type
     }
 
     QStringList order;
-    if (!spec.orderField.trimmed().isEmpty())
-        order << spec.orderField.trimmed();
+    if (!request.orderField.trimmed().isEmpty())
+        order << request.orderField.trimmed();
     if (codeToo)
         order << ordered(code, orderFromIndex);
-    if (positionOrder && spec.matchMode == pvQHPP && pattern != u"%%"_s) {
+    if (positionOrder && request.matchMode == pvQHPP && pattern != u"%%"_s) {
         order << u"strpos(lower("_s + search + u"), ?)"_s;
         params << text;
     }
     order << ordered(search, orderFromIndex);
-    if (!spec.orderField1.trimmed().isEmpty())
-        order << spec.orderField1.trimmed() + u" desc"_s;
+    if (!request.orderField1.trimmed().isEmpty())
+        order << request.orderField1.trimmed() + u" desc"_s;
     sql += u" order by "_s + order.join(u", "_s);
 
-    if (spec.dbType != dvOther) {
+    if (request.dbType != dvOther) {
         sql += u" limit ?"_s;
         params << std::max(0, limit < 0 ? o.RecordNumber : limit);
     }

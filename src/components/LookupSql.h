@@ -18,7 +18,7 @@
 // in, and it lets one btree serve both the prefix range and the ordering.
 
 // Everything that shapes the statement.
-struct LookupSpec
+struct LookupRequest
 {
     TQueryOption option;
     TDBTValue dbType = dvOracle;
@@ -52,7 +52,7 @@ QString lookupSearchColumn(const TQueryOption &option, TSRMValue field);
 // The statement for a typed text. positionOrder adds, in contains mode, the ordering by
 // the position of the text in the search column (rows where it occurs earlier first).
 // limit < 0 takes option.RecordNumber.
-LookupStatement buildLookupStatement(const LookupSpec &spec, const QString &typedText,
+LookupStatement buildLookupStatement(const LookupRequest &request, const QString &typedText,
                                      bool positionOrder, int limit = -1);
 
 // The allow-list of names that may be written into a lookup statement.

@@ -328,16 +328,16 @@ void TfrmdisplayinputBDE::adjustInputMethod()
 
 LookupStatement TfrmdisplayinputBDE::BuildPopupSQL() const
 {
-    return buildLookupStatement(m_edit->lookupSpec(), EditInput->text(), true);
+    return buildLookupStatement(m_edit->lookupRequest(), EditInput->text(), true);
 }
 
 void TfrmdisplayinputBDE::RefreshList()
 {
     adjustInputMethod();
-    const LookupSpec spec = m_edit->lookupSpec();
-    const TQueryOption &o = spec.option;
+    const LookupRequest request = m_edit->lookupRequest();
+    const TQueryOption &o = request.option;
     try {
-        LookupRows rows = runPopupLookup(m_edit->lookupSession(), spec, EditInput->text());
+        LookupRows rows = runPopupLookup(m_edit->lookupSession(), request, EditInput->text());
         const int used = o.usedFieldCount();
         QStringList captions;
         for (int i = 0; i < used; ++i)

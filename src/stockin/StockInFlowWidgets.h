@@ -83,7 +83,7 @@ public:
     // Shows the lines the query reads, or none; a database error goes to the error dialog.
     void showLines(const StockInListQuery *query);
     // The rules both windows apply to the line columns when shown: markup and retail
-    // price by their switches, the specification columns by the site variant.
+    // price by their switches, the size columns by the site variant.
     void applyLineFieldRules(const WzParameters &params);
     // Focus on the list, its filter cleared, the list read again by read (which throws
     // DbError; the error goes to the error dialog).

@@ -30,7 +30,7 @@ struct MaterialLookupLayout
     TQueryOption option;
 
     // As the window is designed, before the settings file is read: the valid
-    // specification rows of VW_WZ_WZXZ00, searched by code, name and initials.
+    // item rows of VW_WZ_WZXZ00, searched by code, name and initials.
     static MaterialLookupLayout design();
 };
 

@@ -16,8 +16,8 @@ enum class LineField {
     FPH000, // invoice number
     PZWH00, // approval or registration number
     WZMC00, // material name
-    GGXH00, // specification and model together
-    GG0000, // specification
+    GGXH00, // size and model together
+    GG0000, // size
     WZXH00, // model
     BZDW00, // package unit
     BZSL00, // quantity in packages
@@ -47,7 +47,7 @@ enum class LineField {
     ZBDJ00, // tender price
     // without a column
     RCKMXH, // line id of a loaded line
-    WZID00, // specification row
+    WZID00, // item row
     WZDMID, // product
     WZSXMC, // category name
     WZDW00, // measuring unit

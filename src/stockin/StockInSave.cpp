@@ -138,7 +138,7 @@ StockInSaveResult StockInSaver::save(const StockInDocumentInput &input,
         writeHeader(input, result);
         for (int row : rows) {
             const StockInLine &line = input.lines[size_t(row)];
-            const LineTarget target = specificationRow(line);
+            const LineTarget target = itemRow(line);
             insertLine(result.docId, line, target, vendorReturn);
             ++result.linesSaved;
         }
@@ -229,7 +229,7 @@ void StockInSaver::writeHeader(const StockInDocumentInput &input, StockInSaveRes
     m_db.exec(u"INSERT INTO WZ_RCK000("_s + columns + u") VALUES("_s + values + u")"_s, params);
 }
 
-StockInSaver::LineTarget StockInSaver::specificationRow(const StockInLine &line)
+StockInSaver::LineTarget StockInSaver::itemRow(const StockInLine &line)
 {
     const auto picked = numericId(line[LineField::WZID00]);
     QSqlQuery row = m_db.select(u"SELECT JLDW00,BZBHSL,WZDMID FROM WZ_WZXX00 WHERE WZID00=?"_s,
@@ -243,7 +243,7 @@ StockInSaver::LineTarget StockInSaver::specificationRow(const StockInLine &line)
     target.wzdmid = QString::number(product);
     target.gg = line[LineField::GG0000].trimmed();
 
-    // The row of the same product with the line's specification and model; the picked
+    // The row of the same product with the line's size and model; the picked
     // row itself when it matches, else a valid one before a void one.
     const bool variant9 = m_settings.siteVariant.trimmed() == u"9"_s;
     QString match;
@@ -275,8 +275,8 @@ StockInSaver::LineTarget StockInSaver::specificationRow(const StockInLine &line)
         return target;
     }
 
-    // A new specification of the product: a copy of the picked row with the line's
-    // specification, model and prices.
+    // A new size of the product: a copy of the picked row with the line's
+    // size, model and prices.
     long double units = 0.0L;
     if (!ParseDecimal(pickedUnits, &units) || !(units > 0.0L))
         throw DbError(zeroUnitsPerPackageMessage());

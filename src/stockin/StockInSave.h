@@ -81,7 +81,7 @@ QString ChangedElsewhereOnSaveMessage();
 QString ChangedElsewhereOnDeleteMessage();
 
 // Saving a stock-in document: the number and ids from the database, the header, the
-// specification rows the lines need and the lines, in one transaction on the data
+// item rows the lines need and the lines, in one transaction on the data
 // module's main session; then the typed supplier, in a transaction of its own.
 class StockInSaver
 {
@@ -104,10 +104,10 @@ private:
     {
         QString wzid;
         QString wzdmid;
-        QString gg; // the specification the line is stored with
+        QString gg; // the size the line is stored with
     };
     void writeHeader(const StockInDocumentInput &input, StockInSaveResult &result);
-    LineTarget specificationRow(const StockInLine &line);
+    LineTarget itemRow(const StockInLine &line);
     void insertLine(const QString &docId, const StockInLine &line, const LineTarget &target,
                     bool vendorReturn);
     void addTypedSupplier(const QString &name, StockInSaveResult &result);

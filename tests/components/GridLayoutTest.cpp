@@ -129,7 +129,7 @@ protected:
 
     QString designOrder() { return order(grid(makeWindow().get())); }
 
-    // The user's change: the amount first, the specification hidden, the name wider.
+    // The user's change: the amount first, the size hidden, the name wider.
     static void rearrange(WzDataGrid *g)
     {
         g->moveGridColumn(4, 0);

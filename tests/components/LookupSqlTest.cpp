@@ -9,11 +9,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The material edit of the stock-in line: name and specification of the materials in
+// The material edit of the stock-in line: name and size of the materials in
 // use, searched by pinyin initials.
-LookupSpec materialSpec()
+LookupRequest materialRequest()
 {
-    LookupSpec s;
+    LookupRequest s;
     s.option.TableName = u"VW_WZ_WZXZ00"_s;
     s.option.addField(u"WZMC00"_s, u"名称"_s, 120);
     s.option.addField(u"WZGG00"_s, u"规格"_s, 80);
@@ -57,7 +57,7 @@ TEST(LookupSql, Patterns)
 
 TEST(LookupSql, PrefixStatementOfTheMaterialEdit)
 {
-    const LookupStatement st = buildLookupStatement(materialSpec(), u"SB"_s, true);
+    const LookupStatement st = buildLookupStatement(materialRequest(), u"SB"_s, true);
     ASSERT_TRUE(st.isValid()) << utf8(st.error);
     EXPECT_EQ(utf8(st.sql),
               "select WZMC00,WZGG00 from VW_WZ_WZXZ00 where (lower(PYSM00) like ?)"
@@ -67,7 +67,7 @@ TEST(LookupSql, PrefixStatementOfTheMaterialEdit)
 
 TEST(LookupSql, AllDigitTextSearchesTheCodeFirst)
 {
-    LookupSpec s = materialSpec();
+    LookupRequest s = materialRequest();
     s.orderField = u"WZLB00"_s;
     s.orderField1 = u"WZID00"_s;
     const LookupStatement st = buildLookupStatement(s, u"123"_s, true);
@@ -84,7 +84,7 @@ TEST(LookupSql, AllDigitTextSearchesTheCodeFirst)
 
 TEST(LookupSql, ContainsModeRanksByPosition)
 {
-    LookupSpec s = materialSpec();
+    LookupRequest s = materialRequest();
     s.matchMode = pvQHPP;
     s.option.FilterStr = u"SFYX00=? and KFBH00=?"_s;
     s.option.FilterParams = {u"Y"_s, 101};
@@ -107,7 +107,7 @@ TEST(LookupSql, ContainsModeRanksByPosition)
 
 TEST(LookupSql, AllFieldsAndLimits)
 {
-    LookupSpec s = materialSpec();
+    LookupRequest s = materialRequest();
     s.searchField = svALL;
     s.matchMode = pvWQPP;
     s.dbType = dvOther;
@@ -132,28 +132,28 @@ TEST(LookupSql, NamesOutsideTheAllowListMakeNoStatement)
     struct Case
     {
         const char *what;
-        std::function<void(LookupSpec &)> change;
+        std::function<void(LookupRequest &)> change;
     };
     const Case cases[] = {
-        {"table", [](LookupSpec &s) { s.option.TableName = u"VW_WZ_WZXZ00; drop table x"_s; }},
-        {"table subquery", [](LookupSpec &s) { s.option.TableName = u"(select 1) t"_s; }},
-        {"column", [](LookupSpec &s) { s.option.FieldList[0] = u"WZMC00 from x --"_s; }},
-        {"search column", [](LookupSpec &s) { s.option.InputFieldPYM = u"lower(PYSM00)"_s; }},
-        {"order", [](LookupSpec &s) { s.orderField1 = u"1; delete from x"_s; }},
-        {"filter", [](LookupSpec &s) { s.option.FilterStr = u"1=1; delete from x"_s; }},
-        {"filter comment", [](LookupSpec &s) { s.option.FilterStr = u"1=1 --"_s; }},
-        {"no search column", [](LookupSpec &s) { s.option.InputFieldPYM.clear(); }},
-        {"no columns", [](LookupSpec &s) { s.option.FieldNumber = 0; }},
+        {"table", [](LookupRequest &s) { s.option.TableName = u"VW_WZ_WZXZ00; drop table x"_s; }},
+        {"table subquery", [](LookupRequest &s) { s.option.TableName = u"(select 1) t"_s; }},
+        {"column", [](LookupRequest &s) { s.option.FieldList[0] = u"WZMC00 from x --"_s; }},
+        {"search column", [](LookupRequest &s) { s.option.InputFieldPYM = u"lower(PYSM00)"_s; }},
+        {"order", [](LookupRequest &s) { s.orderField1 = u"1; delete from x"_s; }},
+        {"filter", [](LookupRequest &s) { s.option.FilterStr = u"1=1; delete from x"_s; }},
+        {"filter comment", [](LookupRequest &s) { s.option.FilterStr = u"1=1 --"_s; }},
+        {"no search column", [](LookupRequest &s) { s.option.InputFieldPYM.clear(); }},
+        {"no columns", [](LookupRequest &s) { s.option.FieldNumber = 0; }},
     };
     for (const Case &c : cases) {
-        LookupSpec s = materialSpec();
+        LookupRequest s = materialRequest();
         c.change(s);
         const LookupStatement st = buildLookupStatement(s, u"sb"_s, true);
         EXPECT_FALSE(st.isValid()) << c.what << ": " << utf8(st.sql);
         EXPECT_FALSE(st.error.isEmpty()) << c.what;
     }
     // Aliases and lists of tables are fine.
-    LookupSpec s = materialSpec();
+    LookupRequest s = materialRequest();
     s.option.TableName = u"VW_WZ_WZXX00 a, WZ_KC0000 b"_s;
     s.option.FieldList[0] = u"a.WZMC00"_s;
     EXPECT_TRUE(buildLookupStatement(s, u"sb"_s, true).isValid());

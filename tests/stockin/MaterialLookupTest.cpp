@@ -45,7 +45,7 @@ TEST_F(MaterialLookupTest, FieldsInTheLookupsOrder)
     }
 }
 
-TEST_F(MaterialLookupTest, ValuesOfASpecificationRow)
+TEST_F(MaterialLookupTest, ValuesOfAnItemRow)
 {
     QSqlQuery q = his().select(u"select * from VW_WZ_WZXZ00 where WZID00 = 1"_s);
     ASSERT_TRUE(q.next());
@@ -200,7 +200,7 @@ TEST_F(MaterialLookupTest, TypedSupplierIsAdded)
               u"01001"_s);
 }
 
-TEST_F(MaterialLookupTest, SpecificationRowsWithNames)
+TEST_F(MaterialLookupTest, ItemRowsWithNames)
 {
     QSqlQuery q = his().select(u"select WZMC00, WZDMBM, WZSXMC, WZLBMC, CKDJBZ, SCCJZW, GHDWMC,"
                                " GGXH00 from VW_WZ_WZXX00 where WZID00 = 3"_s);

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The material lookup's 30 result values for the fixture's 5ml syringe (specification
+// The material lookup's 30 result values for the fixture's 5ml syringe (size
 // row 1: 100 units per package, 50.00 per package, issue price 0.50, markup 0.10).
 QStringList syringe()
 {
@@ -21,7 +21,7 @@ QStringList syringe()
     v[2] = u"盒"_s; // 3 package unit
     v[3] = u"100"_s; // 4 units per package
     v[4] = u"卫生材料"_s; // 5 category
-    v[5] = u"5ml"_s; // 6 specification
+    v[5] = u"5ml"_s; // 6 size
     v[6] = u"带针"_s; // 7 model
     v[7] = u"50.00"_s; // 8 stock-in price per package
     v[8] = u"ycxsywzzsq"_s; // 9

@@ -41,7 +41,7 @@ protected:
     }
 };
 
-// Every line goes to the batch of its storeroom, specification row, batch number, price
+// Every line goes to the batch of its storeroom, item row, batch number, price
 // and free attributes: an existing one takes the quantity and amount, a new key creates
 // one, and an empty batch number matches an empty one whether NULL, '' or blanks.
 TEST_F(StockInPostingTest, PostsEveryLineToItsBatch)
@@ -66,7 +66,7 @@ TEST_F(StockInPostingTest, PostsEveryLineToItsBatch)
                                       u"1|P001|0.5200|200|2|104.00|"_s,
                                       u"3||1.2000|10|1|12.00|A"_s}));
     EXPECT_EQ(batches(102), QStringList{u"1|P001|0.5000|100|1|50.00|"_s});
-    // The balance is that of the specification row over all its batches of the
+    // The balance is that of the item row over all its batches of the
     // storeroom, after the line.
     EXPECT_EQ(postedLines(doc), (QStringList{u"1|400|200.00"_s, u"2|25|30.00"_s,
                                              u"3|600|304.00"_s, u"2|35|42.00"_s,

@@ -69,7 +69,7 @@ TEST_F(StockInQueryViewsTest, BatchViewNamesAndPackages)
     EXPECT_EQ(q.value(19).toString(), u"物资总库"_s);
     EXPECT_EQ(q.value(20).toString(), u"0.10"_s);
 
-    // A void specification row shows as void.
+    // A void item row shows as void.
     his().exec(u"update WZ_WZXX00 set SFYX00 = 'N' where WZID00 = 1"_s);
     his().commit();
     EXPECT_EQ(checkValue(u"select SFYX00 from VW_WZ_KC0000 where WZID00 = 1"_s), u"N"_s);

@@ -126,7 +126,7 @@ protected:
             {docId.toLongLong()});
     }
 
-    // A specification row of 5 units per package at 10.00, for the returns.
+    // A item row of 5 units per package at 10.00, for the returns.
     void addFivePack()
     {
         his().exec(u"insert into WZ_WZXX00 (WZID00, WZDMID, SXDM00, WZGG00, BZDW00, JLDW00,"
@@ -178,7 +178,7 @@ TEST_F(StockInSaveTest, SavesATwoLineDocument)
     EXPECT_EQ(
         checkValue(u"select RCKJE0 from VW_WZ_RCK000 where RCKID0 = ?"_s, {r.docId.toLongLong()}),
         u"180.00"_s);
-    // Nothing else was written: the specification rows matched, the supplier was picked.
+    // Nothing else was written: the item rows matched, the supplier was picked.
     EXPECT_EQ(checkCount(u"WZ_WZXX00"_s), 6);
     EXPECT_EQ(checkCount(u"BM_WZGHDW"_s), 3);
 }
@@ -229,7 +229,7 @@ TEST_F(StockInSaveTest, LoadedDocumentSavesTheSameValues)
         ASSERT_EQ(first.outcome, StockInSaveResult::Outcome::Saved) << d.what;
         const QStringList header = storedHeader(first.docId);
         const QStringList lines = storedLines(first.docId);
-        const int specifications = checkCount(u"WZ_WZXX00"_s);
+        const int itemRows = checkCount(u"WZ_WZXX00"_s);
 
         const StockInSaveResult again = save(loaded(first.docId));
         ASSERT_EQ(again.outcome, StockInSaveResult::Outcome::Saved)
@@ -238,22 +238,22 @@ TEST_F(StockInSaveTest, LoadedDocumentSavesTheSameValues)
         EXPECT_EQ(again.number, first.number) << d.what;
         EXPECT_EQ(storedHeader(first.docId), header) << d.what;
         EXPECT_EQ(storedLines(first.docId), lines) << d.what;
-        EXPECT_EQ(checkCount(u"WZ_WZXX00"_s), specifications) << d.what;
+        EXPECT_EQ(checkCount(u"WZ_WZXX00"_s), itemRows) << d.what;
         EXPECT_FALSE(again.supplierAdded) << d.what;
     }
 }
 
-TEST_F(StockInSaveTest, SpecificationRowsAreFoundOrMade)
+TEST_F(StockInSaveTest, ItemRowsAreFoundOrMade)
 {
-    StockInLine newSpec = picked(1, u"1"_s, u"80"_s);
-    newSpec[LineField::GG0000] = u" 20ml "_s;
-    StockInLine voidSpec = picked(1, u"1"_s);
-    voidSpec[LineField::GG0000] = u"1ml"_s; // row 6, void
+    StockInLine newSize = picked(1, u"1"_s, u"80"_s);
+    newSize[LineField::GG0000] = u" 20ml "_s;
+    StockInLine voidSize = picked(1, u"1"_s);
+    voidSize[LineField::GG0000] = u"1ml"_s; // row 6, void
     StockInLine same = picked(2, u"1"_s);
     StockInLine unspecified = picked(2, u"1"_s);
     unspecified[LineField::GG0000].clear();
     unspecified[LineField::WZXH00].clear();
-    const StockInSaveResult r = save(document({newSpec, voidSpec, same, unspecified}));
+    const StockInSaveResult r = save(document({newSize, voidSize, same, unspecified}));
     ASSERT_EQ(r.outcome, StockInSaveResult::Outcome::Saved) << r.errorText.toStdString();
 
     const QStringList ids = rows(u"select WZID00 from WZ_RCKMX0 where RCKID0 = ? order by RCKMXH"_s,
@@ -261,7 +261,7 @@ TEST_F(StockInSaveTest, SpecificationRowsAreFoundOrMade)
     ASSERT_EQ(ids.size(), 4);
     EXPECT_GT(ids.at(0).toLongLong(), 1000);
     EXPECT_EQ(ids.mid(1), (QStringList {u"6"_s, u"2"_s, u"2"_s}));
-    // the new row: a copy of the picked one with the line's specification and prices
+    // the new row: a copy of the picked one with the line's size and prices
     EXPECT_EQ(rows(u"select WZDMID, SXDM00, WZGG00, WZXH00, BZDW00, JLDW00, GJMC00, BZBHSL,"
                    " WZJCL0, SFXS00, RKDJ00, CKDJ00, SFYX00 from WZ_WZXX00 where WZID00 = ?"_s,
                    {ids.at(0).toLongLong()}),
@@ -269,7 +269,7 @@ TEST_F(StockInSaveTest, SpecificationRowsAreFoundOrMade)
     EXPECT_EQ(checkValue(u"select SFYX00 from WZ_WZXX00 where WZID00 = 6"_s), u"Y"_s);
     EXPECT_EQ(checkCount(u"WZ_WZXX00"_s), 7);
 
-    // The next document with that specification finds the row made for it.
+    // The next document with that size finds the row made for it.
     StockInLine again = picked(1, u"2"_s);
     again[LineField::GG0000] = u"20ml"_s;
     const StockInSaveResult second = save(document({again}));
@@ -368,14 +368,14 @@ TEST_F(StockInSaveTest, NumbersPerStoreroom)
 }
 
 // A failure in the middle of a save leaves nothing of the document behind: no header,
-// no line, no specification row, and the number is given back.
+// no line, no item row, and the number is given back.
 TEST_F(StockInSaveTest, ErrorInTheMiddleLeavesNothing)
 {
-    StockInLine newSpec = picked(1, u"1"_s, u"80"_s);
-    newSpec[LineField::GG0000] = u"20ml"_s;
+    StockInLine newSize = picked(1, u"1"_s, u"80"_s);
+    newSize[LineField::GG0000] = u"20ml"_s;
     StockInLine broken = picked(2, u"1"_s);
     broken[LineField::WZID00] = u"424242"_s; // forced past the lookup
-    StockInDocumentInput input = document({newSpec, broken});
+    StockInDocumentInput input = document({newSize, broken});
     const StockInSaveResult r = save(input);
     EXPECT_EQ(r.outcome, StockInSaveResult::Outcome::Failed);
     EXPECT_FALSE(r.errorText.isEmpty());

@@ -359,7 +359,7 @@ TEST_F(StockInWindowTest, HeaderKeys)
 }
 
 // Characters a column refuses never reach it: the minus outside the invoice number,
-// the letter e outside batch and specification.
+// the letter e outside batch and size.
 TEST_F(StockInWindowTest, KeysAColumnRefuses)
 {
     open();
