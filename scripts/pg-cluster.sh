@@ -1,7 +1,7 @@
 # Shell functions to run a private PostgreSQL cluster: Unix socket only, passwords
 # checked with SCRAM for every role but the administrator, who is reached only by
 # peer authentication from the operating-system user that runs these scripts.
-# Sourced by run.sh and test.sh.
+# Sourced by run.sh, test.sh and bench.sh.
 
 PG_BIN="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
 PG_ADMIN_ROLE=wz_admin
@@ -76,4 +76,33 @@ pg_cluster_stop() {
   if pg_cluster_running "$base"; then
     pg_as_server "$PG_BIN/pg_ctl" -D "$base/pgdata" -m fast -w stop >/dev/null || true
   fi
+}
+
+# pg_test_cluster_up BUILD_DIR NAME
+# A throwaway cluster in a new temporary folder /tmp/NAME.XXXXXX (its path in WZ_TMP)
+# holding the template database the tests and benchmarks copy (migrations and test
+# fixture), stopped and removed when the calling script exits. Exports the WZ_TEST_*
+# variables the test programs read.
+pg_test_cluster_up() {
+  local build="$1" name="$2"
+  local root; root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  WZ_TMP="$(mktemp -d "/tmp/$name.XXXXXX")"
+  chmod 755 "$WZ_TMP"
+  trap 'pg_cluster_stop "$WZ_TMP/pg" || true; rm -rf "$WZ_TMP"' EXIT
+
+  pg_cluster_init "$WZ_TMP/pg" fast
+  pg_cluster_start "$WZ_TMP/pg"
+
+  mkdir -p "$WZ_TMP/ini"
+  "$build/bin/wz-dbadmin" --host "$WZ_TMP/pg/socket" --admin-user "$PG_ADMIN_ROLE" \
+    --database wz_template --db-dir "$root/db" --ini-dir "$WZ_TMP/ini" \
+    --track "fixture=$root/tests/support/fixture" --template >"$WZ_TMP/dbadmin.log" \
+    || { cat "$WZ_TMP/dbadmin.log"; exit 1; }
+
+  export WZ_TEST_PGHOST="$WZ_TMP/pg/socket"
+  export WZ_TEST_PGPORT=5432
+  export WZ_TEST_ADMIN="$PG_ADMIN_ROLE"
+  export WZ_TEST_TEMPLATE=wz_template
+  export WZ_TEST_INI_DIR="$WZ_TMP/ini"
+  export QT_QPA_PLATFORM=offscreen
 }
