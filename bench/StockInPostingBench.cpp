@@ -97,14 +97,26 @@ std::vector<Material> loadMaterials(SqlSession &db)
     return list;
 }
 
+// Line i of round n: its number of packages and its batch number, the same in both
+// paths.
+int packagesOf(int i, int round)
+{
+    return 1 + (i + round) % 5;
+}
+
+QString batchOf(int i, int round, size_t materialCount)
+{
+    return u"B%1"_s.arg((i / int(materialCount) + round) % 20, 2, 10, QLatin1Char('0'));
+}
+
 // The 50 lines of round n.
 std::vector<LineValues> documentLines(const std::vector<Material> &materials, int round)
 {
     std::vector<LineValues> lines;
     for (int i = 0; i < kLines; ++i) {
         const Material &m = materials[size_t(i) % materials.size()];
-        const long double packages = 1 + (i + round) % 5;
-        const QString batch = u"B%1"_s.arg((i / int(materials.size()) + round) % 20, 2, 10, QLatin1Char('0'));
+        const long double packages = packagesOf(i, round);
+        const QString batch = batchOf(i, round, materials.size());
         const QString unitPrice = fixed(m.packagePrice / m.perPackage, 4);
         lines.push_back({u"FP%1"_s.arg(round), u"20240601"_s, m.wzid, m.name, u"卫生材料"_s, 1,
                          u"测试医用制品有限公司"_s, u"中国"_s, m.size, batch, u"20240101"_s, 24,
@@ -189,9 +201,8 @@ std::vector<StockInLine> windowLines(SqlSession &db, const StockInSettings &sett
         StockInLine line;
         if (rules.ApplyPickedMaterial(line, values) != StockInLineRules::Pick::Applied)
             throw std::runtime_error("material not taken");
-        rules.typed(line, LineField::BZSL00, QString::number(1 + (i + round) % 5));
-        line[LineField::PH0000]
-            = u"B%1"_s.arg((i / int(materials.size()) + round) % 20, 2, 10, QLatin1Char('0'));
+        rules.typed(line, LineField::BZSL00, QString::number(packagesOf(i, round)));
+        line[LineField::PH0000] = batchOf(i, round, materials.size());
         line[LineField::FPH000] = u"FP%1"_s.arg(round);
         line[LineField::QGKSBH] = u"201"_s;
         lines.push_back(line);
