@@ -3,6 +3,7 @@
 #include "common/DbError.h"
 #include "common/UnitDB.h"
 #include "common/WzParams.h"
+#include "stockin/StockInQuerySql.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -28,21 +29,6 @@ const QString kAudit = u"update WZ_RCK000"
 const QString kVoid = u"update WZ_RCK000"
                       "   set ZTBZ00 = '4'"
                       " where RCKID0 = ? and RCKLB0 = '1' and ZTBZ00 = '1' and KFBMBH = ?"_s;
-
-QString statusName(const QString &code)
-{
-    if (code == u"1"_s)
-        return u"已开单"_s;
-    if (code == u"2"_s)
-        return u"已确认"_s;
-    if (code == u"3"_s)
-        return u"已审核"_s;
-    if (code == u"4"_s)
-        return u"已作废"_s;
-    if (code == u"5"_s)
-        return u"已更正"_s;
-    return code;
-}
 
 } // namespace
 
@@ -106,7 +92,7 @@ void StockInWorkflow::changeStatus(const QString &sql, const QVariantList &param
                               {docId});
     if (now.next())
         details = u"入库单[%1]当前状态为“%2”，库房%3，方向%4"_s.arg(
-            now.value(0).toString(), statusName(now.value(1).toString()),
+            now.value(0).toString(), stockInStatusName(now.value(1).toString()),
             now.value(2).toString(), now.value(3).toString());
     throw DbError(DocumentChangedMessage(), details);
 }
