@@ -1,23 +1,16 @@
 #include "stockin/StockInFlowLists.h"
 
 #include "common/UnitDB.h"
+#include "stockin/StockInQuerySql.h"
 
 #include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QString kDateFormat = u"yyyyMMdd"_s;
-
-} // namespace
-
 StockInListDates StockInQueryDates(const QDate &start, const QDate &end)
 {
-    StockInListDates dates{start.toString(kDateFormat), end.toString(kDateFormat)};
-    if (dates.end < dates.start)
-        std::swap(dates.start, dates.end);
-    return dates;
+    const auto [first, last] = orderedDateRange(start, end);
+    return {first, last};
 }
 
 StockInListQuery ConfirmListQuery(qint64 deptId, const StockInListDates &dates)
