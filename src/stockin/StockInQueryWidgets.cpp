@@ -3,8 +3,8 @@
 #include "components/ExpandComboBox.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
+#include "stockin/StockInFlowWidgets.h"
 
-#include <QDateEdit>
 #include <QLayout>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -27,22 +27,9 @@ void fillComboEntries(TExpandComboBox &combo, const QList<ComboEntry> &entries)
 QToolButton *addToolButton(QWidget *parent, QLayout *layout, const QString &name,
                            const QString &text)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setAutoRaise(true);
+    QToolButton *b = MakeToolButton(parent, name, text);
     layout->addWidget(b);
     return b;
-}
-
-QDateEdit *makeDateEdit(QWidget *parent, const QString &name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(u"yyyy.MM.dd"_s);
-    d->setCalendarPopup(true);
-    return d;
 }
 
 int navigatorRow(NavigatorStep step, int currentRow, int rows)

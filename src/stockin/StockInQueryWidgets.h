@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 
-class QDateEdit;
 class QLayout;
 class QToolButton;
 class QWidget;
@@ -18,11 +17,9 @@ class WzDataGrid;
 // first, without announcing a change: the windows fill their cascades themselves.
 void fillComboEntries(TExpandComboBox &combo, const QList<ComboEntry> &entries);
 
-// A text-only tool button of the window's tool bar.
+// A text-only tool button of the window's tool bar (MakeToolButton), added to the layout.
 QToolButton *addToolButton(QWidget *parent, QLayout *layout, const QString &name,
                            const QString &text);
-// A date box of the filter panel, "YYYY.MM.DD" with a calendar.
-QDateEdit *makeDateEdit(QWidget *parent, const QString &name);
 // The navigator's buttons (首记录, 上一记录, 下一记录, 末记录) moving in the grid.
 void addNavigator(QWidget *parent, QLayout *layout, WzDataGrid *grid);
 

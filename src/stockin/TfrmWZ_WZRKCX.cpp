@@ -14,6 +14,7 @@
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
+#include "stockin/StockInFlowWidgets.h"
 #include "stockin/StockInQueryColumns.h"
 #include "stockin/StockInQueryWidgets.h"
 
@@ -112,8 +113,8 @@ void TfrmWZ_WZRKCX::buildControls()
     auto *row2 = new QHBoxLayout;
     root->addLayout(row1);
     root->addLayout(row2);
-    m_startDate = makeDateEdit(this, u"DTPStart"_s);
-    m_endDate = makeDateEdit(this, u"DTPEnd"_s);
+    m_startDate = MakeDatePicker(this, u"DTPStart"_s);
+    m_endDate = MakeDatePicker(this, u"DTPEnd"_s);
     row1->addWidget(label(this, u"入库日期"_s));
     row1->addWidget(m_startDate);
     row1->addWidget(label(this, u"(&1)"_s, m_startDate));

@@ -10,6 +10,7 @@
 #include "components/GridRoutines.h"
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
+#include "stockin/StockInFlowWidgets.h"
 #include "stockin/StockInQueryColumns.h"
 #include "stockin/StockInQueryWidgets.h"
 
@@ -79,8 +80,8 @@ void TfrmWZ_WZRKMX::buildControls()
 
     auto *filters = new QHBoxLayout;
     root->addLayout(filters);
-    m_startDate = makeDateEdit(this, u"DTPStart"_s);
-    m_endDate = makeDateEdit(this, u"DTPEnd"_s);
+    m_startDate = MakeDatePicker(this, u"DTPStart"_s);
+    m_endDate = MakeDatePicker(this, u"DTPEnd"_s);
     filters->addWidget(new QLabel(u"日期："_s, this));
     filters->addWidget(m_startDate);
     filters->addWidget(new QLabel(u"--"_s, this));
