@@ -6,6 +6,7 @@
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "stockin/StockInFlowLists.h"
+#include "stockin/StockInQueryWidgets.h"
 
 #include "common/DbError.h"
 #include "common/Messages.h"
@@ -201,46 +202,29 @@ QHBoxLayout *MakeDateRangeRow(QWidget *header, const QString &caption, QDateEdit
 void AddListNavigator(QToolBar *toolBar, WzDataGrid *grid,
                       const std::function<void(int row)> &moveTo)
 {
-    enum Step { First, Prior, Next, Last };
     const struct
     {
         const char16_t *name;
         const char16_t *caption;
         const char16_t *hint;
-        Step step;
+        NavigatorStep step;
     } moves[] = {
-        {u"NavFirst", u"|<", u"首记录", First},
-        {u"NavPrior", u"<", u"上一记录", Prior},
-        {u"NavNext", u">", u"下一记录", Next},
-        {u"NavLast", u">|", u"末记录", Last},
+        {u"NavFirst", u"|<", u"首记录", NavigatorStep::First},
+        {u"NavPrior", u"<", u"上一记录", NavigatorStep::Prior},
+        {u"NavNext", u">", u"下一记录", NavigatorStep::Next},
+        {u"NavLast", u">|", u"末记录", NavigatorStep::Last},
     };
     toolBar->addSeparator();
     for (const auto &m : moves) {
         QToolButton *button
             = MakeToolButton(toolBar, QString::fromUtf16(m.name), QString::fromUtf16(m.caption));
         button->setToolTip(QString::fromUtf16(m.hint));
-        const Step step = m.step;
+        const NavigatorStep step = m.step;
         QObject::connect(button, &QToolButton::clicked, toolBar, [grid, moveTo, step] {
-            const int rows = grid->gridModel()->rowCount();
-            if (rows == 0)
-                return;
-            const int current = grid->currentIndex().row();
-            int row = 0;
-            switch (step) {
-            case First:
-                row = 0;
-                break;
-            case Prior:
-                row = current - 1;
-                break;
-            case Next:
-                row = current + 1;
-                break;
-            case Last:
-                row = rows - 1;
-                break;
-            }
-            moveTo(std::clamp(row, 0, rows - 1));
+            const int row
+                = navigatorRow(step, grid->currentIndex().row(), grid->gridModel()->rowCount());
+            if (row >= 0)
+                moveTo(row);
         });
         toolBar->addWidget(button);
     }

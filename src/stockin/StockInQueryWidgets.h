@@ -23,6 +23,7 @@ QToolButton *addToolButton(QWidget *parent, QLayout *layout, const QString &name
 // The navigator's buttons (首记录, 上一记录, 下一记录, 末记录) moving in the grid.
 void addNavigator(QWidget *parent, QLayout *layout, WzDataGrid *grid);
 
-// Where the navigator puts the current row of a grid with the given number of rows.
+// Where a navigator (of these windows or AddListNavigator) puts the current row of a
+// grid with the given number of rows; -1 when it has none.
 enum class NavigatorStep { First, Prior, Next, Last };
 int navigatorRow(NavigatorStep step, int currentRow, int rows);
