@@ -1,5 +1,6 @@
 #include "stockin/StockInQueryWidgets.h"
 
+#include "common/HisPublic.h"
 #include "components/ExpandComboBox.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
@@ -30,6 +31,20 @@ QToolButton *addToolButton(QWidget *parent, QLayout *layout, const QString &name
     QToolButton *b = MakeToolButton(parent, name, text);
     layout->addWidget(b);
     return b;
+}
+
+QString gridOrderedStatement(const WzDataGrid &grid, const QString &sql)
+{
+    const QList<GridSortColumn> marked = grid.sortColumns();
+    if (marked.isEmpty())
+        return sql;
+    // Only the field names of the grid's own columns reach the statement.
+    QList<GridSortColumn> columns;
+    for (const GridSortColumn &c : marked) {
+        if (!c.fieldName.isEmpty())
+            columns << c;
+    }
+    return sortedStatement(sql, columns);
 }
 
 int navigatorRow(NavigatorStep step, int currentRow, int rows)

@@ -20,6 +20,11 @@ void fillComboEntries(TExpandComboBox &combo, const QList<ComboEntry> &entries);
 // A text-only tool button of the window's tool bar (MakeToolButton), added to the layout.
 QToolButton *addToolButton(QWidget *parent, QLayout *layout, const QString &name,
                            const QString &text);
+// The statement as the grid shows its rows: its ORDER BY replaced by the grid's sort
+// markers, as ApplyGridSortOrder re-runs it; unchanged while no column is marked. A
+// window that reads its list through this reads it once, already in the marked order.
+QString gridOrderedStatement(const WzDataGrid &grid, const QString &sql);
+
 // The navigator's buttons (首记录, 上一记录, 下一记录, 末记录) moving in the grid.
 void addNavigator(QWidget *parent, QLayout *layout, WzDataGrid *grid);
 

@@ -9,7 +9,6 @@
 #include "common/WzParams.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridLayouts.h"
-#include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
@@ -325,11 +324,9 @@ void TfrmWZ_WZRKCX::readList()
     if (!m_documentView) {
         m_lineGrid->setFocus();
         const QueryStatement st = stockInLineQuery(filter);
-        m_lines->setQuery(db.select(st.sql, st.params));
-        m_lineGrid->clearFilter();
         // The marked columns keep their order over a new reading.
-        if (!m_lineGrid->sortColumns().isEmpty())
-            ApplyGridSortOrder(*m_lineGrid);
+        m_lines->setQuery(db.select(gridOrderedStatement(*m_lineGrid, st.sql), st.params));
+        m_lineGrid->clearFilter();
         return;
     }
     m_docGrid->setFocus();

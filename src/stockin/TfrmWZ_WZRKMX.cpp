@@ -7,7 +7,6 @@
 #include "common/UnitDB.h"
 #include "common/WzParams.h"
 #include "components/ExpandComboBox.h"
-#include "components/GridRoutines.h"
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
 #include "stockin/StockInFlowWidgets.h"
@@ -162,10 +161,8 @@ void TfrmWZ_WZRKMX::TBtnRefreshClick()
 {
     try {
         const QueryStatement st = stockInJournalQuery(currentFilter());
-        m_lines->setQuery(hisDb().select(st.sql, st.params));
+        m_lines->setQuery(hisDb().select(gridOrderedStatement(*m_grid, st.sql), st.params));
         m_grid->clearFilter();
-        if (!m_grid->sortColumns().isEmpty())
-            ApplyGridSortOrder(*m_grid);
     } catch (const DbError &e) {
         m_lines->clear();
         ShowErrorDialog({}, e.message(), e.databaseText());
