@@ -209,22 +209,15 @@ StockInAfterSaveResult StockInFlow::confirmAfterSave(qint64 docId, const QString
 
 StockInFlow::AuditStep StockInFlow::auditAfterConfirm(qint64 docId, StockInFlowError &error)
 {
-    StockInWorkflow workflow(m_dm);
-    if (m_settings.autoAudit) {
-        try {
-            workflow.auditStockIn(docId, m_settings.deptId, m_settings.userId);
-        } catch (const DbError &e) {
-            error = ownMessage(e);
-            return AuditStep::Failed;
-        }
-        return AuditStep::Audited;
-    }
-    if (!m_settings.askAudit || !AskYesNo(AuditAfterConfirmQuestion(), StockInAskCaption()))
+    // Without the automatic audit the user is asked, where his option says so.
+    const bool asked = !m_settings.autoAudit;
+    if (asked
+        && (!m_settings.askAudit || !AskYesNo(AuditAfterConfirmQuestion(), StockInAskCaption())))
         return AuditStep::None;
     try {
-        workflow.auditStockIn(docId, m_settings.deptId, m_settings.userId);
+        StockInWorkflow(m_dm).auditStockIn(docId, m_settings.deptId, m_settings.userId);
     } catch (const DbError &e) {
-        error = dataError(e);
+        error = asked ? dataError(e) : ownMessage(e);
         return AuditStep::Failed;
     }
     return AuditStep::Audited;
