@@ -125,17 +125,10 @@ StockInRunResult StockInFlow::runDocuments(const QList<StockInFlowDoc> &docs,
 StockInRunResult StockInFlow::confirmDocuments(const QList<StockInFlowDoc> &docs,
                                                const MakeCurrent &makeCurrent)
 {
-    StockInWorkflow workflow(m_dm);
     return runDocuments(docs, makeCurrent, ConfirmStockInQuestion,
                         [&](const StockInFlowDoc &doc, StockInRunResult &result) {
-                            try {
-                                workflow.confirmStockIn(
-                                    doc.id, m_settings.deptId, m_settings.userId,
-                                    m_settings.chosenConfirmDate() ? doc.stockInDate : QString());
-                            } catch (const DbError &e) {
-                                result.error = ownMessage(e);
+                            if (!confirm(doc.id, doc.stockInDate, result.error))
                                 return false;
-                            }
                             // The document is confirmed and stays so whatever its audit does.
                             ++result.done;
                             return auditAfterConfirm(doc.id, result.error) != AuditStep::Failed;
@@ -184,13 +177,8 @@ StockInAfterSaveResult StockInFlow::confirmAfterSave(qint64 docId, const QString
     if (!m_settings.askConfirmAfterSave
         || !AskYesNo(ConfirmAfterSaveQuestion(), StockInAskCaption()))
         return result;
-    try {
-        StockInWorkflow(m_dm).confirmStockIn(docId, m_settings.deptId, m_settings.userId,
-                                             m_settings.chosenConfirmDate() ? confirmDate
-                                                                            : QString());
-    } catch (const DbError &e) {
+    if (!confirm(docId, confirmDate, result.error)) {
         result.failed = true;
-        result.error = ownMessage(e);
         return result;
     }
     result.confirmed = true;
@@ -205,6 +193,19 @@ StockInAfterSaveResult StockInFlow::confirmAfterSave(qint64 docId, const QString
         break;
     }
     return result;
+}
+
+bool StockInFlow::confirm(qint64 docId, const QString &stockInDate, StockInFlowError &error)
+{
+    try {
+        StockInWorkflow(m_dm).confirmStockIn(docId, m_settings.deptId, m_settings.userId,
+                                             m_settings.chosenConfirmDate() ? stockInDate
+                                                                            : QString());
+    } catch (const DbError &e) {
+        error = ownMessage(e);
+        return false;
+    }
+    return true;
 }
 
 StockInFlow::AuditStep StockInFlow::auditAfterConfirm(qint64 docId, StockInFlowError &error)

@@ -130,6 +130,10 @@ private:
                                   QString (*question)(const QString &number),
                                   const DocumentStep &step);
 
+    // Confirms one document; the stock-in date ('YYYYMMDD') counts only where the
+    // confirmer chooses it. False when it failed (the error is set).
+    bool confirm(qint64 docId, const QString &stockInDate, StockInFlowError &error);
+
     enum class AuditStep { None, Audited, Failed };
     AuditStep auditAfterConfirm(qint64 docId, StockInFlowError &error);
 
