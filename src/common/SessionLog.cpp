@@ -15,15 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void rollBackQuietly()
-{
-    try {
-        ExecSQLText(u"RollBack"_s);
-    } catch (const DbError &) {
-        // The session is gone; there is nothing left to undo.
-    }
-}
-
 // The note of the session list row that the connection wrote for this very backend.
 // It keyed the row by the backend's process id and its start in whole seconds; the
 // range below holds that second however the fraction was dropped.
@@ -58,7 +49,7 @@ bool RegisterSessionLog()
                      s.DeptId});
         ExecSQLText(u"Commit"_s);
     } catch (const DbError &e) {
-        rollBackQuietly();
+        RollBackQuietly();
         const QString detail = e.databaseText() == e.message() ? QString() : e.databaseText();
         ShowErrorDialog(AppTitle(), u"系统登陆失败！"_s + e.message(), detail);
         requestApplicationExit();
@@ -86,7 +77,7 @@ void EndSessionLog()
                     {session().SessionLogId});
         ExecSQLText(u"Commit"_s);
     } catch (const DbError &) {
-        rollBackQuietly();
+        RollBackQuietly();
     }
 }
 
@@ -99,7 +90,7 @@ void LogoutSession()
         ExecSQLText(u"update XT_SQIPDZ set ZT0000 = '0' where JQBH00 = ?"_s, {s.MachineNo.trimmed()});
         ExecSQLText(u"Commit"_s);
     } catch (const DbError &) {
-        rollBackQuietly();
+        RollBackQuietly();
     }
 
     s.CounterState = u"3"_s;
@@ -111,7 +102,7 @@ void LogoutSession()
             ExecSQLText(u"Commit"_s);
             LogCounterState(s.CounterNo, QString(), u"2"_s);
         } catch (const DbError &) {
-            rollBackQuietly();
+            RollBackQuietly();
         }
     }
 }

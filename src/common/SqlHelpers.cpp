@@ -18,6 +18,15 @@ bool ExecSQLTemp(const QString &sql, const QVariantList &params)
     return true;
 }
 
+void RollBackQuietly()
+{
+    try {
+        ExecSQLText(u"RollBack"_s);
+    } catch (const DbError &) {
+        // The session is gone; there is nothing left to undo.
+    }
+}
+
 QString QueryFirstValue(const QString &sql, const QVariantList &params)
 {
     try {

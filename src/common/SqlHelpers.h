@@ -13,6 +13,9 @@
 void ExecSQLText(const QString &sql, const QVariantList &params = {});
 // The same on a query of its own; returns true or throws.
 bool ExecSQLTemp(const QString &sql, const QVariantList &params = {});
+// "RollBack" on the shared general query; a failure (the session is gone, or there is
+// no data module) is swallowed, as there is nothing left to undo.
+void RollBackQuietly();
 // The first column of the first row as text; "0" when there is no row, "-1" when
 // the statement fails (nothing is shown, the failure is swallowed).
 QString QueryFirstValue(const QString &sql, const QVariantList &params = {});

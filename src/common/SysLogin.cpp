@@ -132,6 +132,16 @@ bool readMainPassword(SqlSession &database1, const QString &mainUser, QString *p
     return true;
 }
 
+// Rolls back what the session holds; a failure means the session is gone, with
+// nothing left to undo.
+void rollBackQuietly(SqlSession &db)
+{
+    try {
+        db.exec(u"RollBack"_s);
+    } catch (const DbError &) {
+    }
+}
+
 // Clearing the session list is a side job of logging in: a failure must not stop
 // the login.
 void purgeSessionListQuietly(SqlSession &dbHis, const QString &timeText)
@@ -141,10 +151,7 @@ void purgeSessionListQuietly(SqlSession &dbHis, const QString &timeText)
     try {
         PurgeSessionList(dbHis);
     } catch (const DbError &) {
-        try {
-            dbHis.exec(u"RollBack"_s);
-        } catch (const DbError &) {
-        }
+        rollBackQuietly(dbHis);
     }
 }
 
@@ -200,10 +207,7 @@ bool ConnectDatabases(SqlSession &database1, SqlSession &dbHis, const QString &p
                          note);
         database1.exec(u"Commit"_s);
     } catch (const DbError &) {
-        try {
-            database1.exec(u"RollBack"_s);
-        } catch (const DbError &) {
-        }
+        rollBackQuietly(database1);
         database1.close();
         failBox(caption,
                 u"用户"_s + first.user + u" 对"_s + mainUser
@@ -281,10 +285,7 @@ bool ConnectDatabases(SqlSession &database1, SqlSession &dbHis, const QString &p
             writtenAt = q.value(0).toString();
         dbHis.exec(u"Commit"_s);
     } catch (const DbError &) {
-        try {
-            dbHis.exec(u"RollBack"_s);
-        } catch (const DbError &) {
-        }
+        rollBackQuietly(dbHis);
         requestApplicationExit();
         return false;
     }

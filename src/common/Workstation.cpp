@@ -62,15 +62,6 @@ ParameterRead readParameter(const QString &name)
     return result;
 }
 
-void rollBackQuietly()
-{
-    try {
-        ExecSQLText(u"RollBack"_s);
-    } catch (const DbError &) {
-        // The session is gone; there is nothing left to undo.
-    }
-}
-
 struct Counter
 {
     QString no;
@@ -88,7 +79,7 @@ bool setCounterState(const QString &counterNo, const QString &oldState, const QS
                     {newState, counterNo.trimmed()});
         ExecSQLText(u"Commit"_s);
     } catch (const DbError &) {
-        rollBackQuietly();
+        RollBackQuietly();
         return false;
     }
     LogCounterState(counterNo, oldState, newState);
@@ -115,7 +106,7 @@ void LogCounterState(const QString &counterNo, const QString &oldState, const QS
         ExecSQLText(u"Commit"_s);
     } catch (const DbError &) {
         // A missing log line must not stop a login or logout.
-        rollBackQuietly();
+        RollBackQuietly();
     }
 }
 
@@ -171,7 +162,7 @@ bool CheckWorkstation()
             ExecSQLText(u"update XT_SQIPDZ set ZT0000 = '1' where JQBH00 = ?"_s, {s.MachineNo});
             ExecSQLText(u"Commit"_s);
         } catch (const DbError &) {
-            rollBackQuietly();
+            RollBackQuietly();
         }
     }
 
