@@ -9,19 +9,9 @@
 #include "common/UserOptions.h"
 #include "common/WzParams.h"
 
-#include <QRegularExpression>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A schema name goes into the statement text, so only plain unquoted identifiers
-// (which PostgreSQL folds to lower case like the schema names we create) pass.
-bool isPlainIdentifier(const QString &name)
-{
-    static const QRegularExpression re(u"^[A-Za-z_][A-Za-z0-9_]{0,62}$"_s);
-    return re.match(name).hasMatch();
-}
 
 bool departmentMayLogIn(SqlSession &db, const SessionValues &s)
 {
@@ -59,7 +49,9 @@ QString ReportTableName()
     const QString schema = deployment().ReportSchema.trimmed();
     if (schema.isEmpty())
         return u"WZ_TEMP00"_s;
-    if (!isPlainIdentifier(schema))
+    // The schema goes into the statement text, so only plain unquoted identifiers
+    // (which PostgreSQL folds to lower case like the schema names we create) pass.
+    if (!SqlSession::isPlainName(schema))
         throw DbError(u"报表结果表的模式名无效:"_s + schema);
     return schema + u".WZ_TEMP00"_s;
 }

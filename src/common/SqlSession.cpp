@@ -177,6 +177,12 @@ QVariant SqlSession::bindable(const QVariant &v)
     return v;
 }
 
+bool SqlSession::isPlainName(const QString &name)
+{
+    static const QRegularExpression re(u"^[A-Za-z_][A-Za-z0-9_]{0,62}$"_s);
+    return re.match(name).hasMatch();
+}
+
 QSqlQuery SqlSession::run(const QString &sql, const QVariantList &params, bool startTransaction)
 {
     if (!isOpen())

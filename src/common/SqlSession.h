@@ -71,6 +71,10 @@ public:
     static QString transactionControlWord(const QString &sql);
     // The value to bind for v: an empty text becomes a NULL text.
     static QVariant bindable(const QVariant &v);
+    // Whether name is a plain unquoted identifier (a letter or "_", then letters, digits
+    // and "_", at most 63 characters, any letter case): the only kind of name, such as
+    // a schema, that may go into a statement's text.
+    static bool isPlainName(const QString &name);
 
 private:
     QSqlQuery run(const QString &sql, const QVariantList &params, bool startTransaction);

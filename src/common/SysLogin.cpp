@@ -11,8 +11,6 @@
 #include "common/SqlSession.h"
 #include "common/UnitDB.h"
 
-#include <QRegularExpression>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -57,13 +55,6 @@ QSqlQuery insertSessionRow(SqlSession &db, const QString &table, const QString &
     return db.exec(sql,
                    {GetLocalIP(), sysCode, QString(backend.program + u'+' + caption.trimmed()),
                     backend.sid, backend.serial, note});
-}
-
-// Schema users are plain identifiers; anything else never reaches a statement.
-bool isPlainName(const QString &name)
-{
-    static const QRegularExpression re(u"^[A-Za-z_][A-Za-z0-9_]{0,62}$"_s);
-    return re.match(name).hasMatch();
 }
 
 // Oracle folds unquoted user names to upper case, PostgreSQL to lower: the role of a
@@ -201,7 +192,8 @@ bool ConnectDatabases(SqlSession &database1, SqlSession &dbHis, const QString &p
 
     // Step 6: the first-stage account may insert into the main schema's list, nothing more.
     try {
-        if (!isPlainName(mainUser))
+        // Schema users are plain identifiers; anything else never reaches a statement.
+        if (!SqlSession::isPlainName(mainUser))
             throw DbError(u"invalid schema user"_s);
         insertSessionRow(database1, mainUser + u".XT_XTLJ00"_s, sysCode, firstSession, caption,
                          note);
