@@ -1,20 +1,10 @@
 #include "common/HisPrivate.h"
 
-#include "common/UnitDB.h"
-
-using namespace Qt::StringLiterals;
+#include "common/SqlHelpers.h"
 
 QString QueryScalar(const QString &sql, const QVariantList &params)
 {
-    try {
-        frmDB->qrygeneral = hisDb().select(sql, params);
-        QSqlQuery &q = frmDB->qrygeneral;
-        if (!q.next())
-            return {};
-        return q.value(0).toString();
-    } catch (const DbError &) {
-        return u"-1"_s;
-    }
+    return QueryFirstValue(sql, params, QString());
 }
 
 QString SplitPart(const QString &text, QChar separator, int n)

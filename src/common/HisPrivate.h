@@ -8,7 +8,8 @@
 
 // The first field of the first row of a read on the data module's general query, as
 // text: empty when there is no row (or the field is NULL), "-1" when the statement
-// fails. The failure is swallowed; nothing is shown.
+// fails. The failure is swallowed; nothing is shown. QueryFirstValue with an empty
+// text for no row.
 QString QueryScalar(const QString &sql, const QVariantList &params = {});
 
 // The n-th part (from 1) of text split at separator. The text is trimmed and ends

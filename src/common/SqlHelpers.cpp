@@ -27,13 +27,13 @@ void RollBackQuietly()
     }
 }
 
-QString QueryFirstValue(const QString &sql, const QVariantList &params)
+QString QueryFirstValue(const QString &sql, const QVariantList &params, const QString &noRowText)
 {
     try {
         frmDB->qrygeneral = hisDb().select(sql, params);
         QSqlQuery &q = frmDB->qrygeneral;
         if (!q.next())
-            return u"0"_s;
+            return noRowText;
         return q.value(0).toString();
     } catch (const DbError &) {
         return u"-1"_s;

@@ -16,9 +16,11 @@ bool ExecSQLTemp(const QString &sql, const QVariantList &params = {});
 // "RollBack" on the shared general query; a failure (the session is gone, or there is
 // no data module) is swallowed, as there is nothing left to undo.
 void RollBackQuietly();
-// The first column of the first row as text; "0" when there is no row, "-1" when
-// the statement fails (nothing is shown, the failure is swallowed).
-QString QueryFirstValue(const QString &sql, const QVariantList &params = {});
+// The first column of the first row as text; noRowText ("0" unless given) when there
+// is no row, "-1" when the statement fails (nothing is shown, the failure is swallowed).
+// The query stays open on the shared general query.
+QString QueryFirstValue(const QString &sql, const QVariantList &params = {},
+                        const QString &noRowText = QStringLiteral("0"));
 // Number of rows of an open query; the query's position is kept. On an error while
 // stepping "计算记录合计数时出错!" is shown and the count so far returned.
 qint64 CountQueryRecords(QSqlQuery &query);
