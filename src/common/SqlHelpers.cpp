@@ -1,6 +1,7 @@
 #include "common/SqlHelpers.h"
 
 #include "common/Messages.h"
+#include "common/TextRoutines.h"
 #include "common/UnitDB.h"
 
 #include <QSqlError>
@@ -72,17 +73,9 @@ QString GetServerDateStr(const QString &format)
     return q.value(0).toString();
 }
 
-QString FormatYmdText(const QString &yyyymmdd)
-{
-    const QString t = yyyymmdd.trimmed();
-    if (t.size() != 8)
-        return yyyymmdd;
-    return t.left(4) + u'.' + t.mid(4, 2) + u'.' + t.mid(6, 2);
-}
-
 QString GetServerDateText()
 {
-    return FormatYmdText(GetServerDateStr(u"YYYYMMDD"_s));
+    return FormatDate8(GetServerDateStr(u"YYYYMMDD"_s));
 }
 
 QDateTime StrToDateByServer(const QString &text)

@@ -31,6 +31,3 @@ QString GetServerDateStr(const QString &format);
 QString GetServerDateText();
 // A stored 'YYYYMMDD' date converted by the server; throws DbError for an invalid text.
 QDateTime StrToDateByServer(const QString &text);
-// "YYYYMMDD" shown as "YYYY.MM.DD"; a text that is not eight characters long after
-// trimming comes back unchanged.
-QString FormatYmdText(const QString &yyyymmdd);

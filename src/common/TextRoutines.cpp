@@ -1,7 +1,5 @@
 #include "common/TextRoutines.h"
 
-#include "common/SqlHelpers.h"
-
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -46,7 +44,10 @@ QString DateToYYYYMMDD(const QDate &date)
 
 QString FormatDate8(const QString &text)
 {
-    return FormatYmdText(text);
+    const QString t = text.trimmed();
+    if (t.size() != 8)
+        return text;
+    return t.left(4) + u'.' + t.mid(4, 2) + u'.' + t.mid(6, 2);
 }
 
 void FindDuplicateText(const QStringList &texts, QString &duplicate, bool &unique)

@@ -118,24 +118,6 @@ TEST_F(SqlHelpersTest, GetServerDateText)
     EXPECT_EQ(utf8(text), utf8(serverDate(u"YYYY.MM.DD"_s)));
 }
 
-TEST(SqlHelpersText, FormatYmdText)
-{
-    struct Case
-    {
-        QString text;
-        QString expected;
-    };
-    const Case cases[] = {
-        {u"20240305"_s, u"2024.03.05"_s},
-        {u" 20240305 "_s, u"2024.03.05"_s},
-        {u"2024030"_s, u"2024030"_s},
-        {u"202403051"_s, u"202403051"_s},
-        {u""_s, u""_s},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(utf8(FormatYmdText(c.text)), utf8(c.expected)) << utf8(c.text);
-}
-
 TEST_F(SqlHelpersTest, StrToDateByServer)
 {
     EXPECT_EQ(StrToDateByServer(u"20240305"_s), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));

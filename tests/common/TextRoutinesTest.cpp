@@ -40,6 +40,24 @@ TEST(TextRoutines, DatesAsStoredAndShown)
     EXPECT_EQ(utf8(FormatDate8(u""_s)), "");
 }
 
+TEST(TextRoutines, FormatDate8)
+{
+    struct Case
+    {
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {u"20240305"_s, u"2024.03.05"_s},
+        {u" 20240305 "_s, u"2024.03.05"_s},
+        {u"2024030"_s, u"2024030"_s},
+        {u"202403051"_s, u"202403051"_s},
+        {u""_s, u""_s},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(utf8(FormatDate8(c.text)), utf8(c.expected)) << utf8(c.text);
+}
+
 TEST(TextRoutines, FindDuplicateText)
 {
     QString duplicate = u"unchanged"_s;
