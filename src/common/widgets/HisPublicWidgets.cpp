@@ -12,21 +12,11 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-bool printerHasSettings(QPrinter &printer)
-{
-    return printer.isValid();
-}
-
-} // namespace
-
 void SetCustomPaperSize(int width, int length)
 {
     QPrinter &printer = currentPrinter();
-    if (!printerHasSettings(printer)) {
-        if (!printerHasSettings(currentPrinter()))
-            ShowErrorDialog(u"打印设置"_s, u"获取打印设备时出错!"_s, {});
+    if (!printer.isValid()) {
+        ShowErrorDialog(u"打印设置"_s, u"获取打印设备时出错!"_s, {});
         return;
     }
     printer.setPageSize(
