@@ -44,7 +44,8 @@ void SyncClockToServer();
 // for a text that is not all digits.
 QString Id15To18(const QString &id);
 
-// Replaces the file by one holding the text as its only line (GBK, CR LF after it).
+// Replaces the file by one holding the text (GBK, CR LF after it): one line, or the
+// lines of a text joined with CR LF.
 // Returns false when the file cannot be written.
 bool SaveTextFile(const QString &text, const QString &fileName);
 

@@ -1,6 +1,6 @@
 #include "common/VoiceShow.h"
 
-#include "common/Gbk.h"
+#include "common/HisPublic.h"
 #include "common/IniFile.h"
 #include "common/LoginIni.h"
 #include "common/Session.h"
@@ -10,19 +10,6 @@
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool writeLines(const QString &path, const QStringList &lines)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const QByteArray bytes = toGbk(lines.join(u"\r\n"_s) + u"\r\n"_s);
-    return file.write(bytes) == bytes.size();
-}
-
-} // namespace
 
 bool VoiceShow(const QString &action, const QString &text)
 {
@@ -41,13 +28,13 @@ bool VoiceShow(const QString &action, const QString &text)
     if (action == u"0"_s || action == u"Z"_s) {
         const QString setup = s.ProgramDir + u"VoiceShow.ini"_s;
         const QString port = IniFile(setup).readString(u"MAIN"_s, u"comport"_s, u"1"_s);
-        QFile::remove(setup);
         QStringList lines{u"[MAIN]"_s, u"comport="_s + port, u"HOSPITAL="_s + s.HospitalShortName};
         if (action == u"0"_s)
             lines << u"UserNo="_s + s.LoginAccount;
-        writeLines(setup, lines);
+        SaveTextFile(lines.join(u"\r\n"_s), setup);
     }
 
-    return writeLines(request, {u"[Request]"_s, u"Act="_s + action.trimmed(),
-                                u"OutString="_s + text.trimmed()});
+    const QStringList lines {u"[Request]"_s, u"Act="_s + action.trimmed(),
+                             u"OutString="_s + text.trimmed()};
+    return SaveTextFile(lines.join(u"\r\n"_s), request);
 }
