@@ -1,5 +1,7 @@
 #include "common/TextRoutines.h"
 
+#include "common/HisPublic.h"
+
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -27,12 +29,8 @@ bool IsValidDate8(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return true;
-    if (t.size() != 8)
+    if (t.size() != 8 || !IsAllDigits(t))
         return false;
-    for (const QChar c : t) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
     return QDate::fromString(t, u"yyyyMMdd"_s).isValid();
 }
 
