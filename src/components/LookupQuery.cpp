@@ -33,10 +33,7 @@ LookupRows runPopupLookup(SqlSession &session, const LookupRequest &request,
 {
     const QString text = lookupSearchText(typedText);
     const int limit = std::max(0, request.option.RecordNumber);
-    const QString search = lookupSearchColumn(request.option, request.searchField);
-    const QString code = request.option.InputFieldBM.trimmed();
-    const bool codeFirst = isAllDigits(text) && !code.isEmpty()
-                           && code.compare(search, Qt::CaseInsensitive) != 0;
+    const bool codeFirst = lookupSearchesCodeToo(request, text);
     // Ranked by position, the rows with the text at position 1 come first and among
     // themselves in the prefix order. Only when nothing is sorted before the position
     // (no first sort column, no code column), only the search column is searched and

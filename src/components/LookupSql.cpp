@@ -1,5 +1,7 @@
 #include "components/LookupSql.h"
 
+#include "common/HisPublic.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -57,12 +59,6 @@ QString lookupPattern(TPPFXValue mode, const QString &searchText)
     return body + u'%';
 }
 
-bool isAllDigits(const QString &text)
-{
-    return !text.isEmpty()
-           && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
 QString lookupSearchColumn(const TQueryOption &option, TSRMValue field)
 {
     switch (field) {
@@ -73,6 +69,14 @@ QString lookupSearchColumn(const TQueryOption &option, TSRMValue field)
     case svWBM: return option.InputFieldWBM.trimmed();
     }
     return {};
+}
+
+bool lookupSearchesCodeToo(const LookupRequest &request, const QString &searchText)
+{
+    const QString code = request.option.InputFieldBM.trimmed();
+    const QString search = lookupSearchColumn(request.option, request.searchField);
+    return IsAllDigits(searchText) && !code.isEmpty()
+        && code.compare(search, Qt::CaseInsensitive) != 0;
 }
 
 bool isPlainColumnName(const QString &name)
@@ -135,10 +139,8 @@ LookupStatement buildLookupStatement(const LookupRequest &request, const QString
 
     const QString text = lookupSearchText(typedText);
     const QString pattern = lookupPattern(request.matchMode, text);
-    const bool digits = isAllDigits(text);
     const bool orderFromIndex = text.isEmpty() || !pattern.startsWith(u'%');
-    const bool codeToo = digits && !code.isEmpty()
-                         && code.compare(search, Qt::CaseInsensitive) != 0;
+    const bool codeToo = lookupSearchesCodeToo(request, text);
 
     QString sql = u"select "_s + select.join(u',') + u" from "_s + o.TableName.trimmed();
     QVariantList params;

@@ -45,9 +45,11 @@ QString lookupSearchText(const QString &typed);
 // "%t%e%x%t%" (one step per character, also for Chinese characters). A backslash is
 // doubled, since it would be the server's escape character; "%" and "_" stay wildcards.
 QString lookupPattern(TPPFXValue mode, const QString &searchText);
-bool isAllDigits(const QString &text);
 // The column searched for a field: code, name, pinyin (also for svALL), wubi.
 QString lookupSearchColumn(const TQueryOption &option, TSRMValue field);
+// Whether a search text is also looked for in the code column, whose rows then sort
+// first: the text is all digits and the code column is not the one searched anyway.
+bool lookupSearchesCodeToo(const LookupRequest &request, const QString &searchText);
 
 // The statement for a typed text. positionOrder adds, in contains mode, the ordering by
 // the position of the text in the search column (rows where it occurs earlier first).
