@@ -282,11 +282,7 @@ void TfrmdisplayinputBDE::FormShow()
     }
     m_boldFirst = *g_boldFirstColumn;
     SyncToolButtons();
-    InputMethodSwitch &ime = inputMethodSwitch();
-    if (m_edit->InputFieldIndex() == svMC && ime.hasInputMethods() && !ime.inputMethodActive()) {
-        ime.activateFirstInputMethod();
-        m_inputMethodSwitchedOn = true;
-    }
+    adjustInputMethod();
 }
 
 void TfrmdisplayinputBDE::hideEvent(QHideEvent *e)
@@ -439,18 +435,26 @@ void TfrmdisplayinputBDE::EditInputChange()
         RefreshList();
 }
 
-bool TfrmdisplayinputBDE::EditInputKeyDown(QKeyEvent *e)
+bool TfrmdisplayinputBDE::toolShortcut(int key, Qt::KeyboardModifiers modifiers)
 {
-    const int key = e->key();
-    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
-    if (mods == Qt::ControlModifier && key == Qt::Key_M) {
+    if (modifiers != Qt::ControlModifier)
+        return false;
+    if (key == Qt::Key_M) {
         ActionInputField->trigger();
         return true;
     }
-    if (mods == Qt::ControlModifier && key == Qt::Key_P) {
+    if (key == Qt::Key_P) {
         ActionPPFX->trigger();
         return true;
     }
+    return false;
+}
+
+bool TfrmdisplayinputBDE::EditInputKeyDown(QKeyEvent *e)
+{
+    const int key = e->key();
+    if (toolShortcut(key, e->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)))
+        return true;
     switch (key) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
@@ -561,15 +565,8 @@ bool TfrmdisplayinputBDE::eventFilter(QObject *watched, QEvent *e)
             DbGridEhInputHintKeyUp(ke);
             return true;
         }
-        const Qt::KeyboardModifiers mods = ke->modifiers();
-        if (mods == Qt::ControlModifier && ke->key() == Qt::Key_M) {
-            ActionInputField->trigger();
+        if (toolShortcut(ke->key(), ke->modifiers()))
             return true;
-        }
-        if (mods == Qt::ControlModifier && ke->key() == Qt::Key_P) {
-            ActionPPFX->trigger();
-            return true;
-        }
         return ke->key() == Qt::Key_Escape || isEnterKey(ke->key());
     }
     return QWidget::eventFilter(watched, e);

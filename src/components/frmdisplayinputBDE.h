@@ -85,6 +85,9 @@ private:
     void FormShow();
     void FormDeactivate();
     void EditInputChange();
+    // Ctrl+M and Ctrl+P, from the search box or the list: the tool buttons' actions.
+    // Returns whether the key was one of them.
+    bool toolShortcut(int key, Qt::KeyboardModifiers modifiers);
     bool EditInputKeyDown(QKeyEvent *e);
     bool EditInputKeyUp(QKeyEvent *e);
     void DbGridEhInputHintKeyUp(QKeyEvent *e);
