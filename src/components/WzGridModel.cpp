@@ -221,21 +221,25 @@ void WzGridModel::rebuild()
     m_rows.clear();
     if (!filtered() || !m_source)
         return;
+    // The conditions' fields are looked up once, not again for every row.
+    QList<int> fields;
+    for (const FilterCondition &condition : std::as_const(m_conditions))
+        fields << findSourceField(m_source, condition.fieldName);
     const int n = m_source->rowCount();
     for (int r = 0; r < n; ++r) {
-        if (rowPasses(r))
+        if (rowPasses(r, fields))
             m_rows << r;
     }
 }
 
-bool WzGridModel::rowPasses(int sourceRow) const
+bool WzGridModel::rowPasses(int sourceRow, const QList<int> &fields) const
 {
-    for (const FilterCondition &condition : m_conditions) {
-        const int sc = findSourceField(m_source, condition.fieldName);
+    for (int i = 0; i < m_conditions.size(); ++i) {
         // A condition on a field the data no longer has lets no row through.
-        if (sc < 0)
+        if (fields[i] < 0)
             return false;
-        if (!conditionAccepts(condition, m_source->index(sourceRow, sc).data(Qt::EditRole)))
+        if (!conditionAccepts(m_conditions[i],
+                              m_source->index(sourceRow, fields[i]).data(Qt::EditRole)))
             return false;
     }
     return true;

@@ -84,7 +84,8 @@ private:
     void fetchAll();
     void rebuild();
     void mapSourceColumns();
-    bool rowPasses(int sourceRow) const;
+    // fields: the source column of each filter condition's field (-1 when missing).
+    bool rowPasses(int sourceRow, const QList<int> &fields) const;
     void invalidateFooters();
     QString computeFooter(int column) const;
     bool ownIndex(const QModelIndex &index) const;
