@@ -97,27 +97,10 @@ void WzGridModel::connectSource()
     // Rows come and go one by one while nothing is filtered; under a filter the rows
     // shown are worked out again.
     on(&QAbstractItemModel::rowsAboutToBeInserted,
-       [this](const QModelIndex &, int first, int last) {
-           if (m_reset != Reset::None)
-               return;
-           if (filtered()) {
-               beginResetModel();
-               m_reset = Reset::Rows;
-           } else {
-               beginInsertRows({}, first, last);
-           }
-       });
+       [this](const QModelIndex &, int first, int last) { beginRowChange(true, first, last); });
     on(&QAbstractItemModel::rowsInserted, [this] { endRowChange(true); });
-    on(&QAbstractItemModel::rowsAboutToBeRemoved, [this](const QModelIndex &, int first, int last) {
-        if (m_reset != Reset::None)
-            return;
-        if (filtered()) {
-            beginResetModel();
-            m_reset = Reset::Rows;
-        } else {
-            beginRemoveRows({}, first, last);
-        }
-    });
+    on(&QAbstractItemModel::rowsAboutToBeRemoved,
+       [this](const QModelIndex &, int first, int last) { beginRowChange(false, first, last); });
     on(&QAbstractItemModel::rowsRemoved, [this] { endRowChange(false); });
 
     auto beginShapeChange = [this] {
@@ -159,6 +142,20 @@ void WzGridModel::connectSource()
             mapSourceColumns();
     });
     on(&QObject::destroyed, [this] { setSourceModel(nullptr); });
+}
+
+void WzGridModel::beginRowChange(bool inserted, int first, int last)
+{
+    if (m_reset != Reset::None)
+        return;
+    if (filtered()) {
+        beginResetModel();
+        m_reset = Reset::Rows;
+    } else if (inserted) {
+        beginInsertRows({}, first, last);
+    } else {
+        beginRemoveRows({}, first, last);
+    }
 }
 
 void WzGridModel::endRowChange(bool inserted)

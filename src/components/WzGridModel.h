@@ -91,6 +91,7 @@ private:
     bool ownIndex(const QModelIndex &index) const;
     bool filtered() const { return !m_conditions.isEmpty(); }
 
+    void beginRowChange(bool inserted, int first, int last);
     void endRowChange(bool inserted);
     void finishReset();
 
