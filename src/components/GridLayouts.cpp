@@ -5,6 +5,7 @@
 #include "components/GridRoutines.h"
 #include "components/WzDataGrid.h"
 
+#include <QMap>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -67,32 +68,23 @@ void LoadGridLayout(const QString &systemName, QWidget *window)
 {
     if (!window)
         return;
-    SqlSession &db = hisDb();
-    const QVariantList key = layoutKey(systemName, window->objectName());
-    QStringList gridNames;
-    QSqlQuery names = db.select(u"select distinct DBGRIN from XT_ZDYLXS"_s + kKeyWhere, key);
-    while (names.next())
-        gridNames << names.value(0).toString();
+    // The window's stored rows of all its grids in one statement, by grid name.
+    QMap<QString, QList<StoredGridColumn>> layouts;
+    QSqlQuery q = hisDb().select(u"select DBGRIN, LS0000, SFXS00, FLDNME, CPTNNE, WIDTH00"
+                                 " from XT_ZDYLXS"_s
+                                     + kKeyWhere + u" order by DBGRIN, LS0000"_s,
+                                 layoutKey(systemName, window->objectName()));
+    while (q.next()) {
+        layouts[q.value(0).toString()]
+            << StoredGridColumn {q.value(1).toInt(), q.value(2).toString().trimmed() != u"N"_s,
+                                 q.value(3).toString(), q.value(4).toString(), q.value(5).toInt()};
+    }
 
-    for (const QString &name : std::as_const(gridNames)) {
+    for (auto it = layouts.cbegin(); it != layouts.cend(); ++it) {
         // Only grids take a layout; another component of the same name is left alone.
-        const QList<WzDataGrid *> grids = window->findChildren<WzDataGrid *>(name);
-        if (grids.isEmpty())
-            continue;
-        QVariantList gridKey = key;
-        gridKey << name;
-        QSqlQuery q = db.select(u"select LS0000, SFXS00, FLDNME, CPTNNE, WIDTH00 from XT_ZDYLXS"_s
-                                    + kKeyWhere + u" and DBGRIN = ? order by LS0000"_s,
-                                gridKey);
-        QList<StoredGridColumn> rows;
-        while (q.next()) {
-            rows << StoredGridColumn {q.value(0).toInt(), q.value(1).toString().trimmed() != u"N"_s,
-                                      q.value(2).toString(), q.value(3).toString(),
-                                      q.value(4).toInt()};
-        }
-        for (WzDataGrid *grid : grids) {
+        for (WzDataGrid *grid : window->findChildren<WzDataGrid *>(it.key())) {
             QList<GridColumnState> columns = grid->columnStates();
-            applyStoredLayout(columns, rows);
+            applyStoredLayout(columns, it.value());
             grid->applyColumnStates(columns);
         }
     }
