@@ -114,7 +114,7 @@ LookupStatement buildLookupStatement(const LookupRequest &request, const QString
     QStringList select;
     for (int i = 0; i < o.usedFieldCount(); ++i)
         select << o.fieldName(i).trimmed();
-    if (o.DisplayMemo && !o.MemoFieldName.trimmed().isEmpty())
+    if (o.memoShown())
         select << o.MemoFieldName.trimmed();
     if (!o.ColorFieldName.trimmed().isEmpty())
         select << o.ColorFieldName.trimmed();

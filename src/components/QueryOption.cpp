@@ -51,3 +51,8 @@ int TQueryOption::usedFieldCount() const
 {
     return std::clamp(FieldNumber, 0, int(FieldList.size() / 4));
 }
+
+bool TQueryOption::memoShown() const
+{
+    return DisplayMemo && !MemoFieldName.trimmed().isEmpty();
+}

@@ -44,4 +44,6 @@ struct TQueryOption
     QString fieldBareName(int i) const;
     // Columns actually described: FieldNumber, but never more than FieldList holds.
     int usedFieldCount() const;
+    // Whether the memo column is read and shown: DisplayMemo with a memo column named.
+    bool memoShown() const;
 };

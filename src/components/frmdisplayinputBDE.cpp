@@ -338,8 +338,8 @@ void TfrmdisplayinputBDE::RefreshList()
         QStringList captions;
         for (int i = 0; i < used; ++i)
             captions << o.fieldCaption(i);
-        const bool memo = o.DisplayMemo && !o.MemoFieldName.trimmed().isEmpty();
-        const int colour = o.ColorFieldName.trimmed().isEmpty() ? -1 : used + (memo ? 1 : 0);
+        const int colour
+            = o.ColorFieldName.trimmed().isEmpty() ? -1 : used + (o.memoShown() ? 1 : 0);
         m_model->setRows(std::move(rows), captions, colour, m_boldFirst);
     } catch (const std::exception &) {
         // The list keeps what it showed; typing on runs the query again.
@@ -364,8 +364,7 @@ void TfrmdisplayinputBDE::BuildListColumns()
         if (listed)
             DbGridEhInputHint->setColumnWidth(c, o.fieldWidth(c));
     }
-    const bool memo = o.DisplayMemo && !o.MemoFieldName.trimmed().isEmpty();
-    DBMemo1->setVisible(memo);
+    DBMemo1->setVisible(o.memoShown());
     fitColumns();
 }
 
