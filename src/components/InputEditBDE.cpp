@@ -25,11 +25,6 @@ public:
     }
 };
 
-bool isEnterKey(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 } // namespace
 
 TInputEditBDE::TInputEditBDE(QWidget *parent)
@@ -159,7 +154,7 @@ void TInputEditBDE::keyPressEvent(QKeyEvent *e)
         clear();
     }
     const bool passes = lookupKeyDownPasses(key, mods);
-    if (passes && isEnterKey(key) && m_enterBh && !m_popupHandled) {
+    if (passes && lookupEnterKey(key) && m_enterBh && !m_popupHandled) {
         const QString typed = text().trimmed();
         m_uniqueMatchFound = !typed.isEmpty() && TryUniqueMatch(typed);
         if (!m_uniqueMatchFound) {

@@ -26,16 +26,16 @@ bool isKeypadDigit(int key, Qt::KeyboardModifiers modifiers)
     return isDigitKey(key) && onKeypad(modifiers);
 }
 
-bool isEnter(int key)
+} // namespace
+
+bool lookupEnterKey(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-} // namespace
-
 bool lookupKeyDownPasses(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (isEnter(key) || key == Qt::Key_Space || key == Qt::Key_Left || key == Qt::Key_Down
+    if (lookupEnterKey(key) || key == Qt::Key_Space || key == Qt::Key_Left || key == Qt::Key_Down
         || key == Qt::Key_Delete || isDigitKey(key) || isLetterKey(key)
         || (key >= Qt::Key_F1 && key <= Qt::Key_F12))
         return true;
@@ -70,7 +70,7 @@ bool lookupKeyUpOpens(int key, Qt::KeyboardModifiers modifiers, QChar lastChar, 
         return true;
     if (isDigitKey(key) || isLetterKey(key) || isKeypadDigit(key, modifiers) || key == Qt::Key_Space)
         return true;
-    return isEnter(key) && enterBh && !uniqueFound;
+    return lookupEnterKey(key) && enterBh && !uniqueFound;
 }
 
 bool lookupKeyUpKeepsCode(int key, Qt::KeyboardModifiers modifiers)

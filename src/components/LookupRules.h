@@ -16,6 +16,8 @@
 // The rules of the lookup edit and its pop-up that do not need a window: which keys
 // go through, when the pop-up opens, where it goes, which columns it shows.
 
+// Return, or Enter on the numeric pad.
+bool lookupEnterKey(int key);
 // Key-down in the edit: whether the key goes on to the edit and the window (Enter,
 // Space, Left, Down, Delete, digits, letters, the numeric pad and F1 to F12).
 bool lookupKeyDownPasses(int key, Qt::KeyboardModifiers modifiers);

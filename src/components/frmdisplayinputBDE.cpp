@@ -37,11 +37,6 @@ constexpr int kRowLabels = 13;
 // The system flag XT_SRFSLXSCT, read once per run.
 std::optional<bool> g_boldFirstColumn;
 
-bool isEnterKey(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 // The numbers 0 to 12 beside the list, one per visible row, from the top.
 class RowLabels : public QWidget
 {
@@ -479,7 +474,7 @@ bool TfrmdisplayinputBDE::EditInputKeyUp(QKeyEvent *e)
         return true;
     const int key = e->key();
     const bool ctrl = e->modifiers().testFlag(Qt::ControlModifier);
-    if ((isEnterKey(key) || (key == Qt::Key_Space && !ctrl)) && isVisible()) {
+    if ((lookupEnterKey(key) || (key == Qt::Key_Space && !ctrl)) && isVisible()) {
         AcceptRow();
         return true;
     }
@@ -566,7 +561,7 @@ bool TfrmdisplayinputBDE::eventFilter(QObject *watched, QEvent *e)
         }
         if (toolShortcut(ke->key(), ke->modifiers()))
             return true;
-        return ke->key() == Qt::Key_Escape || isEnterKey(ke->key());
+        return ke->key() == Qt::Key_Escape || lookupEnterKey(ke->key());
     }
     return QWidget::eventFilter(watched, e);
 }
