@@ -102,19 +102,17 @@ bool CheckDeptChoice(const QString &deptText, const QStringList &names)
 
 bool CheckSystemRight(const QString &loginCode, const QString &sysCode)
 {
+    if (IsAdminAccount(loginCode))
+        return true;
     const QString code = loginCode.trimmed().toUpper();
-    // An unset administrator account is bound as NULL and so matches no code.
-    const QString admin = deployment().AdminAccountName.trimmed();
     QSqlQuery q
-        = hisDb().select(u"select 1 where upper(cast(? as text)) = upper(cast(? as text))"
-                         " union"
-                         " select 1 from XT_ZBQX00 z join VW_XT_YHZB00 g on g.ZBDM00 = z.ZBDM00"
+        = hisDb().select(u"select 1 from XT_ZBQX00 z join VW_XT_YHZB00 g on g.ZBDM00 = z.ZBDM00"
                          " where z.XTDM00 = ? and g.YGBH00 in "_s
                              + kStaffOfCode
                              + u" union"
                                " select 1 from VW_XT_YHMKQX m where m.XTDM00 = ? and m.YGBH00 in "_s
                              + kStaffOfCode,
-                         {admin, code, sysCode, code, sysCode, code});
+                         {sysCode, code, sysCode, code});
     return q.next();
 }
 
