@@ -44,6 +44,15 @@ bool hasItemContaining(const MenuEntry &menu, const QString &text)
     return false;
 }
 
+// The item of the menu whose caption is exactly caption, or null.
+MenuEntry *itemCaptioned(MenuEntry &menu, const QString &caption)
+{
+    for (MenuEntry &e : menu.items)
+        if (!e.separator && e.caption == caption)
+            return &e;
+    return nullptr;
+}
+
 // A menu that gets items of this run is set off from its older items by one
 // separator, added with the first new item only, so that runs after a change of user
 // add nothing when they find their items.
@@ -112,16 +121,10 @@ void addTemplateReports(MainMenus &menus, const MenuRights &rights)
         }
         MenuEntry &typeMenu = item < 0 ? menus.topMenus[top] : menus.topMenus[top].items[item];
         const bool granted = rights.reports.contains(row.caption);
-        bool found = false;
-        for (MenuEntry &e : typeMenu.items) {
-            if (!e.separator && e.caption == row.caption) {
-                e.enabled = granted;
-                found = true;
-                break;
-            }
-        }
-        if (found)
+        if (MenuEntry *existing = itemCaptioned(typeMenu, row.caption)) {
+            existing->enabled = granted;
             continue;
+        }
         if (top == reportsMenu && item < 0)
             separator.flush(menus, typeMenu);
         MenuEntry report = menus.plainItem(row.caption, MenuCommand::TemplateReport);
@@ -175,10 +178,7 @@ void addSharedModules(MainMenus &menus, const MenuRights &rights)
         index = insertTopMenu(menus, u"公共模块"_s);
     MenuEntry &menu = menus.topMenus[index];
     for (const ModuleRow &row : rights.sharedModules) {
-        bool found = false;
-        for (const MenuEntry &e : menu.items)
-            found = found || (!e.separator && e.caption == row.caption);
-        if (found)
+        if (itemCaptioned(menu, row.caption))
             continue;
         separator.flush(menus, menu);
         const bool dbSwitch = row.caption.trimmed() == u"正式库与查询库相互切换"_s;
