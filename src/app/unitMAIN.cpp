@@ -29,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -218,7 +219,6 @@ void TfrmMain::FormShow()
     renderMenus();
     if (mayRun && userOptions().WZ_DLHXXQLD)
         OpenChildForm(u"frmWZ_XSQLDXX"_s);
-    applyBackground();
     // What the first activation shows, also where the window manager activates the
     // window before it is shown or not at all.
     if (openChildCount() == 0)
@@ -398,8 +398,7 @@ void TfrmMain::setupWindow()
 
 void TfrmMain::BuildMenus()
 {
-    loadBackground();
-    applyBackground();
+    showBackground();
     const SessionValues &s = session();
     ::BuildMenus(m_menus, LoadMenuRights(hisDb(), s.SysCode, s.UserId));
 }
@@ -675,17 +674,12 @@ void TfrmMain::fillWindowList()
 
 // ---- background ------------------------------------------------------------------
 
-void TfrmMain::loadBackground()
+void TfrmMain::showBackground()
 {
     // A picture beside the program, named like it, replaces the plain background.
     const QFileInfo program(QCoreApplication::applicationFilePath());
     const QString picture = program.absolutePath() + u'/' + program.completeBaseName() + u".jpg"_s;
-    if (QFileInfo::exists(picture))
-        m_background.load(picture);
-}
-
-void TfrmMain::applyBackground()
-{
-    if (!m_background.isNull())
-        m_mdi->setBackground(QBrush(m_background));
+    QPixmap background;
+    if (QFileInfo::exists(picture) && background.load(picture))
+        m_mdi->setBackground(QBrush(background));
 }

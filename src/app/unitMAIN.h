@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QMainWindow>
-#include <QPixmap>
 #include <QPointer>
 
 class QAction;
@@ -81,8 +80,8 @@ private:
     void closeChildren();
     QMdiSubWindow *findChildWindow(const QString &name) const;
     int openChildCount() const;
-    void loadBackground();
-    void applyBackground();
+    // Shows the program's background picture, where there is one.
+    void showBackground();
     void updateClock();
 
     MainWindowHooks m_hooks;
@@ -97,6 +96,5 @@ private:
     QHash<int, QMenu *> m_entryMenus;
     QMenu *m_windowMenu = nullptr;
     QList<QPointer<QAction>> m_windowListActions;
-    QPixmap m_background;
     bool m_shown = false;
 };
