@@ -203,6 +203,12 @@ void TfrmMain::changeEvent(QEvent *event)
 
 void TfrmMain::FormShow()
 {
+    // Registered action handlers make their actions available: the registry is filled
+    // before the session is loaded, whose setup shows the menus.
+    if (m_hooks.registerWindows)
+        m_hooks.registerWindows(m_registry);
+    else
+        registerAllWindows(m_registry);
     bool mayRun = false;
     try {
         mayRun = LoadSessionAndParams();
@@ -211,12 +217,6 @@ void TfrmMain::FormShow()
         requestApplicationExit();
         return;
     }
-    if (m_hooks.registerWindows)
-        m_hooks.registerWindows(m_registry);
-    else
-        registerAllWindows(m_registry);
-    // Registered action handlers make their actions available.
-    renderMenus();
     if (mayRun && userOptions().WZ_DLHXXQLD)
         OpenChildForm(u"frmWZ_XSQLDXX"_s);
     // What the first activation shows, also where the window manager activates the
