@@ -418,14 +418,14 @@ void TfrmMain::S_ZXExecute()
 
 void TfrmMain::S_XSGJLExecute()
 {
-    for (const int id : m_entryActions.keys()) {
-        MenuEntry *e = m_menus.findById(id);
-        if (!e || e->action != u"S_XSGJL"_s)
-            continue;
-        e->checked = !e->checked;
-        m_entryActions[id]->setChecked(e->checked);
-        m_toolBar->setVisible(e->checked);
-    }
+    ForEachEntry(m_menus, [this](MenuEntry &e) {
+        QAction *a = e.action == u"S_XSGJL"_s ? m_entryActions.value(e.id) : nullptr;
+        if (!a)
+            return;
+        e.checked = !e.checked;
+        a->setChecked(e.checked);
+        m_toolBar->setVisible(e.checked);
+    });
 }
 
 bool TfrmMain::actionAvailable(const QString &name) const
