@@ -189,7 +189,6 @@ void TfrmWZ_WZRK::buildLayout()
     connect(EditGHDWMC, &QLineEdit::textEdited, this, [this] {
         IEdtFHBMBH->clear();
         m_supplierPicked = false;
-        m_supplierRow.clear();
         m_saved = false;
     });
     IEdtGHDW = new TInputEditBDE(header);
@@ -384,9 +383,7 @@ void TfrmWZ_WZRK::TBtnAddClick()
     IEdtFHBMBH->clear();
     IEdtCGY->clear();
     m_supplierPicked = false;
-    m_supplierRow.clear();
     m_buyerId.clear();
-    m_buyerName.clear();
     UMEdtRKDH->clear();
     if (!m_window.variant(u"4")) {
         LblRKDH->hide();
@@ -407,7 +404,6 @@ void TfrmWZ_WZRK::TBtnAddClick()
     IEdtFHBMBH->setText(latest->supplierId);
     IEdtGHDW->setText(latest->supplierRow.value(0));
     m_supplierPicked = true;
-    m_supplierRow = latest->supplierRow;
     EditGHDWMC->selectAll();
     if (!latest->manufacturerId.isEmpty() || !latest->manufacturerName.isEmpty()) {
         stockInMemory().manufacturerId = latest->manufacturerId;
@@ -433,7 +429,6 @@ void TfrmWZ_WZRK::ToolButton1Click()
     // A supplier name that the supplier table does not know yet is added when saving;
     // the document's supplier id stays until another supplier is picked.
     m_supplierPicked = false;
-    m_supplierRow.clear();
 }
 
 void TfrmWZ_WZRK::TBtnCancelClick()
@@ -531,7 +526,6 @@ void TfrmWZ_WZRK::showDocument(const StockInHeader &header, bool withDate)
     IEdtGHDW->hide();
     IEdtGHDW->setEnabled(false);
     m_supplierPicked = false;
-    m_supplierRow.clear();
     LblRKDH->show();
     UMEdtRKDH->show();
     UMEdtRKDH->setText(header.RCKDH0);
@@ -551,7 +545,6 @@ void TfrmWZ_WZRK::clearDocument()
     IEdtFHBMBH->clear();
     IEdtCGY->clear();
     m_buyerId.clear();
-    m_buyerName.clear();
     UMEdtRKDH->clear();
     if (!m_window.variant(u"4")) {
         LblRKDH->hide();
@@ -566,7 +559,6 @@ void TfrmWZ_WZRK::setBuyerFromDocument(const QString &id, const QString &name)
         // The document's buyer counts as picked until another one is.
         IEdtCGY->setText(name);
         m_buyerId = id;
-        m_buyerName = name;
     } else {
         ECmbCGY->setCurrentIndex(int(ECmbCGY->Values().indexOf(id)));
     }
@@ -813,9 +805,6 @@ void TfrmWZ_WZRK::supplierLookupLeft(bool byEnter)
         EditGHDWMC->setText(values.value(0).trimmed());
         IEdtFHBMBH->setText(id);
         m_supplierPicked = true;
-        m_supplierRow.clear();
-        for (const QString &v : values)
-            m_supplierRow << v.trimmed();
         m_saved = false;
     }
     // The grid takes the focus before the lookup goes, so that the focus does not
@@ -839,6 +828,5 @@ void TfrmWZ_WZRK::buyerPicked()
     if (id == m_buyerId)
         return;
     m_buyerId = id;
-    m_buyerName = text;
     m_saved = false;
 }

@@ -8,8 +8,6 @@
 #include "stockin/StockInSave.h"
 #include "stockin/StockInSettings.h"
 
-#include <QStringList>
-
 #include <memory>
 
 class QDateEdit;
@@ -132,9 +130,7 @@ private:
     QString m_modifyDocNumber;
     // A supplier row picked in the lookup since add or modify began.
     bool m_supplierPicked = false;
-    QStringList m_supplierRow;
     // The buyer picked in the buyer lookup (or the loaded document's own).
     QString m_buyerId;
-    QString m_buyerName;
     bool m_leavingLookup = false;
 };
