@@ -16,17 +16,16 @@ QString text(const QSqlRecord &record, const QString &name)
     return record.value(at).toString().trimmed();
 }
 
-// Document ids are numbers; anything else names no document.
-std::optional<qlonglong> documentId(const QString &docId)
+} // namespace
+
+std::optional<qlonglong> numericId(const QString &text)
 {
     bool ok = false;
-    const qlonglong id = docId.trimmed().toLongLong(&ok);
+    const qlonglong id = text.trimmed().toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     return id;
 }
-
-} // namespace
 
 StockInHeader StockInHeader::fromRecord(const QSqlRecord &record)
 {
@@ -48,7 +47,7 @@ StockInHeader StockInHeader::fromRecord(const QSqlRecord &record)
 
 std::optional<StockInHeader> LoadStockInHeader(SqlSession &db, const QString &docId)
 {
-    const auto id = documentId(docId);
+    const auto id = numericId(docId);
     if (!id)
         return std::nullopt;
     QSqlQuery q = db.select(u"select * from VW_WZ_RCK000 where RCKID0 = ?"
@@ -62,7 +61,7 @@ std::optional<StockInHeader> LoadStockInHeader(SqlSession &db, const QString &do
 std::vector<StockInLine> LoadStockInLines(SqlSession &db, const QString &docId)
 {
     std::vector<StockInLine> lines;
-    const auto id = documentId(docId);
+    const auto id = numericId(docId);
     if (!id)
         return lines;
     QSqlQuery q
@@ -85,7 +84,7 @@ QList<qint64> UnconfirmedStockIns(SqlSession &db, qint64 storeroom)
 
 QString ReadStockInStatus(SqlSession &db, const QString &docId)
 {
-    const auto id = documentId(docId);
+    const auto id = numericId(docId);
     if (!id)
         return {};
     const QVariant status = db.scalar(u"select ZTBZ00 from WZ_RCK000 where RCKID0 = ?"_s, {*id});

@@ -31,6 +31,10 @@ struct StockInHeader
     static StockInHeader fromRecord(const QSqlRecord &record);
 };
 
+// An id held as text (documents and item rows have numeric ids); nothing for any other
+// text, which names no row.
+std::optional<qlonglong> numericId(const QString &text);
+
 // The document while it is an unconfirmed stock-in (direction '1', status '1') of any
 // storeroom; nothing when it is gone, confirmed or not a stock-in.
 std::optional<StockInHeader> LoadStockInHeader(SqlSession &db, const QString &docId);

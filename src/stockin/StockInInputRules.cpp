@@ -6,6 +6,7 @@
 #include "common/Session.h"
 #include "common/SqlSession.h"
 #include "common/WzParams.h"
+#include "stockin/StockInDocument.h"
 
 #include <QSqlQuery>
 
@@ -449,9 +450,8 @@ std::optional<qint64> StepStockIn(const QList<qint64> &ids, const QString &curre
 {
     if (ids.isEmpty())
         return std::nullopt;
-    bool ok = false;
-    const qint64 current = currentId.trimmed().toLongLong(&ok);
-    qsizetype at = ok ? ids.indexOf(current) : -1;
+    const std::optional<qlonglong> current = numericId(currentId);
+    qsizetype at = current ? ids.indexOf(*current) : -1;
     if (at < 0)
         at = 0;
     const qsizetype next = at + step;

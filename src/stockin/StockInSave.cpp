@@ -4,6 +4,7 @@
 #include "common/DbError.h"
 #include "common/SqlSession.h"
 #include "common/UnitDB.h"
+#include "stockin/StockInDocument.h"
 #include "stockin/StockInLineRules.h"
 
 #include <QSqlQuery>
@@ -72,15 +73,6 @@ QVariant absoluteOrNull(const QString &text)
 bool zeroQuantity(const StockInLine &line)
 {
     return DecimalOrZero(line[LineField::BZSL00]) == 0.0L;
-}
-
-std::optional<qlonglong> numericId(const QString &text)
-{
-    bool ok = false;
-    const qlonglong id = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return id;
 }
 
 } // namespace
