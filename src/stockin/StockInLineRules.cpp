@@ -42,6 +42,16 @@ QString zeroUnitsPerPackageMessage()
     return u"该物资的包装转化率(每包装计量单位数)为零，不能入库！请先在物资字典中改正转化率。"_s;
 }
 
+bool isPositiveNumber(const QString &text, long double *value)
+{
+    long double v = 0.0L;
+    if (!ParseDecimal(text, &v) || !(v > 0.0L))
+        return false;
+    if (value)
+        *value = v;
+    return true;
+}
+
 bool isAsciiLetter(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -98,16 +108,6 @@ QString absoluteText(const QString &text)
     return t;
 }
 
-bool positiveNumber(const QString &text, long double *value)
-{
-    long double v = 0.0L;
-    if (!ParseDecimal(text, &v) || !(v > 0.0L))
-        return false;
-    if (value)
-        *value = v;
-    return true;
-}
-
 QString notANumber(const QString &text)
 {
     return u"“"_s + text.trimmed() + u"”不是有效的数值!"_s;
@@ -143,7 +143,7 @@ QString StripRefusedCharacters(LineField field, const QString &text,
 StoredPackageValues ConvertPackageLine(const StockInLine &line, bool vendorReturn)
 {
     long double units = 0.0L;
-    if (!positiveNumber(line[LineField::BZBHSL], &units))
+    if (!isPositiveNumber(line[LineField::BZBHSL], &units))
         throw DbError(zeroUnitsPerPackageMessage());
     const long double packagePrice = DecimalOrZero(line[LineField::CGJBZ0]);
     StoredPackageValues v;
@@ -271,7 +271,7 @@ QString StockInLineRules::priceTyped(StockInLine &line, const QString &text) con
 
 QString StockInLineRules::unitsPerPackageTyped(StockInLine &line, const QString &text) const
 {
-    if (!positiveNumber(text, nullptr))
+    if (!isPositiveNumber(text))
         return zeroUnitsPerPackageMessage();
     line[LineField::BZBHSL] = text.trimmed();
     priceChanged(line);
@@ -287,7 +287,7 @@ void StockInLineRules::priceChanged(StockInLine &line) const
     // Without units per package there is no price per unit to derive; the retail
     // price stays as it was.
     long double units = 0.0L;
-    if (!positiveNumber(line[LineField::BZBHSL], &units))
+    if (!isPositiveNumber(line[LineField::BZBHSL], &units))
         return;
     const long double markup = DecimalOrZero(line[LineField::WZJCL0]);
     line[LineField::LSJ000] = FormatFixed(RoundRetailPrice((markup + 1.0L) * price / units, n), n);
@@ -349,7 +349,7 @@ StockInLineRules::Pick StockInLineRules::ApplyPickedMaterial(StockInLine &line,
     auto v = [&](int p) {
         return p <= values.size() ? values.at(p - 1) : QString();
     };
-    if (!positiveNumber(v(4), nullptr)) {
+    if (!isPositiveNumber(v(4))) {
         if (error)
             *error = zeroUnitsPerPackageMessage();
         return Pick::Refused;

@@ -37,6 +37,8 @@ bool isVendorReturnType(const QString &typeName);
 
 // The refusal of a material whose units per package are not a positive number.
 QString zeroUnitsPerPackageMessage();
+// Whether the text is a number above 0, as units per package must be; *value gets it.
+bool isPositiveNumber(const QString &text, long double *value = nullptr);
 
 // A-Z or a-z: the keys that open the material lookup over its cell.
 bool isAsciiLetter(QChar c);

@@ -270,7 +270,7 @@ StockInSaver::LineTarget StockInSaver::itemRow(const StockInLine &line)
     // A new size of the product: a copy of the picked row with the line's
     // size, model and prices.
     long double units = 0.0L;
-    if (!ParseDecimal(pickedUnits, &units) || !(units > 0.0L))
+    if (!isPositiveNumber(pickedUnits, &units))
         throw DbError(zeroUnitsPerPackageMessage());
     const QString price = line[LineField::CGJBZ0].trimmed();
     const QString issuePrice = FormatNumber(std::fabs(DecimalOrZero(price) / units));

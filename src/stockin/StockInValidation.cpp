@@ -69,8 +69,7 @@ StockInValidation ValidateStockInLines(const std::vector<StockInLine> &lines,
         if (line[LineField::WZMC00].trimmed().isEmpty())
             return fail(LineField::WZMC00, u"WZMC00"_s + u"不能为空!"_s);
         // Every price per unit and every stored quantity divides or multiplies by it.
-        long double units = 0.0L;
-        if (!ParseDecimal(line[LineField::BZBHSL], &units) || !(units > 0.0L))
+        if (!isPositiveNumber(line[LineField::BZBHSL]))
             return fail(LineField::WZMC00, zeroUnitsPerPackageMessage());
 
         if (mode == u"2"_s || mode == u"1"_s) {
