@@ -57,7 +57,10 @@ StockInValidation ValidateStockInLines(const std::vector<StockInLine> &lines,
         return refuse(-1, LineField::WZMC00, {}, {});
     const QString firstCategory = lines.front()[LineField::WZSXMC];
     const QString today = input.today.toString(u"yyyyMMdd"_s);
+    // Buyer input modes "1" and "2" check the buyer; the other modes check the line's
+    // own values before and after its dates instead.
     const QString mode = settings.buyerInputMode.trimmed();
+    const bool buyerMode = mode == u"2"_s || mode == u"1"_s;
     const bool buyerRequired = settings.siteVariant.trimmed() != u"4"_s;
 
     for (int row = 0; row < int(lines.size()); ++row) {
@@ -72,7 +75,7 @@ StockInValidation ValidateStockInLines(const std::vector<StockInLine> &lines,
         if (!isPositiveNumber(line[LineField::BZBHSL]))
             return fail(LineField::WZMC00, zeroUnitsPerPackageMessage());
 
-        if (mode == u"2"_s || mode == u"1"_s) {
+        if (buyerMode) {
             if (!input.buyerGiven && buyerRequired)
                 return fail(LineField::WZMC00, u"采购员不能为空!"_s);
         } else {
@@ -83,10 +86,14 @@ StockInValidation ValidateStockInLines(const std::vector<StockInLine> &lines,
             const long double discount = DecimalOrZero(line[LineField::KL0000]);
             if (discount < 0.0L || discount > 1.0L)
                 return fail(LineField::CGJBZ0, u"KL0000"_s + u"必须在0到1之间!"_s);
-            for (const DateCheck &d : kDates) {
-                if (!IsValidDate8(line[d.field]))
-                    return fail(d.field, QString::fromUtf16(d.invalid));
-            }
+        }
+
+        for (const DateCheck &d : kDates) {
+            if (!IsValidDate8(line[d.field]))
+                return fail(d.field, QString::fromUtf16(d.invalid));
+        }
+
+        if (!buyerMode) {
             if (settings.mixedCategories.trimmed() == u"N"_s
                 && line[LineField::WZSXMC].trimmed() != firstCategory.trimmed())
                 return fail(LineField::WZMC00, u"同一张入库单只能保存相同类别的物资!"_s);
@@ -96,11 +103,6 @@ StockInValidation ValidateStockInLines(const std::vector<StockInLine> &lines,
                 return fail(LineField::BZSL00, u"CRKSL0"_s + u"超过有效范围!"_s);
             if (settings.strictParties && line[LineField::CJMC00].trimmed().isEmpty())
                 return fail(LineField::CJMC00, u"厂家名称不能为空!"_s);
-        }
-
-        for (const DateCheck &d : kDates) {
-            if (!IsValidDate8(line[d.field]))
-                return fail(d.field, QString::fromUtf16(d.invalid));
         }
 
         const QString produced = line[LineField::SCRQ00].trimmed();
