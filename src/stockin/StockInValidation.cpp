@@ -4,6 +4,8 @@
 #include "common/TextRoutines.h"
 #include "stockin/StockInLineRules.h"
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -32,6 +34,26 @@ constexpr DateCheck kDates[] = {
     {LineField::FPRQ00, u"发票日期错误!"},
     {LineField::SCRQ00, u"生产日期错误!"},
 };
+
+// The most lines a document takes by WZ_CRKDSR_XZJLS, and how the messages write it:
+// twelve for "N", the number it gives, no limit for any other text.
+struct LineLimit
+{
+    int most;
+    QString text;
+};
+
+std::optional<LineLimit> documentLineLimit(const QString &parameter)
+{
+    const QString limit = parameter.trimmed();
+    if (limit == u"N"_s)
+        return LineLimit {12, u"十二"_s};
+    bool numeric = false;
+    const int most = limit.toInt(&numeric);
+    if (!numeric)
+        return std::nullopt;
+    return LineLimit {most, limit};
+}
 
 } // namespace
 
@@ -121,18 +143,10 @@ StockInValidation ValidateStockInLines(const std::vector<StockInLine> &lines,
             return fail(firstEmpty, empty + u"  不能为空 请重新输入!"_s);
     }
 
-    const QString limit = settings.lineLimit.trimmed();
     const int count = int(lines.size());
-    if (limit != u"N"_s) {
-        bool numeric = false;
-        const int most = limit.toInt(&numeric);
-        if (numeric && count > most)
-            return refuse(count - 1, LineField::WZMC00,
-                          u"一张单据最多允许输入"_s + limit + u"条物资!"_s, firstCategory);
-    } else if (count >= 13) {
-        return refuse(count - 1, LineField::WZMC00, u"一张单据最多允许输入十二条物资!"_s,
-                      firstCategory);
-    }
+    if (const auto limit = documentLineLimit(settings.lineLimit); limit && count > limit->most)
+        return refuse(count - 1, LineField::WZMC00,
+                      u"一张单据最多允许输入"_s + limit->text + u"条物资!"_s, firstCategory);
 
     StockInValidation ok;
     ok.ok = true;
@@ -142,16 +156,8 @@ StockInValidation ValidateStockInLines(const std::vector<StockInLine> &lines,
 
 QString LineCapQuestion(int lineCount, const QString &lineLimit)
 {
-    const QString limit = lineLimit.trimmed();
-    if (limit != u"N"_s) {
-        bool numeric = false;
-        const int most = limit.toInt(&numeric);
-        if (numeric && lineCount >= most - 1)
-            return u"单据最多只能输入"_s + limit + u"条，是否保存？"_s;
-        return {};
-    }
-    if (lineCount > 10)
-        return u"单据最多只能输入十二条，是否保存？"_s;
+    if (const auto limit = documentLineLimit(lineLimit); limit && lineCount >= limit->most - 1)
+        return u"单据最多只能输入"_s + limit->text + u"条，是否保存？"_s;
     return {};
 }
 
