@@ -44,6 +44,21 @@ std::optional<LineField> StockInGridDelegate::fieldOf(const QModelIndex &index)
         index.model()->headerData(index.column(), Qt::Horizontal, GridRole::FieldName).toString());
 }
 
+bool StockInGridDelegate::refuseTypedKey(LineField field, QChar key,
+                                         const StockInSettings &settings)
+{
+    switch (StockInKeyFilter(field, key, settings)) {
+    case KeyVerdict::Accept:
+        return false;
+    case KeyVerdict::Drop:
+        return true;
+    case KeyVerdict::DropNotANumber:
+        ShowMsg(DigitsOnlyMessage(), 3);
+        return true;
+    }
+    return false;
+}
+
 bool StockInGridDelegate::commitPendingEdit()
 {
     QWidget *editor = m_editor.data();
@@ -152,17 +167,9 @@ bool StockInGridDelegate::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && watched == m_editor && m_editorField) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->text();
-        if (text.size() == 1 && text.at(0).isPrint()) {
-            switch (StockInKeyFilter(*m_editorField, text.at(0), m_settings)) {
-            case KeyVerdict::Accept:
-                break;
-            case KeyVerdict::Drop:
-                return true;
-            case KeyVerdict::DropNotANumber:
-                ShowMsg(DigitsOnlyMessage(), 3);
-                return true;
-            }
-        }
+        if (text.size() == 1 && text.at(0).isPrint()
+            && refuseTypedKey(*m_editorField, text.at(0), m_settings))
+            return true;
     }
     return QStyledItemDelegate::eventFilter(watched, event);
 }

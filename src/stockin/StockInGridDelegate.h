@@ -44,6 +44,9 @@ public:
 
     // The line field a cell of the grid shows.
     static std::optional<LineField> fieldOf(const QModelIndex &index);
+    // A character typed into a cell of the field, in its editor or into the grid: true
+    // when the column refuses it (the user is told so where the key filter says).
+    static bool refuseTypedKey(LineField field, QChar key, const StockInSettings &settings);
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;

@@ -184,16 +184,7 @@ bool StockInLineEntry::DBGridEh1KeyPress(QChar key)
         openCellLookup(field == LineField::CJMC00 ? IEdtCJ : IEdtQGKS, {});
         return true;
     }
-    switch (StockInKeyFilter(field, key, m_settings)) {
-    case KeyVerdict::Accept:
-        return false;
-    case KeyVerdict::Drop:
-        return true;
-    case KeyVerdict::DropNotANumber:
-        ShowMsg(DigitsOnlyMessage(), 3);
-        return true;
-    }
-    return false;
+    return StockInGridDelegate::refuseTypedKey(field, key, m_settings);
 }
 
 void StockInLineEntry::enterStep()
