@@ -415,14 +415,8 @@ void TfrmWZ_WZRK::ToolButton1Click()
 {
     if (m_lines->lineCount() == 0)
         return;
-    if (m_shownDocId.isEmpty()) {
-        ShowInfo(NothingToModifyMessage());
+    if (!shownDocumentUnconfirmed(NothingToModifyMessage(), ConfirmedNoModifyMessage()))
         return;
-    }
-    if (ReadStockInStatus(hisDb(), m_shownDocId) != u"1"_s) {
-        ShowWarning(ConfirmedNoModifyMessage());
-        return;
-    }
     m_modifyDocId = m_shownDocId;
     m_modifyDocNumber = UMEdtRKDH->text().trimmed();
     SetStockInEditState(StockInEditState::Modify);
@@ -448,14 +442,8 @@ void TfrmWZ_WZRK::TBtnCancelClick()
 
 void TfrmWZ_WZRK::TBtnDeleteClick()
 {
-    if (m_shownDocId.isEmpty()) {
-        ShowInfo(NoDocumentToDeleteMessage());
+    if (!shownDocumentUnconfirmed(NoDocumentToDeleteMessage(), ConfirmedNoDeleteMessage()))
         return;
-    }
-    if (ReadStockInStatus(hisDb(), m_shownDocId) != u"1"_s) {
-        ShowWarning(ConfirmedNoDeleteMessage());
-        return;
-    }
     if (AskYesNo(DeleteDocumentQuestion(), kAsk)) {
         const StockInDeleteResult result = DeleteStockIn(hisDb(), m_shownDocId, m_window.deptId);
         switch (result.outcome) {
@@ -472,6 +460,19 @@ void TfrmWZ_WZRK::TBtnDeleteClick()
     handOff().EditDocId.clear();
     TBtnRefreshClick();
     SetStockInEditState(StockInEditState::Browse);
+}
+
+bool TfrmWZ_WZRK::shownDocumentUnconfirmed(const QString &noDocument, const QString &confirmed)
+{
+    if (m_shownDocId.isEmpty()) {
+        ShowInfo(noDocument);
+        return false;
+    }
+    if (ReadStockInStatus(hisDb(), m_shownDocId) != u"1"_s) {
+        ShowWarning(confirmed);
+        return false;
+    }
+    return true;
 }
 
 void TfrmWZ_WZRK::TBtnSelectClick()

@@ -66,6 +66,9 @@ private:
     void showDocument(const StockInHeader &header, bool withDate);
     void clearDocument();
     void stepDocument(int step);
+    // Whether the window shows a document that is still unconfirmed, read at this
+    // moment; otherwise the user is told the message for no document or a confirmed one.
+    bool shownDocumentUnconfirmed(const QString &noDocument, const QString &confirmed);
     void applyColumnOverrides();
     void setBuyerFromDocument(const QString &id, const QString &name);
     bool editing() const { return m_editState != StockInEditState::Browse; }
