@@ -379,16 +379,8 @@ void TfrmWZ_WZRK::TBtnAddClick()
     m_modifyDocId.clear();
     m_modifyDocNumber.clear();
     IEdtGHDW->clear();
-    EditGHDWMC->clear();
-    IEdtFHBMBH->clear();
-    IEdtCGY->clear();
+    clearHeader();
     m_supplierPicked = false;
-    m_buyerId.clear();
-    UMEdtRKDH->clear();
-    if (!m_window.variant(u"4")) {
-        LblRKDH->hide();
-        UMEdtRKDH->hide();
-    }
 
     if (m_window.buyerByLookup() && m_window.withBuyer())
         IEdtCGY->setFocus();
@@ -541,8 +533,14 @@ void TfrmWZ_WZRK::showDocument(const StockInHeader &header, bool withDate)
 void TfrmWZ_WZRK::clearDocument()
 {
     m_shownDocId.clear();
-    EditGHDWMC->clear();
+    clearHeader();
     EditGHDWMC->setReadOnly(true);
+    m_lines->clear();
+}
+
+void TfrmWZ_WZRK::clearHeader()
+{
+    EditGHDWMC->clear();
     IEdtFHBMBH->clear();
     IEdtCGY->clear();
     m_buyerId.clear();
@@ -551,7 +549,6 @@ void TfrmWZ_WZRK::clearDocument()
         LblRKDH->hide();
         UMEdtRKDH->hide();
     }
-    m_lines->clear();
 }
 
 void TfrmWZ_WZRK::setBuyerFromDocument(const QString &id, const QString &name)

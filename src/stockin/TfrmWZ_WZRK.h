@@ -65,6 +65,9 @@ private:
     void TBtnRefreshNULL();
     void showDocument(const StockInHeader &header, bool withDate);
     void clearDocument();
+    // Empties the supplier, the buyer and the number; the number stays in view only
+    // where site variant "4" always shows it.
+    void clearHeader();
     void stepDocument(int step);
     // Whether the window shows a document that is still unconfirmed, read at this
     // moment; otherwise the user is told the message for no document or a confirmed one.
