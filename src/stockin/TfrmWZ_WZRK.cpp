@@ -276,14 +276,12 @@ void TfrmWZ_WZRK::FormShow()
     ECmbRKLX->setValues(types.values);
     ECmbRKLX->setCurrentIndex(types.values.isEmpty() ? -1 : 0);
 
-    if (m_window.variant(u"3")) {
+    if (m_window.variant(u"3") || m_window.variant(u"4")) {
         LblRKRQ->show();
         RKDate->show();
         RKDate->setDate(QDate::currentDate());
-    } else if (m_window.variant(u"4")) {
-        LblRKRQ->show();
-        RKDate->show();
-        RKDate->setDate(QDate::currentDate());
+    }
+    if (m_window.variant(u"4")) {
         LblRKDH->show();
         UMEdtRKDH->show();
     }
