@@ -129,6 +129,13 @@ TEST(StockInValidationTest, MessagesInOrder)
              l[1][LineField::WZSXMC] = u"医用耗材"_s;
          },
          u"同一张入库单只能保存相同类别的物资!"_s, 1, LineField::WZMC00},
+        {"dates before the category",
+         [](S &s, I &, L &l) {
+             otherMode(s);
+             l[1][LineField::WZSXMC] = u"医用耗材"_s;
+             l[1][LineField::SCRQ00] = u"20230229"_s;
+         },
+         u"生产日期错误!"_s, 1, LineField::SCRQ00},
         {"other categories allowed",
          [](S &s, I &, L &l) {
              otherMode(s);
