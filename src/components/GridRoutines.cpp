@@ -43,6 +43,11 @@ void ApplyGridSortOrder(WzDataGrid &grid)
     auto *query = qobject_cast<QSqlQueryModel *>(grid.sourceModel());
     if (!query)
         return;
+    ApplyGridSortToQuery(*query, GridSortFields(grid));
+}
+
+QList<GridSortColumn> GridSortFields(const WzDataGrid &grid)
+{
     // The markers come from the grid's own columns, so nothing but their field names
     // can reach the statement.
     QList<GridSortColumn> columns;
@@ -50,7 +55,7 @@ void ApplyGridSortOrder(WzDataGrid &grid)
         if (!c.fieldName.isEmpty())
             columns << c;
     }
-    ApplyGridSortToQuery(*query, columns);
+    return columns;
 }
 
 QString ReturnKeyIniPath()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/HisPublic.h"
 #include "components/GridColumn.h"
 
 #include <QColor>
@@ -29,6 +30,9 @@ int FindGridColumnIndex(const WzDataGrid &grid, const QString &fieldName);
 // without markers the query runs unsorted. Nothing for a grid whose source is not a
 // query. Database errors reach the caller as DbError.
 void ApplyGridSortOrder(WzDataGrid &grid);
+// The grid's sort markers that name a field of the grid's own columns: all that may
+// reach a statement's ORDER BY.
+QList<GridSortColumn> GridSortFields(const WzDataGrid &grid);
 
 // The settings file of the stock-in grid in the program's folder.
 QString ReturnKeyIniPath();

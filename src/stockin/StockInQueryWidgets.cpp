@@ -2,6 +2,7 @@
 
 #include "common/HisPublic.h"
 #include "components/ExpandComboBox.h"
+#include "components/GridRoutines.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "stockin/StockInFlowWidgets.h"
@@ -35,16 +36,9 @@ QToolButton *addToolButton(QWidget *parent, QLayout *layout, const QString &name
 
 QString gridOrderedStatement(const WzDataGrid &grid, const QString &sql)
 {
-    const QList<GridSortColumn> marked = grid.sortColumns();
-    if (marked.isEmpty())
+    if (grid.sortColumns().isEmpty())
         return sql;
-    // Only the field names of the grid's own columns reach the statement.
-    QList<GridSortColumn> columns;
-    for (const GridSortColumn &c : marked) {
-        if (!c.fieldName.isEmpty())
-            columns << c;
-    }
-    return sortedStatement(sql, columns);
+    return sortedStatement(sql, GridSortFields(grid));
 }
 
 int navigatorRow(NavigatorStep step, int currentRow, int rows)
