@@ -123,9 +123,23 @@ void TInputEditBDE::deliverPendingEnter()
     QCoreApplication::sendEvent(this, &enter);
 }
 
+bool TInputEditBDE::popupBusy() const
+{
+    return m_popup->openPending() || m_popup->isVisible();
+}
+
+bool TInputEditBDE::focusLeaves(const QEvent *event) const
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason
+           && !popupBusy();
+}
+
 bool TInputEditBDE::forwardToPopup(QKeyEvent *e)
 {
-    if (!m_popup->openPending() && !m_popup->isVisible())
+    if (!popupBusy())
         return false;
     m_popup->flushPendingOpen();
     if (!m_popup->isVisible())

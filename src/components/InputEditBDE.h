@@ -18,6 +18,8 @@ class TfrmdisplayinputBDE;
 //
 // In code-entry mode (EnterBh) letters and digits stay in the edit and Enter looks
 // the typed code up: exactly one row is taken at once, otherwise the pop-up opens.
+class QEvent;
+
 class TInputEditBDE : public QLineEdit
 {
     Q_OBJECT
@@ -77,6 +79,12 @@ public:
     SqlSession &lookupSession() const;
 
     TfrmdisplayinputBDE *popup() const { return m_popup; }
+    // The pop-up is shown or about to open.
+    bool popupBusy() const;
+    // A focus-out event of the edit that leaves it for another control (by mouse or by
+    // the focus moving on): not one that goes to its own pop-up or to another window,
+    // nor one while the pop-up is busy.
+    bool focusLeaves(const QEvent *event) const;
 
 Q_SIGNALS:
     // The edit got the focus from another control (not back from its pop-up).

@@ -3,35 +3,20 @@
 #include "common/Messages.h"
 #include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
+#include "components/LookupRules.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
-#include "components/frmdisplayinputBDE.h"
 #include "stockin/StockInGridDelegate.h"
 #include "stockin/StockInLineModel.h"
 #include "stockin/StockInLineRules.h"
 #include "stockin/StockInValidation.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool isEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-bool lookupBusy(const TInputEditBDE *edit)
-{
-    return edit->popup()->openPending() || edit->popup()->isVisible();
-}
-
-} // namespace
 
 StockInLineEntry::StockInLineEntry(WzDataGrid *grid, StockInLineModel *lines, QObject *parent)
     : QObject(parent), m_grid(grid), m_lines(lines)
@@ -95,9 +80,9 @@ StockInLineEntry::KeyUse StockInLineEntry::keyDown(QObject *sender, int key,
         return KeyUse::Ignored;
     if (isCellLookup(sender)) {
         auto *lookup = static_cast<TInputEditBDE *>(sender);
-        if (lookupBusy(lookup))
+        if (lookup->popupBusy())
             return KeyUse::PassedOn; // the keys belong to its pop-up
-        if (isEnter(key)) {
+        if (lookupEnterKey(key)) {
             lookupLeft(lookup, true);
             // The edit still takes its Enter: the one its pop-up posts after a pick
             // must reach it, or it would deliver it again before the next key.
@@ -118,7 +103,7 @@ StockInLineEntry::KeyUse StockInLineEntry::keyDown(QObject *sender, int key,
     const bool inGrid = widget && (widget == m_grid || m_grid->isAncestorOf(widget));
     if (!inGrid)
         return KeyUse::Ignored;
-    if (isEnter(key)) {
+    if (lookupEnterKey(key)) {
         m_delegate->commitPendingEdit();
         m_grid->setFocus();
         enterStep();
@@ -156,10 +141,8 @@ bool StockInLineEntry::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut && isCellLookup(watched)) {
         // Leaving a lookup by mouse or by the focus moving on copies its pick as Enter
         // does; the focus going to the lookup's own pop-up is not leaving it.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         auto *edit = static_cast<TInputEditBDE *>(watched);
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason
-            && !lookupBusy(edit) && edit->isVisible())
+        if (edit->focusLeaves(event) && edit->isVisible())
             lookupLeft(edit, false);
     }
     return false;

@@ -7,18 +7,17 @@
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
+#include "components/LookupRules.h"
 #include "components/StatusText.h"
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
-#include "components/frmdisplayinputBDE.h"
 #include "stockin/StockInFlow.h"
 #include "stockin/StockInLineEntry.h"
 #include "stockin/StockInLineModel.h"
 #include "stockin/StockInValidation.h"
 
 #include <QDateEdit>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,16 +33,6 @@ namespace {
 
 const QString kAsk = u"询问"_s;
 
-bool isEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-bool lookupBusy(const TInputEditBDE *edit)
-{
-    return edit->popup()->openPending() || edit->popup()->isVisible();
-}
-
 } // namespace
 
 // Leaving the buyer or the supplier lookup by mouse or by the focus moving on takes its
@@ -56,13 +45,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::FocusOut)
-            return false;
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
-            return false;
         auto *edit = static_cast<TInputEditBDE *>(watched);
-        if (lookupBusy(edit))
+        if (!edit->focusLeaves(event))
             return false;
         if (edit == m_form->IEdtCGY)
             m_form->buyerPicked();
@@ -726,9 +710,9 @@ void TfrmWZ_WZRK::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers s
 
     if (sender == IEdtCGY || sender == IEdtGHDW) {
         auto *lookup = static_cast<TInputEditBDE *>(sender);
-        if (lookupBusy(lookup))
+        if (lookup->popupBusy())
             return; // the keys belong to its pop-up
-        if (isEnter(key)) {
+        if (lookupEnterKey(key)) {
             if (lookup == IEdtCGY) {
                 buyerPicked();
                 EditGHDWMC->setFocus();
@@ -748,7 +732,7 @@ void TfrmWZ_WZRK::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers s
         }
         return;
     }
-    if (isEnter(key)) {
+    if (lookupEnterKey(key)) {
         if (sender == ECmbRKLX) {
             if (ECmbCGY->isVisible()) {
                 ECmbCGY->setFocus();
