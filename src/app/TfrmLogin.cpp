@@ -295,7 +295,7 @@ void TfrmLogin::edtPasswdExit()
             postEnter();
         }
     } catch (const DbError &e) {
-        ShowErrorDialog(AppTitle(), e.message(), e.databaseText());
+        ShowErrorDialog(AppTitle(), e);
     }
 }
 
@@ -372,7 +372,7 @@ void TfrmLogin::BtnOKClick()
         s.LoginOk = true;
         finish(true);
     } catch (const DbError &e) {
-        ShowErrorDialog(AppTitle(), e.message(), e.databaseText());
+        ShowErrorDialog(AppTitle(), e);
     }
 }
 
@@ -408,7 +408,7 @@ void TfrmLogin::TimerCheckICTimer()
     try {
         LoginProbe();
     } catch (const DbError &e) {
-        ShowErrorDialog(AppTitle(), e.message(), e.databaseText());
+        ShowErrorDialog(AppTitle(), e);
     }
 }
 

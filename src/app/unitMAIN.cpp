@@ -58,7 +58,7 @@ QString longHint(const QString &hint)
 
 void showDbError(const DbError &e)
 {
-    ShowErrorDialog(u"错误"_s, e.message(), e.databaseText());
+    ShowErrorDialog(u"错误"_s, e);
 }
 
 // The main window that the status text and the openers of other windows reach.

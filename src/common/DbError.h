@@ -15,6 +15,11 @@ public:
     const QString &databaseText() const { return m_databaseText; }
     // The message followed by the server's text, as one line of error detail.
     QString fullText() const;
+    // What the server said, or the message when it said nothing.
+    const QString &serverTextOrMessage() const
+    {
+        return m_databaseText.isEmpty() ? m_message : m_databaseText;
+    }
 
 private:
     QString m_message;

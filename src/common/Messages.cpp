@@ -1,5 +1,6 @@
 #include "common/Messages.h"
 
+#include "common/DbError.h"
 #include "common/Gbk.h"
 #include "common/Presenter.h"
 
@@ -90,4 +91,9 @@ void ShowErrorDialog(const QString &caption, const QString &message, const QStri
     const ErrorDialogText text = errorDialogText(message, detail);
     presenter().errorDialog(caption.isEmpty() ? AppTitle() : caption, text.shortMessage,
                             text.details);
+}
+
+void ShowErrorDialog(const QString &caption, const DbError &error)
+{
+    ShowErrorDialog(caption, error.message(), error.databaseText());
 }

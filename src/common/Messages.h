@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+class DbError;
+
 // The system's title: task bar, captions of message boxes and of the error dialog
 // when none is given.
 QString AppTitle();
@@ -19,6 +21,8 @@ void ShowInfo(const QString &text);
 // nothing is shown; anything else: nothing at all.
 void ShowOrLogMsg(const QString &text, const QString &mode);
 void ShowErrorDialog(const QString &caption, const QString &message, const QString &detail);
+// A database error: its message, and the server's text as the detail.
+void ShowErrorDialog(const QString &caption, const DbError &error);
 
 // What the error dialog shows for a message: the text between the first ":" and the
 // first "*" (the whole message without a "*"), and as details the whole message, a

@@ -107,7 +107,7 @@ bool readMainPassword(SqlSession &database1, const QString &mainUser, QString *p
                                  key);
             oldFormat = true;
         } catch (const DbError &e) {
-            *error = e.databaseText().isEmpty() ? e.message() : e.databaseText();
+            *error = e.serverTextOrMessage();
             return false;
         }
     }

@@ -256,7 +256,7 @@ void WzDataGrid::titleClicked(int logical)
     try {
         ApplyGridSortOrder(*this);
     } catch (const DbError &e) {
-        ShowErrorDialog({}, e.message(), e.databaseText());
+        ShowErrorDialog({}, e);
     }
 }
 
@@ -266,7 +266,7 @@ void WzDataGrid::chooseColumns(const QString &windowName)
     try {
         SaveGridLayout(*this, QString::fromUtf16(kGridLayoutSystem), windowName);
     } catch (const DbError &e) {
-        ShowErrorDialog({}, e.message(), e.databaseText());
+        ShowErrorDialog({}, e);
     }
 }
 

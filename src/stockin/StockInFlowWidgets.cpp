@@ -239,7 +239,7 @@ TfrmDB &StockInDataModule()
 
 void ShowStockInDbError(const DbError &error)
 {
-    ShowErrorDialog(u"错误"_s, error.message(), error.databaseText());
+    ShowErrorDialog(u"错误"_s, error);
 }
 
 StockInFlowPanes::StockInFlowPanes(QWidget *owner, const QList<WzGridColumn> &listColumns,

@@ -148,7 +148,7 @@ StockInSaveResult StockInSaver::save(const StockInDocumentInput &input,
     } catch (const DbError &e) {
         StockInSaveResult failed;
         failed.outcome = StockInSaveResult::Outcome::Failed;
-        failed.errorText = e.databaseText().isEmpty() ? e.message() : e.databaseText();
+        failed.errorText = e.serverTextOrMessage();
         return failed;
     }
     result.outcome = StockInSaveResult::Outcome::Saved;
@@ -370,7 +370,7 @@ void StockInSaver::addTypedSupplier(const QString &name, StockInSaveResult &resu
         transaction.commit();
         result.supplierAdded = true;
     } catch (const DbError &e) {
-        result.supplierError = e.databaseText().isEmpty() ? e.message() : e.databaseText();
+        result.supplierError = e.serverTextOrMessage();
     }
 }
 
@@ -403,7 +403,7 @@ StockInDeleteResult DeleteStockIn(SqlSession &db, const QString &docId, qint64 s
         result.outcome = StockInDeleteResult::Outcome::Deleted;
     } catch (const DbError &e) {
         result.outcome = StockInDeleteResult::Outcome::Failed;
-        result.errorText = e.databaseText().isEmpty() ? e.message() : e.databaseText();
+        result.errorText = e.serverTextOrMessage();
     }
     return result;
 }

@@ -247,7 +247,7 @@ void TfrmWZ_WZRKCX::ECmb_WZSXChange()
         fillComboEntries(*m_level2, entries);
         fillComboEntries(*m_level3, {allCategoriesEntry()});
     } catch (const DbError &e) {
-        ShowErrorDialog({}, e.message(), e.databaseText());
+        ShowErrorDialog({}, e);
     }
 }
 
@@ -260,7 +260,7 @@ void TfrmWZ_WZRKCX::ECmb_EJLBChange()
             entries << thirdLevelCategories(hisDb(), id);
         fillComboEntries(*m_level3, entries);
     } catch (const DbError &e) {
-        ShowErrorDialog({}, e.message(), e.databaseText());
+        ShowErrorDialog({}, e);
     }
 }
 
@@ -313,7 +313,7 @@ void TfrmWZ_WZRKCX::BtnRefreshClick()
         // What was listed before no longer matches the filter: nothing stays shown.
         m_lines->clear();
         m_docs->clear();
-        ShowErrorDialog({}, e.message(), e.databaseText());
+        ShowErrorDialog({}, e);
     }
 }
 
@@ -355,7 +355,7 @@ void TfrmWZ_WZRKCX::showDocumentLines()
         m_lineGrid->clearFilter();
     } catch (const DbError &e) {
         m_lines->clear();
-        ShowErrorDialog({}, e.message(), e.databaseText());
+        ShowErrorDialog({}, e);
     }
 }
 

@@ -119,7 +119,7 @@ void TfrmWZ_WZRKMX::buildControls()
         try {
             fillSecondLevel();
         } catch (const DbError &e) {
-            ShowErrorDialog({}, e.message(), e.databaseText());
+            ShowErrorDialog({}, e);
         }
     });
 
@@ -165,7 +165,7 @@ void TfrmWZ_WZRKMX::TBtnRefreshClick()
         m_grid->clearFilter();
     } catch (const DbError &e) {
         m_lines->clear();
-        ShowErrorDialog({}, e.message(), e.databaseText());
+        ShowErrorDialog({}, e);
     }
 }
 
