@@ -18,4 +18,4 @@ else
   cmake -S "$ROOT" -B "$BUILD" "$@" >/dev/null
   find "$BUILD" -path '*_autogen/timestamp' -delete
 fi
-cmake --build "$BUILD" --parallel "$(nproc)"
+cmake --build "$BUILD" --parallel "${WZ_JOBS:-$(nproc)}"

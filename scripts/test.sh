@@ -14,4 +14,4 @@ BUILD="${WZ_BUILD_DIR:-$ROOT/build}"
 pg_test_cluster_up "$BUILD" wz-test
 
 cd "$BUILD"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+ctest --output-on-failure --parallel "${WZ_JOBS:-$(nproc)}" "$@"
