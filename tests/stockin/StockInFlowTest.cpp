@@ -5,6 +5,7 @@
 
 #include "stockin/StockInFlow.h"
 #include "stockin/StockInFlowLists.h"
+#include "support/LedgerCheck.h"
 
 using namespace Qt::StringLiterals;
 
@@ -96,7 +97,10 @@ TEST_F(StockInFlowTest, ConfirmAfterSave)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         scripted().clear();
+        // Every case starts from an empty storeroom.
         his().exec(u"delete from WZ_KC0000"_s);
+        his().exec(u"delete from WZ_RCKMX0"_s);
+        his().exec(u"delete from WZ_RCK000"_s);
         his().commit();
         const qlonglong id = doc();
         StockInFlowSettings s = settings();
@@ -115,6 +119,7 @@ TEST_F(StockInFlowTest, ConfirmAfterSave)
                                  ? QStringList{}
                                  : QStringList{u"1|P001|0.5000|300|3|150.00|"_s});
         EXPECT_FALSE(his().inTransaction());
+        EXPECT_TRUE(LedgerHolds(check()));
     }
 }
 
@@ -145,6 +150,7 @@ TEST_F(StockInFlowTest, ConfirmAfterSaveFailureAndChosenDate)
                   variant == u"3"_s ? u"true"_s : u"false"_s)
             << variant.toStdString();
     }
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // A refused audit after a confirmation ends the run with the confirmed document kept
@@ -184,6 +190,7 @@ TEST_F(StockInFlowTest, FailingAuditAfterConfirmationEndsTheRun)
         EXPECT_EQ(status(second), u"1"_s);
         EXPECT_FALSE(his().inTransaction());
     }
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // A completed run asks once per document and re-reads the list; the audit question
@@ -206,6 +213,7 @@ TEST_F(StockInFlowTest, CompletedRunAuditsAsAnswered)
               (QStringList{u"该入库单A将确认入库,是否继续?"_s, u"是否直接审核？"_s,
                            u"该入库单B将确认入库,是否继续?"_s, u"是否直接审核？"_s}));
     EXPECT_EQ(batches(), QStringList{u"1|P001|0.5000|300|3|150.00|"_s});
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "stockin/StockInWorkflow.h"
 #include "stockin/TfrmWZ_WZRKQR.h"
 #include "stockin/TfrmWZ_WZRKSH.h"
+#include "support/LedgerCheck.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -125,11 +126,7 @@ protected:
 // balance after them. The audit window then audits it without touching the stock.
 TEST_F(StockInFlowWindowTest, SavedDocumentIsConfirmedAndThenAudited)
 {
-    his().exec(u"insert into WZ_KC0000 (KCBMBH, WZDMID, WZID00, PH0000, CGJ000, CKPFJ0, BZDJ00,"
-               " KCZSL0, ZHL000, BZKCSL, KCZJE0) values (?, 1, 1, 'P001', 0.5000, 0.5000, 50.00,"
-               " 100, 100, 1, 50.00)"_s,
-               {kStore});
-    his().commit();
+    receiveStock(his(), {kStore, 1, u"100"_s, u"50.00"_s});
 
     StockInSettings settings;
     settings.userId = kUser;
@@ -212,6 +209,7 @@ TEST_F(StockInFlowWindowTest, SavedDocumentIsConfirmedAndThenAudited)
     EXPECT_EQ(batches(), (QStringList{u"1|P001|0.5000|400|4|200.00|"_s,
                                       u"3||1.2000|25|2.5|30.00|"_s}));
     EXPECT_EQ(audits->gridModel()->rowCount(), 0);
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // Several picked rows are confirmed in the order they were picked, each after its own
@@ -240,6 +238,7 @@ TEST_F(StockInFlowWindowTest, NoInTheMiddleOfARunStopsIt)
     // the current one.
     EXPECT_EQ(list->gridModel()->rowCount(), 3);
     EXPECT_EQ(list->currentIndex().row(), rowOf(list, a));
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // An error ends the run at the document that failed: it is rolled back whole, the
@@ -269,6 +268,7 @@ TEST_F(StockInFlowWindowTest, ErrorStopsTheRun)
     EXPECT_TRUE(batches().isEmpty());
     EXPECT_FALSE(his().inTransaction());
     EXPECT_EQ(list->gridModel()->rowCount(), 2);
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // A document that another workstation confirmed after the list was read is refused
@@ -305,6 +305,7 @@ TEST_F(StockInFlowWindowTest, DocumentConfirmedElsewhereMeanwhileIsRefused)
     EXPECT_EQ(status(b), u"1"_s);
     EXPECT_FALSE(his().inTransaction());
     EXPECT_EQ(list->gridModel()->rowCount(), 2);
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // With the stock-in switch of the automatic audit on, a confirmed document is audited at
@@ -325,6 +326,7 @@ TEST_F(StockInFlowWindowTest, AutomaticAuditFollowsTheConfirmation)
     EXPECT_EQ(status(doc), u"3"_s);
     EXPECT_EQ(checkValue(u"select SHJSR0 from WZ_RCK000 where RCKID0 = ?"_s, {doc}), u"9001"_s);
     EXPECT_EQ(batches(), QStringList{u"1|P001|0.5000|300|3|150.00|"_s});
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // Voiding works on the current document after its question; a department return is left
@@ -499,6 +501,7 @@ TEST_F(StockInFlowWindowTest, AuditRunStopsAtTheFirstNo)
     EXPECT_EQ(scripted().last().kind, Kind::ErrorDialog);
     EXPECT_EQ(status(docs[1]), u"5"_s);
     EXPECT_EQ(status(docs[2]), u"2"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // Site variant "3": the confirmer chooses the stock-in date per document; the date
@@ -533,6 +536,7 @@ TEST_F(StockInFlowWindowTest, ChosenStockInDateOfSiteVariantThree)
               (QStringList{u"20250105"_s, u"20250203"_s}));
     // No print offer, no audit question: only the two confirmations were asked.
     EXPECT_EQ(questions().size(), 2);
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // The keys of the confirmation window: Alt with a digit reaches the dates; in the read-only

@@ -1,6 +1,8 @@
 #include "StockInDocs.h"
 
 #include "stockin/StockInWorkflow.h"
+#include "support/LedgerCheck.h"
+#include "support/TestText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,14 +32,11 @@ protected:
                          {doc});
     }
 
+    // Stock to start from, brought in by a posted stock-in: the syringe row at 0.50
+    // a unit (50.00 a box of 100), batch P001.
     void addBatch(qlonglong store, qlonglong wzid, const QString &units, const QString &amount)
     {
-        his().exec(u"insert into WZ_KC0000 (KCBMBH, WZDMID, WZID00, WZMC00, GG0000, PH0000,"
-                   " CGJ000, CKPFJ0, BZDJ00, KCZSL0, ZHL000, BZKCSL, KCZJE0)"
-                   " select ?, x.WZDMID, x.WZID00, '一次性使用无菌注射器', x.WZGG00, 'P001',"
-                   " 0.5000, 0.5000, 50.00, ?::numeric, 100, trim_scale(?::numeric / 100), ?::numeric"
-                   " from WZ_WZXX00 x where x.WZID00 = ?"_s,
-                   {store, units, units, amount, wzid});
+        receiveStock(his(), {store, wzid, units, amount});
     }
 };
 
@@ -78,6 +77,7 @@ TEST_F(StockInPostingTest, PostsEveryLineToItsBatch)
                         " from WZ_KC0000 k where k.KCBMBH = ? and k.CGJ000 = 0.52"_s,
                         {kStore}),
               QStringList{u"1|一次性使用无菌注射器|5ml|1|中国|24|20260101|0.5200|0.55|100|52.00"_s});
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 TEST_F(StockInPostingTest, PostingTheSameDocumentAgainIsRefused)
@@ -104,6 +104,7 @@ TEST_F(StockInPostingTest, PostingTheSameDocumentAgainIsRefused)
     EXPECT_THROW(confirm(doc), DbError);
     EXPECT_EQ(status(doc), u"1"_s);
     EXPECT_EQ(batches(), posted);
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 TEST_F(StockInPostingTest, RefusesWhatItMayNotPost)
@@ -165,6 +166,7 @@ TEST_F(StockInPostingTest, RefusesWhatItMayNotPost)
     }
     his().rollback();
     EXPECT_TRUE(batches().isEmpty());
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // One line at a time (AD_RCKMXH), each only once.
@@ -184,6 +186,7 @@ TEST_F(StockInPostingTest, PostsTheNamedLineOnly)
     // Every line of the document is posted now.
     EXPECT_THROW(m_dm->postStockIn(doc, 0, kUser, kStore), DbError);
     his().rollback();
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // A supplier return takes stock out of the batch it came in to; more than the batch
@@ -236,6 +239,7 @@ TEST_F(StockInPostingTest, SupplierReturnBeyondTheStockIsRefused)
                   u"0"_s)
             << c.what;
     }
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 TEST_F(StockInPostingTest, SupplierReturnWithinTheStockTakesItOut)
@@ -269,6 +273,7 @@ TEST_F(StockInPostingTest, SupplierReturnWithinTheStockTakesItOut)
     confirm(again);
     EXPECT_EQ(batches(), (QStringList{u"3|P001|1.2000|20|2|24.00|"_s,
                                       u"1|P001|0.5000|100|1|50.00|"_s}));
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // The stock-in date the user chose is the confirmation date; the time is the server's.
@@ -298,6 +303,138 @@ TEST_F(StockInPostingTest, ConfirmationStampsUserDateAndTime)
     for (const QString &date : {u"20240230"_s, u"2024053"_s, u"2024.05.30"_s})
         EXPECT_THROW(flow.confirmStockIn(bad, kStore, kUser, date), DbError) << date.toStdString();
     EXPECT_EQ(status(bad), u"1"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
+}
+
+// Quantity and amount leave a batch together. Three catheters bought at 0.335 make
+// 1.01; returned one at a time, each return line says 0.34 (what the user entered and
+// the prints show) but the last one can only take the 0.33 that is left, so the batch
+// is not left with a quantity of 0 and a value of -0.01.
+TEST_F(StockInPostingTest, EmptyingABatchTakesItsWholeAmount)
+{
+    const qlonglong in = addDoc();
+    addLine(in, {5, u"3"_s, u"1"_s, u"0.335"_s, u"1.01"_s});
+    // Two units worth 0.01 together: a return of one at 0.34 cannot take more than
+    // the batch holds, and the unit left keeps no value below zero.
+    addLine(in, {3, u"2"_s, u"10"_s, u"0.05"_s, u"0.01"_s});
+    his().commit();
+    confirm(in);
+
+    QList<qlonglong> backs;
+    for (int i = 0; i < 3; ++i) {
+        const qlonglong back = addDoc(u"02"_s);
+        addLine(back, {5, u"-1"_s, u"1"_s, u"0.335"_s, u"-0.34"_s});
+        his().commit();
+        confirm(back);
+        backs << back;
+    }
+    const qlonglong gauze = addDoc(u"02"_s);
+    addLine(gauze, {3, u"-1"_s, u"10"_s, u"0.05"_s, u"-0.34"_s});
+    his().commit();
+    confirm(gauze);
+
+    EXPECT_EQ(batches(), QStringList{u"3|P001|0.0050|1|0.1|0.00|"_s});
+    const QString moved = u"select m.ZJE000, m.JZJE00 from WZ_RCKMX0 m where m.RCKID0 = ?"_s;
+    EXPECT_EQ(checkRows(moved, {backs[0]}), QStringList{u"-0.34|-0.34"_s});
+    EXPECT_EQ(checkRows(moved, {backs[1]}), QStringList{u"-0.34|-0.34"_s});
+    EXPECT_EQ(checkRows(moved, {backs[2]}), QStringList{u"-0.34|-0.33"_s});
+    EXPECT_EQ(checkRows(moved, {gauze}), QStringList{u"-0.34|-0.01"_s});
+    EXPECT_EQ(checkValue(u"select sum(JZJE00) from WZ_RCKMX0 where WZID00 = 5"_s), u"0.00"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
+}
+
+// A line of quantity 0, or whose sign contradicts the document's type, is refused with
+// the material named and nothing of the document is posted.
+TEST_F(StockInPostingTest, RefusesZeroLinesAndLinesAgainstTheType)
+{
+    addBatch(kStore, 1, u"300"_s, u"150.00"_s);
+    const QStringList stock = batches();
+    struct Case
+    {
+        const char *what;
+        QString type;
+        Line line;
+        QString message;
+    };
+    const QString syringe = u"物资【一次性使用无菌注射器 5ml】"_s;
+    const Case cases[] = {
+        {"zero quantity", u"01"_s, {1, u"0"_s, u"100"_s, u"50.00"_s, u"0"_s},
+         syringe + u"数量为零，不能记账！"_s},
+        {"zero on a return", u"02"_s, {1, u"0"_s, u"100"_s, u"50.00"_s, u"0"_s},
+         syringe + u"数量为零，不能记账！"_s},
+        {"negative stock-in", u"01"_s, {1, u"-100"_s, u"100"_s, u"50.00"_s, u"-50.00"_s},
+         syringe + u"数量与入库类型不符，不能记账！"_s},
+        {"negative donation", u"05"_s, {1, u"-100"_s, u"100"_s, u"50.00"_s, u"-50.00"_s},
+         syringe + u"数量与入库类型不符，不能记账！"_s},
+        {"positive return", u"02"_s, {1, u"100"_s, u"100"_s, u"50.00"_s, u"50.00"_s},
+         syringe + u"数量与入库类型不符，不能记账！"_s},
+        {"negative amount coming in", u"01"_s, {1, u"100"_s, u"100"_s, u"50.00"_s, u"-50.00"_s},
+         syringe + u"金额与入库类型不符，不能记账！"_s},
+        {"positive amount going back", u"02"_s,
+         {1, u"-100"_s, u"100"_s, u"50.00"_s, u"50.00"_s},
+         syringe + u"金额与入库类型不符，不能记账！"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qlonglong doc = addDoc(c.type);
+        // A right line first: the refusal names the wrong one.
+        const bool back = c.type == u"02"_s;
+        addLine(doc, {1, back ? u"-100"_s : u"100"_s, u"100"_s, u"50.00"_s,
+                      back ? u"-50.00"_s : u"50.00"_s});
+        addLine(doc, c.line);
+        his().commit();
+        try {
+            confirm(doc);
+            ADD_FAILURE() << "posted";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_EQ(status(doc), u"1"_s);
+        EXPECT_EQ(batches(), stock);
+    }
+    // A donation at no cost is no contradiction.
+    const qlonglong gift = addDoc(u"05"_s);
+    addLine(gift, {3, u"10"_s, u"10"_s, u"0"_s, u"0"_s});
+    his().commit();
+    confirm(gift);
+    EXPECT_EQ(status(gift), u"2"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
+}
+
+// NaN and the infinities are no quantity, price or amount of a line or a batch.
+TEST_F(StockInPostingTest, NonFiniteNumbersAreRefused)
+{
+    const qlonglong doc = addDoc();
+    const qlonglong line = addLine(doc, {1, u"100"_s, u"100"_s, u"50.00"_s, u"50.00"_s});
+    his().commit();
+    const qlonglong batch = receiveStock(his(), {kStore, 1, u"100"_s, u"50.00"_s});
+    struct Case
+    {
+        QString table, column, key;
+        qlonglong id;
+    };
+    const Case cases[] = {
+        {u"WZ_RCKMX0"_s, u"CRKSL0"_s, u"RCKMXH"_s, line},
+        {u"WZ_RCKMX0"_s, u"ZJE000"_s, u"RCKMXH"_s, line},
+        {u"WZ_RCKMX0"_s, u"CGJ000"_s, u"RCKMXH"_s, line},
+        {u"WZ_RCKMX0"_s, u"BZDJ00"_s, u"RCKMXH"_s, line},
+        {u"WZ_RCKMX0"_s, u"JZJE00"_s, u"RCKMXH"_s, line},
+        {u"WZ_KC0000"_s, u"KCZSL0"_s, u"KCID00"_s, batch},
+        {u"WZ_KC0000"_s, u"KCZJE0"_s, u"KCID00"_s, batch},
+        {u"WZ_KC0000"_s, u"CGJ000"_s, u"KCID00"_s, batch},
+        {u"WZ_KC0000"_s, u"BZKCSL"_s, u"KCID00"_s, batch},
+    };
+    for (const Case &c : cases) {
+        for (const QString &value : {u"NaN"_s, u"Infinity"_s, u"-Infinity"_s}) {
+            SCOPED_TRACE(utf8(c.table + u'.' + c.column + u' ' + value));
+            EXPECT_THROW(his().exec(u"update %1 set %2 = ?::numeric where %3 = ?"_s.arg(
+                                        c.table, c.column, c.key),
+                                    {value, c.id}),
+                         DbError);
+        }
+    }
+    his().rollback();
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "StockInDocs.h"
 
 #include "stockin/StockInWorkflow.h"
+#include "support/LedgerCheck.h"
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +74,7 @@ TEST_F(StockInQueryViewsTest, BatchViewNamesAndPackages)
     his().exec(u"update WZ_WZXX00 set SFYX00 = 'N' where WZID00 = 1"_s);
     his().commit();
     EXPECT_EQ(checkValue(u"select SFYX00 from VW_WZ_KC0000 where WZID00 = 1"_s), u"N"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // The flat list of the stock-in query reads its columns from the document views:
@@ -138,6 +140,7 @@ TEST_F(StockInQueryViewsTest, StockInQueryRunsOnTheViews)
                         .join(u'|');
         EXPECT_EQ(rows, c.rows) << c.prefix.toStdString() << ' ' << c.type.toStdString();
     }
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "stockin/StockInLineRules.h"
 #include "stockin/StockInSave.h"
 #include "stockin/TfrmWZ_WZRK.h"
+#include "support/LedgerCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -520,6 +521,7 @@ TEST_F(StockInWindowTest, ConfirmRightAfterSaving)
     click(u"TBtnSave"_s);
     EXPECT_EQ(checkCount(u"WZ_RCK000"_s, u"ZTBZ00 = '1'"_s), 2);
     EXPECT_NE(handOff().EditDocId, QString::number(waiting));
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 TEST_F(StockInWindowTest, ModifyAndDeleteOfADocumentConfirmedElsewhereAreRefused)

@@ -2,6 +2,7 @@
 
 #include "common/WzParams.h"
 #include "stockin/StockInWorkflow.h"
+#include "support/LedgerCheck.h"
 
 #include <array>
 #include <chrono>
@@ -90,6 +91,7 @@ TEST_F(StockInWorkflowTest, SameDocumentConfirmedTwiceAtOncePostsOnce)
     EXPECT_EQ(batches(), QStringList{u"1|P001|0.5000|300|3|150.00|"_s});
     EXPECT_EQ(checkRows(u"select JCS000 from WZ_RCKMX0 where RCKID0 = ?"_s, {doc}),
               QStringList{u"300"_s});
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // Two documents of the same batch confirmed at once both post, one after the other,
@@ -98,12 +100,13 @@ TEST_F(StockInWorkflowTest, TwoDocumentsOnOneBatchAtOnceBothPost)
 {
     for (const bool existing : {false, true}) {
         SCOPED_TRACE(existing ? "existing batch" : "new batch");
+        // Each round starts from an empty storeroom.
         his().exec(u"delete from WZ_KC0000"_s);
+        his().exec(u"delete from WZ_RCKMX0"_s);
+        his().exec(u"delete from WZ_RCK000"_s);
+        his().commit();
         if (existing)
-            his().exec(u"insert into WZ_KC0000 (KCBMBH, WZDMID, WZID00, PH0000, CGJ000, BZDJ00,"
-                       " KCZSL0, ZHL000, BZKCSL, KCZJE0) values (?, 1, 1, 'P001', 0.5000, 50.00,"
-                       " 100, 100, 1, 50.00)"_s,
-                       {kStore});
+            receiveStock(his(), {kStore, 1, u"100"_s, u"50.00"_s});
         const qlonglong a = addDoc();
         addLine(a, {1, u"300"_s, u"100"_s, u"50.00"_s, u"150.00"_s});
         const qlonglong b = addDoc();
@@ -124,6 +127,7 @@ TEST_F(StockInWorkflowTest, TwoDocumentsOnOneBatchAtOnceBothPost)
                             {a, b}),
                   existing ? (QStringList{u"400|200.00"_s, u"700|350.00"_s})
                            : (QStringList{u"300|150.00"_s, u"600|300.00"_s}));
+        EXPECT_TRUE(LedgerHolds(check()));
     }
 }
 
@@ -151,6 +155,7 @@ TEST_F(StockInWorkflowTest, CrossedMaterialsPostWithoutDeadlock)
     stock.sort();
     EXPECT_EQ(stock, (QStringList{u"1|P001|0.5000|600|6|300.00|"_s,
                                   u"3|P001|1.2000|60|6|72.00|"_s}));
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // Audit, void and confirmation change a document only from the status they start from,
@@ -222,6 +227,7 @@ TEST_F(StockInWorkflowTest, StatusChangesAreGuarded)
         EXPECT_TRUE(e.databaseText().contains(u"当前状态为“已审核”"_s))
             << e.databaseText().toStdString();
     }
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // Only the stock-in entry of the automatic audit switch audits after a confirmation.
