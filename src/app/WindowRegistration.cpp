@@ -8,4 +8,5 @@ void registerAllWindows(WindowRegistry &registry)
     // itself is linked by src/app/CMakeLists.txt as soon as it exists. A window that no
     // area registers yet answers with the "not registered" message.
     registerStockInWindows(registry);
+    registerStockOutWindows(registry);
 }

@@ -1,0 +1,182 @@
+#include "stockout/RequisitionWidgets.h"
+
+#include "common/DbError.h"
+#include "common/Messages.h"
+#include "common/UnitDB.h"
+#include "common/WzParams.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
+#include "stockin/StockInFlowWidgets.h"
+#include "stockin/StockInSave.h"
+#include "stockout/RequisitionRules.h"
+#include "stockout/RequisitionStore.h"
+
+#include <QItemSelectionModel>
+#include <QSplitter>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<WzGridColumn> extFields()
+{
+    QList<WzGridColumn> columns;
+    for (int i = 1; i <= 4; ++i)
+        columns << HiddenColumn(ReadOnlyColumn(u"XZZD0%1"_s.arg(i), u"XZZD0%1"_s.arg(i)));
+    return columns;
+}
+
+} // namespace
+
+QList<WzGridColumn> ConfirmRequisitionColumns()
+{
+    WzGridColumn state = ReadOnlyColumn(u"QLZT00"_s, u"状态"_s, 60);
+    state.pickList = {{u"0"_s, u"已开单"_s}, {u"3"_s, u"已退回"_s}};
+    return {ReadOnlyColumn(u"QLBMMC"_s, u"请领科室"_s, 100),
+            ReadOnlyColumn(u"CKBMMC"_s, u"请领仓库"_s, 100),
+            YmdColumn(u"QLRQ00"_s, u"请领日期"_s, 80),
+            ReadOnlyColumn(u"QLRXM0"_s, u"请领人"_s, 70),
+            state};
+}
+
+QList<WzGridColumn> ConfirmRequisitionLineColumns()
+{
+    QList<WzGridColumn> columns {
+        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"消耗品名称"_s, 160), FooterKind::Text,
+                   u"合  计"_s),
+        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 150),
+        WithFooter(ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 100), FooterKind::Count),
+        ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 80),
+        ReadOnlyColumn(u"WZSXMC"_s, u"类别"_s, 80),
+        ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 50),
+        NumberColumn(u"WZSL00"_s, u"请领数量"_s, 70),
+    };
+    return columns << extFields();
+}
+
+QList<WzGridColumn> QueryRequisitionColumns()
+{
+    // The state list has no names for returned and voided requisitions.
+    WzGridColumn state = ReadOnlyColumn(u"QLZT00"_s, u"请领状态"_s, 60);
+    state.pickList = {{u"0"_s, u"已开单"_s}, {u"1"_s, u"已审核"_s}, {u"2"_s, u"已处理"_s}};
+    return {ReadOnlyColumn(u"CKBMMC"_s, u"请领仓库"_s, 100),
+            WithFooter(ReadOnlyColumn(u"QLRXM0"_s, u"请领人"_s, 70), FooterKind::Count),
+            YmdColumn(u"QLRQ00"_s, u"请领日期"_s, 80),
+            ReadOnlyColumn(u"QLSJ00"_s, u"请领时间"_s, 70),
+            state,
+            YmdColumn(u"QRRQ00"_s, u"确认日期"_s, 80),
+            ReadOnlyColumn(u"QRSJ00"_s, u"确认时间"_s, 70),
+            ReadOnlyColumn(u"QRRXM0"_s, u"确认人"_s, 70)};
+}
+
+QList<WzGridColumn> QueryRequisitionLineColumns(const QString &priceFormat)
+{
+    QList<WzGridColumn> columns {
+        ReadOnlyColumn(u"WZMC00"_s, u"物质名称"_s, 160),
+        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 150),
+        WithFooter(ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 100), FooterKind::Count),
+        ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 80),
+        ReadOnlyColumn(u"WZSXMC"_s, u"类别"_s, 80),
+        ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 50),
+        NumberColumn(u"WZDJ00"_s, u"单价(元)"_s, 70, priceFormat),
+        NumberColumn(u"WZSL00"_s, u"请领数"_s, 60),
+        NumberColumn(u"SFSL00"_s, u"实发数"_s, 60),
+    };
+    return columns << extFields();
+}
+
+void ApplyRequisitionLineFieldRules(WzDataGrid &grid, const WzParameters &params)
+{
+    const bool joined = params.WZ_YYGXH.trimmed() == u"9"_s;
+    ShowGridField(grid, u"WZGG00"_s, !joined);
+    ShowGridField(grid, u"WZXH00"_s, !joined);
+    ShowGridField(grid, u"GGXH00"_s, joined);
+    ApplyExtFieldColumns(grid, params);
+}
+
+void ShowRequisitionError(const DbError &error)
+{
+    if (error.message() == RequisitionChangedMessage())
+        ShowErrorDialog(u"错误"_s, error);
+    else
+        ShowErrorDialog(u"错误"_s, SaveFailedMessage(), error.serverTextOrMessage());
+}
+
+RequisitionPanes::RequisitionPanes(QWidget *owner, const QList<WzGridColumn> &listColumns,
+                                   const QList<WzGridColumn> &lineColumns)
+{
+    listRows = new QSqlQueryModel(owner);
+    listRows->clear(); // until it runs, a query model offers rows to fetch for ever
+    list = new WzDataGrid(owner);
+    list->setObjectName(u"DBGridEh2"_s);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setColumns(listColumns);
+    list->setSourceModel(listRows);
+
+    lineRows = new QSqlQueryModel(owner);
+    lineRows->clear();
+    lines = new WzDataGrid(owner);
+    lines->setObjectName(u"DBGridEh1"_s);
+    lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lines->setColumns(lineColumns);
+    lines->setSourceModel(lineRows);
+
+    splitter = new QSplitter(Qt::Vertical, owner);
+    splitter->setObjectName(u"Splitter1"_s);
+    splitter->addWidget(list);
+    splitter->addWidget(lines);
+    QObject::connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, owner,
+                     [this] { showLines(); });
+}
+
+qint64 RequisitionPanes::currentNumber() const
+{
+    const QModelIndex current = list->currentIndex();
+    if (!current.isValid())
+        return 0;
+    const int row = list->gridModel()->sourceRow(current.row());
+    if (row < 0 || row >= listRows->rowCount())
+        return 0;
+    return listRows->record(row).value(u"KSQLDH"_s).toLongLong();
+}
+
+void RequisitionPanes::readList(const RequisitionQuery &query)
+{
+    clearLines();
+    listRows->setQuery(hisDb().select(query.sql, query.params));
+    while (listRows->canFetchMore())
+        listRows->fetchMore();
+    list->clearFilter();
+    // The first requisition becomes the current one, which shows its lines.
+    if (list->gridModel()->rowCount() > 0)
+        list->setCurrentIndex(list->gridModel()->index(0, list->logicalColumn(0)));
+    if (currentNumber() == 0)
+        clearLines();
+}
+
+void RequisitionPanes::showLines()
+{
+    const qint64 number = currentNumber();
+    if (number == 0) {
+        clearLines();
+        return;
+    }
+    try {
+        const RequisitionQuery query = RequisitionLineList(number);
+        lineRows->setQuery(hisDb().select(query.sql, query.params));
+        while (lineRows->canFetchMore())
+            lineRows->fetchMore();
+    } catch (const DbError &e) {
+        clearLines();
+        ShowErrorDialog({}, e);
+    }
+}
+
+void RequisitionPanes::clearLines()
+{
+    lineRows->clear();
+}

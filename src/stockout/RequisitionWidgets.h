@@ -1,0 +1,54 @@
+#pragma once
+
+#include "components/GridColumn.h"
+
+#include <QList>
+#include <QString>
+
+class DbError;
+class QSplitter;
+class QSqlQueryModel;
+class QWidget;
+class WzDataGrid;
+struct RequisitionQuery;
+struct WzParameters;
+
+// What the requisition list windows share: their grids' design columns, the column
+// rules of the parameters, reading a list and the errors of a state change.
+
+QList<WzGridColumn> ConfirmRequisitionColumns();
+QList<WzGridColumn> ConfirmRequisitionLineColumns();
+QList<WzGridColumn> QueryRequisitionColumns();
+QList<WzGridColumn> QueryRequisitionLineColumns(const QString &priceFormat);
+
+// Size and model apart, or together under site variant "9"; the extra fields in use
+// shown with their captions.
+void ApplyRequisitionLineFieldRules(WzDataGrid &grid, const WzParameters &params);
+
+// A state change refused or failed: the "changed by another user" message with where
+// the requisition stands, or the save error with the database's text.
+void ShowRequisitionError(const DbError &error);
+
+// The requisition list above (DBGridEh2, several rows selectable) and the lines of its
+// current requisition below (DBGridEh1), split in the owner. The widgets and models
+// belong to the owner.
+class RequisitionPanes
+{
+public:
+    RequisitionPanes(QWidget *owner, const QList<WzGridColumn> &listColumns,
+                     const QList<WzGridColumn> &lineColumns);
+
+    qint64 currentNumber() const;
+    // The list read anew with its filter cleared; the first requisition becomes the
+    // current one and its lines are shown. Throws DbError.
+    void readList(const RequisitionQuery &query);
+    // The lines of the current requisition (none without one); an error is shown.
+    void showLines();
+    void clearLines();
+
+    WzDataGrid *list = nullptr;
+    WzDataGrid *lines = nullptr;
+    QSqlQueryModel *listRows = nullptr;
+    QSqlQueryModel *lineRows = nullptr;
+    QSplitter *splitter = nullptr;
+};

@@ -1,0 +1,15 @@
+#include "components/WindowRegistry.h"
+#include "stockout/TfrmWZ_QLDCX.h"
+#include "stockout/TfrmWZ_QLDQR.h"
+#include "stockout/TfrmWZ_QLDSR.h"
+
+using namespace Qt::StringLiterals;
+
+// The windows of stock-out, requisitions and patient retail that the main window opens
+// by name.
+void registerStockOutWindows(WindowRegistry &registry)
+{
+    registry.registerWindow<TfrmWZ_QLDSR>(u"TfrmWZ_QLDSR"_s);
+    registry.registerWindow<TfrmWZ_QLDQR>(u"TfrmWZ_QLDQR"_s);
+    registry.registerWindow<TfrmWZ_QLDCX>(u"TfrmWZ_QLDCX"_s);
+}
