@@ -152,7 +152,7 @@ TQueryOption RequisitionMaterialLookupOption(const RequisitionSettings &settings
 {
     TQueryOption o;
     o.TableName = settings.variant(u"2") ? u"VW_WZ_KCZS01"_s : u"VW_WZ_KCZS00"_s;
-    o.addField(u"WZMC00"_s, u"名称"_s, 150);
+    o.addField(u"WZMC00"_s, u"名称"_s, 180);
     o.addField(u"GG0000"_s, u"规格"_s, 90);
     o.addField(u"WZSXMC"_s, u"属性"_s, 60, false);
     o.addField(u"XH0000"_s, u"型号"_s, 60);

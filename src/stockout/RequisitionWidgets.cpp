@@ -36,7 +36,7 @@ QList<WzGridColumn> ConfirmRequisitionColumns()
     state.pickList = {{u"0"_s, u"已开单"_s}, {u"3"_s, u"已退回"_s}};
     return {ReadOnlyColumn(u"QLBMMC"_s, u"请领科室"_s, 100),
             ReadOnlyColumn(u"CKBMMC"_s, u"请领仓库"_s, 100),
-            YmdColumn(u"QLRQ00"_s, u"请领日期"_s, 80),
+            YmdColumn(u"QLRQ00"_s, u"请领日期"_s, 90),
             ReadOnlyColumn(u"QLRXM0"_s, u"请领人"_s, 70),
             state};
 }
@@ -44,10 +44,10 @@ QList<WzGridColumn> ConfirmRequisitionColumns()
 QList<WzGridColumn> ConfirmRequisitionLineColumns()
 {
     QList<WzGridColumn> columns {
-        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"消耗品名称"_s, 160), FooterKind::Text,
+        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"消耗品名称"_s, 220), FooterKind::Text,
                    u"合  计"_s),
-        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 150),
-        WithFooter(ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 100), FooterKind::Count),
+        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 200),
+        WithFooter(ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 140), FooterKind::Count),
         ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 80),
         ReadOnlyColumn(u"WZSXMC"_s, u"类别"_s, 80),
         ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 50),
@@ -63,10 +63,10 @@ QList<WzGridColumn> QueryRequisitionColumns()
     state.pickList = {{u"0"_s, u"已开单"_s}, {u"1"_s, u"已审核"_s}, {u"2"_s, u"已处理"_s}};
     return {ReadOnlyColumn(u"CKBMMC"_s, u"请领仓库"_s, 100),
             WithFooter(ReadOnlyColumn(u"QLRXM0"_s, u"请领人"_s, 70), FooterKind::Count),
-            YmdColumn(u"QLRQ00"_s, u"请领日期"_s, 80),
+            YmdColumn(u"QLRQ00"_s, u"请领日期"_s, 90),
             ReadOnlyColumn(u"QLSJ00"_s, u"请领时间"_s, 70),
             state,
-            YmdColumn(u"QRRQ00"_s, u"确认日期"_s, 80),
+            YmdColumn(u"QRRQ00"_s, u"确认日期"_s, 90),
             ReadOnlyColumn(u"QRSJ00"_s, u"确认时间"_s, 70),
             ReadOnlyColumn(u"QRRXM0"_s, u"确认人"_s, 70)};
 }
@@ -74,9 +74,9 @@ QList<WzGridColumn> QueryRequisitionColumns()
 QList<WzGridColumn> QueryRequisitionLineColumns(const QString &priceFormat)
 {
     QList<WzGridColumn> columns {
-        ReadOnlyColumn(u"WZMC00"_s, u"物质名称"_s, 160),
-        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 150),
-        WithFooter(ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 100), FooterKind::Count),
+        ReadOnlyColumn(u"WZMC00"_s, u"物质名称"_s, 220),
+        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 200),
+        WithFooter(ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 140), FooterKind::Count),
         ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 80),
         ReadOnlyColumn(u"WZSXMC"_s, u"类别"_s, 80),
         ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 50),

@@ -98,11 +98,16 @@ void TfrmWZ_QLDCX::buildLayout()
     row->addWidget(new QLabel(u"请领日期"_s, header));
     StartDate = MakeDatePicker(header, u"StartDate"_s);
     row->addWidget(StartDate);
-    row->addWidget(new QLabel(u"(&1)"_s, header));
+    // Alt and the digit reach the requisitions, the lines and the state box.
+    auto *alt1 = new QLabel(u"(&1)"_s, header);
+    alt1->setBuddy(m_panes->list);
+    row->addWidget(alt1);
     row->addWidget(new QLabel(u"--"_s, header));
     EndDate = MakeDatePicker(header, u"EndDate"_s);
     row->addWidget(EndDate);
-    row->addWidget(new QLabel(u"(&2)"_s, header));
+    auto *alt2 = new QLabel(u"(&2)"_s, header);
+    alt2->setBuddy(m_panes->lines);
+    row->addWidget(alt2);
     row->addSpacing(20);
     row->addWidget(new QLabel(u"状态"_s, header));
     EcombZT = new TExpandComboBox(header);
@@ -117,7 +122,9 @@ void TfrmWZ_QLDCX::buildLayout()
         EcombZT->Values() << value;
     }
     row->addWidget(EcombZT);
-    row->addWidget(new QLabel(u"(&3)"_s, header));
+    auto *alt3 = new QLabel(u"(&3)"_s, header);
+    alt3->setBuddy(EcombZT);
+    row->addWidget(alt3);
     // Kept as the window has them, never shown.
     for (const QString &caption : {u"已开单"_s, u"已审核"_s, u"已处理"_s}) {
         auto *box = new QCheckBox(caption, header);

@@ -43,10 +43,10 @@ const QString kAsk = u"询问"_s;
 QList<WzGridColumn> requisitionLineColumns()
 {
     QList<WzGridColumn> columns {
-        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"消耗品名称"_s, 160), FooterKind::Text,
+        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"消耗品名称"_s, 220), FooterKind::Text,
                    u"合  计"_s),
-        WzGridColumn {u"GGXH00"_s, u"规格+型号"_s, 150},
-        WithFooter(ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 100), FooterKind::Count),
+        WzGridColumn {u"GGXH00"_s, u"规格+型号"_s, 200},
+        WithFooter(ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 140), FooterKind::Count),
         ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 80),
         ReadOnlyColumn(u"WZSXMC"_s, u"类别"_s, 80),
         WzGridColumn {u"WZSL00"_s, u"请领数量"_s, 70, true, Qt::AlignRight | Qt::AlignVCenter},
