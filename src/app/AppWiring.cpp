@@ -1,5 +1,8 @@
 #include "app/AppWiring.h"
 
+#include "app/TFrmConfirmpasswd.h"
+#include "app/TfrmChangePasswd.h"
+#include "app/TfrmLock.h"
 #include "app/TfrmLogin.h"
 #include "app/unitMAIN.h"
 #include "common/SharedModule.h"
@@ -12,9 +15,23 @@ void installWidgetPresenter()
     setPresenter(&presenter);
 }
 
+SwitchUserHooks defaultSwitchUserHooks()
+{
+    return {};
+}
+
 MainWindowHooks defaultMainWindowHooks()
 {
     MainWindowHooks hooks;
+    hooks.showLogout = [](int mode) {
+        return ShowLogout(mode, defaultSwitchUserHooks());
+    };
+    hooks.changePassword = [] {
+        ShowChangePassword();
+    };
+    hooks.lockScreen = [] {
+        ShowLockScreen();
+    };
     return hooks;
 }
 
@@ -30,6 +47,9 @@ StartupHooks defaultStartupHooks()
     };
     hooks.applyUserSkin = [] {
         ApplyUserSkin();
+    };
+    hooks.checkPasswordAge = [] {
+        return CheckPasswordAge();
     };
     hooks.copySessionForDll = [] {
         CopySessionForDll();

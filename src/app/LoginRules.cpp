@@ -116,7 +116,7 @@ bool CheckSystemRight(const QString &loginCode, const QString &sysCode)
     return q.next();
 }
 
-void LoadSessionUser(const QString &deptText, const LoginDepartments &depts)
+void LoadSessionStaffAndDept(const QString &deptText, const LoginDepartments &depts)
 {
     SessionValues &s = session();
     {
@@ -133,6 +133,12 @@ void LoadSessionUser(const QString &deptText, const LoginDepartments &depts)
         at = 0;
     s.DeptName = depts.names.value(at).trimmed();
     s.DeptId = depts.ids.value(at);
+}
+
+void LoadSessionUser(const QString &deptText, const LoginDepartments &depts)
+{
+    SessionValues &s = session();
+    LoadSessionStaffAndDept(deptText, depts);
 
     QSqlQuery q = hisDb().select(
         u" Select * From XT_YYXX00 where flag00 in ('0','1') order by flag00 desc"_s);

@@ -60,6 +60,9 @@ bool CheckSystemRight(const QString &loginCode, const QString &sysCode);
 // chosen department (the list's first when the text is not one of its items) and the
 // hospital; then the login is announced to the voice display.
 void LoadSessionUser(const QString &deptText, const LoginDepartments &depts);
+// Only the user's name and code and the chosen department, as a change of user takes
+// them (the hospital stays, the voice display is not told).
+void LoadSessionStaffAndDept(const QString &deptText, const LoginDepartments &depts);
 
 // What the login window does with a failed verification result.
 struct VerifyFailure

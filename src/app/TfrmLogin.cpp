@@ -1,5 +1,7 @@
 #include "app/TfrmLogin.h"
 
+#include "app/LoginKeys.h"
+
 #include "common/AppExit.h"
 #include "common/CardReading.h"
 #include "common/DbError.h"
@@ -52,29 +54,6 @@ void setTextColour(QWidget *widget, const QColor &colour)
     QPalette pal = widget->palette();
     pal.setColor(QPalette::WindowText, colour);
     widget->setPalette(pal);
-}
-
-// The characters a key press types, the way a key-press filter of the edit sees
-// them: keys that type nothing (arrows, Delete, Tab, function keys) never reach it,
-// and a paste arrives as its control character.
-QString typedText(const QKeyEvent *event)
-{
-    if (event->matches(QKeySequence::Paste))
-        return QString(QChar(0x16));
-    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab
-        || event->key() == Qt::Key_Delete)
-        return {};
-    return event->text();
-}
-
-bool isAsciiLetterOrDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
-
-bool isEditKey(QChar c)
-{
-    return c == u'\b' || c == u'\r' || c == u'\n';
 }
 
 } // namespace
@@ -586,25 +565,12 @@ bool TfrmLogin::cmbDeptKeyDown(QKeyEvent *event)
 
 bool TfrmLogin::edtUserKeyPress(const QKeyEvent *event)
 {
-    const QString text = typedText(event);
-    for (const QChar c : text) {
-        if (!isEditKey(c) && !isAsciiLetterOrDigit(c))
-            return false;
-    }
-    return true;
+    return LoginCodeKeyAllowed(event);
 }
 
 bool TfrmLogin::edtPasswdKeyPress(const QKeyEvent *event)
 {
-    const QString text = typedText(event);
-    for (const QChar c : text) {
-        if (isEditKey(c))
-            continue;
-        const bool printable = c.unicode() > 0x20 && c.unicode() < 0x7f;
-        if (!printable || c == u'"' || c == u'\'' || c == u'\\')
-            return false;
-    }
-    return true;
+    return PasswordKeyAllowed(event);
 }
 
 void TfrmLogin::closeEvent(QCloseEvent *event)

@@ -5,6 +5,7 @@
 #include "app/WindowRegistration.h"
 #include "common/AppExit.h"
 #include "common/DbError.h"
+#include "common/HandOff.h"
 #include "common/Messages.h"
 #include "common/Presenter.h"
 #include "common/ServerClock.h"
@@ -407,8 +408,17 @@ void TfrmMain::S_ZXExecute()
 {
     if (!m_hooks.showLogout)
         return;
-    m_hooks.showLogout(1);
+    // Every window closes before another user takes over: one that keeps unsaved work
+    // open (its question answered No) keeps the session as it is, so that nothing is
+    // saved in the wrong user's name.
     closeChildren();
+    if (openChildCount() > 0)
+        return;
+    m_hooks.showLogout(1);
+    if (applicationExitRequested())
+        return;
+    // What the previous user left for a window to open must not reach the next one.
+    resetHandOff();
     try {
         LoadSessionAndParams();
     } catch (const DbError &e) {

@@ -533,6 +533,14 @@ bool ReadCard(const QString &mode, QString *cardNo, qint64 *staffId, QString *fa
     return ok;
 }
 
+bool ReadStaffCard(qint64 *staffId)
+{
+    QString cardNo;
+    QString faceNo;
+    QString patientId;
+    return ReadCard(u"0"_s, &cardNo, staffId, &faceNo, &patientId);
+}
+
 void ShowCardState(int state)
 {
     switch (state) {

@@ -91,4 +91,6 @@ bool ReadCardAndLookup(const QString &mode, QString *cardNo, qint64 *staffId, QS
 // staff id of the card in the session (CardStaffId; -1 after a failed read).
 bool ReadCard(const QString &mode, QString *cardNo, qint64 *staffId, QString *faceNo,
               QString *patientId);
+// Reads a staff card (ReadCard with mode "0") and gives only its owner's staff id.
+bool ReadStaffCard(qint64 *staffId);
 void ShowCardState(int state);

@@ -71,3 +71,12 @@ QString GetCS(const QString &name, const QString &def)
 {
     return SysParams ? SysParams->GetCS(name, def) : def;
 }
+
+std::optional<QString> ReadSystemParameter(const QString &name)
+{
+    QSqlQuery q = hisDb().select(
+        u"select VALUE0 from XT_XTCS00 where NAME00 = ? order by CSID00 limit 1"_s, {name});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString().trimmed();
+}

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // One cached row of the system parameter table XT_XTCS00, both texts trimmed.
 struct TCS
 {
@@ -42,3 +44,8 @@ void ResetSysParams();
 
 // SysParams->GetCS; def when there is no cache yet.
 QString GetCS(const QString &name, const QString &def);
+
+// A parameter read directly from XT_XTCS00, not from the cache: the trimmed VALUE0 of
+// the first row of that name (any subsystem, in the order the rows were entered); none
+// when there is no row. A NULL value reads as an empty text. Throws DbError.
+std::optional<QString> ReadSystemParameter(const QString &name);

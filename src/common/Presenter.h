@@ -19,6 +19,12 @@ public:
     virtual void messageBox(const QString &caption, const QString &text, Icon icon) = 0;
     // A question with Yes and No, Yes the default button.
     virtual bool askYesNo(const QString &caption, const QString &text) = 0;
+    // The same question with No as the default button, for answers that are hard to
+    // take back.
+    virtual bool askYesNoDefaultNo(const QString &caption, const QString &text)
+    {
+        return askYesNo(caption, text);
+    }
     // The error dialog: its caption, the short message shown at once and the text kept
     // behind the details button.
     virtual void errorDialog(const QString &caption, const QString &shortMessage,

@@ -33,6 +33,13 @@ bool ConnectDatabases(SqlSession &database1, SqlSession &dbHis, const QString &p
 qint64 VerifyUser(SqlSession &dbHis, const QString &sysCode, const QString &loginCode,
                   const QString &caption, const QString &password);
 
+// Whether password is a staff member's password as the password login mode compares
+// it: with the hash (YHKL00) when one is stored, otherwise with the password kept in
+// the old credential format (DLMM00). Throws CredentialError for an old-format value
+// that cannot be decoded.
+bool StaffPasswordMatches(qint64 staffNo, const QString &hash, const QString &oldPassword,
+                          const QString &password);
+
 // ConnectDatabases, then VerifyUser: -2 when the connection fails or the code is unknown
 // to it. A result below 1 for anything but the probe closes the main session again, so
 // that the next attempt connects afresh.

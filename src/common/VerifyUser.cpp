@@ -66,6 +66,25 @@ bool readStaffRow(SqlSession &db, const LoginMode &m, const QString &loginCode, 
     }
 }
 
+// The typed password against the hash, or against the password kept in the old
+// credential format (the empty-password marker standing for an empty one).
+bool passwordMatches(bool byHash, qint64 staffNo, const QString &hash, const QString &oldPassword,
+                     const QString &password)
+{
+    QString expected;
+    QString given;
+    if (byHash) {
+        expected = hash;
+        given = HashPassword(staffNo, password);
+    } else {
+        expected = oldPassword.trimmed() == QStringView(kEmptyPasswordMarker)
+            ? QString()
+            : DecodeOldCredential(oldPassword.trimmed());
+        given = password;
+    }
+    return expected.trimmed() == given.trimmed();
+}
+
 int notFound(const QString &mode)
 {
     if (mode == u"1"_s)
@@ -99,18 +118,7 @@ qint64 VerifyUser(SqlSession &dbHis, const QString &sysCode, const QString &logi
 
     const bool byHash
         = (m.mode == u"1"_s && m.hashFlag == u"1"_s) || (m.mode == u"0"_s && !staff.hash.isEmpty());
-    QString expected;
-    QString given;
-    if (byHash) {
-        expected = staff.hash;
-        given = HashPassword(staff.staffNo, password);
-    } else {
-        expected = staff.oldPassword == QStringView(kEmptyPasswordMarker)
-            ? QString()
-            : DecodeOldCredential(staff.oldPassword);
-        given = password;
-    }
-    if (expected.trimmed() != given.trimmed())
+    if (!passwordMatches(byHash, staff.staffNo, staff.hash, staff.oldPassword, password))
         return m.mode == u"0"_s ? -4 : -5;
 
     if (m.hashFlag != u"-1"_s && m.hashFlag != u"1"_s) {
@@ -137,4 +145,11 @@ qint64 VerifyUser(SqlSession &dbHis, const QString &sysCode, const QString &logi
                                Presenter::Icon::Information);
     }
     return staff.staffNo;
+}
+
+bool StaffPasswordMatches(qint64 staffNo, const QString &hash, const QString &oldPassword,
+                          const QString &password)
+{
+    return passwordMatches(!hash.trimmed().isEmpty(), staffNo, hash.trimmed(), oldPassword,
+                           password);
 }

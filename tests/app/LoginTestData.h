@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/Credentials.h"
+#include "common/Session.h"
+#include "common/SessionLog.h"
 #include "common/SqlSession.h"
 
 #include <QString>
@@ -40,6 +42,25 @@ inline void insertStaff(SqlSession &db)
     db.exec(
         u"insert into XT_YHZB00 (YGBH00, ZBDM00) values"
         " (1001, 'WZGL'), (1002, 'WZGL'), (1004, 'WZGL'), (1005, 'WZGL'), (99999999, 'WZGL')"_s);
+}
+
+// The session of a user who logged in by password to a department: the values the
+// login window leaves and the session record.
+inline void logInAs(qint64 userId, const QString &code, const QString &name, qint64 deptId,
+                    const QString &deptName)
+{
+    SessionValues &s = session();
+    s.UserId = userId;
+    s.UserCode = code;
+    s.UserName = name;
+    s.LoginAccount = code;
+    s.DeptId = deptId;
+    s.DeptName = deptName;
+    s.DeptNatures = QStringLiteral("5");
+    s.LoginType = QStringLiteral("0");
+    s.MachineName = QStringLiteral("store-pc-01");
+    s.LoginOk = true;
+    RegisterSessionLog();
 }
 
 } // namespace logintest

@@ -27,12 +27,26 @@ void WidgetPresenter::messageBox(const QString &caption, const QString &text, Ic
     box.exec();
 }
 
-bool WidgetPresenter::askYesNo(const QString &caption, const QString &text)
+namespace {
+
+bool ask(const QString &caption, const QString &text, QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(defaultButton);
     return box.exec() == QMessageBox::Yes;
+}
+
+} // namespace
+
+bool WidgetPresenter::askYesNo(const QString &caption, const QString &text)
+{
+    return ask(caption, text, QMessageBox::Yes);
+}
+
+bool WidgetPresenter::askYesNoDefaultNo(const QString &caption, const QString &text)
+{
+    return ask(caption, text, QMessageBox::No);
 }
 
 void WidgetPresenter::errorDialog(const QString &caption, const QString &shortMessage,

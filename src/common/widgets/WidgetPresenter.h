@@ -9,6 +9,7 @@ class WidgetPresenter final : public Presenter
 public:
     void messageBox(const QString &caption, const QString &text, Icon icon) override;
     bool askYesNo(const QString &caption, const QString &text) override;
+    bool askYesNoDefaultNo(const QString &caption, const QString &text) override;
     void errorDialog(const QString &caption, const QString &shortMessage,
                      const QString &details) override;
     QString openFileName(const QString &caption, const QString &dir,

@@ -1,0 +1,536 @@
+#include "app/TfrmLogout.h"
+
+#include "app/LoginKeys.h"
+#include "common/AppExit.h"
+#include "common/CardReading.h"
+#include "common/DbError.h"
+#include "common/HisPrivate.h"
+#include "common/Messages.h"
+#include "common/Presenter.h"
+#include "common/Session.h"
+#include "common/SessionLog.h"
+#include "common/SharedModule.h"
+#include "common/SysLogin.h"
+#include "common/UnitDB.h"
+#include "common/Workstation.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTitle = u"库存物资管理子系统"_s;
+
+void setBaseColour(QWidget *widget, QPalette::ColorRole role)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Base, QApplication::palette().color(role));
+    widget->setPalette(pal);
+}
+
+} // namespace
+
+TfrmLogout::TfrmLogout(int mode, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(u"frmLogout"_s);
+    setProperty("tag", mode);
+    setWindowTitle(u"注销"_s);
+    setFixedSize(352, 157);
+    setFont(QFont(u"宋体"_s, 9));
+    createControls();
+
+    m_timerCheckIC = new QTimer(this);
+    m_timerCheckIC->setObjectName(u"TimerCheckIC"_s);
+    m_timerCheckIC->setInterval(2000);
+    connect(m_timerCheckIC, &QTimer::timeout, this, &TfrmLogout::TimerCheckICTimer);
+    m_timerCheckIC->start();
+}
+
+TfrmLogout::~TfrmLogout() = default;
+
+void TfrmLogout::createControls()
+{
+    auto *label1 = new QLabel(u"请输入有效的用户名与口令"_s, this);
+    label1->setObjectName(u"Label1"_s);
+    label1->setGeometry(76, 8, 200, 18);
+
+    auto *picture = new QLabel(this);
+    picture->setObjectName(u"Image1"_s);
+    picture->setGeometry(12, 36, 52, 52);
+    picture->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    picture->setAlignment(Qt::AlignCenter);
+
+    const QString captions[] = {u"用户名"_s, u"口  令"_s, u"部  门"_s};
+    for (int i = 0; i < 3; ++i) {
+        auto *label = new QLabel(captions[i], this);
+        label->setObjectName(u"Label%1"_s.arg(2 + i));
+        label->setGeometry(76, 36 + 30 * i, 48, 22);
+    }
+
+    m_edtUser = new QLineEdit(this);
+    m_edtUser->setObjectName(u"edtUser"_s);
+    m_edtUser->setGeometry(126, 36, 130, 22);
+    m_edtUser->setAttribute(Qt::WA_InputMethodEnabled, false);
+
+    m_edtPasswd = new QLineEdit(this);
+    m_edtPasswd->setObjectName(u"edtPasswd"_s);
+    m_edtPasswd->setGeometry(126, 66, 130, 22);
+    m_edtPasswd->setEchoMode(QLineEdit::Password);
+    m_edtPasswd->setStyleSheet(u"lineedit-password-character: 42;"_s);
+
+    m_cmbDept = new QComboBox(this);
+    m_cmbDept->setObjectName(u"cmbDept"_s);
+    m_cmbDept->setGeometry(126, 96, 130, 22);
+    m_cmbDept->setEditable(true);
+    m_cmbDept->setInsertPolicy(QComboBox::NoInsert);
+
+    m_btnOK = new QPushButton(u"确定(&Y)"_s, this);
+    m_btnOK->setObjectName(u"btnOK"_s);
+    m_btnOK->setGeometry(266, 34, 76, 26);
+    m_btnExit = new QPushButton(u"取消(&C)"_s, this);
+    m_btnExit->setObjectName(u"btnExit"_s);
+    m_btnExit->setGeometry(266, 66, 76, 26);
+    m_btnZX = new QPushButton(u"注销(&X)"_s, this);
+    m_btnZX->setObjectName(u"btnZX"_s);
+    m_btnZX->setGeometry(266, 98, 76, 26);
+    connect(m_btnOK, &QPushButton::clicked, this, &TfrmLogout::btnOKClick);
+    connect(m_btnExit, &QPushButton::clicked, this, &TfrmLogout::btnExitClick);
+    connect(m_btnZX, &QPushButton::clicked, this, &TfrmLogout::btnZXClick);
+
+    setTabOrder(m_edtUser, m_edtPasswd);
+    setTabOrder(m_edtPasswd, m_cmbDept);
+    setTabOrder(m_cmbDept, m_btnOK);
+    setTabOrder(m_btnOK, m_btnExit);
+    setTabOrder(m_btnExit, m_btnZX);
+
+    for (QWidget *w : {static_cast<QWidget *>(m_edtUser), static_cast<QWidget *>(m_edtPasswd),
+                       static_cast<QWidget *>(m_cmbDept)})
+        w->installEventFilter(this);
+
+    connect(m_edtUser, &QLineEdit::textChanged, this, [this] { m_verified = false; });
+    connect(m_edtPasswd, &QLineEdit::textChanged, this, [this] { m_verified = false; });
+}
+
+void TfrmLogout::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TfrmLogout::FormShow()
+{
+    SessionValues &s = session();
+    m_finished = false;
+    s.LoginOk = false;
+    m_verified = false;
+    m_depts = {};
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    m_edtUser->setText(s.UserCode);
+    switchUserLayout();
+    if (s.LoginType == u"1"_s || s.LoginType == u"2"_s) {
+        m_edtUser->clear();
+        m_edtUser->setReadOnly(true);
+        setBaseColour(m_edtUser, QPalette::Button);
+        m_btnOK->setEnabled(true);
+        m_edtPasswd->setFocus();
+        // The card read at the previous login names nobody now.
+        s.CardNo.clear();
+        s.CardStaffId = -1;
+    }
+}
+
+void TfrmLogout::switchUserLayout()
+{
+    setWindowTitle(u"注销"_s);
+    m_btnZX->setVisible(true);
+    m_btnExit->setEnabled(false);
+    m_btnOK->setText(u"确定(&Y)"_s);
+    m_edtUser->setEnabled(true);
+    m_edtUser->setReadOnly(false);
+    setBaseColour(m_edtUser, QPalette::Base);
+    m_cmbDept->setEnabled(true);
+    setBaseColour(m_cmbDept, QPalette::Base);
+    m_edtUser->setFocus();
+}
+
+void TfrmLogout::btnZXClick()
+{
+    switchUserLayout();
+}
+
+void TfrmLogout::passwordLayout(bool focusPassword)
+{
+    m_edtUser->setReadOnly(false);
+    setBaseColour(m_edtUser, QPalette::Base);
+    QLineEdit *edit = focusPassword ? m_edtPasswd : m_edtUser;
+    edit->setFocus();
+    edit->selectAll();
+}
+
+void TfrmLogout::cardLayout()
+{
+    m_edtUser->setReadOnly(true);
+    setBaseColour(m_edtUser, QPalette::Button);
+    m_edtPasswd->setFocus();
+    m_edtPasswd->selectAll();
+}
+
+qint64 TfrmLogout::verify(const QString &code, const QString &password)
+{
+    SqlSession &db = hisDb();
+    if (db.isOpen())
+        return VerifyUser(db, session().SysCode, code, QString(), password);
+    return LoginAndVerify(*frmDB, password, code, kTitle, session().SysCode);
+}
+
+void TfrmLogout::loadDeptNatures()
+{
+    QSqlQuery q = hisDb().select(u" Select BBXH00,BMXZ00 from XT_YYXT00 where XTDM00=?"_s,
+                                 {session().SysCode});
+    session().DeptNatures = q.next() ? q.value(1).toString().trimmed() : QString();
+}
+
+void TfrmLogout::edtPasswdExit()
+{
+    if (m_finished)
+        return;
+    const QScopedValueRollback busy(m_inPasswdExit, true);
+    SessionValues &s = session();
+    m_verified = false;
+
+    const QString code = m_edtUser->text().trimmed();
+    if (code.isEmpty()) {
+        m_edtUser->setFocus();
+        m_edtUser->selectAll();
+        return;
+    }
+    const QString password = m_edtPasswd->text().trimmed();
+    if (!password.isEmpty() && ++m_attemptCount >= 6) {
+        ShowError(u"五次登录不成功,退出系统!"_s);
+        finish(false);
+        return;
+    }
+    s.LoginAccount = code.toUpper();
+    if (IsAdminAccount(code)) {
+        ShowError(u"该系统不能以\"超级用户\"的身份登录！"_s);
+        return;
+    }
+
+    try {
+        m_userId = verify(code, password);
+        m_connected = true;
+        if (applicationExitRequested()) {
+            finish(false);
+            return;
+        }
+        if (m_userId > 0)
+            loadDeptNatures();
+        if (m_userId == -2) {
+            m_connected = false;
+            return;
+        }
+        if (const std::optional<VerifyFailure> failure = verifyFailureFor(m_userId)) {
+            if (!failure->loginType.isEmpty())
+                s.LoginType = failure->loginType;
+            ShowError(failure->message);
+            if (failure->cardLayout)
+                cardLayout();
+            else
+                passwordLayout();
+            return;
+        }
+        if (m_userId == kBarredStaffNo || m_userId < 0)
+            return;
+        fillDepartments();
+        m_verified = true;
+        if (m_depts.size() == 1) {
+            postEnter();
+            postEnter();
+        }
+    } catch (const DbError &e) {
+        ShowErrorDialog(AppTitle(), e);
+    }
+}
+
+void TfrmLogout::fillDepartments()
+{
+    m_depts = LoadLoginDepartments(LoginDeptFilter::forLogin(m_edtUser->text()));
+    m_cmbDept->clear();
+    m_cmbDept->addItems(m_depts.names);
+    if (m_cmbDept->count() > 0)
+        m_cmbDept->setCurrentIndex(0);
+}
+
+void TfrmLogout::btnOKClick()
+{
+    if (m_finished || m_inOkClick)
+        return;
+    const QScopedValueRollback busy(m_inOkClick, true);
+    const auto expire = qScopeGuard([this] { ++m_enterGeneration; });
+
+    SessionValues &s = session();
+    s.LoginOk = false;
+    const QString code = m_edtUser->text().trimmed();
+    if (code.isEmpty())
+        return;
+    const QString deptText = m_cmbDept->currentText();
+    if (deptText.trimmed().isEmpty()) {
+        m_edtPasswd->setFocus();
+        m_edtPasswd->selectAll();
+        return;
+    }
+    if (!m_verified)
+        return;
+    if (!CheckDeptChoice(deptText, m_depts.names)) {
+        ShowError(u" 请选择正确的部门！"_s);
+        return;
+    }
+
+    try {
+        const qint64 deptId = m_depts.ids.value(m_depts.names.indexOf(deptText));
+        const QString hospitalId
+            = QueryScalar(u"SELECT YYID00 FROM BM_BMBM00 WHERE BMBH00 = ?"_s, {deptId}).trimmed();
+        switch (CheckDeptHospital(hospitalId)) {
+        case DeptHospitalState::Missing:
+            presenter().messageBox(u"警告"_s,
+                                   u"您所登录科室的医院ID：("_s + hospitalId
+                                       + u")不在系统中\r\n请联系管理员，检查科室是否维护错误！"_s,
+                                   Presenter::Icon::Error);
+            return;
+        case DeptHospitalState::Unchecked:
+            presenter().messageBox(u"警告"_s, deptHospitalUncheckedText(), Presenter::Icon::Error);
+            return;
+        case DeptHospitalState::Known:
+            break;
+        }
+        if (!CheckSystemRight(code, s.SysCode)) {
+            ShowError(u"该员工无权操作该系统！"_s);
+            return;
+        }
+
+        s.UserId = m_userId;
+        LoadSessionStaffAndDept(deptText, m_depts);
+        CopySessionForDll();
+        EndSessionLog();
+        if (!RegisterSessionLog()) {
+            finish(false);
+            return;
+        }
+        if (!CheckWorkstation()) {
+            if (applicationExitRequested())
+                finish(false);
+            return;
+        }
+        s.LoginOk = true;
+        s.LoginAccount = code.toUpper();
+        finish(true);
+    } catch (const DbError &e) {
+        ShowErrorDialog(AppTitle(), e);
+    }
+}
+
+void TfrmLogout::btnExitClick()
+{
+    close();
+}
+
+void TfrmLogout::edtUserExit()
+{
+    m_verified = false;
+}
+
+void TfrmLogout::TimerCheckICTimer()
+{
+    if (m_finished || m_probing || !m_edtUser->text().trimmed().isEmpty())
+        return;
+    // The timer keeps running: a probe still busy lets the next tick pass.
+    const QScopedValueRollback busy(m_probing, true);
+    try {
+        LoginProbe();
+    } catch (const DbError &e) {
+        ShowErrorDialog(AppTitle(), e);
+    }
+}
+
+void TfrmLogout::LoginProbe()
+{
+    if (m_finished)
+        return;
+    SessionValues &s = session();
+    if (!m_connected) {
+        const qint64 probe = verify(u"0"_s, u"0"_s);
+        m_connected = true;
+        switch (probe) {
+        case -1:
+            s.LoginType = u"0"_s;
+            passwordLayout();
+            return;
+        case -2:
+            m_connected = false;
+            return;
+        case -3:
+        case -5:
+            s.LoginType = u"1"_s;
+            cardLayout();
+            break;
+        case -4:
+            s.LoginType = u"0"_s;
+            passwordLayout(true);
+            return;
+        case -6:
+            s.LoginType = u"2"_s;
+            cardLayout();
+            break;
+        default:
+            break;
+        }
+    }
+    loadDeptNatures();
+    if (s.LoginType != u"1"_s && s.LoginType != u"2"_s)
+        return;
+
+    m_btnOK->setEnabled(false);
+    m_edtPasswd->setFocus();
+    QCoreApplication::processEvents();
+    if (m_finished)
+        return;
+    qint64 staffId = -1;
+    if (!ReadStaffCard(&staffId))
+        return;
+    m_userId = staffId;
+    QSqlQuery q = hisDb().select(u" Select XKH000 from BM_YGBM00 where YGBH00=?"_s, {staffId});
+    if (q.next()) {
+        m_edtUser->setText(q.value(0).toString().trimmed());
+        m_edtUser->setReadOnly(true);
+    } else {
+        m_edtUser->clear();
+        m_edtUser->setReadOnly(false);
+    }
+    m_btnOK->setEnabled(true);
+}
+
+bool TfrmLogout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (edtUserKeyDown(static_cast<QWidget *>(watched), key))
+            return true;
+        if (watched == m_edtUser)
+            return !LoginCodeKeyAllowed(key);
+        if (watched == m_edtPasswd)
+            return !PasswordKeyAllowed(key);
+    } else if (event->type() == QEvent::FocusOut && !m_finished) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == m_edtUser)
+                edtUserExit();
+            else if (watched == m_edtPasswd && !m_inPasswdExit)
+                edtPasswdExit();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TfrmLogout::edtUserKeyDown(QWidget *control, QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    QWidget *next = nullptr;
+    if (control == m_edtUser)
+        next = m_edtPasswd;
+    else if (control == m_edtPasswd)
+        next = m_cmbDept;
+    else
+        next = m_btnOK;
+    const bool focusEvents = isActiveWindow();
+    next->setFocus(Qt::TabFocusReason);
+    if (!focusEvents) {
+        // A window that is not active gets no focus events; the control is left all the same.
+        if (control == m_edtUser)
+            edtUserExit();
+        else if (control == m_edtPasswd)
+            edtPasswdExit();
+    }
+    return true;
+}
+
+void TfrmLogout::postEnter()
+{
+    const quint64 generation = m_enterGeneration;
+    QMetaObject::invokeMethod(
+        this, [this, generation] { deliverEnter(generation); }, Qt::QueuedConnection);
+}
+
+void TfrmLogout::deliverEnter(quint64 generation)
+{
+    if (m_finished || m_inOkClick || generation != m_enterGeneration || !isVisible())
+        return;
+    QWidget *target = focusWidget();
+    if (!target)
+        return;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+void TfrmLogout::closeEvent(QCloseEvent *event)
+{
+    // No question and no way out: only a switch (or the end of the program) closes it.
+    if (m_finished || session().LoginOk) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void TfrmLogout::reject()
+{
+    close();
+}
+
+void TfrmLogout::finish(bool switched)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_timerCheckIC->stop();
+    if (!switched) {
+        session().LoginOk = false;
+        if (!applicationExitRequested())
+            requestApplicationExit();
+    }
+    m_depts = {};
+    done(switched ? QDialog::Accepted : QDialog::Rejected);
+}
+
+int ShowLogout(int mode, const SwitchUserHooks &hooks)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    {
+        TfrmLogout form(mode);
+        QApplication::restoreOverrideCursor();
+        presenter().execModal(&form);
+    }
+    if (session().LoginOk) {
+        if (hooks.checkSysNotices)
+            hooks.checkSysNotices(session().SysCode);
+        if (hooks.startMessagePoll)
+            hooks.startMessagePoll();
+    }
+    return mode;
+}
