@@ -71,8 +71,6 @@ void TFrmConfirmpasswd::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         m_edtNew->setFocus();
-        if (parentWidget())
-            move(parentWidget()->geometry().center() - rect().center());
     }
     QDialog::showEvent(event);
 }

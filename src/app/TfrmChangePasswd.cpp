@@ -98,9 +98,8 @@ void TfrmChangePasswd::FormShow()
     m_rbtnPWD2->setVisible(second);
     if (!second)
         m_rbtnDLMM->setChecked(true);
+    adjustSize();
     m_edtOld->setFocus();
-    if (parentWidget())
-        move(parentWidget()->geometry().center() - rect().center());
 }
 
 void TfrmChangePasswd::btnYesClick()

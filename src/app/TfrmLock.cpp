@@ -67,8 +67,6 @@ void TfrmLock::FormShow()
 {
     m_edtUser->setText(session().UserName);
     m_edtPasswd->setFocus();
-    if (parentWidget())
-        move(parentWidget()->geometry().center() - rect().center());
 }
 
 bool TfrmLock::checkPassword()

@@ -72,8 +72,6 @@ void TfrmYF_UserCheck::FormActivate()
     m_edtUser->clear();
     m_edtPasswd->clear();
     m_edtUser->setFocus();
-    if (parentWidget())
-        move(parentWidget()->geometry().center() - rect().center());
 }
 
 bool TfrmYF_UserCheck::eventFilter(QObject *watched, QEvent *event)
