@@ -9,4 +9,5 @@ void registerAllWindows(WindowRegistry &registry)
     // area registers yet answers with the "not registered" message.
     registerStockInWindows(registry);
     registerStockOutWindows(registry);
+    registerMasterDataWindows(registry);
 }

@@ -19,6 +19,18 @@ bool ExecSQLTemp(const QString &sql, const QVariantList &params)
     return true;
 }
 
+QString likePrefixPattern(const QString &text)
+{
+    QString pattern;
+    pattern.reserve(text.size() + 1);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            pattern += u'\\';
+        pattern += c;
+    }
+    return pattern + u'%';
+}
+
 void RollBackQuietly()
 {
     try {

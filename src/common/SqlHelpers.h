@@ -16,6 +16,9 @@ bool ExecSQLTemp(const QString &sql, const QVariantList &params = {});
 // "RollBack" on the shared general query; a failure (the session is gone, or there is
 // no data module) is swallowed, as there is nothing left to undo.
 void RollBackQuietly();
+// A LIKE pattern that matches the text literally as a prefix: "%", "_" and the
+// backslash (the server's LIKE escape character) are escaped, then "%" is appended.
+QString likePrefixPattern(const QString &text);
 // The first column of the first row as text; noRowText ("0" unless given) when there
 // is no row, "-1" when the statement fails (nothing is shown, the failure is swallowed).
 // The query stays open on the shared general query.

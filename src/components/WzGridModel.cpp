@@ -511,7 +511,8 @@ QVariant WzGridModel::data(const QModelIndex &index, int role) const
 
 bool WzGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || !ownIndex(index))
+    // Check boxes of an editable source are set through their check state.
+    if ((role != Qt::EditRole && role != Qt::CheckStateRole) || !ownIndex(index))
         return false;
     if (m_columns[index.column()].readOnly)
         return false;

@@ -165,16 +165,6 @@ QList<int> SelectedGridRows(const WzDataGrid &grid)
     return rows;
 }
 
-QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    return button;
-}
-
 QDateEdit *MakeDatePicker(QWidget *parent, const QString &name)
 {
     auto *picker = new QDateEdit(parent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/GridColumn.h"
+#include "components/ToolButton.h"
 
 #include <QList>
 #include <QString>
@@ -46,8 +47,6 @@ void ReadLinesModel(QSqlQueryModel &model, const StockInListQuery &query);
 // The rows of the grid the user selected, in the order he selected them.
 QList<int> SelectedGridRows(const WzDataGrid &grid);
 
-// A flat tool button showing its caption (with its Alt letter).
-QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &caption);
 // A date picker with a drop-down calendar, showing "YYYY.MM.DD".
 QDateEdit *MakeDatePicker(QWidget *parent, const QString &name);
 // The header row "caption [start] (&1) -- [end] (&2)" with the pickers DateStart and

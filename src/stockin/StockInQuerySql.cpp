@@ -80,18 +80,6 @@ void addLineConditions(Conditions &where, const StockInQueryFilter &f)
 
 } // namespace
 
-QString likePrefixPattern(const QString &text)
-{
-    QString pattern;
-    pattern.reserve(text.size() + 1);
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            pattern += u'\\';
-        pattern += c;
-    }
-    return pattern + u'%';
-}
-
 std::pair<QString, QString> orderedDateRange(const QDate &start, const QDate &end)
 {
     const QString a = start.toString(u"yyyyMMdd"_s);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SqlHelpers.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantList>
@@ -22,10 +24,6 @@ struct QueryStatement
 inline constexpr char16_t kAllEntryValue[] = u"%";
 // The value of the "全部" entry of the stock-in type combo.
 inline constexpr char16_t kAllTypesValue[] = u"-1";
-
-// A LIKE pattern that matches the text literally as a prefix: "%", "_" and the
-// backslash (the server's LIKE escape character) are escaped, then "%" is appended.
-QString likePrefixPattern(const QString &text);
 
 // The two dates as 'YYYYMMDD', the earlier one first.
 std::pair<QString, QString> orderedDateRange(const QDate &start, const QDate &end);
