@@ -17,10 +17,12 @@
 #include "common/UserOptions.h"
 #include "common/WzParams.h"
 #include "components/ChildForms.h"
+#include "components/GridWheelKeys.h"
 #include "components/StatusText.h"
 #include "components/UnitRootModel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -94,6 +96,8 @@ TfrmMain::TfrmMain(MainWindowHooks hooks, QWidget *parent)
     createActions();
     createStatusBar();
     renderMenus();
+    // The wheel over any grid of any window moves the grid's current row.
+    qApp->installEventFilter(new GridWheelKeys(this));
 
     g_current = this;
     setStatusTextSink([](const QString &text) {
@@ -470,6 +474,8 @@ bool TfrmMain::commandAvailable(MenuCommand command) const
         return static_cast<bool>(m_hooks.showDbSwitch);
     case MenuCommand::TemplateReport:
         return static_cast<bool>(m_hooks.showTemplateReport);
+    case MenuCommand::ReportCenter:
+        return static_cast<bool>(m_registry.findWindow(u"TFrmBB_FORM"_s));
     default:
         return true;
     }

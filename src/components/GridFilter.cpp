@@ -45,8 +45,16 @@ QDate filterBoundDate(const QString &text)
 bool conditionAccepts(const FilterCondition &condition, const QVariant &value)
 {
     switch (condition.type) {
-    case FilterType::Text:
-        return value.toString().trimmed().toLower().contains(condition.low.toLower());
+    case FilterType::Text: {
+        QString text = value.toString();
+        for (const auto &[stored, shown] : condition.shownAs) {
+            if (stored == text) {
+                text = shown;
+                break;
+            }
+        }
+        return text.trimmed().toLower().contains(condition.low.toLower());
+    }
     case FilterType::Integer: {
         if (value.isNull())
             return false;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QMetaType>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -31,10 +33,13 @@ struct FilterCondition
     FilterType type = FilterType::Text;
     QString low;
     QString high;
+    // A column that shows its stored values as texts ("3" as "已审核") is searched by
+    // what it shows: the pick list of that column.
+    QList<QPair<QString, QString>> shownAs;
 };
 
 // Whether a value passes the condition. Texts: the condition's text occurs in the
-// trimmed value, letter case ignored. Numbers and dates: low <= value <= high, a date
+// trimmed value as the column shows it, letter case ignored. Numbers and dates: low <= value <= high, a date
 // and time counting by its day. An empty value passes no range.
 bool conditionAccepts(const FilterCondition &condition, const QVariant &value);
 

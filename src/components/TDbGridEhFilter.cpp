@@ -40,7 +40,10 @@ bool TDbGridEhFilter::FilterByColumn()
     const int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
     if (row >= 0) {
         const QVariant value = model->fieldValue(row, column);
-        if (!value.isNull()) {
+        // A column showing its codes as texts starts from the text the user sees.
+        if (!value.isNull() && !def.pickList.isEmpty()) {
+            start = columnDisplayText(def, value);
+        } else if (!value.isNull()) {
             start = type.type == FilterType::DateTime && value.typeId() != QMetaType::QString
                 ? DateToYMD(true, value.toDateTime().date())
                 : value.toString();
@@ -56,8 +59,10 @@ bool TDbGridEhFilter::FilterByColumn()
         return false;
 
     FilterCondition condition {def.fieldName, def.caption, type.type, low, dialog.high()};
-    if (type.type == FilterType::Text)
+    if (type.type == FilterType::Text) {
         condition.high = condition.low;
+        condition.shownAs = def.pickList;
+    }
     model->addFilterCondition(condition);
     return true;
 }

@@ -552,14 +552,26 @@ TEST_F(MainWindowTest, IntegratedReportsAddTheirItemWhichOpensTheReportWindowByN
     showMain();
     EXPECT_EQ(menuItem(u"报表(&B)"_s, u"集成报表"_s), nullptr);
 
+    // Granted while the report window is not in the program: the item is there but
+    // cannot be chosen.
     session().UserId = 0;
     showMain();
     QAction *item = menuItem(u"报表(&B)"_s, u"集成报表"_s);
     ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->isEnabled());
+
+    MainWindowHooks hooks;
+    hooks.registerWindows = [](WindowRegistry &r) {
+        r.registerWindow<ProbeForm>(u"TFrmBB_FORM"_s);
+    };
+    TfrmMain &main = showMain(std::move(hooks));
+    item = menuItem(u"报表(&B)"_s, u"集成报表"_s);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
     scripted().clear();
     item->trigger();
-    EXPECT_EQ(scripted().texts(),
-              QStringList({u"FRMBB_FORM没有注册,请在TfrmMain.FormShow中注册! "_s}));
+    EXPECT_TRUE(scripted().texts().isEmpty());
+    EXPECT_NE(main.childForm(u"FrmBB_FORM"_s), nullptr);
 }
 
 TEST_F(MainWindowTest, SharedModuleItemsAreBuiltFromTheModuleTable)

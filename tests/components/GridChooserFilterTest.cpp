@@ -275,6 +275,31 @@ TEST_F(GridFilterTest, TextThenNumberRangeNarrowTheRows)
     EXPECT_EQ(m_grid.gridModel()->rowCount(), 4);
 }
 
+// A column that shows its stored codes as texts is searched by what it shows, and the
+// dialog starts from the shown text of the current cell.
+TEST_F(GridFilterTest, CodedColumnIsSearchedByItsShownText)
+{
+    QStandardItemModel *source = makeSource(&m_owner, {u"ZTBZ00"_s},
+                                            {QMetaType::fromType<QString>()},
+                                            {{u"1"_s}, {u"3"_s}, {u"2"_s}, {u"3"_s}});
+    WzGridColumn status = column(u"ZTBZ00"_s, u"入库状态"_s);
+    status.pickList = {{u"1"_s, u"已开单"_s}, {u"2"_s, u"已确认"_s}, {u"3"_s, u"已审核"_s}};
+    m_grid.setColumns({status});
+    m_grid.setSourceModel(source);
+    onColumn(0, 1);
+    Seen seen;
+    answer(&seen, [](TFrmLookFor_GridEh *d) {
+        d->EdtString->setText(u"审核"_s);
+        d->BtnOK->click();
+    });
+    ASSERT_TRUE(m_filter.FilterByColumn());
+    EXPECT_EQ(utf8(seen.start), "已审核||");
+    QStringList shown;
+    for (int r = 0; r < m_grid.gridModel()->rowCount(); ++r)
+        shown << m_grid.gridModel()->index(r, 0).data().toString();
+    EXPECT_EQ(shown, (QStringList {u"已审核"_s, u"已审核"_s}));
+}
+
 TEST_F(GridFilterTest, DateRangeCountsWholeDays)
 {
     Seen seen;

@@ -8,6 +8,7 @@
 #include "common/Session.h"
 #include "common/UserOptions.h"
 #include "components/GridRoutines.h"
+#include "components/GridWheelKeys.h"
 #include "components/InputEditBDE.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridFooter.h"
@@ -15,6 +16,7 @@
 #include "components/WzGridModel.h"
 
 #include <QFile>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -292,6 +294,54 @@ TEST_F(GridWidgetTest, SelectedValuesJoinedInSelectionOrder)
     EXPECT_EQ(utf8(JoinSelectedValues(*m_grid, u"ID0000"_s, u","_s)), "7,9,");
     EXPECT_EQ(utf8(JoinSelectedValues(*m_grid, u"wzmc00"_s, u";"_s)), "纱布;手套;");
     EXPECT_EQ(utf8(JoinSelectedValues(*m_grid, u"NOSUCH"_s, u","_s)), "");
+}
+
+// The wheel over a grid moves its current row one row per step, and the view follows;
+// over other controls, and over a cell's editor, it does what it always does.
+TEST_F(GridWidgetTest, WheelMovesTheCurrentRow)
+{
+    useColumns({column(u"FPH000"_s, u"发票号"_s, 90), column(u"WZMC00"_s, u"物资名称"_s, 133)});
+    auto *other = new QListWidget(&m_window);
+    other->addItems({u"一"_s, u"二"_s});
+    m_window.layout()->addWidget(other);
+    auto *editor = new QLineEdit(m_grid->viewport());
+    editor->hide();
+    show();
+    GridWheelKeys rule;
+    qApp->installEventFilter(&rule);
+    m_grid->setCurrentIndex(m_grid->gridModel()->index(0, 1));
+    auto turn = [](QWidget *over, int delta) {
+        const QPointF at(over->width() / 2.0, over->height() / 2.0);
+        QWheelEvent wheel(at, over->mapToGlobal(at), {}, {0, delta}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        const bool delivered = QCoreApplication::sendEvent(over, &wheel);
+        QCoreApplication::sendPostedEvents();
+        return delivered && wheel.isAccepted();
+    };
+    const struct
+    {
+        QWidget *over;
+        int delta;
+        int row;
+    } steps[] = {
+        {m_grid->viewport(), -120, 1}, {m_grid->viewport(), -120, 2},
+        {m_grid->viewport(), -120, 2}, // the last row stays the last
+        {m_grid->viewport(), 120, 1},  {m_grid->horizontalHeader(), -120, 2},
+        {m_grid->viewport(), 240, 1},  // one row per wheel message
+    };
+    for (const auto &step : steps) {
+        turn(step.over, step.delta);
+        EXPECT_EQ(m_grid->currentIndex().row(), step.row) << step.delta;
+        EXPECT_EQ(m_grid->currentIndex().column(), 1);
+    }
+    EXPECT_EQ(GridWheelKeys::gridUnder(editor), nullptr);
+    EXPECT_EQ(GridWheelKeys::gridUnder(m_grid->verticalScrollBar()), m_grid);
+    EXPECT_EQ(GridWheelKeys::gridUnder(other->viewport()), nullptr);
+    other->setCurrentRow(0);
+    turn(other->viewport(), -120);
+    EXPECT_EQ(other->currentRow(), 0); // a list scrolls, it does not move its row
+    EXPECT_EQ(m_grid->currentIndex().row(), 1);
+    qApp->removeEventFilter(&rule);
 }
 
 TEST_F(GridWidgetTest, EditorPlacedOverTheCurrentCell)

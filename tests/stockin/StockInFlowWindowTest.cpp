@@ -212,6 +212,32 @@ TEST_F(StockInFlowWindowTest, SavedDocumentIsConfirmedAndThenAudited)
     EXPECT_TRUE(LedgerHolds(check()));
 }
 
+// A plain click on any cell of the confirmation or audit list picks that row alone, and
+// the run acts on the row the clerk sees highlighted.
+TEST_F(StockInFlowWindowTest, ClickingACellPicksItsRow)
+{
+    const qlonglong a = docWithSyringes(u"100"_s);
+    const qlonglong b = docWithSyringes(u"200"_s);
+    TfrmWZ_WZRKQR *qr = open<TfrmWZ_WZRKQR>();
+    WzDataGrid *list = qr->documentGrid();
+    ASSERT_EQ(list->gridModel()->rowCount(), 2);
+    for (const qlonglong doc : {a, b}) {
+        const int row = rowOf(list, doc);
+        const QRect cell = list->visualRect(list->gridModel()->index(row, list->logicalColumn(2)));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        const QModelIndexList picked = list->selectionModel()->selectedRows();
+        ASSERT_EQ(picked.size(), 1);
+        EXPECT_EQ(picked.first().row(), row);
+        EXPECT_EQ(list->currentIndex().row(), row);
+    }
+    scripted().answer({true});
+    press(qr, u"TBtnConfirm"_s);
+    EXPECT_EQ(questions(), QStringList{u"该入库单"_s + number(b) + u"将确认入库,是否继续?"_s});
+    EXPECT_EQ(status(b), u"2"_s);
+    EXPECT_EQ(status(a), u"1"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
+}
+
 // Several picked rows are confirmed in the order they were picked, each after its own
 // question; the first No ends the run, and the list stays as it was.
 TEST_F(StockInFlowWindowTest, NoInTheMiddleOfARunStopsIt)
