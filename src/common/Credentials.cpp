@@ -191,14 +191,11 @@ QString EncodeCredential(const QString &keyPart, const QString &value)
 DecodedCredential DecodeCredential(const QString &text)
 {
     const qsizetype sep = text.indexOf(u"===="_s);
-    const QString a = sep < 0 ? text : text.left(sep);
-    QString b;
-    if (sep >= 0) {
-        b = text.mid(sep + 4);
-        const qsizetype end = b.indexOf(u"++++"_s);
-        if (end >= 0)
-            b = b.left(end);
-    }
+    const qsizetype end = sep < 0 ? -1 : text.indexOf(u"++++"_s, sep + 4);
+    if (end < 0)
+        throw CredentialError("凭据格式错误：缺少“====”或“++++”分隔符。");
+    const QString a = text.left(sep);
+    const QString b = text.mid(sep + 4, end - sep - 4);
     QStringList pieces;
     if (b.size() <= 16)
         pieces << b;
@@ -274,8 +271,21 @@ QString EncodeOldCredential(const QString &value)
     return QString::fromLatin1(out);
 }
 
+namespace {
+
+QString hashKeyPart(qint64 staffNumber)
+{
+    return QString::number(staffNumber % 100000000);
+}
+
+} // namespace
+
 QString HashPassword(qint64 staffNumber, const QString &password)
 {
-    const QString keyPart = QString::number(staffNumber % 100000000);
-    return Md5Hex(EncodeCredential(keyPart, password));
+    return Md5Hex(EncodeCredential(hashKeyPart(staffNumber), password));
+}
+
+bool HashKeyFits(qint64 staffNumber)
+{
+    return hashKeyPart(staffNumber).size() <= 8;
 }

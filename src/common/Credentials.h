@@ -38,6 +38,9 @@ struct DecodedCredential
     QString keyPart;
     QString value;
 };
+// Tolerant as the stored values have always been read (an odd last hex digit is
+// ignored, a partial block dropped); a text without the "====" and "++++" separators is
+// no stored credential at all and throws CredentialError.
 DecodedCredential DecodeCredential(const QString &text);
 
 QString DecodeOldCredential(const QString &text);
@@ -48,3 +51,7 @@ QString EncodeOldCredential(const QString &value);
 // 32 upper-case hex digits: MD5 of the stored-credential form of the password under
 // the key part staffNumber mod 100000000.
 QString HashPassword(qint64 staffNumber, const QString &password);
+// Whether the staff number's key part fits the stored-credential format. One that does
+// not (a negative number, whose remainder keeps its sign, of more than seven digits)
+// makes EncodeCredential empty, so that every password would give the same hash.
+bool HashKeyFits(qint64 staffNumber);

@@ -115,6 +115,10 @@ qint64 VerifyUser(SqlSession &dbHis, const QString &sysCode, const QString &logi
     // A code typed by hand is never enough without the card that names it.
     if (m.mode == u"2"_s)
         return staff.staffNo == session().CardStaffId ? staff.staffNo : -6;
+    // A staff number whose hash would be the same for every password never logs in by
+    // password, and no such hash is ever written for it.
+    if (!HashKeyFits(staff.staffNo))
+        return m.mode == u"0"_s ? -4 : -5;
 
     const bool byHash
         = (m.mode == u"1"_s && m.hashFlag == u"1"_s) || (m.mode == u"0"_s && !staff.hash.isEmpty());
@@ -134,7 +138,8 @@ qint64 VerifyUser(SqlSession &dbHis, const QString &sysCode, const QString &logi
             = password.isEmpty() && m.mode == u"0"_s && sysCode != u"8"_s && sysCode != u"Z"_s;
         if (codeBecomesPassword)
             newPassword = loginCode;
-        dbHis.exec(u"UPDATE BM_YGBM00 SET YHKL00=? where YGBH00=? and YHKL00 is null"_s,
+        dbHis.exec(u"UPDATE BM_YGBM00 SET YHKL00=? where YGBH00=?"
+                   " and (YHKL00 is null or trim(YHKL00) = '')"_s,
                    {HashPassword(staff.staffNo, newPassword), staff.staffNo});
         dbHis.exec(u"commit"_s);
         // The notice names the new password's origin, never the password itself.

@@ -56,6 +56,12 @@ struct StockInWindowSettings
     bool variant(const char16_t *v) const { return siteVariant.trimmed() == QString::fromUtf16(v); }
     // The buyer is typed into the staff lookup ("2") rather than chosen from a list.
     bool buyerByLookup() const { return buyerInputMode.trimmed() == QString::fromUtf16(u"2"); }
+    // 增加 selects the default buyer in the list only in input mode "1".
+    bool selectsDefaultBuyerOnAdd() const
+    {
+        return buyerInputMode.trimmed() == QString::fromUtf16(u"1")
+            && defaultBuyer != QString::fromUtf16(u"N");
+    }
     // Site variant "4" keeps no buyer at all.
     bool withBuyer() const { return !variant(u"4"); }
 };

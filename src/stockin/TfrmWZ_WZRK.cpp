@@ -2,6 +2,7 @@
 
 #include "common/HandOff.h"
 #include "common/Messages.h"
+#include "common/ServerClock.h"
 #include "common/UnitDB.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridLayouts.h"
@@ -190,7 +191,7 @@ void TfrmWZ_WZRK::buildLayout()
     RKDate->setObjectName(u"RKDate"_s);
     RKDate->setDisplayFormat(u"yyyy.MM.dd"_s);
     RKDate->setCalendarPopup(true);
-    RKDate->setDate(QDate::currentDate());
+    RKDate->setDate(ServerClock::now().date());
     row->addWidget(RKDate);
     LblRKRQ->hide();
     RKDate->hide();
@@ -263,7 +264,7 @@ void TfrmWZ_WZRK::FormShow()
     if (m_window.variant(u"3") || m_window.variant(u"4")) {
         LblRKRQ->show();
         RKDate->show();
-        RKDate->setDate(QDate::currentDate());
+        RKDate->setDate(ServerClock::now().date());
     }
     if (m_window.variant(u"4")) {
         LblRKDH->show();
@@ -354,7 +355,7 @@ void TfrmWZ_WZRK::SetStockInEditState(StockInEditState state)
 void TfrmWZ_WZRK::TBtnAddClick()
 {
     SetStockInEditState(StockInEditState::Add);
-    if (!m_window.buyerByLookup() && m_window.defaultBuyer != u"N"_s)
+    if (m_window.selectsDefaultBuyerOnAdd())
         ECmbCGY->setCurrentIndex(int(ECmbCGY->Values().indexOf(m_window.defaultBuyer.trimmed())));
 
     m_lines->setLines({StockInLine {}});
@@ -379,10 +380,9 @@ void TfrmWZ_WZRK::TBtnAddClick()
     IEdtGHDW->setText(latest->supplierRow.value(0));
     m_supplierPicked = true;
     EditGHDWMC->selectAll();
-    if (!latest->manufacturerId.isEmpty() || !latest->manufacturerName.isEmpty()) {
-        stockInMemory().manufacturerId = latest->manufacturerId;
-        stockInMemory().manufacturerName = latest->manufacturerName;
-    }
+    // The latest document's last line decides, also when it names no manufacturer.
+    stockInMemory().manufacturerId = latest->manufacturerId;
+    stockInMemory().manufacturerName = latest->manufacturerName;
 }
 
 void TfrmWZ_WZRK::ToolButton1Click()
@@ -600,7 +600,7 @@ void TfrmWZ_WZRK::TBtnSaveClick()
     validation.buyerGiven = m_window.buyerByLookup()
         ? !IEdtCGY->text().trimmed().isEmpty() && !m_buyerId.isEmpty()
         : ECmbCGY->currentIndex() >= 0;
-    validation.today = QDate::currentDate();
+    validation.today = ServerClock::now().date();
     validation.requiredColumns
         = RequiredColumns(ReturnKeyIniPath(), CurrentColumnCaptions(DBGridEh1->columnStates()));
 

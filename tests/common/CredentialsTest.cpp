@@ -31,6 +31,7 @@
 
 #include "common/Credentials.h"
 #include "common/DeploymentSettings.h"
+#include "support/TestText.h"
 
 #include <QCryptographicHash>
 
@@ -269,6 +270,21 @@ TEST_F(CredentialsTest, DecodeCutsPiecesAtSixteenDigitsAndStopsAtFirstMarker)
     // Text after the first "++++" is not part of the value.
     EXPECT_EQ(DecodeCredential(stored + u"++++86B46F8B80D351BD++++"_s).value,
               u"ABCDEFGHIJKLMNOPQRSTUVWX"_s);
+}
+
+// Only a text that lacks a separator is refused; the tolerant reading of what stands
+// between them stays.
+TEST_F(CredentialsTest, DecodeRefusesTextWithoutSeparators)
+{
+    const std::string refused = "凭据格式错误：缺少“====”或“++++”分隔符。";
+    for (const QString &text : {QString(), u"F841DD316FF0A714"_s, u"F841DD316FF0A714===="_s,
+                                u"F841DD316FF0A714++++A986C3C254EDCE4C===="_s,
+                                u"A986C3C254EDCE4C++++"_s})
+        EXPECT_EQ(errorOf([&] { DecodeCredential(text); }), refused) << utf8(text);
+    EXPECT_EQ(DecodeCredential(u"====++++"_s).value, QString());
+    // An odd last digit is ignored.
+    EXPECT_EQ(DecodeCredential(u"F841DD316FF0A714====A986C3C254EDCE4C1++++"_s).value,
+              u"secret"_s);
 }
 
 // ------------------------------------------------------------------ password hash

@@ -189,6 +189,38 @@ TEST_F(VerifyUserTest, OldFormatPasswordMovesToTheHashOnce)
     EXPECT_EQ(scripted().entries().size(), 1);
 }
 
+// An imported row may hold an empty text instead of NULL: that is no hash either.
+TEST_F(VerifyUserTest, EmptyTextHashMovesToTheHashToo)
+{
+    addStaff(9403, u"JOHN"_s, QVariant(), EncodeOldCredential(u"geheim"_s));
+    for (const QString &empty : {u"''"_s, u"'  '"_s}) {
+        his().exec(u"update BM_YGBM00 set YHKL00 = "_s + empty + u" where YGBH00 = 9403"_s);
+        his().commit();
+        EXPECT_EQ(verify(u"JOHN"_s, u"geheim"_s), 9403) << empty.toStdString();
+        EXPECT_EQ(storedHash(9403), HashPassword(9403, u"geheim"_s)) << empty.toStdString();
+    }
+}
+
+// A negative staff number of eight digits has a key part too long for the credential
+// format, so its hash would be the same for every password: it is refused before any
+// comparison, by hash or by the old password, and nothing is written for it.
+TEST_F(VerifyUserTest, StaffNumberWithoutAHashKeyNeverVerifies)
+{
+    ASSERT_EQ(HashPassword(-123456789, u"pw"_s), HashPassword(-123456789, u"other"_s));
+    ASSERT_FALSE(HashKeyFits(-123456789));
+    ASSERT_TRUE(HashKeyFits(-1234567));
+    addStaff(-123456789, u"NEG"_s, u"pw"_s);
+    addStaff(-123456788, u"OLD"_s, QVariant(), EncodeOldCredential(u"geheim"_s));
+    for (const QString &password : {u"pw"_s, u"other"_s})
+        EXPECT_EQ(verify(u"NEG"_s, password), -4);
+    EXPECT_EQ(verify(u"OLD"_s, u"geheim"_s), -4);
+    EXPECT_EQ(storedHash(-123456788), QString());
+    setMode(u"1"_s, u"1"_s);
+    addCard(-123456789, u"pw"_s);
+    EXPECT_EQ(verify(u"NEG"_s, u"pw"_s), -5);
+    EXPECT_TRUE(scripted().entries().isEmpty());
+}
+
 TEST_F(VerifyUserTest, OldPasswordEqualToTheCodeIsUnchanged)
 {
     addStaff(9402, u"IDA"_s, QVariant(), EncodeOldCredential(u"IDA"_s));

@@ -7,6 +7,7 @@
 #include "common/HandOff.h"
 #include "common/IniFile.h"
 #include "common/Parameters.h"
+#include "common/ServerClock.h"
 #include "common/Session.h"
 #include "common/UserOptions.h"
 #include "common/WzParams.h"
@@ -23,8 +24,10 @@
 #include "stockin/StockInSave.h"
 #include "stockin/TfrmWZ_WZRK.h"
 #include "support/LedgerCheck.h"
+#include "support/TestText.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -384,6 +387,73 @@ TEST_F(StockInWindowTest, KeysAColumnRefuses)
     type(u"20240105"_s);
     enter();
     EXPECT_EQ(lines().value(0, LineField::SCRQ00), u"20240105"_s);
+}
+
+// The dates of the window are the server's, not the workstation's: the default stock-in
+// date of site variant "3" and the check that a production date is not in the future.
+TEST_F(StockInWindowTest, DatesAreTheServers)
+{
+    addParam(u"WZ_YYGXH"_s, u"3"_s);
+    const qint64 day = 24LL * 3600 * 1000;
+    const QDate workstation = QDate::currentDate();
+    const struct
+    {
+        qint64 offsetDays;
+        QDate produced;
+        bool saved;
+    } cases[] = {{-3, workstation, false}, {3, workstation.addDays(1), true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.offsetDays);
+        ServerClock::setOffsetMs(c.offsetDays * day);
+        scripted().clear();
+        TfrmWZ_WZRK &w = open();
+        EXPECT_EQ(child<QDateEdit>(u"RKDate"_s)->date(), workstation.addDays(c.offsetDays));
+        click(u"TBtnAdd"_s);
+        header();
+        line(0, u"yytz"_s, u"1"_s);
+        goTo(0, LineField::SCRQ00);
+        type(c.produced.toString(u"yyyyMMdd"_s));
+        enter();
+        click(u"TBtnSave"_s);
+        EXPECT_EQ(scripted().shown(u"生产日期不能大于当前时间!"_s), !c.saved);
+        EXPECT_EQ(w.editState() == StockInEditState::Browse, c.saved);
+        scripted().defaultAnswer = true;
+        m_main->W_CloseAllWinsExecute();
+        scripted().defaultAnswer = false;
+    }
+    ServerClock::setOffsetMs(0);
+}
+
+// 增加 remembers the manufacturer of the last line of the latest document, also when
+// that line names none; it selects the default buyer of the list only in input mode "1".
+TEST_F(StockInWindowTest, AddTakesTheLatestManufacturerAndTheDefaultBuyer)
+{
+    const qlonglong latest = addDoc();
+    addLine(latest, {1, u"100"_s, u"100"_s, u"50.00"_s, u"50.00"_s});
+    his().exec(u"update WZ_RCKMX0 set CJID00 = null where RCKID0 = ?"_s, {latest});
+    his().commit();
+    stockInMemory().manufacturerId = u"2"_s;
+    stockInMemory().manufacturerName = u"测试卫生材料有限公司"_s;
+    addParam(u"WZ_RKLYRSRFS"_s, u"1"_s);
+    addParam(u"WZ_CGYMRBH"_s, u"9102"_s);
+    for (const QString &mode : {u"1"_s, u"0"_s}) {
+        SCOPED_TRACE(utf8(mode));
+        his().exec(u"update XT_XTCS00 set VALUE0 = ? where NAME00 = 'WZ_RKLYRSRFS'"_s, {mode});
+        his().commit();
+        open();
+        auto *buyers = child<TExpandComboBox>(u"ECmbCGY"_s);
+        ASSERT_TRUE(buyers->isVisible());
+        // The shown document has no buyer; the clerk picks one before 增加.
+        buyers->setCurrentIndex(int(buyers->Values().indexOf(u"9101"_s)));
+        click(u"TBtnAdd"_s);
+        EXPECT_EQ(buyers->Values().value(buyers->currentIndex()),
+                  mode == u"1"_s ? u"9102"_s : u"9101"_s);
+        EXPECT_EQ(stockInMemory().manufacturerId, QString());
+        EXPECT_EQ(stockInMemory().manufacturerName, QString());
+        scripted().defaultAnswer = true;
+        m_main->W_CloseAllWinsExecute();
+        scripted().defaultAnswer = false;
+    }
 }
 
 // Site variant "4" keeps no buyer: the header shows none, the number box always, and

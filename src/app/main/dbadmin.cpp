@@ -62,6 +62,17 @@ struct Options
     bool makeTemplate = false;
 };
 
+// What a stored credential holds: nothing for a missing or unreadable one, which is
+// then written anew.
+QString storedValue(const QString &stored)
+{
+    try {
+        return DecodeCredential(stored).value;
+    } catch (const CredentialError &) {
+        return {};
+    }
+}
+
 bool canConnect(const Options &o, const QString &user, const QString &password)
 {
     if (password.isEmpty())
@@ -152,7 +163,7 @@ int run(const Options &o)
                                       {o.schemaUser})
                                .toString();
     db.commit();
-    if (!canConnect(o, mainRole, DecodeCredential(stored).value)) {
+    if (!canConnect(o, mainRole, storedValue(stored))) {
         const QString pw = randomPassword();
         db.exec(u"reset role"_s);
         setRolePassword(db, mainRole, pw);
@@ -168,8 +179,8 @@ int run(const Options &o)
     // The first-stage account lives encoded in FirstLogin.INI.
     QDir().mkpath(o.iniDir);
     IniFile first(QDir(o.iniDir).filePath(u"FirstLogin.INI"_s));
-    const QString firstName = DecodeCredential(first.readString(u"MAIN"_s, u"FirstName"_s)).value;
-    const QString firstPass = DecodeCredential(first.readString(u"MAIN"_s, u"FirstPass"_s)).value;
+    const QString firstName = storedValue(first.readString(u"MAIN"_s, u"FirstName"_s));
+    const QString firstPass = storedValue(first.readString(u"MAIN"_s, u"FirstPass"_s));
     if (firstName.compare(firstRole, Qt::CaseInsensitive) != 0
         || !canConnect(o, firstRole, firstPass)) {
         const QString pw = randomPassword();
