@@ -58,7 +58,9 @@ void setTextColour(QWidget *widget, const QColor &colour)
 
 } // namespace
 
-TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+TfrmLogin::TfrmLogin(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_enter(this, [this] { return !m_finished && !m_inOkClick; })
 {
     setObjectName(u"frmLogin"_s);
     setWindowTitle(u"系统友好登陆"_s);
@@ -202,7 +204,7 @@ void TfrmLogin::FormShow()
         m_edtUser->setText(ini.AUTOUSER.trimmed());
         m_edtPasswd->setText(ini.AUTOPASS.trimmed());
         m_edtPasswd->setFocus();
-        postEnter();
+        m_enter.post();
     }
 }
 
@@ -216,21 +218,20 @@ void TfrmLogin::edtPasswdExit()
     m_verified = false;
 
     const QString code = m_edtUser->text().trimmed();
-    if (code.isEmpty()) {
+    const QString password = m_edtPasswd->text().trimmed();
+    switch (BeginVerification(code, password, &m_attemptCount)) {
+    case VerifyStart::NoCode:
         m_edtUser->setFocus();
         m_edtUser->selectAll();
         return;
-    }
-    const QString password = m_edtPasswd->text().trimmed();
-    if (!password.isEmpty() && ++m_attemptCount >= 6) {
-        ShowError(u"五次登录不成功,退出系统!"_s);
+    case VerifyStart::AttemptsUsedUp:
         finish(false);
         return;
-    }
-    s.LoginAccount = code.toUpper();
-    if (IsAdminAccount(code)) {
-        m_label8->setText(u"该系统不能以\"超级用户\"的身份登录！"_s);
+    case VerifyStart::Administrator:
+        m_label8->setText(kAdministratorRefused);
         return;
+    case VerifyStart::Verify:
+        break;
     }
 
     try {
@@ -267,24 +268,15 @@ void TfrmLogin::edtPasswdExit()
                 m_label8->setText(u"用户名或密码错误！"_s);
             return;
         }
-        fillDepartments();
+        m_depts = FillDepartmentList(m_cmbDept, m_edtUser->text());
         m_verified = true;
         if (m_depts.size() == 1 || m_autoLogin) {
-            postEnter();
-            postEnter();
+            m_enter.post();
+            m_enter.post();
         }
     } catch (const DbError &e) {
         ShowErrorDialog(AppTitle(), e);
     }
-}
-
-void TfrmLogin::fillDepartments()
-{
-    m_depts = LoadLoginDepartments(LoginDeptFilter::forLogin(m_edtUser->text()));
-    m_cmbDept->clear();
-    m_cmbDept->addItems(m_depts.names);
-    if (m_cmbDept->count() > 0)
-        m_cmbDept->setCurrentIndex(0);
 }
 
 void TfrmLogin::BtnOKClick()
@@ -293,7 +285,7 @@ void TfrmLogin::BtnOKClick()
         return;
     const QScopedValueRollback busy(m_inOkClick, true);
     // Enter presses posted to get here have done their work, whatever the outcome.
-    const auto expire = qScopeGuard([this] { ++m_enterGeneration; });
+    const auto expire = qScopeGuard([this] { m_enter.expire(); });
 
     SessionValues &s = session();
     s.LoginOk = false;
@@ -401,30 +393,14 @@ void TfrmLogin::LoginProbe()
         m_connected = true;
         if (endingRequested())
             return;
-        switch (s.UserId) {
-        case -1:
-            s.LoginType = u"0"_s;
-            passwordLayout();
-            return;
-        case -2:
+        const ProbeOutcome outcome = probeOutcomeFor(s.UserId);
+        if (!outcome.loginType.isEmpty())
+            s.LoginType = outcome.loginType;
+        ShowProbeLayout(outcome, m_edtUser, m_edtPasswd);
+        if (outcome.disconnected)
             m_connected = false;
+        if (!outcome.goOn)
             return;
-        case -3:
-        case -5:
-            s.LoginType = u"1"_s;
-            cardLayout();
-            break;
-        case -4:
-            s.LoginType = u"0"_s;
-            passwordLayout(true);
-            return;
-        case -6:
-            s.LoginType = u"2"_s;
-            cardLayout();
-            break;
-        default:
-            break;
-        }
     }
     if (!InitAfterConnect())
         return;
@@ -437,23 +413,12 @@ void TfrmLogin::LoginProbe()
     QCoreApplication::processEvents();
     if (m_finished)
         return;
-    QString cardNo;
-    QString faceNo;
-    QString patientId;
     qint64 staffId = 0;
-    if (!ReadCard(u"0"_s, &cardNo, &staffId, &faceNo, &patientId)) {
+    if (!ReadStaffCardIntoCodeBox(m_edtUser, &staffId)) {
         m_timerCheckIC->start(2000);
         return;
     }
     s.UserId = staffId;
-    QSqlQuery q = hisDb().select(u" Select XKH000 from BM_YGBM00 where YGBH00=?"_s, {s.UserId});
-    if (q.next()) {
-        m_edtUser->setText(q.value(0).toString().trimmed());
-        m_edtUser->setReadOnly(true);
-    } else {
-        m_edtUser->clear();
-        m_edtUser->setReadOnly(false);
-    }
     m_btnOK->setEnabled(true);
 }
 
@@ -472,23 +437,12 @@ bool TfrmLogin::InitAfterConnect()
 
 void TfrmLogin::passwordLayout(bool focusPassword)
 {
-    m_edtUser->setReadOnly(false);
-    QPalette pal = m_edtUser->palette();
-    pal.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
-    m_edtUser->setPalette(pal);
-    QLineEdit *edit = focusPassword ? m_edtPasswd : m_edtUser;
-    edit->setFocus();
-    edit->selectAll();
+    ShowPasswordLayout(m_edtUser, m_edtPasswd, focusPassword);
 }
 
 void TfrmLogin::cardLayout()
 {
-    m_edtUser->setReadOnly(true);
-    QPalette pal = m_edtUser->palette();
-    pal.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
-    m_edtUser->setPalette(pal);
-    m_edtPasswd->setFocus();
-    m_edtPasswd->selectAll();
+    ShowCardLayout(m_edtUser, m_edtPasswd);
 }
 
 bool TfrmLogin::eventFilter(QObject *watched, QEvent *event)
@@ -509,8 +463,7 @@ bool TfrmLogin::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::FocusOut && !m_finished) {
         // Only a move to another control of the window leaves a control; switching
         // windows or opening the list does not.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        if (LeavesControl(event)) {
             if (watched == m_edtUser)
                 edtUserExit();
             else if (watched == m_edtPasswd && !m_inPasswdExit)
@@ -602,24 +555,6 @@ bool TfrmLogin::FormCloseQuery()
 void TfrmLogin::FormClose()
 {
     m_depts = {};
-}
-
-void TfrmLogin::postEnter()
-{
-    const quint64 generation = m_enterGeneration;
-    QMetaObject::invokeMethod(
-        this, [this, generation] { deliverEnter(generation); }, Qt::QueuedConnection);
-}
-
-void TfrmLogin::deliverEnter(quint64 generation)
-{
-    if (m_finished || m_inOkClick || generation != m_enterGeneration || !isVisible())
-        return;
-    QWidget *target = focusWidget();
-    if (!target)
-        return;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
-    QCoreApplication::sendEvent(target, &press);
 }
 
 void TfrmLogin::finish(bool loggedIn)

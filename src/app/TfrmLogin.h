@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LoginRules.h"
+#include "app/LoginWindowParts.h"
 
 #include <QDialog>
 #include <QList>
@@ -78,10 +79,6 @@ private:
 
     void passwordLayout(bool focusPassword = false);
     void cardLayout();
-    void fillDepartments();
-    // Posts an Enter key press to the control that has the focus when it arrives.
-    void postEnter();
-    void deliverEnter(quint64 generation);
     // Closes the window; without a login the program is asked to end.
     void finish(bool loggedIn);
     // True (and the window closed) when something on the way asked the program to end.
@@ -112,8 +109,8 @@ private:
     bool m_inOkClick = false;
     // The verification moves the focus itself; leaving the box that way is no new exit.
     bool m_inPasswdExit = false;
-    // Posted Enter presses of an older generation are dropped on arrival.
-    quint64 m_enterGeneration = 0;
+    // Enter presses posted to go on by themselves; those of a finished step are dropped.
+    PostedEnter m_enter;
 };
 
 // Shows the login window modally through the presenter and frees it; session().LoginOk

@@ -30,21 +30,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QString kTitle = u"库存物资管理子系统"_s;
-
-void setBaseColour(QWidget *widget, QPalette::ColorRole role)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::Base, QApplication::palette().color(role));
-    widget->setPalette(pal);
-}
-
-} // namespace
-
 TfrmLogout::TfrmLogout(int mode, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_enter(this, [this] { return !m_finished && !m_inOkClick; })
 {
     setObjectName(u"frmLogout"_s);
     setProperty("tag", mode);
@@ -145,10 +133,8 @@ void TfrmLogout::FormShow()
     switchUserLayout();
     if (s.LoginType == u"1"_s || s.LoginType == u"2"_s) {
         m_edtUser->clear();
-        m_edtUser->setReadOnly(true);
-        setBaseColour(m_edtUser, QPalette::Button);
+        ShowCardLayout(m_edtUser, m_edtPasswd);
         m_btnOK->setEnabled(true);
-        m_edtPasswd->setFocus();
         // The card read at the previous login names nobody now.
         s.CardNo.clear();
         s.CardStaffId = -1;
@@ -162,11 +148,11 @@ void TfrmLogout::switchUserLayout()
     m_btnExit->setEnabled(false);
     m_btnOK->setText(u"确定(&Y)"_s);
     m_edtUser->setEnabled(true);
-    m_edtUser->setReadOnly(false);
-    setBaseColour(m_edtUser, QPalette::Base);
     m_cmbDept->setEnabled(true);
-    setBaseColour(m_cmbDept, QPalette::Base);
-    m_edtUser->setFocus();
+    QPalette pal = m_cmbDept->palette();
+    pal.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+    m_cmbDept->setPalette(pal);
+    ShowPasswordLayout(m_edtUser, m_edtPasswd);
 }
 
 void TfrmLogout::btnZXClick()
@@ -174,29 +160,12 @@ void TfrmLogout::btnZXClick()
     switchUserLayout();
 }
 
-void TfrmLogout::passwordLayout(bool focusPassword)
-{
-    m_edtUser->setReadOnly(false);
-    setBaseColour(m_edtUser, QPalette::Base);
-    QLineEdit *edit = focusPassword ? m_edtPasswd : m_edtUser;
-    edit->setFocus();
-    edit->selectAll();
-}
-
-void TfrmLogout::cardLayout()
-{
-    m_edtUser->setReadOnly(true);
-    setBaseColour(m_edtUser, QPalette::Button);
-    m_edtPasswd->setFocus();
-    m_edtPasswd->selectAll();
-}
-
 qint64 TfrmLogout::verify(const QString &code, const QString &password)
 {
     SqlSession &db = hisDb();
     if (db.isOpen())
         return VerifyUser(db, session().SysCode, code, QString(), password);
-    return LoginAndVerify(*frmDB, password, code, kTitle, session().SysCode);
+    return LoginAndVerify(*frmDB, password, code, AppTitle(), session().SysCode);
 }
 
 void TfrmLogout::loadDeptNatures()
@@ -215,21 +184,20 @@ void TfrmLogout::edtPasswdExit()
     m_verified = false;
 
     const QString code = m_edtUser->text().trimmed();
-    if (code.isEmpty()) {
+    const QString password = m_edtPasswd->text().trimmed();
+    switch (BeginVerification(code, password, &m_attemptCount)) {
+    case VerifyStart::NoCode:
         m_edtUser->setFocus();
         m_edtUser->selectAll();
         return;
-    }
-    const QString password = m_edtPasswd->text().trimmed();
-    if (!password.isEmpty() && ++m_attemptCount >= 6) {
-        ShowError(u"五次登录不成功,退出系统!"_s);
+    case VerifyStart::AttemptsUsedUp:
         finish(false);
         return;
-    }
-    s.LoginAccount = code.toUpper();
-    if (IsAdminAccount(code)) {
-        ShowError(u"该系统不能以\"超级用户\"的身份登录！"_s);
+    case VerifyStart::Administrator:
+        ShowError(kAdministratorRefused);
         return;
+    case VerifyStart::Verify:
+        break;
     }
 
     try {
@@ -250,31 +218,22 @@ void TfrmLogout::edtPasswdExit()
                 s.LoginType = failure->loginType;
             ShowError(failure->message);
             if (failure->cardLayout)
-                cardLayout();
+                ShowCardLayout(m_edtUser, m_edtPasswd);
             else
-                passwordLayout();
+                ShowPasswordLayout(m_edtUser, m_edtPasswd);
             return;
         }
         if (m_userId == kBarredStaffNo || m_userId < 0)
             return;
-        fillDepartments();
+        m_depts = FillDepartmentList(m_cmbDept, m_edtUser->text());
         m_verified = true;
         if (m_depts.size() == 1) {
-            postEnter();
-            postEnter();
+            m_enter.post();
+            m_enter.post();
         }
     } catch (const DbError &e) {
         ShowErrorDialog(AppTitle(), e);
     }
-}
-
-void TfrmLogout::fillDepartments()
-{
-    m_depts = LoadLoginDepartments(LoginDeptFilter::forLogin(m_edtUser->text()));
-    m_cmbDept->clear();
-    m_cmbDept->addItems(m_depts.names);
-    if (m_cmbDept->count() > 0)
-        m_cmbDept->setCurrentIndex(0);
 }
 
 void TfrmLogout::btnOKClick()
@@ -282,7 +241,7 @@ void TfrmLogout::btnOKClick()
     if (m_finished || m_inOkClick)
         return;
     const QScopedValueRollback busy(m_inOkClick, true);
-    const auto expire = qScopeGuard([this] { ++m_enterGeneration; });
+    const auto expire = qScopeGuard([this] { m_enter.expire(); });
 
     SessionValues &s = session();
     s.LoginOk = false;
@@ -376,30 +335,14 @@ void TfrmLogout::LoginProbe()
     if (!m_connected) {
         const qint64 probe = verify(u"0"_s, u"0"_s);
         m_connected = true;
-        switch (probe) {
-        case -1:
-            s.LoginType = u"0"_s;
-            passwordLayout();
-            return;
-        case -2:
+        const ProbeOutcome outcome = probeOutcomeFor(probe);
+        if (!outcome.loginType.isEmpty())
+            s.LoginType = outcome.loginType;
+        ShowProbeLayout(outcome, m_edtUser, m_edtPasswd);
+        if (outcome.disconnected)
             m_connected = false;
+        if (!outcome.goOn)
             return;
-        case -3:
-        case -5:
-            s.LoginType = u"1"_s;
-            cardLayout();
-            break;
-        case -4:
-            s.LoginType = u"0"_s;
-            passwordLayout(true);
-            return;
-        case -6:
-            s.LoginType = u"2"_s;
-            cardLayout();
-            break;
-        default:
-            break;
-        }
     }
     loadDeptNatures();
     if (s.LoginType != u"1"_s && s.LoginType != u"2"_s)
@@ -411,17 +354,9 @@ void TfrmLogout::LoginProbe()
     if (m_finished)
         return;
     qint64 staffId = -1;
-    if (!ReadStaffCard(&staffId))
+    if (!ReadStaffCardIntoCodeBox(m_edtUser, &staffId))
         return;
     m_userId = staffId;
-    QSqlQuery q = hisDb().select(u" Select XKH000 from BM_YGBM00 where YGBH00=?"_s, {staffId});
-    if (q.next()) {
-        m_edtUser->setText(q.value(0).toString().trimmed());
-        m_edtUser->setReadOnly(true);
-    } else {
-        m_edtUser->clear();
-        m_edtUser->setReadOnly(false);
-    }
     m_btnOK->setEnabled(true);
 }
 
@@ -436,8 +371,7 @@ bool TfrmLogout::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_edtPasswd)
             return !PasswordKeyAllowed(key);
     } else if (event->type() == QEvent::FocusOut && !m_finished) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        if (LeavesControl(event)) {
             if (watched == m_edtUser)
                 edtUserExit();
             else if (watched == m_edtPasswd && !m_inPasswdExit)
@@ -468,24 +402,6 @@ bool TfrmLogout::edtUserKeyDown(QWidget *control, QKeyEvent *event)
             edtPasswdExit();
     }
     return true;
-}
-
-void TfrmLogout::postEnter()
-{
-    const quint64 generation = m_enterGeneration;
-    QMetaObject::invokeMethod(
-        this, [this, generation] { deliverEnter(generation); }, Qt::QueuedConnection);
-}
-
-void TfrmLogout::deliverEnter(quint64 generation)
-{
-    if (m_finished || m_inOkClick || generation != m_enterGeneration || !isVisible())
-        return;
-    QWidget *target = focusWidget();
-    if (!target)
-        return;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
-    QCoreApplication::sendEvent(target, &press);
 }
 
 void TfrmLogout::closeEvent(QCloseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LoginRules.h"
+#include "app/LoginWindowParts.h"
 
 #include <QDialog>
 
@@ -66,14 +67,9 @@ private:
     void createControls();
     bool edtUserKeyDown(QWidget *control, QKeyEvent *event);
     void switchUserLayout();
-    void passwordLayout(bool focusPassword = false);
-    void cardLayout();
     // Verification on the program's main session (a connection only when it is closed).
     qint64 verify(const QString &code, const QString &password);
     void loadDeptNatures();
-    void fillDepartments();
-    void postEnter();
-    void deliverEnter(quint64 generation);
     // Closes the window; without a switch the program is asked to end.
     void finish(bool switched);
 
@@ -97,7 +93,7 @@ private:
     bool m_inOkClick = false;
     bool m_inPasswdExit = false;
     bool m_probing = false;
-    quint64 m_enterGeneration = 0;
+    PostedEnter m_enter;
 };
 
 // What follows a completed change of user besides the main window's own reloading.

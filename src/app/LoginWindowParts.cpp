@@ -1,0 +1,149 @@
+#include "app/LoginWindowParts.h"
+
+#include "app/LoginRules.h"
+#include "common/CardReading.h"
+#include "common/Messages.h"
+#include "common/Session.h"
+#include "common/UnitDB.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void setBase(QLineEdit *edit, QPalette::ColorRole role)
+{
+    QPalette pal = edit->palette();
+    pal.setColor(QPalette::Base, QApplication::palette().color(role));
+    edit->setPalette(pal);
+}
+
+} // namespace
+
+void ShowPasswordLayout(QLineEdit *user, QLineEdit *password, bool focusPassword)
+{
+    user->setReadOnly(false);
+    setBase(user, QPalette::Base);
+    QLineEdit *edit = focusPassword ? password : user;
+    edit->setFocus();
+    edit->selectAll();
+}
+
+void ShowCardLayout(QLineEdit *user, QLineEdit *password)
+{
+    user->setReadOnly(true);
+    setBase(user, QPalette::Button);
+    password->setFocus();
+    password->selectAll();
+}
+
+ProbeOutcome probeOutcomeFor(qint64 result)
+{
+    using Layout = ProbeOutcome::Layout;
+    switch (result) {
+    case -1:
+        return {u"0"_s, Layout::Password, false, false};
+    case -2:
+        return {QString(), Layout::None, true, false};
+    case -3:
+    case -5:
+        return {u"1"_s, Layout::Card, false, true};
+    case -4:
+        return {u"0"_s, Layout::PasswordFocusPassword, false, false};
+    case -6:
+        return {u"2"_s, Layout::Card, false, true};
+    default:
+        return {};
+    }
+}
+
+void ShowProbeLayout(const ProbeOutcome &outcome, QLineEdit *user, QLineEdit *password)
+{
+    switch (outcome.layout) {
+    case ProbeOutcome::Layout::Password:
+        ShowPasswordLayout(user, password);
+        break;
+    case ProbeOutcome::Layout::PasswordFocusPassword:
+        ShowPasswordLayout(user, password, true);
+        break;
+    case ProbeOutcome::Layout::Card:
+        ShowCardLayout(user, password);
+        break;
+    case ProbeOutcome::Layout::None:
+        break;
+    }
+}
+
+VerifyStart BeginVerification(const QString &code, const QString &password, int *attemptCount)
+{
+    if (code.isEmpty())
+        return VerifyStart::NoCode;
+    if (!password.isEmpty() && ++*attemptCount >= 6) {
+        ShowError(u"五次登录不成功,退出系统!"_s);
+        return VerifyStart::AttemptsUsedUp;
+    }
+    session().LoginAccount = code.toUpper();
+    if (IsAdminAccount(code))
+        return VerifyStart::Administrator;
+    return VerifyStart::Verify;
+}
+
+LoginDepartments FillDepartmentList(QComboBox *combo, const QString &loginCode)
+{
+    LoginDepartments depts = LoadLoginDepartments(LoginDeptFilter::forLogin(loginCode));
+    combo->clear();
+    combo->addItems(depts.names);
+    if (combo->count() > 0)
+        combo->setCurrentIndex(0);
+    return depts;
+}
+
+bool ReadStaffCardIntoCodeBox(QLineEdit *user, qint64 *staffId)
+{
+    if (!ReadStaffCard(staffId))
+        return false;
+    QSqlQuery q = hisDb().select(u" Select XKH000 from BM_YGBM00 where YGBH00=?"_s, {*staffId});
+    if (q.next()) {
+        user->setText(q.value(0).toString().trimmed());
+        user->setReadOnly(true);
+    } else {
+        user->clear();
+        user->setReadOnly(false);
+    }
+    return true;
+}
+
+bool LeavesControl(const QEvent *focusOut)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(focusOut)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+PostedEnter::PostedEnter(QWidget *window, std::function<bool()> mayDeliver)
+    : m_window(window), m_mayDeliver(std::move(mayDeliver))
+{
+}
+
+void PostedEnter::post()
+{
+    const quint64 generation = m_generation;
+    QMetaObject::invokeMethod(
+        m_window, [this, generation] { deliver(generation); }, Qt::QueuedConnection);
+}
+
+void PostedEnter::deliver(quint64 generation)
+{
+    if (generation != m_generation || !m_window->isVisible() || (m_mayDeliver && !m_mayDeliver()))
+        return;
+    QWidget *target = m_window->focusWidget();
+    if (!target)
+        return;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    QCoreApplication::sendEvent(target, &press);
+}
