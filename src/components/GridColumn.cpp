@@ -201,3 +201,13 @@ WzGridColumn HiddenColumn(WzGridColumn column, bool hide)
     column.visible = !hide;
     return column;
 }
+
+QList<WzGridColumn> ExtFieldColumns()
+{
+    QList<WzGridColumn> columns;
+    for (int i = 1; i <= 4; ++i) {
+        const QString field = QStringLiteral("XZZD0%1").arg(i);
+        columns << HiddenColumn(ReadOnlyColumn(field, field));
+    }
+    return columns;
+}

@@ -57,6 +57,9 @@ WzGridColumn NumberColumn(const QString &field, const QString &caption, int widt
 WzGridColumn YmdColumn(const QString &field, const QString &caption, int width = 80);
 WzGridColumn WithFooter(WzGridColumn column, FooterKind kind, const QString &text = {});
 WzGridColumn HiddenColumn(WzGridColumn column, bool hide = true);
+// The four free fields XZZD01 to XZZD04, hidden and read-only, titled with their names
+// until a window shows the ones in use under their captions.
+QList<WzGridColumn> ExtFieldColumns();
 
 // A grid column as it stands in the grid: what layouts save and restore. id tells the
 // grid's columns apart (the design position).

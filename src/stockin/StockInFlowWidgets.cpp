@@ -25,18 +25,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QList<WzGridColumn> extFields()
-{
-    QList<WzGridColumn> columns;
-    for (int i = 1; i <= 4; ++i)
-        columns << HiddenColumn(ReadOnlyColumn(u"XZZD0%1"_s.arg(i), u"XZZD0%1"_s.arg(i)));
-    return columns;
-}
-
-} // namespace
-
 QList<WzGridColumn> ConfirmListColumns()
 {
     return {ReadOnlyColumn(u"RCKDH0"_s, u"入库单号"_s, 100),
@@ -72,7 +60,7 @@ QList<WzGridColumn> ConfirmLineColumns(const QString &amountFormat)
         ReadOnlyColumn(u"ZBXH00"_s, u"中标序号"_s, 86),
         ReadOnlyColumn(u"QGKSMC"_s, u"请购科室"_s, 106),
     };
-    columns << extFields();
+    columns << ExtFieldColumns();
     columns << ReadOnlyColumn(u"PZWH00"_s, u"注册证号"_s, 100)
             << HiddenColumn(ReadOnlyColumn(u"MJPH00"_s, u"灭菌批号"_s, 120))
             << HiddenColumn(ReadOnlyColumn(u"TXM000"_s, u"条形码"_s, 120))
@@ -114,7 +102,7 @@ QList<WzGridColumn> AuditLineColumns(const QString &amountFormat)
         ReadOnlyColumn(u"ZBXH00"_s, u"中标序号"_s, 86),
         ReadOnlyColumn(u"QGKSMC"_s, u"请购科室"_s, 106),
     };
-    columns << extFields();
+    columns << ExtFieldColumns();
     return columns;
 }
 

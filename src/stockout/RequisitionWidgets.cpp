@@ -15,20 +15,10 @@
 #include <QSplitter>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QList<WzGridColumn> extFields()
-{
-    QList<WzGridColumn> columns;
-    for (int i = 1; i <= 4; ++i)
-        columns << HiddenColumn(ReadOnlyColumn(u"XZZD0%1"_s.arg(i), u"XZZD0%1"_s.arg(i)));
-    return columns;
-}
-
-} // namespace
 
 QList<WzGridColumn> ConfirmRequisitionColumns()
 {
@@ -53,7 +43,7 @@ QList<WzGridColumn> ConfirmRequisitionLineColumns()
         ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 50),
         NumberColumn(u"WZSL00"_s, u"请领数量"_s, 70),
     };
-    return columns << extFields();
+    return columns << ExtFieldColumns();
 }
 
 QList<WzGridColumn> QueryRequisitionColumns()
@@ -84,7 +74,7 @@ QList<WzGridColumn> QueryRequisitionLineColumns(const QString &priceFormat)
         NumberColumn(u"WZSL00"_s, u"请领数"_s, 60),
         NumberColumn(u"SFSL00"_s, u"实发数"_s, 60),
     };
-    return columns << extFields();
+    return columns << ExtFieldColumns();
 }
 
 void ApplyRequisitionLineFieldRules(WzDataGrid &grid, const WzParameters &params)
@@ -94,6 +84,23 @@ void ApplyRequisitionLineFieldRules(WzDataGrid &grid, const WzParameters &params
     ShowGridField(grid, u"WZXH00"_s, !joined);
     ShowGridField(grid, u"GGXH00"_s, joined);
     ApplyExtFieldColumns(grid, params);
+}
+
+QToolBar *MakeRequisitionToolBar(QWidget *owner, std::initializer_list<RequisitionToolButton> buttons)
+{
+    auto *toolBar = new QToolBar(owner);
+    toolBar->setObjectName(u"ToolBar1"_s);
+    for (const RequisitionToolButton &b : buttons) {
+        QToolButton *button
+            = MakeToolButton(toolBar, QString::fromUtf16(b.name), QString::fromUtf16(b.caption));
+        // The buttons leave the focus where the user works.
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setMinimumWidth(64);
+        if (b.handler)
+            QObject::connect(button, &QToolButton::clicked, owner, b.handler);
+        toolBar->addWidget(button)->setVisible(b.visible);
+    }
+    return toolBar;
 }
 
 void ShowRequisitionError(const DbError &error)

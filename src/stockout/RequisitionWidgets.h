@@ -5,8 +5,12 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <initializer_list>
+
 class DbError;
 class QSplitter;
+class QToolBar;
 class QSqlQueryModel;
 class QWidget;
 class WzDataGrid;
@@ -24,6 +28,17 @@ QList<WzGridColumn> QueryRequisitionLineColumns(const QString &priceFormat);
 // Size and model apart, or together under site variant "9"; the extra fields in use
 // shown with their captions.
 void ApplyRequisitionLineFieldRules(WzDataGrid &grid, const WzParameters &params);
+
+// One button of a window's tool bar: a flat text button calling its handler (none: it
+// does nothing); a hidden one is kept out of sight.
+struct RequisitionToolButton
+{
+    const char16_t *name;
+    const char16_t *caption;
+    std::function<void()> handler;
+    bool visible = true;
+};
+QToolBar *MakeRequisitionToolBar(QWidget *owner, std::initializer_list<RequisitionToolButton> buttons);
 
 // A state change refused or failed: the "changed by another user" message with where
 // the requisition stands, or the save error with the database's text.

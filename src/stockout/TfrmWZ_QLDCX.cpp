@@ -58,30 +58,13 @@ WzDataGrid *TfrmWZ_QLDCX::lastGridClicked() const
 
 void TfrmWZ_QLDCX::buildLayout()
 {
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(u"ToolBar1"_s);
-    const struct
-    {
-        const char16_t *name;
-        const char16_t *caption;
-        void (TfrmWZ_QLDCX::*handler)();
-    } buttons[] = {
-        {u"TBtnLocate", u"查找(&L)", &TfrmWZ_QLDCX::TBtnLocateClick},
-        {u"BtnRefresh", u"刷新(&R)", &TfrmWZ_QLDCX::BtnRefreshClick},
-        {u"BtnSelect", u"选项(&O)", &TfrmWZ_QLDCX::BtnSelectClick},
-        {u"BtnPrint", u"打印(&P)", nullptr},
-        {u"BtnExit", u"退出(&X)", &TfrmWZ_QLDCX::BtnExitClick},
-        {u"BtnHelp", u"帮助(&H)", nullptr},
-    };
-    for (const auto &b : buttons) {
-        QToolButton *button
-            = MakeToolButton(toolBar, QString::fromUtf16(b.name), QString::fromUtf16(b.caption));
-        if (b.handler)
-            connect(button, &QToolButton::clicked, this, b.handler);
-        QAction *action = toolBar->addWidget(button);
-        if (button->objectName() == u"BtnPrint"_s)
-            action->setVisible(false);
-    }
+    QToolBar *toolBar = MakeRequisitionToolBar(
+        this, {{u"TBtnLocate", u"查找(&L)", [this] { TBtnLocateClick(); }},
+               {u"BtnRefresh", u"刷新(&R)", [this] { BtnRefreshClick(); }},
+               {u"BtnSelect", u"选项(&O)", [this] { BtnSelectClick(); }},
+               {u"BtnPrint", u"打印(&P)", nullptr, false},
+               {u"BtnExit", u"退出(&X)", [this] { BtnExitClick(); }},
+               {u"BtnHelp", u"帮助(&H)", nullptr}});
 
     const QString priceFormat
         = AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS.trimmed()));

@@ -56,33 +56,16 @@ qint64 TfrmWZ_QLDQR::currentNumber() const
 
 void TfrmWZ_QLDQR::buildLayout()
 {
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(u"ToolBar1"_s);
-    const struct
-    {
-        const char16_t *name;
-        const char16_t *caption;
-        void (TfrmWZ_QLDQR::*handler)();
-    } buttons[] = {
-        {u"TBtnConfirm", u"确认(&Q)", &TfrmWZ_QLDQR::TBtnConfirmClick},
-        {u"BtnRefresh", u"刷新(&R)", &TfrmWZ_QLDQR::BtnRefreshClick},
-        {u"TBtnModify", u"修改(&E)", &TfrmWZ_QLDQR::TBtnModifyClick},
-        {u"TBtnDelete", u"删除(&D)", &TfrmWZ_QLDQR::TBtnDeleteClick},
-        {u"BtnPrint", u"打印(&P)", nullptr},
-        {u"TBtnOption", u"选项(&O)", &TfrmWZ_QLDQR::TBtnOptionClick},
-        {u"BtnExit", u"退出(&X)", &TfrmWZ_QLDQR::BtnExitClick},
-        {u"BtnHelp", u"帮助(&H)", nullptr},
-    };
-    for (const auto &b : buttons) {
-        QToolButton *button
-            = MakeToolButton(toolBar, QString::fromUtf16(b.name), QString::fromUtf16(b.caption));
-        if (b.handler)
-            connect(button, &QToolButton::clicked, this, b.handler);
-        QAction *action = toolBar->addWidget(button);
-        // Requisitions have no print of their own.
-        if (button->objectName() == u"BtnPrint"_s)
-            action->setVisible(false);
-    }
+    // Requisitions have no print of their own: 打印 stays out of sight.
+    QToolBar *toolBar = MakeRequisitionToolBar(
+        this, {{u"TBtnConfirm", u"确认(&Q)", [this] { TBtnConfirmClick(); }},
+               {u"BtnRefresh", u"刷新(&R)", [this] { BtnRefreshClick(); }},
+               {u"TBtnModify", u"修改(&E)", [this] { TBtnModifyClick(); }},
+               {u"TBtnDelete", u"删除(&D)", [this] { TBtnDeleteClick(); }},
+               {u"BtnPrint", u"打印(&P)", nullptr, false},
+               {u"TBtnOption", u"选项(&O)", [this] { TBtnOptionClick(); }},
+               {u"BtnExit", u"退出(&X)", [this] { BtnExitClick(); }},
+               {u"BtnHelp", u"帮助(&H)", nullptr}});
 
     m_panes = std::make_unique<RequisitionPanes>(this, ConfirmRequisitionColumns(),
                                                  ConfirmRequisitionLineColumns());

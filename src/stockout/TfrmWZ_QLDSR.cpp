@@ -53,9 +53,7 @@ QList<WzGridColumn> requisitionLineColumns()
         ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 50),
         WzGridColumn {u"WZDJ00"_s, u"单价"_s, 70, true, Qt::AlignRight | Qt::AlignVCenter},
     };
-    for (int k = 1; k <= 4; ++k)
-        columns << HiddenColumn(ReadOnlyColumn(u"XZZD0%1"_s.arg(k), u"XZZD0%1"_s.arg(k)));
-    return columns;
+    return columns << ExtFieldColumns();
 }
 
 } // namespace
@@ -79,30 +77,18 @@ void TfrmWZ_QLDSR::buildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(u"ToolBar1"_s);
-    auto button = [&](QToolButton *&b, const QString &name, const QString &caption,
-                      void (TfrmWZ_QLDSR::*handler)()) {
-        b = MakeToolButton(toolBar, name, caption);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumWidth(64);
-        if (handler)
-            connect(b, &QToolButton::clicked, this, handler);
-        toolBar->addWidget(b);
-    };
     // 增加 and 修改 are run by the window itself, never by the user.
-    button(TBtnAdd, u"TBtnAdd"_s, u"增加(&A)"_s, &TfrmWZ_QLDSR::TBtnAddClick);
-    button(TBtnEdit, u"TBtnEdit"_s, u"修改(&E)"_s, &TfrmWZ_QLDSR::TBtnEditClick);
-    button(ToolButton1, u"ToolButton1"_s, u"删除一行(&D)"_s, &TfrmWZ_QLDSR::ToolButton1Click);
-    button(TBtnSave, u"TBtnSave"_s, u"保存(&S)"_s, &TfrmWZ_QLDSR::TBtnSaveClick);
-    button(ToolButton2, u"ToolButton2"_s, u"选项(&O)"_s, &TfrmWZ_QLDSR::ToolButton2Click);
-    button(TBtnHelp, u"TBtnHelp"_s, u"帮助(&H)"_s, nullptr);
-    button(TBtnExit, u"TBtnExit"_s, u"退出(&X)"_s, &TfrmWZ_QLDSR::TBtnExitClick);
-    for (QAction *action : toolBar->actions()) {
-        auto *w = toolBar->widgetForAction(action);
-        if (w == TBtnAdd || w == TBtnEdit || w == TBtnHelp)
-            action->setVisible(false);
-    }
+    QToolBar *toolBar = MakeRequisitionToolBar(
+        this, {{u"TBtnAdd", u"增加(&A)", [this] { TBtnAddClick(); }, false},
+               {u"TBtnEdit", u"修改(&E)", [this] { TBtnEditClick(); }, false},
+               {u"ToolButton1", u"删除一行(&D)", [this] { ToolButton1Click(); }},
+               {u"TBtnSave", u"保存(&S)", [this] { TBtnSaveClick(); }},
+               {u"ToolButton2", u"选项(&O)", [this] { ToolButton2Click(); }},
+               {u"TBtnHelp", u"帮助(&H)", nullptr, false},
+               {u"TBtnExit", u"退出(&X)", [this] { TBtnExitClick(); }}});
+    TBtnAdd = toolBar->findChild<QToolButton *>(u"TBtnAdd"_s);
+    TBtnEdit = toolBar->findChild<QToolButton *>(u"TBtnEdit"_s);
+    TBtnSave = toolBar->findChild<QToolButton *>(u"TBtnSave"_s);
     layout->addWidget(toolBar);
 
     LblTitle = new QLabel(u"科 室 请 领 单"_s, this);

@@ -68,11 +68,7 @@ private:
 
     QToolButton *TBtnAdd = nullptr;
     QToolButton *TBtnEdit = nullptr;
-    QToolButton *ToolButton1 = nullptr;
     QToolButton *TBtnSave = nullptr;
-    QToolButton *ToolButton2 = nullptr;
-    QToolButton *TBtnHelp = nullptr;
-    QToolButton *TBtnExit = nullptr;
 
     QLabel *LblTitle = nullptr;
     TExpandComboBox *EcombQLCK = nullptr;

@@ -4,14 +4,14 @@
 
 #include "common/Session.h"
 #include "common/SqlSession.h"
-#include "stockin/StockInWorkflow.h"
 #include "stockout/RequisitionLine.h"
+#include "support/LedgerCheck.h"
 
 #include <QString>
 #include <QStringList>
 
 // Requisitions of the clinical department 201 (内科) to the storeroom 101, whose stock
-// is posted by confirmed stock-ins: syringes 5ml (size row 1) 2000 units in batch P001
+// comes from stock-ins posted by the stock-in posting: syringes 5ml (size row 1) 2000 units in batch P001
 // at 0.50 and gauze (size row 3) 50 units in batch P001 at 1.20. Staff 8802 (科室乙)
 // works in 201.
 class RequisitionTest : public StockInDocTest
@@ -29,20 +29,15 @@ protected:
         s.UserName = QStringLiteral("科室乙");
         s.DeptId = kDept;
         s.DeptName = QStringLiteral("内科");
-        postStock({{1, QStringLiteral("2000"), QStringLiteral("100"), QStringLiteral("50.00"),
-                    QStringLiteral("1000.00")},
-                   {3, QStringLiteral("50"), QStringLiteral("10"), QStringLiteral("12.00"),
-                    QStringLiteral("60.00")}});
+        receiveStock(his(), {kStore, 1, QStringLiteral("2000"), QStringLiteral("1000.00")});
+        receiveStock(his(), {kStore, 3, QStringLiteral("50"), QStringLiteral("60.00")});
     }
 
-    // A stock-in of the lines, confirmed and posted as the confirmation window does it.
-    void postStock(const QList<Line> &lines, qlonglong store = kStore)
+    // Requisitions move no stock, and the stock they were checked against stays right.
+    void TearDown() override
     {
-        const qlonglong doc = addDoc(QStringLiteral("01"), store);
-        for (const Line &l : lines)
-            addLine(doc, l);
-        his().commit();
-        StockInWorkflow(*m_dm).confirmStockIn(doc, store, kUser);
+        EXPECT_TRUE(LedgerHolds(check()));
+        StockInDocTest::TearDown();
     }
 
     void setQuota(qlonglong wzid, const QString &quota, qlonglong dept = kDept)

@@ -177,8 +177,8 @@ TEST_F(RequisitionStoreTest, TheDatabaseRefusesStatesOutOfTurn)
 TEST_F(RequisitionStoreTest, LoadedLinesFindTheirStockPrice)
 {
     // A second batch of syringes at another price, older batches of other storerooms.
-    postStock({{1, u"100"_s, u"100"_s, u"60.00"_s, u"60.00"_s, u"'P002'"_s}});
-    postStock({{1, u"100"_s, u"100"_s, u"40.00"_s, u"40.00"_s, u"'P003'"_s}}, 102);
+    receiveStock(his(), {kStore, 1, u"100"_s, u"60.00"_s, u"P002"_s, u"60.00"_s});
+    receiveStock(his(), {102, 1, u"100"_s, u"40.00"_s, u"P003"_s, u"40.00"_s});
     const qlonglong number = storedRequisition(u"5"_s, u"0.6"_s);
     his().exec(u"insert into WZ_QLDMX0 (KSQLDH, WZID00, WZMC00, WZGG00, WZDJ00, WZSL00)"
                " values (?, 5, '硅胶导尿管', 'F16', 8, 1)"_s,
@@ -201,7 +201,7 @@ TEST_F(RequisitionStoreTest, LoadedLinesFindTheirStockPrice)
 TEST_F(RequisitionStoreTest, StockTotalsAndLists)
 {
     // A second posting into the same batch adds up; the storeroom is not its own choice.
-    postStock({{1, u"100"_s, u"100"_s, u"50.00"_s, u"50.00"_s}});
+    receiveStock(his(), {kStore, 1, u"100"_s, u"50.00"_s});
     EXPECT_EQ(checkRows(u"select WZID00, WZMC00, GG0000, XH0000, GGXH00, CKPFJ0, KCZSL0, JLDW00,"
                         " PH0000, SFYX00 from VW_WZ_KCZS00 where KCBMBH = 101 order by WZID00"_s),
               (QStringList {u"1|一次性使用无菌注射器|5ml|带针|5ml带针|0.5000|2100|支|P001|Y"_s,
