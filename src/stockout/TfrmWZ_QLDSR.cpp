@@ -147,6 +147,9 @@ void TfrmWZ_QLDSR::buildLayout()
     IEdtWZMC->setObjectName(u"IEdtWZMC"_s);
     IEdtWZMC->setDataBaseName(u"HIS_DB"_s);
     IEdtWZMC->setDispWinWidth(650);
+    // Designed for pinyin initials from the start; the user's options replace it on opening.
+    IEdtWZMC->setInputFieldIndex(svPYM);
+    IEdtWZMC->setPPFX(pvXHPP);
     IEdtWZMC->hide();
     layout->addWidget(gridArea, 1);
 }

@@ -18,6 +18,7 @@
 #include "stockout/TfrmWZ_QLDCX.h"
 #include "stockout/TfrmWZ_QLDQR.h"
 #include "stockout/TfrmWZ_QLDSR.h"
+#include "support/KeyInput.h"
 
 #include <QApplication>
 #include <QTest>
@@ -105,32 +106,8 @@ protected:
         QApplication::processEvents();
     }
 
-    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QWidget *focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyPress(focus, Qt::Key(k), mods);
-        QApplication::processEvents();
-        QWidget *now = QApplication::focusWidget() ? QApplication::focusWidget() : focus;
-        QTest::keyRelease(now, Qt::Key(k), mods);
-        QApplication::processEvents();
-    }
-
-    void type(const QString &text)
-    {
-        for (QChar c : text) {
-            QWidget *focus = QApplication::focusWidget();
-            ASSERT_NE(focus, nullptr);
-            const char ascii = char(c.unicode());
-            QTest::keyPress(focus, ascii);
-            QApplication::processEvents();
-            QWidget *now = QApplication::focusWidget() ? QApplication::focusWidget() : focus;
-            QTest::keyRelease(now, ascii);
-            QApplication::processEvents();
-        }
-    }
-
-    void enter() { key(Qt::Key_Return); }
+    static void type(const QString &text) { deliverText(text); }
+    static void enter() { deliverKey(Qt::Key_Return); }
 
     WzDataGrid &grid() const { return *m_input->grid(); }
     RequisitionLineModel &lines() const { return *m_input->lineModel(); }
