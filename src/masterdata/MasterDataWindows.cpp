@@ -1,4 +1,6 @@
 #include "components/WindowRegistry.h"
+#include "masterdata/TfrmWZ_SMWH.h"
+#include "masterdata/TfrmWZ_WZZDFP.h"
 #include "masterdata/TfrmWZ_WZZDWH.h"
 
 using namespace Qt::StringLiterals;
@@ -7,4 +9,6 @@ using namespace Qt::StringLiterals;
 void registerMasterDataWindows(WindowRegistry &registry)
 {
     registry.registerWindow<TfrmWZ_WZZDWH>(u"TfrmWZ_WZZDWH"_s);
+    registry.registerWindow<TfrmWZ_WZZDFP>(u"TfrmWZ_WZZDFP"_s);
+    registry.registerWindow<TfrmWZ_SMWH>(u"TfrmWZ_SMWH"_s);
 }

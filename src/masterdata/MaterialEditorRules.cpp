@@ -232,7 +232,10 @@ QList<QPair<QString, QString>> lookupPickValues(const QString &field, const QStr
                                                 const QString &text)
 {
     const QString f = field.toUpper();
-    if (text.trimmed().isEmpty())
+    // The partner lookups take the edit's text as the name; the charge lookups show the
+    // national code first, which may be empty, and take the name from the row.
+    if (values.isEmpty()
+        || (text.trimmed().isEmpty() && (f == MaterialField::SCCJZW || f == MaterialField::GHDWMC)))
         return {};
     if (f == MaterialField::SCCJZW && values.size() >= 5)
         return {{MaterialField::SCCJZW, text.trimmed()}, {u"CJID00"_s, values[4].trimmed()}};

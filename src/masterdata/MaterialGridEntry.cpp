@@ -186,12 +186,15 @@ void MaterialGridEntry::openUnitList()
 
 void MaterialGridEntry::toField(int row, const QString &field)
 {
-    if (row < 0 || row >= m_rows->rowCountOf())
+    // The row of the list as the grid shows it (a filter may hide rows).
+    const int shown = m_grid->gridModel()->rowOfSourceRow(row);
+    if (row < 0 || row >= m_rows->rowCountOf() || shown < 0)
         return;
     const int position = FindGridColumn(*m_grid, field);
+    const int column = position >= 0 ? m_grid->logicalColumn(position)
+                                     : std::max(0, m_grid->currentIndex().column());
     m_grid->setFocus();
-    m_grid->setCurrentIndex(m_grid->gridModel()->index(
-        row, position >= 0 ? m_grid->logicalColumn(position) : std::max(0, m_grid->currentIndex().column())));
+    m_grid->setCurrentIndex(m_grid->gridModel()->index(shown, column));
 }
 
 void MaterialGridEntry::toFirstInputColumn(int row)
@@ -214,7 +217,8 @@ QString MaterialGridEntry::currentField() const
 
 int MaterialGridEntry::currentRow() const
 {
-    return m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
+    const QModelIndex index = m_grid->currentIndex();
+    return index.isValid() ? m_grid->gridModel()->sourceRow(index.row()) : -1;
 }
 
 void MaterialGridEntry::openCellLookup(TInputEditBDE *edit, const QString &text)

@@ -44,12 +44,14 @@ public:
 
     // Enter: the next shown column that takes input, or rowCompleted() past the last.
     void enterStep();
+    // The cursor on a field of a row of the list; nothing when the filter hides the row.
     void toField(int row, const QString &field);
     // The first shown column of the row that takes input.
     void toFirstInputColumn(int row);
     void finishEditing();
 
     QString currentField() const;
+    // The current row of the list (not of the grid, which a filter may narrow).
     int currentRow() const;
     MaterialGridDelegate *delegate() const { return m_delegate; }
     bool lookupOpen() const { return m_openLookup != nullptr; }

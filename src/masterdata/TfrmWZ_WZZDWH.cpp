@@ -167,7 +167,7 @@ void TfrmWZ_WZZDWH::buildLayout()
             rowClicked();
         // The automatic switch is set where the charge item is.
         else if (DBGridEh1->gridModel()->column(index.column()).fieldName == MaterialField::AUTOSF)
-            m_entry->toField(index.row(), MaterialField::XMMC00);
+            m_entry->toField(m_entry->currentRow(), MaterialField::XMMC00);
     });
 }
 
@@ -331,6 +331,8 @@ void TfrmWZ_WZZDWH::TBtnAddClick()
         m_combos.level2->setFocus();
         return;
     }
+    // The rows added must stay in view.
+    DBGridEh1->clearFilter();
     m_saveKind = SaveKind::Add;
     m_added = 0;
     SetMaterialEditMode(MaterialMode::Add);

@@ -1,0 +1,154 @@
+#include "masterdata/TfrmWZ_SMWH.h"
+
+#include "common/Messages.h"
+#include "common/SqlHelpers.h"
+#include "common/UnitDB.h"
+#include "components/ToolButton.h"
+#include "components/WzDataGrid.h"
+#include "masterdata/MaterialGridDelegate.h"
+#include "masterdata/MaterialRowModel.h"
+#include "masterdata/StoreroomAssignment.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTitle = u"库存物资首码维护"_s;
+
+WzGridColumn initialsColumn(const QString &field, const QString &caption)
+{
+    WzGridColumn c;
+    c.fieldName = field;
+    c.caption = caption;
+    c.width = 120;
+    return c;
+}
+
+} // namespace
+
+TfrmWZ_SMWH::TfrmWZ_SMWH(QWidget *parent) : TfrmOperateModel(parent)
+{
+    setObjectName(u"frmWZ_SMWH"_s);
+    setWindowTitle(kTitle);
+    m_rows = new MaterialRowModel(this);
+    m_rows->setReadOnlyFields({u"WZMC00"_s});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto *bar = new QFrame(this);
+    bar->setObjectName(u"ToolBar1"_s);
+    bar->setFrameShape(QFrame::StyledPanel);
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(2, 2, 2, 2);
+    auto button = [&](const QString &name, const QString &caption, void (TfrmWZ_SMWH::*handler)()) {
+        QToolButton *b = MakeToolButton(bar, name, caption);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMinimumWidth(60);
+        if (handler)
+            connect(b, &QToolButton::clicked, this, handler);
+        barLayout->addWidget(b);
+        return b;
+    };
+    button(u"TBtnRefresh"_s, u"刷新(&R)"_s, &TfrmWZ_SMWH::TBtnRefreshClick);
+    button(u"TBtnSave"_s, u"保存(&S)"_s, &TfrmWZ_SMWH::TBtnSaveClick);
+    button(u"TBtnFind"_s, u"查找(&L)"_s, &TfrmWZ_SMWH::TBtnFindClick);
+    // The list prints nothing.
+    button(u"TBtnPrint"_s, u"打印(&P)"_s, nullptr);
+    button(u"TBtnExit"_s, u"退出(&X)"_s, &TfrmWZ_SMWH::TBtnExitClick);
+    barLayout->addStretch(1);
+    layout->addWidget(bar);
+
+    auto *heading = new QLabel(kTitle, this);
+    heading->setObjectName(u"LblTitle"_s);
+    QFont f = heading->font();
+    f.setPixelSize(22);
+    f.setBold(true);
+    heading->setFont(f);
+    heading->setAlignment(Qt::AlignCenter);
+    layout->addWidget(heading);
+
+    DBGridEh1 = new WzDataGrid(this);
+    DBGridEh1->setObjectName(u"DBGridEh1"_s);
+    DBGridEh1->setSourceModel(m_rows);
+    DBGridEh1->setItemDelegate(new MaterialGridDelegate(DBGridEh1));
+    DBGridEh1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                               | QAbstractItemView::EditKeyPressed);
+    DBGridEh1->setColumns({ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 300),
+                           initialsColumn(u"PYSM00"_s, u"拼音首码"_s),
+                           initialsColumn(u"WBSM00"_s, u"五笔首码"_s)});
+    layout->addWidget(DBGridEh1, 1);
+}
+
+TfrmWZ_SMWH::~TfrmWZ_SMWH() = default;
+
+void TfrmWZ_SMWH::FormShow()
+{
+    TBtnRefreshClick();
+}
+
+bool TfrmWZ_SMWH::isSaved() const
+{
+    for (int row = 0; row < m_rows->rowCountOf(); ++row) {
+        if (m_rows->row(row).edited)
+            return false;
+    }
+    return true;
+}
+
+void TfrmWZ_SMWH::TBtnRefreshClick()
+{
+    try {
+        m_rows->load(hisDb(), initialsListStatement());
+        m_rows->setEditable(true);
+    } catch (const DbError &e) {
+        ShowErrorDialog(u"错误"_s, e);
+    }
+}
+
+void TfrmWZ_SMWH::TBtnSaveClick()
+{
+    if (auto *delegate = qobject_cast<MaterialGridDelegate *>(DBGridEh1->itemDelegate()))
+        delegate->commitPendingEdit();
+    SqlSession &db = hisDb();
+    try {
+        Transaction t(db);
+        for (int row = 0; row < m_rows->rowCountOf(); ++row) {
+            if (!m_rows->row(row).edited)
+                continue;
+            saveInitials(db, m_rows->value(row, u"WZDMID"_s), m_rows->value(row, u"PYSM00"_s),
+                         m_rows->value(row, u"WBSM00"_s));
+        }
+        t.commit();
+    } catch (const DbError &e) {
+        ShowErrorDialog(u"错误"_s, u"数据出错,可能是数据重复.*"_s, e.serverTextOrMessage());
+        DBGridEh1->setSelectedGridColumn(0);
+        DBGridEh1->setFocus();
+        return;
+    }
+    for (int row = 0; row < m_rows->rowCountOf(); ++row)
+        m_rows->setEdited(row, false);
+    ShowInfo(u"消耗品首码保存成功！"_s);
+}
+
+void TfrmWZ_SMWH::TBtnFindClick()
+{
+    DBGridEh1->filterByColumn();
+}
+
+void TfrmWZ_SMWH::TBtnExitClick()
+{
+    close();
+}
+
+bool TfrmWZ_SMWH::FormCloseQuery()
+{
+    if (auto *delegate = qobject_cast<MaterialGridDelegate *>(DBGridEh1->itemDelegate()))
+        delegate->commitPendingEdit();
+    return isSaved() || AskYesNo(u"还未保存,您真的要退出吗？"_s, u"询问"_s);
+}
