@@ -79,13 +79,13 @@ TQueryOption chargeLookup(const QString &table, bool withPrice)
 
 QList<WzGridColumn> MaterialEditorColumns(const WzParameters &params, const QString &priceFormat)
 {
-    WzGridColumn code = WithFooter(ReadOnlyColumn(u"WZDMBM"_s, u"编码"_s, 86), FooterKind::Text,
+    WzGridColumn code = WithFooter(ReadOnlyColumn(u"WZDMBM"_s, u"编码"_s, 104), FooterKind::Text,
                                    u"合   计"_s);
     QList<WzGridColumn> columns {
         check(u"ZTBZ00"_s, u"暂停|标志"_s, 36),
         code,
-        column(u"WZMC00"_s, u"物资名称"_s, 170),
-        WithFooter(column(u"WZGG00"_s, u"规格"_s, 110), FooterKind::Count),
+        column(u"WZMC00"_s, u"物资名称"_s, 200),
+        WithFooter(column(u"WZGG00"_s, u"规格"_s, 130), FooterKind::Count),
         column(u"WZXH00"_s, u"型号"_s, 70),
         column(u"BZDW00"_s, u"包装|单位"_s, 42),
         column(u"JLDW00"_s, u"计量|单位"_s, 42),

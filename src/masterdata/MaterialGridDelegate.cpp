@@ -4,6 +4,7 @@
 #include "components/GridColumn.h"
 #include "masterdata/MaterialEditorRules.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -53,6 +54,8 @@ QWidget *MaterialGridDelegate::createEditor(QWidget *parent, const QStyleOptionV
         box->addItems(m_units);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->lineEdit()->setMaxLength(MaterialFieldWidth(field));
+        // The list is wider than the narrow unit columns, so that every name shows.
+        box->view()->setMinimumWidth(box->fontMetrics().horizontalAdvance(u"计量单位"_s) + 40);
         // A unit chosen from the list goes into the cell at once, and the grid has
         // the focus again.
         connect(box, &QComboBox::activated, this, [this, box] {

@@ -222,13 +222,10 @@ void TfrmWZ_WZZDWH::SetMaterialEditMode(MaterialMode mode)
 {
     m_mode = mode;
     const bool browse = mode == MaterialMode::Browse;
-    for (QWidget *w : {static_cast<QWidget *>(TBtnAdd), static_cast<QWidget *>(TBtnModify),
-                       static_cast<QWidget *>(TBtnSelect), static_cast<QWidget *>(TBtnDelete),
-                       static_cast<QWidget *>(TBtnQY), static_cast<QWidget *>(TBtnRefresh),
-                       static_cast<QWidget *>(TBtnFind), static_cast<QWidget *>(TBtnExit),
-                       static_cast<QWidget *>(m_combos.level1),
-                       static_cast<QWidget *>(m_combos.level2),
-                       static_cast<QWidget *>(m_combos.level3)})
+    const QList<QWidget *> browseOnly {TBtnAdd,   TBtnModify,      TBtnSelect,      TBtnDelete,
+                                       TBtnQY,    TBtnRefresh,     TBtnFind,        TBtnExit,
+                                       CmbSFYX,   m_combos.level1, m_combos.level2, m_combos.level3};
+    for (QWidget *w : browseOnly)
         w->setEnabled(browse);
     TBtnCancel->setEnabled(!browse);
     TBtnSave->setEnabled(!browse && batchStyle());

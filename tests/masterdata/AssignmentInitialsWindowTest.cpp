@@ -92,7 +92,9 @@ TEST_F(AssignmentWindowTest, AssigningAndTakingBackProducts)
     EXPECT_EQ(scripted().count(Kind::Question), 0);
 }
 
-TEST_F(MasterDataWindowTest, InitialsAreEditedAndSaved)
+using InitialsWindowTest = MasterDataWindowTest;
+
+TEST_F(InitialsWindowTest, InitialsAreEditedAndSaved)
 {
     auto &w = open<TfrmWZ_SMWH>(u"frmWZ_SMWH"_s);
     EXPECT_EQ(w.windowTitle(), u"库存物资首码维护"_s);
