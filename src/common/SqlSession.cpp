@@ -11,6 +11,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kSavepoint = u"wz_stmt"_s;
+const QString kRecoverable = u"wz_recoverable"_s;
 
 QString errorText(const QSqlError &error)
 {
@@ -157,6 +158,32 @@ QVariant SqlSession::scalar(const QString &sql, const QVariantList &params)
     if (!q.next())
         return {};
     return q.value(0);
+}
+
+void SqlSession::recoverable(const std::function<void()> &work)
+{
+    if (!isOpen())
+        throw DbError(u"数据库连接未打开"_s);
+    if (m_mode == Mode::NoAutoCommit)
+        begin();
+    if (!m_inTransaction) {
+        work();
+        return;
+    }
+    runRaw(u"SAVEPOINT "_s + kRecoverable, {});
+    try {
+        work();
+    } catch (const DbError &) {
+        try {
+            runRaw(u"ROLLBACK TO SAVEPOINT "_s + kRecoverable, {});
+            runRaw(u"RELEASE SAVEPOINT "_s + kRecoverable, {});
+        } catch (const DbError &) {
+            // The session itself is gone; nothing of the transaction is left.
+            m_inTransaction = false;
+        }
+        throw;
+    }
+    runRaw(u"RELEASE SAVEPOINT "_s + kRecoverable, {});
 }
 
 QString SqlSession::transactionControlWord(const QString &sql)

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 // Where a connection goes: PostgreSQL reached by host (or socket folder), port and
 // database name, with a role and its password.
 struct ConnectionParams
@@ -66,6 +68,13 @@ public:
     QSqlQuery select(const QString &sql, const QVariantList &params = {});
     // The first column of the first row of a read, or an invalid QVariant for no row.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
+
+    // Runs work (statements of this session) under a savepoint of its own inside the
+    // transaction, which it opens when none is open: when work throws DbError, what it
+    // did is undone, the error is thrown on and the transaction goes on as before. For
+    // the few steps a caller lets fail without giving up the whole transaction; every
+    // other statement of a transaction counts for all of it.
+    void recoverable(const std::function<void()> &work);
 
     // Returns "commit", "rollback" or an empty text for a statement text.
     static QString transactionControlWord(const QString &sql);

@@ -53,6 +53,24 @@ TEST_F(SqlSessionTest, FailingStatementLeavesTransactionUsable)
     EXPECT_EQ(checkCount(u"t_demo"_s), 2);
 }
 
+// A step the caller lets fail: everything it did goes, the work before and after it
+// stays and is committed together.
+TEST_F(SqlSessionTest, RecoverableStepUndoesOnlyItself)
+{
+    Transaction tx(his());
+    his().exec(u"insert into t_demo (id) values (1)"_s);
+    EXPECT_THROW(his().recoverable([&] {
+        his().exec(u"insert into t_demo (id) values (2)"_s);
+        his().exec(u"insert into t_demo (id) values (1)"_s); // duplicate
+    }),
+                 DbError);
+    his().recoverable([&] { his().exec(u"insert into t_demo (id) values (3)"_s); });
+    his().exec(u"insert into t_demo (id) values (4)"_s);
+    tx.commit();
+    EXPECT_EQ(checkValue(u"select string_agg(id::text, ',' order by id) from t_demo"_s),
+              u"1,3,4"_s);
+}
+
 TEST_F(SqlSessionTest, ScopedTransactionRollsBackUnlessCommitted)
 {
     {
