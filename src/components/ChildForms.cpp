@@ -1,6 +1,10 @@
 #include "components/ChildForms.h"
 
 #include "common/Messages.h"
+#include "components/UnitRootModel.h"
+
+#include <QApplication>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +29,21 @@ void OpenChildForm(const QString &formName)
         opener()(formName);
     else
         ShowError(NotRegisteredMessage(formName));
+}
+
+void CloseChildForms(const QString &formName)
+{
+    QList<QPointer<TfrmRootModel>> windows;
+    for (QWidget *w : QApplication::allWidgets()) {
+        auto *form = qobject_cast<TfrmRootModel *>(w);
+        if (form && form->isVisible()
+            && form->objectName().compare(formName, Qt::CaseInsensitive) == 0)
+            windows << form;
+    }
+    for (const QPointer<TfrmRootModel> &form : windows) {
+        if (form)
+            form->close();
+    }
 }
 
 ChildFormOpener setChildFormOpener(ChildFormOpener o)

@@ -10,6 +10,10 @@
 // to hand over to another window; the main window installs the opener.
 void OpenChildForm(const QString &formName);
 
+// Closes every open business window of that form name (letter case ignored), as the
+// user would: a window may ask before it closes, and stays open when told so.
+void CloseChildForms(const QString &formName);
+
 // The message for a name that no registered window answers to.
 QString NotRegisteredMessage(const QString &formName);
 

@@ -1,4 +1,6 @@
 #include "components/WindowRegistry.h"
+#include "stockin/TfrmWZ_CGJHHB.h"
+#include "stockin/TfrmWZ_CGJHSR.h"
 #include "stockin/TfrmWZ_WZRK.h"
 #include "stockin/TfrmWZ_WZRKCX.h"
 #include "stockin/TfrmWZ_WZRKMX.h"
@@ -15,4 +17,6 @@ void registerStockInWindows(WindowRegistry &registry)
     registry.registerWindow<TfrmWZ_WZRKSH>(u"TfrmWZ_WZRKSH"_s);
     registry.registerWindow<TfrmWZ_WZRKCX>(u"TfrmWZ_WZRKCX"_s);
     registry.registerWindow<TfrmWZ_WZRKMX>(u"TfrmWZ_WZRKMX"_s);
+    registry.registerWindow<TfrmWZ_CGJHSR>(u"TfrmWZ_CGJHSR"_s);
+    registry.registerWindow<TfrmWZ_CGJHHB>(u"TfrmWZ_CGJHHB"_s);
 }

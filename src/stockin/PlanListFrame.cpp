@@ -1,0 +1,356 @@
+#include "stockin/PlanListFrame.h"
+
+#include "common/DbError.h"
+#include "common/Messages.h"
+#include "common/UnitDB.h"
+#include "common/WzParams.h"
+#include "components/GridLayouts.h"
+#include "components/GridRoutines.h"
+#include "components/TDBgridEhAgent.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
+#include "stockin/PlanLineModel.h"
+#include "stockin/PlanStore.h"
+#include "stockin/StockInFlowWidgets.h"
+
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+// ---- the plan list -------------------------------------------------------------------
+
+PlanListModel::PlanListModel(QObject *parent) : QSqlQueryModel(parent)
+{
+    QSqlQueryModel::clear(); // until it runs, a query model offers rows to fetch for ever
+}
+
+void PlanListModel::read(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery rows = hisDb().select(sql, params);
+    m_methods.clear();
+    setQuery(std::move(rows));
+    while (canFetchMore())
+        fetchMore();
+}
+
+void PlanListModel::clear()
+{
+    m_methods.clear();
+    QSqlQueryModel::clear();
+}
+
+QString PlanListModel::text(int row, const QString &field) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    const QVariant v = record(row).value(field);
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+QString PlanListModel::planNo(int row) const
+{
+    return text(row, u"CGJHDH"_s);
+}
+
+int PlanListModel::rowOfPlan(const QString &planNo) const
+{
+    for (int r = 0; r < rowCount(); ++r) {
+        if (this->planNo(r) == planNo.trimmed())
+            return r;
+    }
+    return -1;
+}
+
+void PlanListModel::setMethodEditable(bool on)
+{
+    m_methodEditable = on;
+}
+
+void PlanListModel::setMethod(int row, const QString &name, const QString &id)
+{
+    const QString plan = planNo(row);
+    if (plan.isEmpty())
+        return;
+    m_methods.insert(plan, {name, id});
+    const int nameColumn = record().indexOf(u"CGFSMC"_s);
+    const int idColumn = record().indexOf(u"CGFS00"_s);
+    for (int column : {nameColumn, idColumn}) {
+        if (column >= 0)
+            Q_EMIT dataChanged(index(row, column), index(row, column));
+    }
+}
+
+QList<QPair<QString, QString>> PlanListModel::methods() const
+{
+    QList<QPair<QString, QString>> result;
+    for (int r = 0; r < rowCount(); ++r) {
+        const QString plan = planNo(r);
+        const auto edited = m_methods.constFind(plan);
+        result << qMakePair(plan, edited != m_methods.cend() ? edited->id : text(r, u"CGFS00"_s));
+    }
+    return result;
+}
+
+QVariant PlanListModel::data(const QModelIndex &index, int role) const
+{
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && index.isValid()
+        && !m_methods.isEmpty()) {
+        const QString field = record().fieldName(index.column());
+        if (field.compare(u"CGFSMC"_s, Qt::CaseInsensitive) == 0
+            || field.compare(u"CGFS00"_s, Qt::CaseInsensitive) == 0) {
+            const auto edited = m_methods.constFind(planNo(index.row()));
+            if (edited != m_methods.cend())
+                return field.compare(u"CGFSMC"_s, Qt::CaseInsensitive) == 0 ? edited->name
+                                                                           : edited->id;
+        }
+    }
+    return QSqlQueryModel::data(index, role);
+}
+
+bool PlanListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    // The name is typed only through the purchase-method lookup, which sets the id too.
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const auto edited = m_methods.constFind(planNo(index.row()));
+    setMethod(index.row(), value.toString(),
+              edited != m_methods.cend() ? edited->id : text(index.row(), u"CGFS00"_s));
+    return true;
+}
+
+Qt::ItemFlags PlanListModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QSqlQueryModel::flags(index);
+    if (m_methodEditable && index.isValid()
+        && record().fieldName(index.column()).compare(u"CGFSMC"_s, Qt::CaseInsensitive) == 0)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+// ---- the frame -----------------------------------------------------------------------
+
+PlanListFrame::PlanListFrame(const QString &formName, const QString &caption, QWidget *parent)
+    : TfrmQueryModel(parent)
+{
+    setObjectName(formName);
+    setWindowTitle(caption);
+    setStartMaximized(true);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(u"ToolBar1"_s);
+    m_plans = new PlanListModel(this);
+    m_lines = new PlanLineModel(this);
+}
+
+QToolButton *PlanListFrame::addButton(const QString &name, const QString &caption,
+                                      const std::function<void()> &handler)
+{
+    QToolButton *button = MakeToolButton(m_toolBar, name, caption);
+    if (handler)
+        connect(button, &QToolButton::clicked, this, handler);
+    m_toolBar->addWidget(button);
+    return button;
+}
+
+void PlanListFrame::buildFrame(const QList<WzGridColumn> &planColumns,
+                               const QList<WzGridColumn> &lineColumns, QWidget *header)
+{
+    DBGridEh2 = new WzDataGrid(this);
+    DBGridEh2->setObjectName(u"DBGridEh2"_s);
+    DBGridEh2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGridEh2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh2->setColumns(planColumns);
+    DBGridEh2->setSourceModel(m_plans);
+    DBGridEh2->setMinimumHeight(120);
+
+    DBGridEh1 = new WzDataGrid(this);
+    DBGridEh1->setObjectName(u"DBGridEh1"_s);
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->setColumns(lineColumns);
+    DBGridEh1->setSourceModel(m_lines);
+    DBGridEh1->setFooterVisible(true);
+    m_chooserGrid = DBGridEh1;
+
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setObjectName(u"Splitter1"_s);
+    m_splitter->addWidget(DBGridEh2);
+    m_splitter->addWidget(DBGridEh1);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 2);
+
+    connect(DBGridEh2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showCurrentLines(); });
+    AddListNavigator(m_toolBar, DBGridEh2, [this](int row) {
+        DBGridEh2->setCurrentIndex(
+            DBGridEh2->gridModel()->index(row, std::max(0, DBGridEh2->currentIndex().column())));
+    });
+    DBGridEh2->viewport()->installEventFilter(this);
+    DBGridEh1->viewport()->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    if (header)
+        layout->addWidget(header);
+    layout->addWidget(m_splitter, 1);
+    DBGridEh1->agent()->AgentCreate();
+}
+
+void PlanListFrame::FormShow()
+{
+    const WzParameters &params = wzParams();
+    const bool combined = params.WZ_YYGXH.trimmed() == u"9"_s;
+    ShowGridField(*DBGridEh1, u"WZGG00"_s, !combined);
+    ShowGridField(*DBGridEh1, u"WZXH00"_s, !combined);
+    ShowGridField(*DBGridEh1, u"GGXH00"_s, combined);
+    ApplyExtFieldColumns(*DBGridEh1, params);
+    LoadGridLayout(QString::fromUtf16(kGridLayoutSystem), this);
+    TBtnRefreshClick();
+}
+
+void PlanListFrame::TBtnRefreshClick()
+{
+    DBGridEh1->setFocus();
+    const QString before = currentPlanNo();
+    try {
+        const ListQuery query = listQuery();
+        m_plans->read(query.sql, query.params);
+    } catch (const DbError &e) {
+        ShowErrorDialog(u"错误"_s, e);
+    }
+    selectPlanRow(before);
+    showCurrentLines();
+    DBGridEh2->clearFilter();
+}
+
+void PlanListFrame::makePlanCurrent(const QString &planNo)
+{
+    selectPlanRow(planNo);
+    showCurrentLines();
+}
+
+void PlanListFrame::selectPlanRow(const QString &planNo)
+{
+    const int rows = DBGridEh2->gridModel()->rowCount();
+    if (rows == 0)
+        return;
+    const int source = m_plans->rowOfPlan(planNo);
+    int row = source >= 0 ? DBGridEh2->gridModel()->rowOfSourceRow(source) : -1;
+    if (row < 0)
+        row = 0;
+    const QSignalBlocker block(DBGridEh2->selectionModel());
+    DBGridEh2->setCurrentIndex(
+        DBGridEh2->gridModel()->index(row, std::max(0, DBGridEh2->currentIndex().column())));
+}
+
+void PlanListFrame::showCurrentLines()
+{
+    const QString plan = currentPlanNo();
+    try {
+        m_lines->setLines(plan.isEmpty() ? std::vector<PlanLine> {} : LoadPlanLines(hisDb(), plan));
+    } catch (const DbError &e) {
+        m_lines->clear();
+        ShowErrorDialog(u"错误"_s, e);
+    }
+}
+
+QString PlanListFrame::currentPlanNo() const
+{
+    const QModelIndex current = DBGridEh2->currentIndex();
+    if (!current.isValid())
+        return {};
+    return m_plans->planNo(DBGridEh2->gridModel()->sourceRow(current.row()));
+}
+
+QStringList PlanListFrame::markedPlanNos() const
+{
+    QStringList plans;
+    for (int row : SelectedGridRows(*DBGridEh2))
+        plans << m_plans->planNo(DBGridEh2->gridModel()->sourceRow(row));
+    if (plans.isEmpty() && !currentPlanNo().isEmpty())
+        plans << currentPlanNo();
+    return plans;
+}
+
+int PlanListFrame::markedCount() const
+{
+    return int(SelectedGridRows(*DBGridEh2).size());
+}
+
+void PlanListFrame::TBtnOptionClick()
+{
+    m_chooserGrid->chooseColumns(objectName());
+}
+
+void PlanListFrame::TBtnExitClick()
+{
+    close();
+}
+
+bool PlanListFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && m_chooserFollowsClicks) {
+        if (watched == DBGridEh2->viewport())
+            m_chooserGrid = DBGridEh2;
+        else if (watched == DBGridEh1->viewport())
+            m_chooserGrid = DBGridEh1;
+    }
+    return TfrmQueryModel::eventFilter(watched, event);
+}
+
+void PlanListFrame::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
+{
+    TfrmQueryModel::FormKeyDown(sender, key, shift);
+    if (!shift.testFlag(Qt::AltModifier))
+        return;
+    if (key == Qt::Key_1) {
+        DBGridEh2->setFocus();
+        key = 0;
+    } else if (key == Qt::Key_2) {
+        DBGridEh1->setFocus();
+        key = 0;
+    }
+}
+
+// ---- columns -------------------------------------------------------------------------
+
+QList<WzGridColumn> PlanConfirmListColumns()
+{
+    return {ReadOnlyColumn(u"JHKSMC"_s, u"计划科室"_s, 100),
+            ReadOnlyColumn(u"JHLBMC"_s, u"计划类别"_s, 80),
+            YmdColumn(u"CGJHRQ"_s, u"计划日期"_s, 90),
+            ReadOnlyColumn(u"JHRXM0"_s, u"操作员"_s, 80),
+            ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 200),
+            HiddenColumn(ReadOnlyColumn(u"GHDWMC"_s, u"供货单位"_s, 200))};
+}
+
+QList<WzGridColumn> PlanConfirmLineColumns()
+{
+    QList<WzGridColumn> columns {
+        WithFooter(ReadOnlyColumn(u"WZLBMC"_s, u"类别"_s, 80), FooterKind::Text, u"合   计"_s),
+        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 150), FooterKind::Count),
+        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 140),
+        ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 90),
+        ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 70),
+        ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 40),
+        NumberColumn(u"JHSL00"_s, u"计划数量"_s, 70),
+        ReadOnlyColumn(u"GYSMC0"_s, u"供货单位"_s, 180),
+        NumberColumn(u"KCZSL0"_s, u"库存数"_s, 60),
+        ReadOnlyColumn(u"SCCJZW"_s, u"生产厂家"_s, 180),
+        ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 150),
+    };
+    for (int i = 1; i <= 4; ++i)
+        columns << HiddenColumn(ReadOnlyColumn(u"XZZD0%1"_s.arg(i), u"XZZD0%1"_s.arg(i)));
+    columns << NumberColumn(u"CGDJ00"_s, u"单价"_s, 70)
+            << NumberColumn(u"JHCGJE"_s, u"金额"_s, 90);
+    return columns;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class WzDataGrid;
+
+// The prints of the plan windows. The printing routines themselves belong to the
+// printing library; until it provides them these entry points do nothing, and the
+// windows already call them where a plan is printed.
+
+// The plan as the hand-drawn plan note, with or without its title.
+void PrintPurchasePlanNote(const QString &planNo, bool withTitle);
+// The plan through the print template of entry 0 of CustomFormatFlags; previewFlag "0"
+// previews, any other value prints at once.
+void PrintPurchasePlanByTemplate(const QString &planNo, const QString &previewFlag);
+// The route the plan windows take: the note when entry 0 of CustomFormatFlags is "N",
+// otherwise the template.
+void PrintPurchasePlan(const QString &planNo, const QString &previewFlag);
+// A grid printed with its title, subtitle and footer (the plan query's 特殊打印).
+void PrintPlanGrid(WzDataGrid &grid, const QString &title, const QString &subtitle,
+                   const QString &footer);
