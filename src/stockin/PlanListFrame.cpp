@@ -13,6 +13,7 @@
 #include "stockin/PlanStore.h"
 #include "stockin/StockInFlowWidgets.h"
 
+#include <QAction>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QSplitter>
@@ -156,6 +157,15 @@ QToolButton *PlanListFrame::addButton(const QString &name, const QString &captio
         connect(button, &QToolButton::clicked, this, handler);
     m_toolBar->addWidget(button);
     return button;
+}
+
+void PlanListFrame::setButtonVisible(QToolButton *button, bool visible)
+{
+    // A widget on a tool bar shows and hides through its action.
+    for (QAction *action : m_toolBar->actions()) {
+        if (m_toolBar->widgetForAction(action) == button)
+            action->setVisible(visible);
+    }
 }
 
 void PlanListFrame::buildFrame(const QList<WzGridColumn> &planColumns,
@@ -336,7 +346,7 @@ QList<WzGridColumn> PlanConfirmListColumns()
 QList<WzGridColumn> PlanConfirmLineColumns()
 {
     QList<WzGridColumn> columns {
-        WithFooter(ReadOnlyColumn(u"WZLBMC"_s, u"类别"_s, 80), FooterKind::Text, u"合   计"_s),
+        WithFooter(ReadOnlyColumn(u"WZLBMC"_s, u"类别"_s, 110), FooterKind::Text, u"合   计"_s),
         WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 150), FooterKind::Count),
         ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 140),
         ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 90),

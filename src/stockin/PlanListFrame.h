@@ -98,6 +98,8 @@ protected:
     // Adds a button to the tool bar, in order; the window keeps the pointer it returns.
     QToolButton *addButton(const QString &name, const QString &caption,
                            const std::function<void()> &handler);
+    // Shows or hides a button of the tool bar.
+    void setButtonVisible(QToolButton *button, bool visible);
     // Lays the frame out once the buttons are in: the header (may be null) over the grids.
     void buildFrame(const QList<WzGridColumn> &planColumns, const QList<WzGridColumn> &lineColumns,
                     QWidget *header = nullptr);

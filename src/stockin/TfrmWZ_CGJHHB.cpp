@@ -32,7 +32,7 @@ TfrmWZ_CGJHHB::TfrmWZ_CGJHHB(QWidget *parent)
     addButton(u"TBtnModify"_s, u"修改(&E)"_s, [this] { TBtnModifyClick(); });
     addButton(u"TBtnDelete"_s, u"删除(&D)"_s, [this] { TBtnDeleteClick(); });
     addButton(u"TBtnOption"_s, u"选项(&O)"_s, [this] { TBtnOptionClick(); });
-    addButton(u"TBtnPrint"_s, u"打印(&P)"_s, {})->hide();
+    setButtonVisible(addButton(u"TBtnPrint"_s, u"打印(&P)"_s, {}), false);
     addButton(u"TBtnExit"_s, u"退出(&X)"_s, [this] { TBtnExitClick(); });
     addButton(u"TBtnHelp"_s, u"帮助(&H)"_s, {});
     buildFrame(PlanConfirmListColumns(), PlanConfirmLineColumns());

@@ -409,6 +409,8 @@ void TfrmWZ_CGJHSR::SetPlanEditState(PlanEditState state)
     } else if (state == PlanEditState::Modify) {
         handOff().CgjhEditMode = kModify;
         ShowStatusText(u"修改"_s);
+    } else {
+        ShowStatusText(u"浏览"_s);
     }
 }
 
