@@ -4,6 +4,7 @@
 #include "app/TfrmChangePasswd.h"
 #include "app/TfrmLock.h"
 #include "app/TfrmLogin.h"
+#include "app/TfrmOptions.h"
 #include "app/unitMAIN.h"
 #include "common/SharedModule.h"
 #include "common/widgets/HisPublicWidgets.h"
@@ -31,6 +32,9 @@ MainWindowHooks defaultMainWindowHooks()
     };
     hooks.lockScreen = [] {
         ShowLockScreen();
+    };
+    hooks.showOptions = [] {
+        ShowOptions();
     };
     return hooks;
 }

@@ -1,5 +1,7 @@
 #include "common/UserOptions.h"
 
+#include "common/UnitDB.h"
+
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -79,6 +81,36 @@ QString UserOptions::searchFieldCaption(int field)
 {
     return field >= 0 && field < int(searchFields().size()) ? searchFields()[std::size_t(field)]
                                                             : QString();
+}
+
+QList<UserOptionRow> userOptionRows(const UserOptions &o, const QString &rowCountText)
+{
+    const auto yn = [](bool on) { return on ? u"Y"_s : u"N"_s; };
+    return {
+        {u"WZ_HZSRM"_s, o.WZ_HZSRM, u"汉字输入法"_s},
+        {u"WZ_FZSRM_CXFS"_s, UserOptions::searchFieldCaption(o.WZ_FZSRM_CXFS),
+         u"辅助输入法--查询方式"_s},
+        {u"WZ_FZSRM_PPFX"_s, UserOptions::matchModeCaption(o.WZ_FZSRM_PPFX),
+         u"辅助输入法--匹配方向"_s},
+        {u"WZ_FZSRM_FHJLS"_s, rowCountText, u"辅助输入法--返回记录数"_s},
+        {u"WZ_DJYS"_s, yn(o.WZ_DJYS), u"单据是否显示颜色"_s},
+        {u"WZ_SFTSQR"_s, yn(o.WZ_SFTSQR), u"单据保存是否提示确认"_s},
+        {u"WZ_SFTSSH"_s, yn(o.WZ_SFTSSH), u"单据确认是否提示审核"_s},
+        {u"WZ_DLHXXQLD"_s, yn(o.WZ_DLHXXQLD), u"登陆后是否显示请领单信息"_s},
+        {u"WZ_DJQRSFZJDY"_s, yn(o.WZ_DJQRSFZJDY), u"单据确认是否直接打印"_s},
+    };
+}
+
+void SaveUserOptionRows(qint64 userId, const QList<UserOptionRow> &rows)
+{
+    SqlSession &db = hisDb();
+    Transaction tx(db);
+    for (const UserOptionRow &row : rows) {
+        db.exec(u"delete from XT_YHCS00 where YGBH00 = ? and NAME00 = ?"_s, {userId, row.name});
+        db.exec(u"insert into XT_YHCS00 (YGBH00, NAME00, VALUE0, BZ0000) values (?, ?, ?, ?)"_s,
+                {userId, row.name, row.value, row.note});
+    }
+    tx.commit();
 }
 
 UserOptions &userOptions()

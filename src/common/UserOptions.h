@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The logged-in user's own options, rows of XT_YHCS00 (YGBH00, NAME00, VALUE0),
@@ -28,6 +29,22 @@ struct UserOptions
     static QString matchModeCaption(int mode);
     static QString searchFieldCaption(int field);
 };
+
+// One stored option as the options window writes it: name, value and what it is.
+struct UserOptionRow
+{
+    QString name;
+    QString value;
+    QString note;
+};
+
+// The nine rows of the options window, in the order they are written; the row count
+// is stored as typed (rowCountText).
+QList<UserOptionRow> userOptionRows(const UserOptions &options, const QString &rowCountText);
+
+// Replaces the user's rows of these options (delete, then insert) and commits, all in
+// one transaction of its own. Throws DbError; nothing is changed then.
+void SaveUserOptionRows(qint64 userId, const QList<UserOptionRow> &rows);
 
 UserOptions &userOptions();
 void resetUserOptions();

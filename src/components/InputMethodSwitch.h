@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class QWidget;
 
 // Switching the workstation's input method for name searches. The original clients
@@ -12,6 +14,10 @@ class InputMethodSwitch
 public:
     virtual ~InputMethodSwitch() = default;
     virtual bool hasInputMethods() const { return false; }
+    // The input methods of this workstation by name, as the options window offers
+    // them: the input method frameworks the desktop session names (QT_IM_MODULE,
+    // GTK_IM_MODULE, XMODIFIERS "@im=").
+    virtual QStringList inputMethodNames() const;
     // Whether the current keyboard layout is an input method.
     virtual bool inputMethodActive() const { return false; }
     virtual void activateFirstInputMethod() {}
