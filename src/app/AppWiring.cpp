@@ -1,10 +1,13 @@
 #include "app/AppWiring.h"
 
 #include "app/TFrmConfirmpasswd.h"
+#include "app/TFrmZSKYCXKQH.h"
+#include "app/TfrmAbout.h"
 #include "app/TfrmChangePasswd.h"
 #include "app/TfrmLock.h"
 #include "app/TfrmLogin.h"
 #include "app/TfrmOptions.h"
+#include "app/TfrmSetSkin.h"
 #include "app/unitMAIN.h"
 #include "common/SharedModule.h"
 #include "common/widgets/HisPublicWidgets.h"
@@ -35,6 +38,15 @@ MainWindowHooks defaultMainWindowHooks()
     };
     hooks.showOptions = [] {
         ShowOptions();
+    };
+    hooks.showAbout = [] {
+        ShowAbout();
+    };
+    hooks.showSkinSetup = [] {
+        ShowSkinSetup();
+    };
+    hooks.showDbSwitch = [] {
+        ShowDbSwitch();
     };
     return hooks;
 }

@@ -5,6 +5,7 @@
 #include "common/LoginIni.h"
 #include "common/Messages.h"
 #include "common/Presenter.h"
+#include "common/ProgramLauncher.h"
 #include "common/Session.h"
 #include "common/UnitDB.h"
 
@@ -122,5 +123,9 @@ int RunApplication(StartupHooks &hooks)
         QCoreApplication::exit(1);
         return 1;
     }
+    // A switch of database starts the program again once this copy has let go of the
+    // single-instance lock.
+    lock.reset();
+    RunRequestedRestart();
     return exitCode;
 }

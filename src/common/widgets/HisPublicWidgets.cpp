@@ -24,24 +24,35 @@ void SetCustomPaperSize(int width, int length)
                   QPageSize::ExactMatch));
 }
 
-void ApplyUserSkin()
+QString StoredUserSkin()
 {
-    QString name;
     try {
         const QVariant v = hisDb().scalar(
             u"select VALUE0 from XT_YHCS00 where YGBH00 = ? and NAME00 = 'SYSTEMSKIN'"_s,
             {session().UserId});
-        name = v.toString().trimmed();
+        const QString name = v.toString().trimmed();
+        return name.isEmpty() ? u"无"_s : name;
     } catch (const DbError &) {
-        name.clear();
+        return u"无"_s;
     }
+}
+
+bool ApplySkin(const QString &skinName)
+{
+    QString name = skinName.trimmed();
     // The name comes from the database: only a plain file name in the skins folder.
     if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
         name = u"无"_s;
     QFile file(session().ProgramDir + u"skins/"_s + name);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+    if (name == u"无"_s || !file.exists() || !file.open(QIODevice::ReadOnly)) {
         qApp->setStyleSheet({});
-        return;
+        return false;
     }
     qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
+    return true;
+}
+
+void ApplyUserSkin()
+{
+    ApplySkin(StoredUserSkin());
 }
