@@ -1,6 +1,10 @@
 #include "components/ToolButton.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QToolButton>
+
+using namespace Qt::StringLiterals;
 
 QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &caption)
 {
@@ -9,5 +13,28 @@ QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString 
     button->setText(caption);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setAutoRaise(true);
+    return button;
+}
+
+QFrame *MakeToolBarFrame(QWidget *parent)
+{
+    auto *bar = new QFrame(parent);
+    bar->setObjectName(u"ToolBar1"_s);
+    bar->setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(1);
+    layout->addStretch(1);
+    return bar;
+}
+
+QToolButton *AddToolBarButton(QFrame *bar, const QString &name, const QString &caption)
+{
+    QToolButton *button = MakeToolButton(bar, name, caption);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setMinimumWidth(60);
+    auto *layout = static_cast<QHBoxLayout *>(bar->layout());
+    // Before the stretch that keeps the buttons on the left.
+    layout->insertWidget(layout->count() - 1, button);
     return button;
 }

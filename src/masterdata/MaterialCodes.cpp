@@ -110,7 +110,7 @@ QString claimMaterialCode(SqlSession &db, const QString &code)
     if (!taken(candidate))
         return candidate;
     // Someone else stored the code since it was given: the next one after the greatest
-    // code of the same category part and length.
+    // code of the same category prefix and length.
     quint64 value = 0;
     if (!codeNumber(candidate, &value))
         throw DbError(u"库存物资编码["_s + candidate + u"]已被使用！"_s);

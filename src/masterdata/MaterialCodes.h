@@ -5,7 +5,7 @@
 
 class SqlSession;
 
-// Material codes (BM_WZDM00.WZDMBM): the category part, then a 5-digit serial. A new
+// Material codes (BM_WZDM00.WZDMBM): the category prefix, then a 5-digit serial. A new
 // code is the greatest code of the category's pattern read as a number and increased;
 // without one it is the pattern followed by "00001".
 
@@ -53,5 +53,5 @@ MaterialCodeResult GenImportCode(SqlSession &db, const QString &level2Code,
 // transaction: it takes the dictionary's code lock (held until the transaction ends,
 // so two workstations adding at once go one after the other) and, when another
 // workstation stored the code meanwhile, moves on past the greatest code of the same
-// category part. Returns the code to insert. Throws DbError.
+// category prefix. Returns the code to insert. Throws DbError.
 QString claimMaterialCode(SqlSession &db, const QString &code);

@@ -41,19 +41,11 @@ TfrmWZ_SMWH::TfrmWZ_SMWH(QWidget *parent) : TfrmOperateModel(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    auto *bar = new QFrame(this);
-    bar->setObjectName(u"ToolBar1"_s);
-    bar->setFrameShape(QFrame::StyledPanel);
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(2, 2, 2, 2);
+    QFrame *bar = MakeToolBarFrame(this);
     auto button = [&](const QString &name, const QString &caption, void (TfrmWZ_SMWH::*handler)()) {
-        QToolButton *b = MakeToolButton(bar, name, caption);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumWidth(60);
+        QToolButton *b = AddToolBarButton(bar, name, caption);
         if (handler)
             connect(b, &QToolButton::clicked, this, handler);
-        barLayout->addWidget(b);
-        return b;
     };
     button(u"TBtnRefresh"_s, u"刷新(&R)"_s, &TfrmWZ_SMWH::TBtnRefreshClick);
     button(u"TBtnSave"_s, u"保存(&S)"_s, &TfrmWZ_SMWH::TBtnSaveClick);
@@ -61,7 +53,6 @@ TfrmWZ_SMWH::TfrmWZ_SMWH(QWidget *parent) : TfrmOperateModel(parent)
     // The list prints nothing.
     button(u"TBtnPrint"_s, u"打印(&P)"_s, nullptr);
     button(u"TBtnExit"_s, u"退出(&X)"_s, &TfrmWZ_SMWH::TBtnExitClick);
-    barLayout->addStretch(1);
     layout->addWidget(bar);
 
     auto *heading = new QLabel(kTitle, this);

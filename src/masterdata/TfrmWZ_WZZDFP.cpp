@@ -57,24 +57,15 @@ TfrmWZ_WZZDFP::TfrmWZ_WZZDFP(QWidget *parent) : TfrmOperateModel(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    auto *bar = new QFrame(this);
-    bar->setObjectName(u"ToolBar1"_s);
-    bar->setFrameShape(QFrame::StyledPanel);
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(2, 2, 2, 2);
+    QFrame *bar = MakeToolBarFrame(this);
     auto button = [&](const QString &name, const QString &caption, void (TfrmWZ_WZZDFP::*handler)()) {
-        QToolButton *b = MakeToolButton(bar, name, caption);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumWidth(60);
-        connect(b, &QToolButton::clicked, this, handler);
-        barLayout->addWidget(b);
+        connect(AddToolBarButton(bar, name, caption), &QToolButton::clicked, this, handler);
     };
     button(u"TBtnAdd"_s, u"添加(&A)"_s, &TfrmWZ_WZZDFP::TBtnAddClick);
     button(u"TBtnRemove"_s, u"移出(&D)"_s, &TfrmWZ_WZZDFP::TBtnRemoveClick);
     button(u"TBtnFind"_s, u"查找(&L)"_s, &TfrmWZ_WZZDFP::TBtnFindClick);
     button(u"TBtnRefresh"_s, u"刷新(&R)"_s, &TfrmWZ_WZZDFP::TBtnRefreshClick);
     button(u"TBtnExit"_s, u"退出(&X)"_s, &TfrmWZ_WZZDFP::TBtnExitClick);
-    barLayout->addStretch(1);
     layout->addWidget(bar);
 
     auto *filter = new QWidget(this);

@@ -70,20 +70,12 @@ void TfrmWZ_WZZDWH::buildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    auto *bar = new QFrame(this);
-    bar->setObjectName(u"ToolBar1"_s);
-    bar->setFrameShape(QFrame::StyledPanel);
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(2, 2, 2, 2);
-    barLayout->setSpacing(1);
+    QFrame *bar = MakeToolBarFrame(this);
     auto button = [&](QToolButton *&b, const QString &name, const QString &caption,
                       void (TfrmWZ_WZZDWH::*handler)()) {
-        b = MakeToolButton(bar, name, caption);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumWidth(60);
+        b = AddToolBarButton(bar, name, caption);
         if (handler)
             connect(b, &QToolButton::clicked, this, handler);
-        barLayout->addWidget(b);
     };
     button(TBtnAdd, u"TBtnAdd"_s, u"增加(&A)"_s, &TfrmWZ_WZZDWH::TBtnAddClick);
     button(TBtnModify, u"TBtnModify"_s, u"修改(&E)"_s, &TfrmWZ_WZZDWH::TBtnModifyClick);
@@ -102,7 +94,6 @@ void TfrmWZ_WZZDWH::buildLayout()
     button(TBtnExcel, u"TBtnExcel"_s, u"excel导入"_s, &TfrmWZ_WZZDWH::TBtnExcelClick);
     button(TBtnFP, u"TBtnFP"_s, u"分配(&F)"_s, &TfrmWZ_WZZDWH::TBtnFPClick);
     button(TBtnExit, u"TBtnExit"_s, u"退出(&X)"_s, &TfrmWZ_WZZDWH::TBtnExitClick);
-    barLayout->addStretch(1);
     layout->addWidget(bar);
 
     auto *filter = new QWidget(this);

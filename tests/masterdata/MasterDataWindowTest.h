@@ -14,6 +14,7 @@
 #include "components/frmdisplayinputBDE.h"
 #include "support/TestDatabase.h"
 #include "support/TestText.h"
+#include "support/WindowInput.h"
 
 #include <QApplication>
 #include <QTest>
@@ -99,33 +100,8 @@ protected:
         QApplication::processEvents();
     }
 
-    // A key as the window system delivers it: pressed where the focus is, released
-    // where the focus is then.
-    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QWidget *focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyPress(focus, Qt::Key(k), mods);
-        QApplication::processEvents();
-        QWidget *now = QApplication::focusWidget() ? QApplication::focusWidget() : focus;
-        QTest::keyRelease(now, Qt::Key(k), mods);
-        QApplication::processEvents();
-    }
-
-    void type(const QString &text)
-    {
-        for (QChar c : text) {
-            QWidget *focus = QApplication::focusWidget();
-            ASSERT_NE(focus, nullptr);
-            const char ascii = char(c.unicode());
-            QTest::keyPress(focus, ascii);
-            QApplication::processEvents();
-            QWidget *now = QApplication::focusWidget() ? QApplication::focusWidget() : focus;
-            QTest::keyRelease(now, ascii);
-            QApplication::processEvents();
-        }
-    }
-
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { pressKey(k, mods); }
+    void type(const QString &text) { typeKeys(text); }
     void enter() { key(Qt::Key_Return); }
 
     // The cursor put on a cell of the grid, as a click would.

@@ -10,6 +10,7 @@
 #include "masterdata/MaterialRowModel.h"
 #include "masterdata/TfrmWZ_WZZDWH.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QLabel>
 #include <QTreeWidget>
@@ -353,6 +354,48 @@ TEST_F(MaterialEditorWindowTest, ChargeItemLinkedElsewhereIsRefusedByTheLookup)
     enter();
     EXPECT_EQ(rows().value(1, u"XMMC00"_s), u"一次性使用无菌注射器(5ml)"_s);
     EXPECT_EQ(rows().value(1, u"SFXMID"_s), u"4"_s);
+}
+
+TEST_F(MaterialEditorWindowTest, SiteSwitchesOfTheColumns)
+{
+    addParam(u"WZ_XZZDMCSZ"_s, u"批号;N;N;N"_s);
+    addParam(u"WZ_XZDDSFNUMBER"_s, u"Y;N;N;N"_s);
+    addParam(u"WZ_WZZDZBDWZBDJQX"_s, u"5,7"_s);
+    addParam(u"WZ_SFXSJCL"_s, u"Y"_s);
+    addParam(u"WZ_SFKFGL"_s, u"A"_s);
+    addParam(u"WZ_SFQYEJKF"_s, u"Y"_s);
+    his().exec(u"update WZ_WZXX00 set SFXMID = 4 where WZID00 = 1"_s);
+    his().commit();
+    TfrmWZ_WZZDWH &w = openEditor();
+    // Storeroom management "A" shows 分配(&F) without limiting the list to the storeroom.
+    EXPECT_TRUE(child(u"TBtnFP"_s)->isVisible());
+    EXPECT_EQ(listed().size(), 4);
+    EXPECT_TRUE(grid().isGridColumnVisible(FindGridColumn(grid(), u"WZJCL0"_s)));
+    const int extra = FindGridColumn(grid(), u"XZZD01"_s);
+    EXPECT_TRUE(grid().isGridColumnVisible(extra));
+    EXPECT_EQ(grid().columnCaption(extra), u"批号"_s);
+    EXPECT_FALSE(grid().isGridColumnVisible(FindGridColumn(grid(), u"XZZD02"_s)));
+    // Rows with a charge item in one colour, the others in another.
+    const QModelIndex linked = grid().gridModel()->index(0, 2);
+    EXPECT_EQ(linked.data(Qt::BackgroundRole).value<QColor>(), QColor(0xC4, 0xC4, 0xFF));
+    EXPECT_EQ(grid().gridModel()->index(1, 2).data(Qt::BackgroundRole).value<QColor>(),
+              QColor(0x44, 0xEF, 0xFF));
+
+    goTo(grid(), 2, u"XZZD01"_s);
+    click(u"TBtnModify"_s);
+    // The tender fields are not the user's to edit (staff 0 is not in the list).
+    const int tender = FindGridColumn(grid(), u"ZBDW00"_s);
+    EXPECT_FALSE(grid().gridModel()->index(2, grid().logicalColumn(tender)).flags()
+                 & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid().gridModel()->index(2, grid().logicalColumn(extra)).flags()
+                & Qt::ItemIsEditable);
+    // The digits-only attribute drops letters and blanks and says so.
+    goTo(grid(), 2, u"XZZD01"_s);
+    type(u"1a2"_s);
+    enter();
+    EXPECT_EQ(scripted().texts(Kind::Warning), QStringList {u"只能输入数字"_s});
+    EXPECT_EQ(rows().value(2, u"XZZD01"_s), u"12"_s);
+    EXPECT_EQ(w.mode(), MaterialMode::Edit);
 }
 
 TEST_F(MaterialEditorWindowTest, ClosingInBatchAddModeAsksBeforeDroppingRows)
