@@ -8,10 +8,15 @@
 #include "app/TfrmLogin.h"
 #include "app/TfrmOptions.h"
 #include "app/TfrmSetSkin.h"
+#include "app/WindowTaskBar.h"
 #include "app/unitMAIN.h"
 #include "common/SharedModule.h"
 #include "common/widgets/HisPublicWidgets.h"
 #include "common/widgets/WidgetPresenter.h"
+
+#include <QPointer>
+
+#include <memory>
 
 void installWidgetPresenter()
 {
@@ -70,10 +75,17 @@ StartupHooks defaultStartupHooks()
     hooks.copySessionForDll = [] {
         CopySessionForDll();
     };
-    hooks.createMainWindow = []() -> QWidget * {
+    // The main window that the task bar is built under.
+    auto mainWindow = std::make_shared<QPointer<TfrmMain>>();
+    hooks.createMainWindow = [mainWindow]() -> QWidget * {
         auto *main = new TfrmMain(defaultMainWindowHooks());
+        *mainWindow = main;
         main->showMaximized();
         return main;
+    };
+    hooks.createTaskBar = [mainWindow] {
+        if (*mainWindow)
+            CreateTaskBar(*mainWindow);
     };
     return hooks;
 }
