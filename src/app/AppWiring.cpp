@@ -1,5 +1,6 @@
 #include "app/AppWiring.h"
 
+#include "app/MessagePoll.h"
 #include "app/TFrmConfirmpasswd.h"
 #include "app/TFrmZSKYCXKQH.h"
 #include "app/TfrmAbout.h"
@@ -10,6 +11,7 @@
 #include "app/TfrmSetSkin.h"
 #include "app/WindowTaskBar.h"
 #include "app/unitMAIN.h"
+#include "common/Session.h"
 #include "common/SharedModule.h"
 #include "common/widgets/HisPublicWidgets.h"
 #include "common/widgets/WidgetPresenter.h"
@@ -26,7 +28,14 @@ void installWidgetPresenter()
 
 SwitchUserHooks defaultSwitchUserHooks()
 {
-    return {};
+    SwitchUserHooks hooks;
+    hooks.checkSysNotices = [](const QString &sysCode) {
+        CheckSysNotices(sysCode);
+    };
+    hooks.startMessagePoll = [] {
+        StartMessagePoll();
+    };
+    return hooks;
 }
 
 MainWindowHooks defaultMainWindowHooks()
@@ -53,6 +62,9 @@ MainWindowHooks defaultMainWindowHooks()
     hooks.showDbSwitch = [] {
         ShowDbSwitch();
     };
+    hooks.showSysNotices = [] {
+        ShowSysNotices();
+    };
     return hooks;
 }
 
@@ -72,6 +84,12 @@ StartupHooks defaultStartupHooks()
     hooks.checkPasswordAge = [] {
         return CheckPasswordAge();
     };
+    hooks.showNotices = [] {
+        CheckSysNotices(session().SysCode);
+    };
+    hooks.startMessagePoll = [] {
+        StartMessagePoll();
+    };
     hooks.copySessionForDll = [] {
         CopySessionForDll();
     };
@@ -80,6 +98,7 @@ StartupHooks defaultStartupHooks()
     hooks.createMainWindow = [mainWindow]() -> QWidget * {
         auto *main = new TfrmMain(defaultMainWindowHooks());
         *mainWindow = main;
+        MessagePoll::attachTo(main);
         main->showMaximized();
         return main;
     };
