@@ -3,6 +3,7 @@
 #include "common/DbError.h"
 #include "common/Messages.h"
 #include "common/UnitDB.h"
+#include "common/AmountRounding.h"
 #include "common/WzParams.h"
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"
@@ -10,6 +11,7 @@
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "stockin/PlanLineModel.h"
+#include "stockin/PlanRules.h"
 #include "stockin/PlanStore.h"
 #include "stockin/StockInFlowWidgets.h"
 
@@ -49,9 +51,11 @@ void PlanListModel::clear()
 
 QString PlanListModel::text(int row, const QString &field) const
 {
-    if (row < 0 || row >= rowCount())
+    const int column = record().indexOf(field);
+    if (row < 0 || row >= rowCount() || column < 0)
         return {};
-    const QVariant v = record(row).value(field);
+    // The stored value: record(row) would ask data(), which shows the edits.
+    const QVariant v = QSqlQueryModel::data(index(row, column), Qt::EditRole);
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
@@ -257,9 +261,12 @@ void PlanListFrame::selectPlanRow(const QString &planNo)
     int row = source >= 0 ? DBGridEh2->gridModel()->rowOfSourceRow(source) : -1;
     if (row < 0)
         row = 0;
+    // The marks stay as they are; the lines follow where the caller says.
+    const QModelIndex index
+        = DBGridEh2->gridModel()->index(row, std::max(0, DBGridEh2->currentIndex().column()));
     const QSignalBlocker block(DBGridEh2->selectionModel());
-    DBGridEh2->setCurrentIndex(
-        DBGridEh2->gridModel()->index(row, std::max(0, DBGridEh2->currentIndex().column())));
+    DBGridEh2->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    DBGridEh2->scrollTo(index);
 }
 
 void PlanListFrame::showCurrentLines()
@@ -306,6 +313,14 @@ void PlanListFrame::TBtnExitClick()
     close();
 }
 
+void PlanListFrame::enableLineSorting()
+{
+    DBGridEh1->setSortMarkingEnabled(true);
+    DBGridEh1->setSortQueryOnMarking(false);
+    connect(DBGridEh1, &WzDataGrid::sortMarkingChanged, this,
+            [this] { m_lines->sortLines(GridSortFields(*DBGridEh1)); });
+}
+
 bool PlanListFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress && m_chooserFollowsClicks) {
@@ -343,24 +358,139 @@ QList<WzGridColumn> PlanConfirmListColumns()
             HiddenColumn(ReadOnlyColumn(u"GHDWMC"_s, u"供货单位"_s, 200))};
 }
 
-QList<WzGridColumn> PlanConfirmLineColumns()
+namespace {
+
+WzGridColumn categoryColumn(const QString &field)
 {
-    QList<WzGridColumn> columns {
-        WithFooter(ReadOnlyColumn(u"WZLBMC"_s, u"类别"_s, 110), FooterKind::Text, u"合   计"_s),
-        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 150), FooterKind::Count),
-        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 140),
-        ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 90),
-        ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 70),
-        ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 40),
-        NumberColumn(u"JHSL00"_s, u"计划数量"_s, 70),
-        ReadOnlyColumn(u"GYSMC0"_s, u"供货单位"_s, 180),
-        NumberColumn(u"KCZSL0"_s, u"库存数"_s, 60),
-        ReadOnlyColumn(u"SCCJZW"_s, u"生产厂家"_s, 180),
-        ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 150),
-    };
+    return WithFooter(ReadOnlyColumn(field, u"类别"_s, 110), FooterKind::Text, u"合   计"_s);
+}
+
+WzGridColumn nameColumn()
+{
+    return WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 150), FooterKind::Count);
+}
+
+// Size and model, together and apart; the window shows one or the other.
+QList<WzGridColumn> sizeColumns()
+{
+    return {ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 140),
+            ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 90), ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 70),
+            ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 40)};
+}
+
+QList<WzGridColumn> extFieldColumns()
+{
+    QList<WzGridColumn> columns;
     for (int i = 1; i <= 4; ++i)
         columns << HiddenColumn(ReadOnlyColumn(u"XZZD0%1"_s.arg(i), u"XZZD0%1"_s.arg(i)));
+    return columns;
+}
+
+// A number the user types into.
+WzGridColumn editableNumber(const QString &field, const QString &caption, int width)
+{
+    WzGridColumn c = NumberColumn(field, caption, width);
+    c.readOnly = false;
+    return c;
+}
+
+} // namespace
+
+QList<WzGridColumn> PlanConfirmLineColumns()
+{
+    QList<WzGridColumn> columns {categoryColumn(u"WZLBMC"_s), nameColumn()};
+    columns << sizeColumns();
+    columns << NumberColumn(u"JHSL00"_s, u"计划数量"_s, 70)
+            << ReadOnlyColumn(u"GYSMC0"_s, u"供货单位"_s, 180)
+            << NumberColumn(u"KCZSL0"_s, u"库存数"_s, 60)
+            << ReadOnlyColumn(u"SCCJZW"_s, u"生产厂家"_s, 180)
+            << ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 150);
+    columns << extFieldColumns();
     columns << NumberColumn(u"CGDJ00"_s, u"单价"_s, 70)
             << NumberColumn(u"JHCGJE"_s, u"金额"_s, 90);
+    return columns;
+}
+
+QList<WzGridColumn> PlanAuditListColumns()
+{
+    WzGridColumn method = ReadOnlyColumn(u"CGFSMC"_s, u"采购方式"_s, 110);
+    method.readOnly = false;
+    return {ReadOnlyColumn(u"JHKSMC"_s, u"计划科室"_s, 100),
+            YmdColumn(u"CGJHRQ"_s, u"计划日期"_s, 90),
+            ReadOnlyColumn(u"JHLBMC"_s, u"计划类别"_s, 80),
+            method,
+            ReadOnlyColumn(u"JHRXM0"_s, u"操作员"_s, 80),
+            ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 200),
+            HiddenColumn(ReadOnlyColumn(u"CGJHDH"_s, u"计划单号"_s, 80)),
+            HiddenColumn(ReadOnlyColumn(u"GHDWMC"_s, u"供货单位"_s, 200))};
+}
+
+QList<WzGridColumn> PlanAuditLineColumns(int decimals)
+{
+    QList<WzGridColumn> columns {categoryColumn(u"WZLBMC"_s), nameColumn()};
+    columns << sizeColumns();
+    columns << editableNumber(u"CGDJ00"_s, u"单价"_s, 70)
+            << NumberColumn(u"JHSL00"_s, u"计划数"_s, 70)
+            << WithFooter(NumberColumn(u"JHCGJE"_s, u"计划金额"_s, 90,
+                                       AmountDisplayFormat(decimals)),
+                          FooterKind::Sum)
+            << NumberColumn(u"KCZSL0"_s, u"库存数"_s, 60)
+            << ReadOnlyColumn(u"GYSMC0"_s, u"供货单位"_s, 180)
+            << ReadOnlyColumn(u"SCCJZW"_s, u"生产厂家"_s, 180)
+            << ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 150);
+    columns << extFieldColumns();
+    return columns;
+}
+
+QList<WzGridColumn> PlanTransferListColumns()
+{
+    return {ReadOnlyColumn(u"JHKSMC"_s, u"计划科室"_s, 100),
+            YmdColumn(u"CGJHRQ"_s, u"计划日期"_s, 90),
+            ReadOnlyColumn(u"JHLBMC"_s, u"计划类别"_s, 80),
+            ReadOnlyColumn(u"CGFSMC"_s, u"采购方式"_s, 110),
+            ReadOnlyColumn(u"JHRXM0"_s, u"计划人"_s, 80),
+            ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 200),
+            HiddenColumn(ReadOnlyColumn(u"CGJHDH"_s, u"计划单号"_s, 80)),
+            HiddenColumn(ReadOnlyColumn(u"GHDWMC"_s, u"供货单位"_s, 200))};
+}
+
+QList<WzGridColumn> PlanTransferLineColumns()
+{
+    QList<WzGridColumn> columns {categoryColumn(u"WZLBMC"_s), nameColumn()};
+    columns << sizeColumns();
+    columns << editableNumber(u"CGDJ00"_s, u"单价"_s, 70)
+            << NumberColumn(u"JHSL00"_s, u"计划数"_s, 70)
+            << editableNumber(u"SGSL00"_s, u"实购数"_s, 70)
+            << ReadOnlyColumn(u"GYSMC0"_s, u"供货单位"_s, 200);
+    columns << extFieldColumns();
+    return columns;
+}
+
+QList<WzGridColumn> PlanQueryListColumns()
+{
+    WzGridColumn status = ReadOnlyColumn(u"CGJHBZ"_s, u"状态"_s, 70);
+    status.pickList = planStatusNames();
+    return {ReadOnlyColumn(u"JHKSMC"_s, u"计划科室"_s, 100),
+            YmdColumn(u"CGJHRQ"_s, u"计划日期"_s, 90),
+            ReadOnlyColumn(u"JHRXM0"_s, u"操作员"_s, 80),
+            ReadOnlyColumn(u"QRRXM0"_s, u"审核人"_s, 80),
+            status,
+            ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 200)};
+}
+
+QList<WzGridColumn> PlanQueryLineColumns(int decimals)
+{
+    QList<WzGridColumn> columns {categoryColumn(u"WZSXMC"_s),
+                                 ReadOnlyColumn(u"ZBXH00"_s, u"中标序号"_s, 80), nameColumn()};
+    columns << sizeColumns();
+    columns << NumberColumn(u"JHSL00"_s, u"计划数"_s, 70)
+            << NumberColumn(u"SGSL00"_s, u"实购数"_s, 70)
+            << ReadOnlyColumn(u"SCCJZW"_s, u"生产厂家"_s, 180)
+            << ReadOnlyColumn(u"GYSMC0"_s, u"供应商"_s, 180)
+            << NumberColumn(u"ZBQNM0"_s, u"中标期"_s, 60);
+    columns << extFieldColumns();
+    columns << NumberColumn(u"CGDJ00"_s, u"单价"_s, 70)
+            << WithFooter(NumberColumn(u"JHCGJE"_s, u"总金额"_s, 90, AmountDisplayFormat(decimals)),
+                          FooterKind::Sum);
     return columns;
 }

@@ -105,6 +105,8 @@ protected:
                     QWidget *header = nullptr);
     // The query window keeps the lines grid as the column chooser's grid.
     void setChooserFollowsClicks(bool on) { m_chooserFollowsClicks = on; }
+    // The lines grid re-sorts its lines by its sort markers.
+    void enableLineSorting();
 
     // Reads the lines of the current plan (the window may act when they change).
     virtual void showCurrentLines();
@@ -127,6 +129,13 @@ private:
     bool m_chooserFollowsClicks = true;
 };
 
-// The lines grid's columns of the plan list windows, each as its window designs it.
+// The grids' columns of the plan list windows, each as its window designs it; amounts
+// in the display format of the decimals where a window gives them one.
 QList<WzGridColumn> PlanConfirmListColumns();
 QList<WzGridColumn> PlanConfirmLineColumns();
+QList<WzGridColumn> PlanAuditListColumns();
+QList<WzGridColumn> PlanAuditLineColumns(int decimals);
+QList<WzGridColumn> PlanTransferListColumns();
+QList<WzGridColumn> PlanTransferLineColumns();
+QList<WzGridColumn> PlanQueryListColumns();
+QList<WzGridColumn> PlanQueryLineColumns(int decimals);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 class WzDataGrid;
@@ -19,3 +20,15 @@ void PrintPurchasePlan(const QString &planNo, const QString &previewFlag);
 // A grid printed with its title, subtitle and footer (the plan query's 特殊打印).
 void PrintPlanGrid(WzDataGrid &grid, const QString &title, const QString &subtitle,
                    const QString &footer);
+
+// The texts of the plan query's 特殊打印: the hospital's plan title, the storeroom, plan
+// number and confirmation date ('YYYYMMDD' as stored) above, the signatures below.
+struct PlanGridPrintTexts
+{
+    QString title;
+    QString subtitle;
+    QString footer;
+};
+PlanGridPrintTexts PlanGridPrintTextsFor(const QString &hospital, const QString &deptName,
+                                         const QString &planNo, const QString &confirmDate,
+                                         const QString &userName, const QDate &today);

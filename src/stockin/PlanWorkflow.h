@@ -1,6 +1,11 @@
 #pragma once
 
+#include "stockin/PlanLine.h"
+
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class SqlSession;
@@ -23,6 +28,46 @@ public:
     void autoAudit(qint64 planNo);
     // Deletes an entered plan, its lines first.
     void deletePlan(qint64 planNo);
+
+    // '1' -> '2' by the purchasing storeroom; stamps the auditor, date and time.
+    void audit(qint64 planNo);
+    // '1' -> '0' by the purchasing storeroom: the plan goes back to its planner.
+    void returnPlan(qint64 planNo);
+
+    // Merges confirmed plans of the purchasing storeroom into a new confirmed plan whose
+    // lines are theirs grouped and summed; the sources become '3'.
+    struct MergeResult
+    {
+        enum class Outcome { Merged, CategoriesDiffer };
+        Outcome outcome = Outcome::Merged;
+        qint64 planNo = 0;
+    };
+    MergeResult merge(const QList<qint64> &planNos);
+
+    // '2' -> '4' by the purchasing storeroom, the transferring user as CGQRR0; the
+    // database makes the stock-ins then. The stored lines are checked first: a missing
+    // price, supplier or actual quantity, or a negative quantity, refuses the transfer
+    // with lineMessage set and nothing changed.
+    struct TransferResult
+    {
+        QString lineMessage;
+        bool transferred() const { return lineMessage.isEmpty(); }
+    };
+    TransferResult transfer(qint64 planNo);
+
+    // The audit window's edits: per plan (in list order) its purchase method id and,
+    // for plans whose lines it shows, each line with a supplier name gets that name
+    // (trimmed) and its price. Only plans still confirmed in the purchasing storeroom.
+    struct AuditEdits
+    {
+        qint64 planNo = 0;
+        QString methodId;
+        QList<PlanLine> lines;
+    };
+    void saveAuditEdits(const QList<AuditEdits> &plans);
+    // The transfer window's edits: supplier name, actual quantity and price of the
+    // changed lines of an audited plan of the purchasing storeroom.
+    void saveTransferEdits(qint64 planNo, const QList<PlanLine> &lines);
 
 private:
     // Runs a guarded update in its own transaction; throws unless it changed one row.

@@ -1,5 +1,8 @@
 #include "components/WindowRegistry.h"
+#include "stockin/TfrmWZ_CGJHCX.h"
 #include "stockin/TfrmWZ_CGJHHB.h"
+#include "stockin/TfrmWZ_CGJHRK.h"
+#include "stockin/TfrmWZ_CGJHSH.h"
 #include "stockin/TfrmWZ_CGJHSR.h"
 #include "stockin/TfrmWZ_WZRK.h"
 #include "stockin/TfrmWZ_WZRKCX.h"
@@ -19,4 +22,7 @@ void registerStockInWindows(WindowRegistry &registry)
     registry.registerWindow<TfrmWZ_WZRKMX>(u"TfrmWZ_WZRKMX"_s);
     registry.registerWindow<TfrmWZ_CGJHSR>(u"TfrmWZ_CGJHSR"_s);
     registry.registerWindow<TfrmWZ_CGJHHB>(u"TfrmWZ_CGJHHB"_s);
+    registry.registerWindow<TfrmWZ_CGJHSH>(u"TfrmWZ_CGJHSH"_s);
+    registry.registerWindow<TfrmWZ_CGJHRK>(u"TfrmWZ_CGJHRK"_s);
+    registry.registerWindow<TfrmWZ_CGJHCX>(u"TfrmWZ_CGJHCX"_s);
 }

@@ -42,7 +42,8 @@ TfrmWZ_CGJHHB::TfrmWZ_CGJHHB(QWidget *parent)
 PlanListFrame::ListQuery TfrmWZ_CGJHHB::listQuery() const
 {
     const qint64 dept = session().DeptId;
-    return {u"select * from VW_WZ_CGJH00 where CGJHBZ = '0' and (JHKSBH = ? or CGKSBH = ?)"_s,
+    return {u"select * from VW_WZ_CGJH00 where CGJHBZ = '0' and (JHKSBH = ? or CGKSBH = ?)"
+            " order by CGJHDH"_s,
             {dept, dept}};
 }
 

@@ -274,6 +274,7 @@ TEST_F(PlanSaveTest, StatusChangesAreGuarded)
     EXPECT_THROW(check().exec(u"insert into WZ_CGJH00 (CGKSBH, JHKSBH, JHLB00, CGJHBZ)"
                               " values (101, 101, '1', '2')"_s),
                  DbError);
+    check().exec(u"update WZ_CGJHMX set SGSL00 = 0 where CGJHDH = ?"_s, {ours});
     check().exec(u"update WZ_CGJH00 set CGJHBZ = '4' where CGJHDH = ?"_s, {ours});
     EXPECT_THROW(check().exec(u"update WZ_CGJH00 set CGJHBZ = '0' where CGJHDH = ?"_s, {ours}),
                  DbError);
