@@ -346,6 +346,12 @@ void PlanListFrame::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers
     }
 }
 
+void ShowPlanActionError(const DbError &error, const QString &message)
+{
+    const bool changed = error.message() == PlanChangedElsewhereMessage();
+    ShowErrorDialog(u"错误"_s, changed ? error.message() : message, error.fullText());
+}
+
 // ---- columns -------------------------------------------------------------------------
 
 QList<WzGridColumn> PlanConfirmListColumns()

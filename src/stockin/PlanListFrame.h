@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class DbError;
 class PlanLineModel;
 class QSplitter;
 class QToolBar;
@@ -128,6 +129,11 @@ private:
     WzDataGrid *m_chooserGrid = nullptr;
     bool m_chooserFollowsClicks = true;
 };
+
+// A plan action that failed, in the error dialog titled "错误": a plan that moved on
+// elsewhere says so, any other error shows the window's message with the database's
+// text in the details.
+void ShowPlanActionError(const DbError &error, const QString &message);
 
 // The grids' columns of the plan list windows, each as its window designs it; amounts
 // in the display format of the decimals where a window gives them one.

@@ -113,6 +113,19 @@ long double PlanSettings::approvalLimitValue() const
 
 // ---- lookups -------------------------------------------------------------------
 
+namespace {
+
+// The dictionaries search their code and name columns and the initials PYSM00 / WBSM00.
+void searchBy(TQueryOption &o, const QString &code, const QString &name)
+{
+    o.InputFieldBM = code;
+    o.InputFieldMC = name;
+    o.InputFieldPYM = u"PYSM00"_s;
+    o.InputFieldWBM = u"WBSM00"_s;
+}
+
+} // namespace
+
 TQueryOption PlanStoreroomLookupOption()
 {
     TQueryOption o;
@@ -123,10 +136,7 @@ TQueryOption PlanStoreroomLookupOption()
     o.addField(u"PYSM00"_s, u"拼音码"_s, 70);
     o.addField(u"WBSM00"_s, u"五笔码"_s, 70);
     o.addField(u"BMBH00"_s, u"ID"_s, 40, false);
-    o.InputFieldBM = u"BH0000"_s;
-    o.InputFieldMC = u"BMMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    searchBy(o, u"BH0000"_s, u"BMMC00"_s);
     return o;
 }
 
@@ -142,10 +152,7 @@ TQueryOption supplierOption(const QString &nameCaption, const QString &codeCapti
     o.addField(u"PYSM00"_s, pyCaption, 80);
     o.addField(u"WBSM00"_s, wbCaption, 80);
     o.addField(u"GHDWID"_s, u"ID"_s, 40, false);
-    o.InputFieldBM = u"GHDWBH"_s;
-    o.InputFieldMC = u"GHDWMC"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    searchBy(o, u"GHDWBH"_s, u"GHDWMC"_s);
     return o;
 }
 
@@ -178,10 +185,7 @@ TQueryOption PlanTransferSupplierLookupOption()
     o.addField(u"PYSM00"_s, u"拼音编码"_s, 80);
     o.addField(u"WBSM00"_s, u"五笔编码"_s, 80);
     o.addField(u"GHDWID"_s, u"ID"_s, 40, false);
-    o.InputFieldBM = u"GHDWBH"_s;
-    o.InputFieldMC = u"GHDWMC"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    searchBy(o, u"GHDWBH"_s, u"GHDWMC"_s);
     return o;
 }
 
@@ -194,10 +198,7 @@ TQueryOption PurchaseMethodLookupOption()
     o.addField(u"PYSM00"_s, u"拼音首码"_s, 80);
     o.addField(u"WBSM00"_s, u"五笔首码"_s, 80);
     o.addField(u"CGFS00"_s, u"ID"_s, 40, false);
-    o.InputFieldBM = u"CGFSBH"_s;
-    o.InputFieldMC = u"CGFSMC"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    searchBy(o, u"CGFSBH"_s, u"CGFSMC"_s);
     return o;
 }
 
@@ -233,10 +234,7 @@ TQueryOption PlanMaterialLookupOption()
     static_assert(std::size(fields) == MatValueCount);
     for (const auto &f : fields)
         o.addField(QString::fromUtf16(f.name), QString::fromUtf16(f.caption), f.width, f.shown);
-    o.InputFieldBM = u"WZDMBM"_s;
-    o.InputFieldMC = u"YPMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    searchBy(o, u"WZDMBM"_s, u"YPMC00"_s);
     return o;
 }
 

@@ -76,10 +76,7 @@ void TfrmWZ_CGJHHB::TBtnDeleteClick()
     try {
         PlanWorkflow(hisDb(), session().DeptId, session().UserId).deletePlan(plan.toLongLong());
     } catch (const DbError &e) {
-        // A plan moved on elsewhere says so; a database error keeps the usual text.
-        const bool changed = e.message() == PlanChangedElsewhereMessage();
-        ShowErrorDialog(u"错误"_s, changed ? e.message() : u"数据出错,可能是数据重复.*"_s,
-                        e.fullText());
+        ShowPlanActionError(e, u"数据出错,可能是数据重复.*"_s);
         return;
     }
     TBtnRefreshClick();

@@ -114,9 +114,7 @@ void TfrmWZ_CGJHRK::TBtnSaveClick()
         PlanWorkflow(hisDb(), session().DeptId, session().UserId)
             .saveTransferEdits(plan.toLongLong(), m_lines->changedStoredLines());
     } catch (const DbError &e) {
-        const bool changed = e.message() == PlanChangedElsewhereMessage();
-        ShowErrorDialog(u"错误"_s, changed ? e.message() : u"数据出错,可能是数据重复.*"_s,
-                        e.fullText());
+        ShowPlanActionError(e, u"数据出错,可能是数据重复.*"_s);
         makePlanCurrent(plan);
         return;
     }
@@ -157,9 +155,7 @@ void TfrmWZ_CGJHRK::TBtnTransferClick()
             return;
         }
     } catch (const DbError &e) {
-        const bool changed = e.message() == PlanChangedElsewhereMessage();
-        ShowErrorDialog(u"错误"_s, changed ? e.message() : u"数据出错,可能触发器执行错误.*"_s,
-                        e.fullText());
+        ShowPlanActionError(e, u"数据出错,可能触发器执行错误.*"_s);
         return;
     }
     ShowInfo(u"转入成功!"_s);

@@ -164,8 +164,7 @@ void TfrmWZ_CGJHSH::TBtnSaveClick()
     try {
         PlanWorkflow(hisDb(), session().DeptId, session().UserId).saveAuditEdits(edits);
     } catch (const DbError &e) {
-        const bool changed = e.message() == PlanChangedElsewhereMessage();
-        ShowErrorDialog(u"错误"_s, changed ? e.message() : kDataError, e.fullText());
+        ShowPlanActionError(e, kDataError);
         return;
     }
     ShowInfo(u"保存成功!"_s);
@@ -186,8 +185,7 @@ void TfrmWZ_CGJHSH::TBtnAuditClick()
     try {
         PlanWorkflow(hisDb(), session().DeptId, session().UserId).audit(plan.toLongLong());
     } catch (const DbError &e) {
-        const bool changed = e.message() == PlanChangedElsewhereMessage();
-        ShowErrorDialog(u"错误"_s, changed ? e.message() : kDataError, e.fullText());
+        ShowPlanActionError(e, kDataError);
         return;
     }
     if (AskYesNo(u"审核成功!是否打印?"_s, kAsk))
@@ -203,8 +201,7 @@ void TfrmWZ_CGJHSH::TBtnReturnClick()
     try {
         PlanWorkflow(hisDb(), session().DeptId, session().UserId).returnPlan(plan.toLongLong());
     } catch (const DbError &e) {
-        const bool changed = e.message() == PlanChangedElsewhereMessage();
-        ShowErrorDialog(u"错误"_s, changed ? e.message() : u"数据出错.*"_s, e.fullText());
+        ShowPlanActionError(e, u"数据出错.*"_s);
         return;
     }
     if (m_modifying)
@@ -232,8 +229,7 @@ void TfrmWZ_CGJHSH::TBtnMergeClick()
             return;
         }
     } catch (const DbError &e) {
-        const bool changed = e.message() == PlanChangedElsewhereMessage();
-        ShowErrorDialog(u"错误"_s, changed ? e.message() : kDataError, e.fullText());
+        ShowPlanActionError(e, kDataError);
         return;
     }
     ShowInfo(u"汇总成功!"_s);
