@@ -25,23 +25,33 @@ bool IniFile::load(const QString &path)
 {
     m_path = path;
     m_lines.clear();
+    m_readable = true;
     QFile file(path);
     m_exists = file.exists();
     if (!m_exists)
         return true;
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+    if (!file.isOpen() || file.error() != QFile::NoError) {
+        m_readable = false;
         return false;
-    const QString text = fromGbk(file.readAll());
+    }
     QString section;
-    const QStringList rawLines = text.split(u'\n');
+    // Lines are split on the bytes: neither CR nor LF is ever the second byte of a
+    // GBK character. Each line is decoded on its own and keeps its bytes.
+    const QList<QByteArray> rawLines = data.split('\n');
     for (qsizetype i = 0; i < rawLines.size(); ++i) {
-        QString raw = rawLines.at(i);
-        if (raw.endsWith(u'\r'))
-            raw.chop(1);
-        if (i == rawLines.size() - 1 && raw.isEmpty())
+        QByteArray bytes = rawLines.at(i);
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        if (i == rawLines.size() - 1 && bytes.isEmpty())
             break; // the line end of the last line
+        const QString raw = fromGbk(bytes);
         Line line;
         line.text = raw;
+        line.raw = bytes;
+        line.asRead = true;
         const QString trimmed = raw.trimmed();
         if (trimmed.startsWith(u'[') && trimmed.contains(u']')) {
             section = trimmed.mid(1, trimmed.indexOf(u']') - 1).trimmed();
@@ -65,15 +75,18 @@ bool IniFile::save() const
 
 bool IniFile::saveAs(const QString &path) const
 {
-    QString text;
+    // What could not be read would be lost by writing over it.
+    if (!m_readable && path == m_path)
+        return false;
+    QByteArray bytes;
     for (const Line &line : m_lines) {
-        text += line.text;
-        text += u"\r\n"_s;
+        bytes += line.asRead ? line.raw : toGbk(line.text);
+        bytes += "\r\n";
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(toGbk(text));
+    file.write(bytes);
     return file.commit();
 }
 
@@ -104,6 +117,8 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         Line &line = m_lines[i];
         line.value = value;
         line.text = line.key + u'=' + value;
+        line.asRead = false;
+        line.raw.clear();
         return;
     }
     Line line;

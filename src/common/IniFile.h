@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QList>
 #include <QPair>
@@ -8,7 +9,9 @@
 
 // A Windows INI file as the workstations keep them: GBK text, sections and keys
 // compared without regard to letter case, and every line (comments and blank
-// lines too) kept in file order when the file is written back.
+// lines too) kept in file order when the file is written back. A line that nothing
+// changed is written back byte for byte as it was read, so bytes that are no GBK text
+// (a stray byte, a lead byte cut off at the end) are never lost by a rewrite.
 class IniFile
 {
 public:
@@ -18,12 +21,15 @@ public:
     // Reads the file; a missing file gives an empty one. Returns false only when
     // an existing file cannot be read.
     bool load(const QString &path);
-    // Writes the file back in GBK with CR LF line ends.
+    // Writes the file back in GBK with CR LF line ends. A file that exists but could
+    // not be read is never written over: save() refuses and returns false.
     bool save() const;
     bool saveAs(const QString &path) const;
 
     const QString &path() const { return m_path; }
     bool exists() const { return m_exists; }
+    // False when the file exists but could not be read; what was read is then empty.
+    bool readable() const { return m_readable; }
 
     bool hasSection(const QString &section) const;
     bool hasKey(const QString &section, const QString &key) const;
@@ -48,6 +54,10 @@ private:
         QString key;     // empty for anything but key lines
         QString value;
         bool isHeader = false;
+        // The line's bytes as read (without its line end); empty for a line that was
+        // added or changed, which is written from its text.
+        QByteArray raw;
+        bool asRead = false;
     };
 
     int findKey(const QString &section, const QString &key) const;
@@ -56,5 +66,6 @@ private:
 
     QString m_path;
     bool m_exists = false;
+    bool m_readable = true;
     std::vector<Line> m_lines;
 };

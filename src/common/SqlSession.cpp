@@ -131,7 +131,20 @@ void SqlSession::commit()
     if (!m_inTransaction)
         return;
     m_inTransaction = false; // a failed COMMIT ends the transaction too
-    runRaw(u"COMMIT"_s, {});
+    try {
+        runRaw(u"COMMIT"_s, {});
+    } catch (const DbError &e) {
+        // Refused by a server that is still there: nothing was saved. With the
+        // connection gone nobody here can tell.
+        if (isOpen())
+            throw;
+        throw DbError(ConnectionLostOnCommitMessage(), e.databaseText());
+    }
+}
+
+QString ConnectionLostOnCommitMessage()
+{
+    return u"与数据库的连接中断，无法确定是否已保存，请刷新后查看！"_s;
 }
 
 void SqlSession::rollback()

@@ -56,6 +56,8 @@ public:
 
     bool inTransaction() const { return m_inTransaction; }
     void begin();
+    // A COMMIT that loses the connection leaves it open whether the server committed:
+    // it throws DbError with ConnectionLostOnCommitMessage and the driver's text.
     void commit();
     void rollback();
 
@@ -96,6 +98,9 @@ private:
     ConnectionParams m_params;
     bool m_inTransaction = false;
 };
+
+// "与数据库的连接中断，无法确定是否已保存，请刷新后查看！"
+QString ConnectionLostOnCommitMessage();
 
 // Rolls the session's transaction back unless commit() was called: the one way a
 // save, confirm or audit runs, all or nothing.

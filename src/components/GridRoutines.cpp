@@ -82,6 +82,9 @@ QList<QPair<QString, QString>> defaultEnterChain()
 bool EnsureEnterChain(const QString &path)
 {
     IniFile ini(path);
+    // A file that could not be read keeps what it holds: no defaults over it.
+    if (!ini.readable())
+        return false;
     const QString section = QString::fromUtf16(kEnterChainSection);
     if (ini.exists() && !ini.keys(section).isEmpty())
         return true;

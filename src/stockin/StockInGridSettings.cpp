@@ -68,6 +68,9 @@ QList<QPair<QString, QString>> defaultStockInInputEntries()
 bool EnsureStockInInputDefaults(const QString &path)
 {
     IniFile ini(path);
+    // A file that could not be read keeps what it holds: no defaults over it.
+    if (!ini.readable())
+        return false;
     const QString section = QString::fromUtf16(kStockInInputSection);
     if (ini.exists() && !ini.entries(section).isEmpty())
         return true;

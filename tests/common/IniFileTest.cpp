@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -225,6 +226,42 @@ TEST_F(IniFileTest, EraseSectionRemovesItsHeaderAndLines)
     EXPECT_FALSE(ini.hasSection(u"A"_s));
     ASSERT_TRUE(ini.save());
     EXPECT_EQ(readBytes(), gbkLines({u"[B]"_s, u"k=2"_s}));
+}
+
+// Bytes that are no GBK text stay as they were when the file is written back: a stray
+// byte, a lead byte without its second byte, and one cut off at the very end.
+TEST_F(IniFileTest, UndecodableBytesSurviveARewrite)
+{
+    const QByteArray stored("[MAIN]\r\n;\xff\xfe note\r\nNAME=\x81\x20x\r\nPORT=1\r\nTAIL=ab\xb0", 44);
+    writeBytes(stored);
+    IniFile ini(path());
+    ASSERT_TRUE(ini.readable());
+    EXPECT_EQ(ini.readString(u"MAIN"_s, u"PORT"_s), u"1"_s);
+    ini.writeString(u"MAIN"_s, u"PORT"_s, u"2"_s);
+    ini.writeString(u"MAIN"_s, u"NEW"_s, u"中文"_s);
+    ASSERT_TRUE(ini.save());
+    QByteArray expected = stored;
+    expected.replace("PORT=1", "PORT=2");
+    expected.append("\r\n");
+    expected.insert(expected.size(), QStringEncoder("GBK").encode(u"NEW=中文\r\n"_s));
+    EXPECT_EQ(readBytes(), expected);
+}
+
+// A file that exists but cannot be read is never written over: what it holds would be
+// lost. (A link to a file whose reading fails stands for it; a rewrite would replace
+// the link.)
+TEST_F(IniFileTest, UnreadableFileIsNeverWrittenOver)
+{
+    ASSERT_TRUE(QFile::link(u"/proc/self/mem"_s, path()));
+    IniFile ini;
+    EXPECT_FALSE(ini.load(path()));
+    EXPECT_TRUE(ini.exists());
+    EXPECT_FALSE(ini.readable());
+    ini.writeString(u"MAIN"_s, u"A"_s, u"1"_s);
+    EXPECT_FALSE(ini.save());
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    // Saved elsewhere it may be.
+    EXPECT_TRUE(ini.saveAs(path(u"copy.ini"_s)));
 }
 
 } // namespace

@@ -159,4 +159,39 @@ TEST(ConnectionParamsTest, ParsesServerNames)
     }
 }
 
+// The connection lost in the middle of COMMIT: the server may or may not have committed,
+// and the message says so rather than blaming the data or another user. A COMMIT the
+// server refuses is reported as it is.
+TEST_F(SqlSessionTest, ConnectionLostDuringCommitIsReportedAsUncertain)
+{
+    // A deferred check that fails at COMMIT, on a connection that stays.
+    his().exec(u"create table t_pair (id integer primary key, other integer"
+               " references t_demo (id) deferrable initially deferred)"_s);
+    his().commit();
+    his().exec(u"insert into t_pair (id, other) values (1, 99)"_s);
+    try {
+        his().commit();
+        ADD_FAILURE() << "committed";
+    } catch (const DbError &e) {
+        EXPECT_NE(e.message(), ConnectionLostOnCommitMessage());
+    }
+    EXPECT_TRUE(his().isOpen());
+
+    // The server process ends while it commits.
+    his().exec(u"create function t_end_session() returns trigger language plpgsql as"
+               " $$ begin perform pg_terminate_backend(pg_backend_pid()); return null; end $$"_s);
+    his().exec(u"create constraint trigger t_end_at_commit after insert on t_demo"
+               " deferrable initially deferred for each row execute function t_end_session()"_s);
+    his().commit();
+    his().exec(u"insert into t_demo (id) values (7)"_s);
+    try {
+        his().commit();
+        ADD_FAILURE() << "committed";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), ConnectionLostOnCommitMessage());
+        EXPECT_FALSE(e.databaseText().isEmpty());
+    }
+    EXPECT_FALSE(his().inTransaction());
+}
+
 } // namespace

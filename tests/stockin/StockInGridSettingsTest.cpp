@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -63,6 +64,16 @@ TEST_F(StockInGridSettingsTest, BothDefaultSectionsShareTheFile)
     ASSERT_TRUE(EnsureStockInInputDefaults(path()));
     ASSERT_TRUE(EnsureEnterChain(path()));
     EXPECT_EQ(bytes(), written);
+}
+
+// A settings file that cannot be read gets no defaults written over it. (A link to a
+// file whose reading fails stands for it: a rewrite would replace the link.)
+TEST_F(StockInGridSettingsTest, UnreadableFileGetsNoDefaults)
+{
+    ASSERT_TRUE(QFile::link(u"/proc/self/mem"_s, path()));
+    EXPECT_FALSE(EnsureStockInInputDefaults(path()));
+    EXPECT_FALSE(EnsureEnterChain(path()));
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
 }
 
 TEST_F(StockInGridSettingsTest, MissingFileGetsTheLookupDefaultsInGbk)

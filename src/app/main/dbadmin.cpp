@@ -179,6 +179,10 @@ int run(const Options &o)
     // The first-stage account lives encoded in FirstLogin.INI.
     QDir().mkpath(o.iniDir);
     IniFile first(QDir(o.iniDir).filePath(u"FirstLogin.INI"_s));
+    if (!first.readable()) {
+        out() << "cannot read " << first.path() << Qt::endl;
+        return 1;
+    }
     const QString firstName = storedValue(first.readString(u"MAIN"_s, u"FirstName"_s));
     const QString firstPass = storedValue(first.readString(u"MAIN"_s, u"FirstPass"_s));
     if (firstName.compare(firstRole, Qt::CaseInsensitive) != 0
@@ -201,6 +205,10 @@ int run(const Options &o)
     const QString serverName = ConnectionParams{o.admin.host, o.admin.port, o.database, {}, {}}
                                    .serverName();
     IniFile login(QDir(o.iniDir).filePath(u"Login.INI"_s));
+    if (!login.readable()) {
+        out() << "cannot read " << login.path() << Qt::endl;
+        return 1;
+    }
     const QString current = login.readString(u"MAIN"_s, u"SERVERNAME"_s);
     if (!current.isEmpty() && current != serverName) {
         out() << "Login.INI names another server (" << current << "); left as it is" << Qt::endl;
