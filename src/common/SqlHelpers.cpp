@@ -31,6 +31,17 @@ QString likePrefixPattern(const QString &text)
     return pattern + u'%';
 }
 
+QString textArrayLiteral(const QStringList &values)
+{
+    QStringList quoted;
+    for (QString v : values) {
+        v.replace(u"\\"_s, u"\\\\"_s);
+        v.replace(u"\""_s, u"\\\""_s);
+        quoted << u'"' + v + u'"';
+    }
+    return u'{' + quoted.join(u',') + u'}';
+}
+
 void RollBackQuietly()
 {
     try {

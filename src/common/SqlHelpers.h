@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 // The shared SQL helpers of every window. They run on the data module's main
@@ -19,6 +20,9 @@ void RollBackQuietly();
 // A LIKE pattern that matches the text literally as a prefix: "%", "_" and the
 // backslash (the server's LIKE escape character) are escaped, then "%" is appended.
 QString likePrefixPattern(const QString &text);
+// A PostgreSQL text array literal ({"a","b\"c"}) to bind as one value, e.g. for
+// "unnest(?::text[])": every element quoted, its backslashes and quotes escaped.
+QString textArrayLiteral(const QStringList &values);
 // The first column of the first row as text; noRowText ("0" unless given) when there
 // is no row, "-1" when the statement fails (nothing is shown, the failure is swallowed).
 // The query stays open on the shared general query.

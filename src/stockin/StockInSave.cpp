@@ -2,11 +2,13 @@
 
 #include "common/AmountRounding.h"
 #include "common/DbError.h"
+#include "common/SqlHelpers.h"
 #include "common/SqlSession.h"
 #include "common/UnitDB.h"
 #include "stockin/StockInDocument.h"
 #include "stockin/StockInLineRules.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -128,6 +130,7 @@ StockInSaveResult StockInSaver::save(const StockInDocumentInput &input,
     try {
         Transaction transaction(m_db);
         writeHeader(input, result);
+        lockItemRows(input, rows);
         for (int row : rows) {
             const StockInLine &line = input.lines[size_t(row)];
             const LineTarget target = itemRow(line);
@@ -219,6 +222,49 @@ void StockInSaver::writeHeader(const StockInDocumentInput &input, StockInSaveRes
         += u",?,to_char(clock_timestamp(),'YYYYMMDD'),to_char(clock_timestamp(),'HH24:MI:SS'),?,?"_s;
     params << result.number << m_settings.userId << stockInDate;
     m_db.exec(u"INSERT INTO WZ_RCK000("_s + columns + u") VALUES("_s + values + u")"_s, params);
+}
+
+QString StockInSaver::itemRowKey(qlonglong product, const StockInLine &line) const
+{
+    if (m_settings.siteVariant.trimmed() == u"9"_s)
+        return QString::number(product) + u'|' + line[LineField::GGXH00].trimmed();
+    return QString::number(product) + u'|' + line[LineField::GG0000].trimmed() + u'|'
+        + line[LineField::WZXH00].trimmed();
+}
+
+// Two workstations saving the same new size of a product at once would each find no
+// row for it and each add one. The identities (product, size, model) of the lines'
+// item rows are locked for the rest of the transaction before any is looked up, all in
+// one statement and in one order, so that two saves never wait for each other in a
+// circle. The dictionary may hold several rows of one size, so no unique constraint
+// can do this.
+void StockInSaver::lockItemRows(const StockInDocumentInput &input, const std::vector<int> &rows)
+{
+    QStringList picked;
+    for (int row : rows) {
+        if (const auto id = numericId(input.lines[size_t(row)][LineField::WZID00]))
+            picked << QString::number(*id);
+    }
+    if (picked.isEmpty())
+        return;
+    QHash<qlonglong, qlonglong> products;
+    QSqlQuery q = m_db.select(u"select WZID00, WZDMID from WZ_WZXX00 where WZID00 = any(?::bigint[])"_s,
+                              {QString(u'{' + picked.join(u',') + u'}')});
+    while (q.next())
+        products.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
+    QStringList keys;
+    for (int row : rows) {
+        const StockInLine &line = input.lines[size_t(row)];
+        const auto id = numericId(line[LineField::WZID00]);
+        if (id && products.contains(*id))
+            keys << itemRowKey(products.value(*id), line);
+    }
+    keys.removeDuplicates();
+    if (keys.isEmpty())
+        return;
+    m_db.exec(u"select count(pg_advisory_xact_lock(hashtext('WZ_WZXX00'), hashtext(k)))"
+              "  from (select k from unnest(?::text[]) k order by k offset 0) s"_s,
+              {textArrayLiteral(keys)});
 }
 
 StockInSaver::LineTarget StockInSaver::itemRow(const StockInLine &line)
@@ -353,6 +399,10 @@ void StockInSaver::addTypedSupplier(const QString &name, StockInSaveResult &resu
 {
     try {
         Transaction transaction(m_db);
+        // Two workstations adding the same typed name at once add it once: the second
+        // waits here and then finds the first one's row. Names are not unique across
+        // departments, so no constraint can do this.
+        m_db.exec(u"select pg_advisory_xact_lock(hashtext('BM_WZGHDW'), hashtext(?))"_s, {name});
         QString py;
         QString wb;
         // Cut to the width of the supplier's initials columns.

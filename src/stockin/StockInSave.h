@@ -107,6 +107,9 @@ private:
         QString gg; // the size the line is stored with
     };
     void writeHeader(const StockInDocumentInput &input, StockInSaveResult &result);
+    void lockItemRows(const StockInDocumentInput &input, const std::vector<int> &rows);
+    // The identity of the item row a line goes to, as itemRow looks it up.
+    QString itemRowKey(qlonglong product, const StockInLine &line) const;
     LineTarget itemRow(const StockInLine &line);
     void insertLine(const QString &docId, const StockInLine &line, const LineTarget &target,
                     bool vendorReturn);

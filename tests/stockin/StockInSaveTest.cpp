@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 
+#include <array>
+#include <chrono>
 #include <latch>
 #include <thread>
 
@@ -124,6 +126,48 @@ protected:
             u"select RCKLB0, KFBMBH, RCKLX0, SHBMBH, trim(SHBMMC), FHBMBH, trim(FHBMMC), CGYGBH,"
             " RCKDH0, RKYGBH, QRRQBC, ZTBZ00 from WZ_RCK000 where RCKID0 = ?"_s,
             {docId.toLongLong()});
+    }
+
+    // Saves each input on a workstation of its own, both at once, and returns the
+    // errors ("" for a save). The main session first runs hold and keeps its locks
+    // until both workstations wait for a lock, so that both are past their lookups.
+    // The two use numbers per storeroom (101 and 102), so that the number series
+    // does not make them wait for each other.
+    std::array<QString, 2> saveAtOnce(const std::array<StockInDocumentInput, 2> &inputs,
+                                      const QString &hold)
+    {
+        his().exec(hold);
+        std::array<QString, 2> errors {u"not run"_s, u"not run"_s};
+        const ConnectionParams where = m_db->mainParams();
+        const QString name = m_db->name();
+        auto workstation = [&](int i) {
+            TfrmDB dm(u"_ws%1_"_s.arg(i) + name);
+            QString error;
+            if (!dm.dbHis().open(where, &error)) {
+                errors[size_t(i)] = error;
+                return;
+            }
+            StockInSettings s = settings(i == 0 ? 101 : 102);
+            s.numbersPerStoreroom = u"Y"_s;
+            const StockInSaveResult r = StockInSaver(dm, s).save(inputs[size_t(i)], {});
+            errors[size_t(i)] = r.outcome == StockInSaveResult::Outcome::Saved
+                ? r.supplierError
+                : r.errorText + u"failed"_s;
+        };
+        std::thread a(workstation, 0);
+        std::thread b(workstation, 1);
+        for (int i = 0; i < 500; ++i) {
+            if (checkValue(u"select count(*) from pg_stat_activity where wait_event_type = 'Lock'"
+                           " and datname = current_database()"_s)
+                    .toInt()
+                >= 2)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        his().commit();
+        a.join();
+        b.join();
+        return errors;
     }
 
     // A item row of 5 units per package at 10.00, for the returns.
@@ -683,6 +727,36 @@ TEST_F(StockInSaveTest, UnconfirmedDocumentsOfTheStoreroom)
     EXPECT_EQ(h->FHBMMC, u"测试医药有限公司"_s);
     EXPECT_FALSE(LoadStockInHeader(his(), u"abc"_s).has_value());
     EXPECT_TRUE(LoadStockInLines(his(), u""_s).empty());
+}
+
+// Two workstations saving the same new size of a product at the same moment make one
+// item row, which both documents use.
+TEST_F(StockInSaveTest, ConcurrentSavesOfOneNewSizeMakeOneRow)
+{
+    StockInLine line = picked(1, u"1"_s, u"80"_s);
+    line[LineField::GG0000] = u"30ml"_s;
+    const StockInDocumentInput input = document({line});
+    const auto errors = saveAtOnce({input, input}, u"lock table WZ_WZXX00 in exclusive mode"_s);
+    EXPECT_EQ(errors[0], QString());
+    EXPECT_EQ(errors[1], QString());
+    EXPECT_EQ(checkValue(u"select count(*) from WZ_WZXX00 where WZGG00 = '30ml'"_s), u"1"_s);
+    EXPECT_EQ(checkValue(u"select count(distinct m.WZID00) || '/' || count(*) from WZ_RCKMX0 m"_s),
+              u"1/2"_s);
+}
+
+// Two workstations typing the same new supplier at the same moment add it once.
+TEST_F(StockInSaveTest, ConcurrentSavesOfOneNewSupplierAddItOnce)
+{
+    StockInDocumentInput input = document({picked(1, u"1"_s)});
+    input.supplierText = u"同时新增医疗公司"_s;
+    input.supplierId.clear();
+    input.supplierPicked = false;
+    const auto errors = saveAtOnce({input, input}, u"lock table BM_WZGHDW in exclusive mode"_s);
+    EXPECT_EQ(errors[0], QString());
+    EXPECT_EQ(errors[1], QString());
+    EXPECT_EQ(checkValue(u"select count(*) from BM_WZGHDW where GHDWMC = '同时新增医疗公司'"_s),
+              u"1"_s);
+    EXPECT_EQ(checkCount(u"WZ_RCK000"_s), 2);
 }
 
 } // namespace
