@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6sql6-psql libgl-dev
-  libxlsxwriter-dev nettle-dev
+  libxlsxwriter-dev nettle-dev libminizip-dev libfreexl-dev poppler-utils
   postgresql postgresql-contrib
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk

@@ -202,6 +202,24 @@ void WzDataGrid::applyColumnStates(const QList<GridColumnState> &states)
     }
 }
 
+WzGridColumn WzDataGrid::gridColumn(int position) const
+{
+    const int logical = logicalColumn(position);
+    return logical < 0 ? WzGridColumn() : m_model->column(logical);
+}
+
+void WzDataGrid::replaceGridColumn(int position, const WzGridColumn &column)
+{
+    const int logical = logicalColumn(position);
+    if (logical < 0)
+        return;
+    const QList<GridColumnState> states = columnStates();
+    QList<WzGridColumn> columns = m_model->columns();
+    columns[logical] = column;
+    setColumns(columns);
+    applyColumnStates(states);
+}
+
 int WzDataGrid::selectedGridColumn() const
 {
     const int logical = currentIndex().isValid() ? currentIndex().column() : m_selectedLogical;

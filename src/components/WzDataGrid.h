@@ -49,6 +49,10 @@ public:
     QList<GridColumnState> columnStates() const;
     // Puts the columns into the given order (by id) with their widths and visibility.
     void applyColumnStates(const QList<GridColumnState> &states);
+    // The design of the column at a position, and its replacement (another field or
+    // caption for a while, as a print wants it); order, widths and visibility stay.
+    WzGridColumn gridColumn(int position) const;
+    void replaceGridColumn(int position, const WzGridColumn &column);
 
     // The column the cursor is in, also while there are no rows; -1 without columns.
     int selectedGridColumn() const;

@@ -1,8 +1,11 @@
 #include "stockin/TfrmWZ_WZRK.h"
 
+#include "common/DbError.h"
 #include "common/HandOff.h"
 #include "common/Messages.h"
 #include "common/ServerClock.h"
+#include "common/Session.h"
+#include "common/SqlHelpers.h"
 #include "common/UnitDB.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridLayouts.h"
@@ -13,9 +16,11 @@
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
+#include "printing/TfrmPrintGrid.h"
 #include "stockin/StockInFlow.h"
 #include "stockin/StockInLineEntry.h"
 #include "stockin/StockInLineModel.h"
+#include "stockin/StockInPrintTexts.h"
 #include "stockin/StockInValidation.h"
 
 #include <QDateEdit>
@@ -108,10 +113,7 @@ void TfrmWZ_WZRK::buildLayout()
     button(TBtnSave, u"TBtnSave"_s, u"保存(&S)"_s, &TfrmWZ_WZRK::TBtnSaveClick);
     button(TBtnCancel, u"TBtnCancel"_s, u"取消(&C)"_s, &TfrmWZ_WZRK::TBtnCancelClick);
     button(TBtnRefresh, u"TBtnRefresh"_s, u"刷新(R)"_s, &TfrmWZ_WZRK::TBtnRefreshClick);
-    // Printing the document belongs to the printing windows; until they exist the
-    // button stays, disabled.
-    button(btnPrint, u"btnPrint"_s, u"打印(&P)"_s, nullptr);
-    btnPrint->setEnabled(false);
+    button(btnPrint, u"btnPrint"_s, u"打印(&P)"_s, &TfrmWZ_WZRK::btnPrintClick);
     button(TBtnSelect, u"TBtnSelect"_s, u"选项(&O)"_s, &TfrmWZ_WZRK::TBtnSelectClick);
     button(TBtnSYD, u"TBtnSYD"_s, u"上一单(&F)"_s, &TfrmWZ_WZRK::TBtnSYDClick);
     button(TBtnXYD, u"TBtnXYD"_s, u"下一单(&L)"_s, &TfrmWZ_WZRK::TBtnXYDClick);
@@ -326,7 +328,8 @@ void TfrmWZ_WZRK::SetStockInEditState(StockInEditState state)
 {
     m_editState = state;
     const bool browse = state == StockInEditState::Browse;
-    for (QToolButton *b : {TBtnAdd, ToolButton1, TBtnRefresh, TBtnSYD, TBtnXYD, TBtnSelect})
+    for (QToolButton *b :
+         {TBtnAdd, ToolButton1, TBtnRefresh, TBtnSYD, TBtnXYD, TBtnSelect, btnPrint})
         b->setEnabled(browse);
     TBtnDelete->setVisible(browse);
     TBtnSave->setEnabled(!browse);
@@ -452,6 +455,24 @@ bool TfrmWZ_WZRK::shownDocumentUnconfirmed(const QString &noDocument, const QStr
 void TfrmWZ_WZRK::TBtnSelectClick()
 {
     DBGridEh1->chooseColumns(objectName());
+}
+
+void TfrmWZ_WZRK::btnPrintClick()
+{
+    if (DBGridEh1->gridModel()->rowCount() == 0)
+        return;
+    QString serverDate;
+    try {
+        serverDate = GetServerDateText();
+    } catch (const DbError &e) {
+        ShowErrorDialog({}, e);
+        return;
+    }
+    const StockInHeaderTexts header {EditGHDWMC->text(), UMEdtRKDH->text(), ECmbRKLX->currentText(),
+                                     RKDate->date(), IEdtCGY->text()};
+    const GridPrintTexts t = stockInInputPrintTexts(session().HospitalName, header,
+                                                    session().UserName, serverDate);
+    PrintGrid(DBGridEh1, t.title, t.subtitle, t.footer);
 }
 
 void TfrmWZ_WZRK::TBtnExitClick()

@@ -46,6 +46,8 @@ public:
     void TBtnCancelClick();
     void TBtnRefreshClick();
     void TBtnSelectClick();
+    // The lines shown, through the grid-print window.
+    void btnPrintClick();
     void TBtnSYDClick();
     void TBtnXYDClick();
     void TBtnExitClick();

@@ -13,7 +13,9 @@
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
+#include "printing/TfrmPrintGrid.h"
 #include "stockin/StockInFlowWidgets.h"
+#include "stockin/StockInPrintTexts.h"
 #include "stockin/StockInQueryColumns.h"
 #include "stockin/StockInQueryWidgets.h"
 
@@ -95,12 +97,12 @@ void TfrmWZ_WZRKCX::buildControls()
             &TfrmWZ_WZRKCX::BtnRefreshClick);
     connect(addToolButton(this, tools, u"BtnSelect"_s, u"选项(&O)"_s), &QToolButton::clicked, this,
             &TfrmWZ_WZRKCX::BtnSelectClick);
-    // Document and report prints come with the printing routines; until then the
-    // buttons stay in place, disabled.
+    // The document print comes with the document print routes; until then the button
+    // stays in place, disabled.
     m_print = addToolButton(this, tools, u"BtnPrint"_s, u"打印(&P)"_s);
     m_print->setEnabled(false);
     m_printList = addToolButton(this, tools, u"ToolButton1"_s, u"打印(&T)"_s);
-    m_printList->setEnabled(false);
+    connect(m_printList, &QToolButton::clicked, this, &TfrmWZ_WZRKCX::ToolButton1Click);
     addToolButton(this, tools, u"BtnHelp"_s, u"帮助(&H)"_s);
     connect(addToolButton(this, tools, u"BtnExit"_s, u"退出(&X)"_s), &QToolButton::clicked, this,
             &TfrmWZ_WZRKCX::BtnExitClick);
@@ -392,4 +394,22 @@ void TfrmWZ_WZRKCX::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers
             key = 0;
         }
     }
+}
+
+void TfrmWZ_WZRKCX::ToolButton1Click()
+{
+    if (m_lineGrid->gridModel()->rowCount() == 0)
+        return;
+    const GridPrintTexts t
+        = stockInReportPrintTexts(m_startDate->date(), m_endDate->date(), wzParams().WZ_YYGXH,
+                                  session().UserName, ServerClock::now().date());
+    // The first column shows the status as a name for the print only.
+    const WzGridColumn status = m_lineGrid->gridColumn(0);
+    WzGridColumn named = status;
+    named.fieldName = u"ZTBZMC"_s;
+    named.caption = u"入库状态"_s;
+    named.pickList.clear();
+    m_lineGrid->replaceGridColumn(0, named);
+    PrintGrid(m_lineGrid, t.title, t.subtitle, t.footer);
+    m_lineGrid->replaceGridColumn(0, status);
 }

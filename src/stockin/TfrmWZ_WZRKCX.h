@@ -35,6 +35,8 @@ public:
     void BtnRefreshClick();
     void TBtnLocateClick();
     void BtnSelectClick();
+    // The list print (打印(&T)) through the grid-print window.
+    void ToolButton1Click();
     void BtnExitClick();
 
 protected:

@@ -9,7 +9,9 @@
 #include "components/ExpandComboBox.h"
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
+#include "printing/TfrmPrintGrid.h"
 #include "stockin/StockInFlowWidgets.h"
+#include "stockin/StockInPrintTexts.h"
 #include "stockin/StockInQueryColumns.h"
 #include "stockin/StockInQueryWidgets.h"
 
@@ -60,9 +62,8 @@ void TfrmWZ_WZRKMX::buildControls()
             &TfrmWZ_WZRKMX::TBtnLocateClick);
     connect(addToolButton(this, tools, u"BtnSelect"_s, u"选项(&O)"_s), &QToolButton::clicked, this,
             &TfrmWZ_WZRKMX::BtnSelectClick);
-    // The report print comes with the printing routines; until then it stays disabled.
     m_print = addToolButton(this, tools, u"BtnPrint"_s, u"打印(&P)"_s);
-    m_print->setEnabled(false);
+    connect(m_print, &QToolButton::clicked, this, &TfrmWZ_WZRKMX::BtnPrintClick);
     addToolButton(this, tools, u"BtnHelp"_s, u"帮助(&H)"_s);
     connect(addToolButton(this, tools, u"BtnExit"_s, u"退出(&X)"_s), &QToolButton::clicked, this,
             &TfrmWZ_WZRKMX::BtnExitClick);
@@ -183,4 +184,11 @@ void TfrmWZ_WZRKMX::BtnSelectClick()
 void TfrmWZ_WZRKMX::BtnExitClick()
 {
     close();
+}
+
+void TfrmWZ_WZRKMX::BtnPrintClick()
+{
+    const GridPrintTexts t = stockInJournalPrintTexts(session().HospitalName, session().UserName,
+                                                      ServerClock::now().date());
+    PrintGrid(m_grid, t.title, t.subtitle, t.footer);
 }

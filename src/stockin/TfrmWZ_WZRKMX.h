@@ -29,6 +29,7 @@ public:
     void TBtnRefreshClick();
     void TBtnLocateClick();
     void BtnSelectClick();
+    void BtnPrintClick();
     void BtnExitClick();
 
 private:

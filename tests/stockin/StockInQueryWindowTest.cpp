@@ -14,6 +14,8 @@
 #include "components/WzGridModel.h"
 #include "stockin/TfrmWZ_WZRKCX.h"
 #include "stockin/TfrmWZ_WZRKMX.h"
+#include "printing/PrintSheet.h"
+#include "printing/TfrmPrintGrid.h"
 #include "support/ScriptedPresenter.h"
 
 #include <QApplication>
@@ -133,6 +135,22 @@ protected:
         return grid->isGridColumnVisible(grid->columnPosition(column(grid, field)));
     }
 
+    // Presses the print button and keeps the sheet the grid-print window shows.
+    PrintSheet printedSheet(const QString &button, TPrivateReportInfo *info = nullptr)
+    {
+        PrintSheet sheet;
+        scripted().onModal([&](QDialog *dialog) {
+            if (auto *print = qobject_cast<TfrmPrintGrid *>(dialog)) {
+                sheet = print->sheet();
+                if (info)
+                    *info = print->reportInfo();
+            }
+            return int(QDialog::Rejected);
+        });
+        click(button);
+        return sheet;
+    }
+
     QPointer<QWidget> m_window;
 };
 
@@ -162,9 +180,9 @@ TEST_F(StockInQueryWindowTest, QueryOpensWithItsFiltersAndTodaysList)
     EXPECT_TRUE(child<TExpandComboBox>(u"ECmbFPQK"_s)->isHidden());
     EXPECT_FALSE(columnShown(w->lineGrid(), u"FPDWQK"_s));
     EXPECT_TRUE(w->documentGrid()->isHidden());
-    // Prints come with the printing routines.
+    // The document print comes with the document print routes; the list prints.
     EXPECT_FALSE(child<QToolButton>(u"BtnPrint"_s)->isEnabled());
-    EXPECT_FALSE(child<QToolButton>(u"ToolButton1"_s)->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(u"ToolButton1"_s)->isEnabled());
 
     // The list of today was read on opening: the test's stock-ins are all of 2024.
     EXPECT_TRUE(w->lineGrid()->gridModel()->isOpen());
@@ -485,7 +503,7 @@ TEST_F(StockInQueryWindowTest, JournalOpensEmptyWithItsFilters)
               (QStringList {u"全部=%"_s, u"测试医药有限公司=00001"_s,
                             u"测试器械贸易有限公司=00002"_s, u"停用医药公司=00003"_s}));
     EXPECT_TRUE(child<QRadioButton>(u"RadioConfirmed"_s)->isChecked());
-    EXPECT_FALSE(child<QToolButton>(u"BtnPrint"_s)->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(u"BtnPrint"_s)->isEnabled());
     EXPECT_EQ(w->grid()->gridModel()->rowCount(), 0);
     EXPECT_FALSE(w->grid()->gridModel()->isOpen());
 }
@@ -556,6 +574,55 @@ TEST_F(StockInQueryWindowTest, JournalCategoryAndSupplier)
     click(u"TBtnRefresh"_s);
     EXPECT_EQ(grid->gridModel()->rowCount(), 8);
     EXPECT_EQ(scripted().entries().size(), 0);
+}
+
+// 打印(&T) prints the list with the status as a name in its first column, which shows
+// the stored status again afterwards.
+TEST_F(StockInQueryWindowTest, QueryListPrintShowsStatusNames)
+{
+    session().UserName = u"张仓管"_s;
+    auto *w = open<TfrmWZ_WZRKCX>();
+    const QString today = QDate::fromString(checkValue(u"select to_char(clock_timestamp(), 'YYYYMMDD')"_s),
+                                            u"yyyyMMdd"_s)
+                              .toString(u"yyyy-MM-dd"_s);
+    // An empty list prints nothing.
+    click(u"ToolButton1"_s);
+    EXPECT_EQ(scripted().count(ScriptedPresenter::Kind::Modal), 0);
+
+    setDates(QDate(2024, 1, 1), QDate(2024, 1, 31));
+    click(u"BtnRefresh"_s);
+    TPrivateReportInfo info;
+    const PrintSheet sheet = printedSheet(u"ToolButton1"_s, &info);
+    EXPECT_EQ(sheet.text(1, 1), u"消耗品入库报表"_s);
+    EXPECT_EQ(sheet.text(2, 1), u"入库日期:2024.01.01至2024.01.31"_s);
+    EXPECT_EQ(sheet.text(3, 1), u"入库状态"_s);
+    EXPECT_EQ(sheet.text(4, 1), u"已确认"_s);
+    EXPECT_EQ(sheet.text(info.ClosingRow - 1, 1),
+              u"审核人:_________    制表人: 张仓管   制表时间:"_s + today);
+    EXPECT_EQ(w->lineGrid()->gridColumn(0).fieldName, u"ZTBZ00"_s);
+    EXPECT_EQ(w->lineGrid()->gridModel()->index(0, w->lineGrid()->logicalColumn(0)).data().toString(),
+              u"已确认"_s);
+
+    wzParams().WZ_YYGXH = u"2"_s;
+    const PrintSheet signed2 = printedSheet(u"ToolButton1"_s, &info);
+    EXPECT_EQ(signed2.text(info.ClosingRow - 1, 1),
+              u"科主任:_________ 科会计:_________ 保管:_________ 采购:_________"_s);
+}
+
+TEST_F(StockInQueryWindowTest, JournalPrint)
+{
+    session().HospitalName = u"示范医院"_s;
+    session().UserName = u"张仓管"_s;
+    auto *w = open<TfrmWZ_WZRKMX>();
+    setDates(QDate(2024, 1, 1), QDate(2024, 1, 31));
+    click(u"TBtnRefresh"_s);
+    ASSERT_EQ(w->grid()->gridModel()->rowCount(), 7);
+    TPrivateReportInfo info;
+    const PrintSheet sheet = printedSheet(u"BtnPrint"_s, &info);
+    EXPECT_EQ(sheet.text(1, 1), u"示范医院库存物资流水帐"_s);
+    EXPECT_EQ(sheet.text(2, 1), u"  "_s);
+    EXPECT_EQ(info.ClosingRow - info.FirstDataRow - 2, 7);
+    EXPECT_TRUE(sheet.text(info.ClosingRow - 1, 1).startsWith(u"   制表人:张仓管      制表时间:"_s));
 }
 
 } // namespace

@@ -25,6 +25,8 @@
 #include "stockin/TfrmWZ_WZRK.h"
 #include "support/LedgerCheck.h"
 #include "support/TestText.h"
+#include "printing/PrintSheet.h"
+#include "printing/TfrmPrintGrid.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -257,8 +259,10 @@ TEST_F(StockInWindowTest, OpensEmptyWithoutUnconfirmedDocuments)
     EXPECT_TRUE(scripted().entries().isEmpty());
     click(u"TBtnDelete"_s);
     EXPECT_EQ(scripted().last().text, u"出库单号不存在删除失效！"_s);
-    // The print button waits for the printing windows.
-    EXPECT_FALSE(child(u"btnPrint"_s)->isEnabled());
+    // 打印 prints nothing without lines.
+    ASSERT_TRUE(child(u"btnPrint"_s)->isEnabled());
+    click(u"btnPrint"_s);
+    EXPECT_EQ(scripted().count(Kind::Modal), 0);
     // The settings file got its lookup section.
     EXPECT_EQ(IniFile(ReturnKeyIniPath()).readString(u"WZRK_INPUT"_s, u"宽度"_s), u"600"_s);
 }
@@ -328,6 +332,41 @@ TEST_F(StockInWindowTest, AddsADocumentPickedByPinyinAndSavesIt)
     EXPECT_EQ(shownNumber(), number);
     EXPECT_EQ(lines().lineCount(), 2);
     EXPECT_EQ(child<QLineEdit>(u"IEdtCGY"_s)->text(), u"采购甲"_s);
+}
+
+// 打印 hands the lines shown to the grid print with the document's header as subtitle.
+TEST_F(StockInWindowTest, PrintHandsTheShownLinesToTheGridPrint)
+{
+    const qlonglong doc = addDoc();
+    addLine(doc, {1, u"300"_s, u"100"_s, u"50.00"_s, u"150.00"_s});
+    his().exec(u"update WZ_RCK000 set FHBMMC = '测试医药有限公司' where RCKID0 = ?"_s, {doc});
+    his().commit();
+    session().HospitalName = u"示范医院"_s;
+    session().UserName = u"张仓管"_s;
+    TfrmWZ_WZRK &w = open();
+    const QString number = shownNumber();
+    const QString date = child<QDateEdit>(u"RKDate"_s)->date().toString(u"yyyy.MM.dd"_s);
+    const QString today = checkValue(u"select to_char(clock_timestamp(), 'YYYY.MM.DD')"_s);
+    int rows = 0;
+    scripted().onModal([&](QDialog *dialog) {
+        auto *print = qobject_cast<TfrmPrintGrid *>(dialog);
+        EXPECT_NE(print, nullptr);
+        if (!print)
+            return int(QDialog::Rejected);
+        PrintSheet &sheet = print->sheet();
+        EXPECT_EQ(sheet.text(1, 1), u"示范医院物资入库表"_s);
+        EXPECT_EQ(sheet.text(2, 1), u"供货单位:测试医药有限公司      入库单号:"_s + number
+                                        + u"      入库类型:采购入库      入库日期:"_s + date
+                                        + u"      采购员:"_s + child<QLineEdit>(u"IEdtCGY"_s)->text());
+        rows = print->reportInfo().ClosingRow - print->reportInfo().FirstDataRow - 2;
+        EXPECT_EQ(sheet.text(print->reportInfo().ClosingRow - 1, 1),
+                  u"制表人:张仓管"_s + QString(21, u' ') + u"打印日期:"_s + today);
+        return int(QDialog::Rejected);
+    });
+    click(u"btnPrint"_s);
+    EXPECT_EQ(scripted().count(Kind::Modal), 1);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(w.editState(), StockInEditState::Browse);
 }
 
 // The header is walked by Enter, and Alt+1 / Alt+2 reach the type and the buyer.

@@ -24,3 +24,10 @@ void setCurrentPrinter(QPrinter *p)
 {
     g_current = p;
 }
+
+bool currentPrinterAvailable()
+{
+    // A file chosen in the print dialog is a printer too.
+    return g_current || !QPrinterInfo::availablePrinterNames().isEmpty()
+        || !currentPrinter().outputFileName().isEmpty();
+}

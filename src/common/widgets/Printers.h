@@ -7,3 +7,6 @@ class QPrinter;
 QPrinter &currentPrinter();
 // Uses p (not owned) from now on; null returns to the default printer.
 void setCurrentPrinter(QPrinter *p);
+// Whether there is a printer to print on: one set through setCurrentPrinter or one
+// installed on the workstation.
+bool currentPrinterAvailable();

@@ -1,0 +1,105 @@
+// The dictionary windows' grid printer: title, page header and footers, the grid
+// fitted to the paper's width, pages that continue under repeated captions.
+
+#include "common/Session.h"
+#include "components/GridTestSupport.h"
+#include "components/WzDataGrid.h"
+#include "printing/GridPrinter.h"
+#include "printing/TfrmPreview.h"
+#include "support/ScriptedPresenter.h"
+#include "support/TestDatabase.h"
+#include "support/TestText.h"
+
+#include <QStandardItemModel>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class GridPrinterTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        session().HospitalName = u"示范医院"_s;
+        session().UserName = u"张仓管"_s;
+    }
+
+    // A supplier list of n rows with a two-level caption over code and name.
+    void fill(int rows)
+    {
+        QList<QVariantList> data;
+        for (int i = 1; i <= rows; ++i)
+            data << QVariantList {QString::number(i), u"供货单位%1"_s.arg(i), u"1"_s};
+        m_source = gridtest::makeSource(&m_grid, {u"GHDWBH"_s, u"GHDWMC"_s, u"SFYX00"_s},
+                                        {gridtest::kText, gridtest::kText, gridtest::kText}, data);
+        WzGridColumn valid = gridtest::column(u"SFYX00"_s, u"有效"_s, 40);
+        valid.pickList = {{u"1"_s, u"是"_s}};
+        m_grid.setColumns({gridtest::column(u"GHDWBH"_s, u"单位|编码"_s, 60),
+                           gridtest::column(u"GHDWMC"_s, u"单位|名称"_s, 200), valid});
+        m_grid.setSourceModel(m_source);
+    }
+
+    RecordedDocument printed()
+    {
+        RecordedDocument doc;
+        scripted().onModal([&doc](QDialog *dialog) {
+            if (auto *preview = qobject_cast<TfrmPreview *>(dialog))
+                doc = preview->document();
+            return int(QDialog::Rejected);
+        });
+        PrintDictionaryGrid(m_grid, u"药品供货单位"_s);
+        return doc;
+    }
+
+    WzDataGrid m_grid;
+    QStandardItemModel *m_source = nullptr;
+};
+
+TEST_F(GridPrinterTest, TitleHeaderFootersAndShownTexts)
+{
+    fill(3);
+    const RecordedDocument doc = printed();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList texts = doc.pages[0].texts();
+    const QString today = checkValue(u"select to_char(clock_timestamp(), 'YYYY.MM.DD')"_s);
+    EXPECT_TRUE(texts.contains(u"示范医院药品供货单位"_s)) << utf8(texts.join(u'/'));
+    EXPECT_TRUE(texts.contains(u"第: 1 页"_s));
+    EXPECT_TRUE(texts.contains(u"操作员:张仓管"_s));
+    EXPECT_TRUE(texts.contains(u"打印日期："_s + today));
+    // The upper caption once over both columns, the cells as the grid shows them.
+    EXPECT_EQ(texts.count(u"单位"_s), 1);
+    EXPECT_TRUE(texts.contains(u"名称"_s));
+    EXPECT_TRUE(texts.contains(u"供货单位3"_s));
+    EXPECT_TRUE(texts.contains(u"是"_s));
+
+    // Fitted to the width: the frame runs from margin to margin (2 mm of 210 mm).
+    qreal right = 0;
+    for (const PageItem &item : doc.pages[0].items) {
+        if (item.kind == PageItem::Kind::Line)
+            right = std::max(right, item.line.x2());
+    }
+    EXPECT_NEAR(right, 2080, 1);
+}
+
+TEST_F(GridPrinterTest, LongListGoesOnWithCaptionsAndPageNumbers)
+{
+    fill(120);
+    const RecordedDocument doc = printed();
+    ASSERT_GE(doc.pageCount(), 2);
+    const QStringList second = doc.pages[1].texts();
+    EXPECT_TRUE(second.contains(u"第: 2 页"_s));
+    EXPECT_TRUE(second.contains(u"名称"_s));
+    EXPECT_FALSE(second.contains(u"示范医院药品供货单位"_s));
+    EXPECT_TRUE(doc.texts().contains(u"供货单位120"_s));
+}
+
+TEST_F(GridPrinterTest, EmptyGridPrintsNothing)
+{
+    fill(0);
+    PrintDictionaryGrid(m_grid, u"药品供货单位"_s);
+    EXPECT_EQ(scripted().count(ScriptedPresenter::Kind::Modal), 0);
+}
+
+} // namespace
