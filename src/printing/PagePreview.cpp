@@ -91,9 +91,13 @@ void PagePreview::fillThumbnails()
     const QSignalBlocker block(m_thumbs);
     m_thumbs->clear();
     for (int i = 0; i < m_doc.pageCount(); ++i) {
+        // Drawn larger and scaled down, so that small print greys out instead of
+        // turning into blots.
         const QSizeF size = m_doc.pages[i].size;
         const qreal inches = std::max<qreal>(1, size.height()) / m_doc.unitsPerInch;
-        const QImage image = renderPageImage(m_doc, i, 110.0 / inches);
+        const QImage image = renderPageImage(m_doc, i, 440.0 / inches)
+                                 .scaled(m_thumbs->iconSize(), Qt::KeepAspectRatio,
+                                         Qt::SmoothTransformation);
         auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(image)),
                                          QString::number(i + 1), m_thumbs);
         item->setTextAlignment(Qt::AlignCenter);

@@ -11,6 +11,7 @@
 #include "printing/SheetXlsx.h"
 #include "printing/TfrmPreview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -66,7 +67,8 @@ QToolButton *TfrmPrintGrid::toolButton(QToolBar *bar, const QString &name, const
     b->setText(text);
     b->setToolTip(hint);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(b);
+    // A widget on a tool bar is shown and hidden through its action.
+    b->setProperty("toolBarAction", QVariant::fromValue(bar->addWidget(b)));
     return b;
 }
 
@@ -136,7 +138,7 @@ void TfrmPrintGrid::buildToolBar(QToolBar *bar)
     connect(cmbScale, &QComboBox::currentIndexChanged, this, &TfrmPrintGrid::cmbScaleChange);
     bar->addSeparator();
     QToolButton *selected = toolButton(bar, u"ToolBtnSelected"_s, u"选择"_s, u"选择"_s);
-    selected->setVisible(false);
+    selected->property("toolBarAction").value<QAction *>()->setVisible(false);
     connect(toolButton(bar, u"ToolBtnFont"_s, u"字体"_s, u"设置字体"_s), &QToolButton::clicked, this,
             &TfrmPrintGrid::ToolBtnFontClick);
     connect(toolButton(bar, u"ToolBtnLeft"_s, u"左"_s, u"左对齐"_s), &QToolButton::clicked, this,
