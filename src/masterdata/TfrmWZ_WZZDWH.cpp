@@ -16,6 +16,8 @@
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
+#include "printing/GridPrinter.h"
+#include "printing/TfrmPrintGrid.h"
 #include "masterdata/CategoryTree.h"
 #include "masterdata/MasterDataWidgets.h"
 #include "masterdata/MaterialCodes.h"
@@ -86,11 +88,8 @@ void TfrmWZ_WZZDWH::buildLayout()
     button(TBtnFind, u"TBtnFind"_s, u"查找(&L)"_s, &TfrmWZ_WZZDWH::TBtnFindClick);
     button(TBtnRefresh, u"TBtnRefresh"_s, u"刷新(&R)"_s, &TfrmWZ_WZZDWH::TBtnRefreshClick);
     button(TBtnSelect, u"TBtnSelect"_s, u"选项(&O)"_s, &TfrmWZ_WZZDWH::TBtnSelectClick);
-    // The two grid prints wait for the grid printers; until then they do nothing.
-    button(TBtnPrint, u"TBtnPrint"_s, u"打印(&P)"_s, nullptr);
-    button(TBtnPrintGrid, u"TBtnPrintGrid"_s, u"打印(&O)"_s, nullptr);
-    TBtnPrint->setEnabled(false);
-    TBtnPrintGrid->setEnabled(false);
+    button(TBtnPrint, u"TBtnPrint"_s, u"打印(&P)"_s, &TfrmWZ_WZZDWH::TBtnPrintClick);
+    button(TBtnPrintGrid, u"TBtnPrintGrid"_s, u"打印(&O)"_s, &TfrmWZ_WZZDWH::TBtnPrintGridClick);
     button(TBtnExcel, u"TBtnExcel"_s, u"excel导入"_s, &TfrmWZ_WZZDWH::TBtnExcelClick);
     button(TBtnFP, u"TBtnFP"_s, u"分配(&F)"_s, &TfrmWZ_WZZDWH::TBtnFPClick);
     button(TBtnExit, u"TBtnExit"_s, u"退出(&X)"_s, &TfrmWZ_WZZDWH::TBtnExitClick);
@@ -209,13 +208,26 @@ bool TfrmWZ_WZZDWH::autoChargeItems() const
     return GetCS(u"WZ_PMZDWHSFZDSCDYSFXM"_s, u"N"_s) == u"Y"_s;
 }
 
+void TfrmWZ_WZZDWH::TBtnPrintClick()
+{
+    PrintDictionaryGrid(*DBGridEh1, u"库存物资信息一览表"_s);
+}
+
+void TfrmWZ_WZZDWH::TBtnPrintGridClick()
+{
+    if (DBGridEh1->gridModel()->rowCount() == 0)
+        return;
+    PrintGrid(DBGridEh1, session().HospitalName + u"库存物资信息一览表"_s, {}, {});
+}
+
 void TfrmWZ_WZZDWH::SetMaterialEditMode(MaterialMode mode)
 {
     m_mode = mode;
     const bool browse = mode == MaterialMode::Browse;
     const QList<QWidget *> browseOnly {TBtnAdd,   TBtnModify,      TBtnSelect,      TBtnDelete,
                                        TBtnQY,    TBtnRefresh,     TBtnFind,        TBtnExit,
-                                       CmbSFYX,   m_combos.level1, m_combos.level2, m_combos.level3};
+                                       TBtnPrint, CmbSFYX,         m_combos.level1, m_combos.level2,
+                                       m_combos.level3};
     for (QWidget *w : browseOnly)
         w->setEnabled(browse);
     TBtnCancel->setEnabled(!browse);

@@ -46,6 +46,9 @@ public:
     void TBtnFindClick();
     void TBtnRefreshClick();
     void TBtnSelectClick();
+    // "打印(&P)": the grid printer's preview; "打印(&O)": the grid-print window.
+    void TBtnPrintClick();
+    void TBtnPrintGridClick();
     void TBtnExcelClick();
     void TBtnFPClick();
     void TBtnExitClick();
