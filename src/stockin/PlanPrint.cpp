@@ -1,6 +1,8 @@
 #include "stockin/PlanPrint.h"
 
 #include "common/WzParams.h"
+#include "components/WzDataGrid.h"
+#include "printing/TfrmPrintGrid.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,10 +29,7 @@ void PrintPurchasePlan(const QString &planNo, const QString &previewFlag)
 void PrintPlanGrid(WzDataGrid &grid, const QString &title, const QString &subtitle,
                    const QString &footer)
 {
-    Q_UNUSED(grid);
-    Q_UNUSED(title);
-    Q_UNUSED(subtitle);
-    Q_UNUSED(footer);
+    PrintGrid(&grid, title, subtitle, footer);
 }
 
 PlanGridPrintTexts PlanGridPrintTextsFor(const QString &hospital, const QString &deptName,

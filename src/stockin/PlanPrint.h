@@ -5,9 +5,9 @@
 
 class WzDataGrid;
 
-// The prints of the plan windows. The printing routines themselves belong to the
-// printing library; until it provides them these entry points do nothing, and the
-// windows already call them where a plan is printed.
+// The prints of the plan windows. The plan document prints come with the document
+// print routes; until then those entry points do nothing, and the windows already call
+// them where a plan is printed.
 
 // The plan as the hand-drawn plan note, with or without its title.
 void PrintPurchasePlanNote(const QString &planNo, bool withTitle);
@@ -17,7 +17,8 @@ void PrintPurchasePlanByTemplate(const QString &planNo, const QString &previewFl
 // The route the plan windows take: the note when entry 0 of CustomFormatFlags is "N",
 // otherwise the template.
 void PrintPurchasePlan(const QString &planNo, const QString &previewFlag);
-// A grid printed with its title, subtitle and footer (the plan query's 特殊打印).
+// A grid printed with its title, subtitle and footer through the grid-print window (the
+// plan query's 特殊打印).
 void PrintPlanGrid(WzDataGrid &grid, const QString &title, const QString &subtitle,
                    const QString &footer);
 
