@@ -102,9 +102,10 @@ TEST_F(MaterialEditorWindowTest, OpensWithTheToolBarFiltersAndList)
                                       u"启用(&Q)"_s, u"取消(&C)"_s, u"查找(&L)"_s, u"刷新(&R)"_s,
                                       u"选项(&O)"_s, u"打印(&P)"_s, u"打印(&O)"_s,
                                       u"excel导入"_s, u"分配(&F)"_s, u"退出(&X)"_s}));
-    // Assignment only with storeroom management; prints wait for the grid printers.
+    // Assignment only with storeroom management; both prints in browse mode.
     EXPECT_FALSE(child(u"TBtnFP"_s)->isVisible());
-    EXPECT_FALSE(child(u"TBtnPrint"_s)->isEnabled());
+    EXPECT_TRUE(child(u"TBtnPrint"_s)->isEnabled());
+    EXPECT_TRUE(child(u"TBtnPrintGrid"_s)->isEnabled());
     EXPECT_FALSE(child(u"TBtnSave"_s)->isEnabled());
     EXPECT_FALSE(w.tree()->isVisible());
     EXPECT_EQ(w.mode(), MaterialMode::Browse);
