@@ -13,6 +13,7 @@
 #include "app/unitMAIN.h"
 #include "common/Session.h"
 #include "common/SharedModule.h"
+#include "common/UpdateCheck.h"
 #include "common/widgets/HisPublicWidgets.h"
 #include "common/widgets/WidgetPresenter.h"
 
@@ -71,9 +72,8 @@ MainWindowHooks defaultMainWindowHooks()
 StartupHooks defaultStartupHooks()
 {
     StartupHooks hooks;
-    // No newer program is offered yet: the update check answers "no update".
-    hooks.checkForUpdate = [](const QString &, int) {
-        return false;
+    hooks.checkForUpdate = [](const QString &sysCode, int mode) {
+        return CheckForUpdate(sysCode, mode);
     };
     hooks.showLogin = [] {
         ShowLoginWindow();
