@@ -235,6 +235,15 @@ QString TfrmPreview::savePdf()
     return path;
 }
 
+QAction *TfrmPreview::addExportAction(const QString &caption, std::function<void()> handler)
+{
+    auto *a = new QAction(caption, this);
+    a->setObjectName(u"actExport"_s);
+    ToolBar1->insertAction(actFullPage, a);
+    connect(a, &QAction::triggered, this, std::move(handler));
+    return a;
+}
+
 void TfrmPreview::applyZoomIndex(int index)
 {
     switch (index) {

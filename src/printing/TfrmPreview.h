@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QLineEdit;
@@ -44,6 +46,9 @@ public:
     void applyZoomIndex(int index);
     // Page number as typed into the page box (1 when it is no number).
     void goToTypedPage();
+    // An export of the route that shows the pages (a workbook of a report), as a
+    // button beside "保存为PDF".
+    QAction *addExportAction(const QString &caption, std::function<void()> handler);
 
     PagePreview *PrintPreview;
     QMenuBar *MainMenu;
