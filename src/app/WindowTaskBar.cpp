@@ -42,7 +42,7 @@ WindowTaskBar::WindowTaskBar(TfrmMain *main) : QObject(main), m_main(main)
     m_panel->setMovable(false);
     m_panel->setFloatable(false);
     m_panel->toggleViewAction()->setVisible(false);
-    m_panel->setFixedHeight(25);
+    m_panel->setContentsMargins(0, 0, 0, 0);
     main->addToolBar(Qt::BottomToolBarArea, m_panel);
 
     m_tabs = new QTabBar(m_panel);
