@@ -6,6 +6,7 @@
 #include "common/Gbk.h"
 #include "common/LoginIni.h"
 #include "common/ProgramLauncher.h"
+#include "support/RecordingLauncher.h"
 #include "common/Session.h"
 #include "common/SessionLog.h"
 #include "common/widgets/HisPublicWidgets.h"
@@ -23,24 +24,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Kind = ScriptedPresenter::Kind;
-
-class RecordingLauncher final : public ProgramLauncher
-{
-public:
-    RecordingLauncher() { m_previous = setProgramLauncher(this); }
-    ~RecordingLauncher() override { setProgramLauncher(m_previous); }
-    bool startDetached(const QString &program, const QStringList &arguments,
-                       const QString &workingDirectory) override
-    {
-        starts << program + u'|' + arguments.join(u' ') + u'|' + workingDirectory;
-        return result;
-    }
-    QStringList starts;
-    bool result = true;
-
-private:
-    ProgramLauncher *m_previous = nullptr;
-};
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {

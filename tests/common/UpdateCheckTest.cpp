@@ -2,6 +2,7 @@
 #include "common/AppExit.h"
 #include "common/IniFile.h"
 #include "common/ProgramLauncher.h"
+#include "support/RecordingLauncher.h"
 #include "common/Session.h"
 #include "common/UpdateCheck.h"
 #include "support/ScriptedPresenter.h"
@@ -19,24 +20,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Kind = ScriptedPresenter::Kind;
-
-class RecordingLauncher final : public ProgramLauncher
-{
-public:
-    RecordingLauncher() { m_previous = setProgramLauncher(this); }
-    ~RecordingLauncher() override { setProgramLauncher(m_previous); }
-    bool startDetached(const QString &program, const QStringList &arguments,
-                       const QString &) override
-    {
-        starts << program + u' ' + arguments.join(u' ');
-        return result;
-    }
-    QStringList starts;
-    bool result = true;
-
-private:
-    ProgramLauncher *m_previous = nullptr;
-};
 
 const QDateTime kOld(QDate(2024, 1, 10), QTime(8, 0));
 const QDateTime kNew(QDate(2024, 3, 1), QTime(9, 30));
@@ -129,7 +112,7 @@ TEST_F(UpdateCheckTest, AFileOfOtherDateOnTheServerStartsTheUpdater)
             writeFile(m_share + c.name, "v2", c.stamp);
         EXPECT_EQ(CheckForUpdate(u"K"_s, 1), c.updates);
         if (c.updates) {
-            EXPECT_EQ(m_launcher.starts, QStringList({program() + u"RAZovoDururu.exe K a"_s}));
+            EXPECT_EQ(m_launcher.starts, QStringList({program() + u"RAZovoDururu.exe|K a|"_s + program()}));
             EXPECT_EQ(exeName(), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
             EXPECT_TRUE(applicationExitRequested());
         } else {
