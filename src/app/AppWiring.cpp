@@ -16,6 +16,7 @@
 #include "common/UpdateCheck.h"
 #include "common/widgets/HisPublicWidgets.h"
 #include "common/widgets/WidgetPresenter.h"
+#include "printing/TemplatePrint.h"
 
 #include <QPointer>
 
@@ -56,6 +57,9 @@ MainWindowHooks defaultMainWindowHooks()
     };
     hooks.showAbout = [] {
         ShowAbout();
+    };
+    hooks.showTemplateReport = [](int templateNo) {
+        ShowTemplateReport(templateNo);
     };
     hooks.showSkinSetup = [] {
         ShowSkinSetup();

@@ -1,0 +1,715 @@
+#include "printing/TPrintTemplate.h"
+
+#include "common/DbError.h"
+#include "common/HisPublic.h"
+#include "common/Presenter.h"
+#include "common/ServerClock.h"
+#include "common/Session.h"
+#include "common/SqlSession.h"
+#include "printing/TFrm_Tpl_ParamValue.h"
+#include "printing/TemplateSql.h"
+
+#include <cfenv>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Reads of one template table, both keys bound.
+const QString kKey = u" where f_sysid=? and f_tempid=?"_s;
+
+QString text(const TemplateQuery &q, int row, const QString &field)
+{
+    const int f = q.fieldIndex(field);
+    return f < 0 || row >= q.rows.size() ? QString() : templateValueText(q.rows[row].value(f));
+}
+
+int integer(const TemplateQuery &q, int row, const QString &field)
+{
+    bool ok = false;
+    const int n = text(q, row, field).trimmed().toInt(&ok);
+    if (ok)
+        return n;
+    const double d = text(q, row, field).trimmed().toDouble(&ok);
+    return ok ? int(d) : 0;
+}
+
+bool flag(const TemplateQuery &q, int row, const QString &field)
+{
+    return text(q, row, field).trimmed() == u"1"_s;
+}
+
+TemplateFont fontOf(const TemplateQuery &q, int row, const QString &suffix = {})
+{
+    TemplateFont f;
+    f.name = text(q, row, u"F_FontName"_s + suffix).trimmed();
+    f.size = integer(q, row, u"F_FontSize"_s + suffix);
+    f.color = integer(q, row, u"F_FontColor"_s + suffix);
+    readFontStyle(text(q, row, u"F_FontStyle"_s + suffix), &f);
+    return f;
+}
+
+QString dayText(const QDate &d)
+{
+    return d.toString(u"yyyy"_s) + u"年"_s + d.toString(u"MM"_s) + u"月"_s + d.toString(u"dd"_s)
+        + u"日"_s;
+}
+
+} // namespace
+
+void readFontStyle(const QString &style, TemplateFont *font)
+{
+    font->bold = style.size() > 0 && style[0] == u'1';
+    font->italic = style.size() > 1 && style[1] == u'1';
+}
+
+QColor templateColor(int value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+int TxxGrid::levels() const
+{
+    int n = 0;
+    for (const TxxGridCol &c : Columns)
+        n = std::max(n, int(c.Heads.size()));
+    return n;
+}
+
+int TxxGrid::groupMarkerColumn() const
+{
+    int marker = -1;
+    for (int i = 0; i < Columns.size(); ++i) {
+        const TxxGridCol &c = Columns[i];
+        if (!c.Visible && !c.Heads.isEmpty() && c.Heads.first().Caption.contains(u"打印横线"_s))
+            marker = i;
+    }
+    return marker;
+}
+
+QString templateNumberText(double value)
+{
+    if (value == 0)
+        return u"0"_s;
+    return QString::number(value, 'g', 15);
+}
+
+double roundHalfEven2(double x)
+{
+    const int mode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(x * 100) / 100;
+    std::fesetround(mode);
+    return r;
+}
+
+QString splitTemplateExpression(const QString &expression, QStringList *items)
+{
+    // Operators in quotes belong to the text ("A||'-'||B" joins with a dash).
+    auto outsideQuotes = [&expression](const QString &op) {
+        QList<qsizetype> at;
+        bool quoted = false;
+        for (qsizetype i = 0; i < expression.size(); ++i) {
+            if (expression[i] == u'\'')
+                quoted = !quoted;
+            else if (!quoted && QStringView(expression).mid(i, op.size()) == op) {
+                at << i;
+                i += op.size() - 1;
+            }
+        }
+        return at;
+    };
+    for (const QString &op : {u"+"_s, u"-"_s, u"*"_s, u"/"_s, u"||"_s}) {
+        const QList<qsizetype> at = outsideQuotes(op);
+        if (at.isEmpty())
+            continue;
+        items->clear();
+        qsizetype from = 0;
+        for (qsizetype i : at) {
+            *items << expression.mid(from, i - from);
+            from = i + op.size();
+        }
+        *items << expression.mid(from);
+        return op;
+    }
+    items->clear();
+    return {};
+}
+
+TPrintTemplate::TPrintTemplate(SqlSession &db) : m_db(db)
+{
+    m_readOnly = std::make_unique<ReadOnlyRunner>(db);
+    m_runner = m_readOnly->runner();
+}
+
+TPrintTemplate::~TPrintTemplate() = default;
+
+void TPrintTemplate::clearItems()
+{
+    Labels.clear();
+    Lines.clear();
+    Edits.clear();
+    Dates.clear();
+    Grids.clear();
+}
+
+bool TPrintTemplate::OpenTemplate(const QVariantList &values, int count, const QString &sysCode,
+                                  int templateNo)
+{
+    ProgramDir = session().ProgramDir;
+    Values = values.mid(0, count);
+    SysCode = sysCode;
+    return LoadTemplate(templateNo);
+}
+
+bool TPrintTemplate::LoadTemplate(int templateNo)
+{
+    TempId = templateNo;
+    clearItems();
+    PageCounter = 0;
+    CurrentPage = 0;
+    m_tablesFailed = false;
+    if (!OpenTables()) {
+        m_tablesFailed = true;
+        return false;
+    }
+    return PrepareTemplate();
+}
+
+bool TPrintTemplate::OpenTables()
+{
+    const QVariantList key {SysCode, TempId};
+    const TemplateRunner tables = sessionRunner(m_db);
+    auto read = [&](const QString &sql, const QVariantList &values = {}) {
+        return tables(sql, values.isEmpty() ? key : values);
+    };
+    try {
+        m_ctltemp = read(u"select F_NameCn, F_Sql, F_DataSrc, F_Width, F_Height, F_Orientation,"
+                         " F_Model, F_ModelColCount, F_ModelRowCount, F_MENUSHOW, F_Zoom, F_Pack,"
+                         " F_Color, F_BorderColor, F_ModelDirect from t_ctltemp"_s
+                         + kKey);
+        m_ctltemp1 = read(u"select * from t_CtlTemp1"_s + kKey + u" order by F_Sequence"_s);
+        m_labels = read(u"select F_NameEG, F_Caption, F_Field, F_Left, F_Top, F_Width, F_Height,"
+                        " F_FontName, F_FontSize, F_FontStyle, F_FontColor, F_HAlign, F_VAlign,"
+                        " F_Disperse, F_MulLine, F_Print, F_Visual from t_CtlLabel"_s
+                        + kKey + u" order by F_Sequence"_s);
+        m_edits = read(u"select F_Sequence, F_NameEG, F_Field, F_HAlign, F_VAlign, F_Disperse,"
+                       " F_Print, F_Left, F_Top, F_Width, F_Height, F_FontName, F_FontSize,"
+                       " F_FontStyle, F_FontColor, F_Visual from t_CtlEdit"_s
+                       + kKey + u" order by F_Sequence"_s);
+        m_dates = read(u"select F_Sequence, F_NameEG, F_Field, F_Print, F_Left, F_Top, F_Width,"
+                       " F_Height, F_FontName, F_FontSize, F_FontStyle, F_FontColor, F_Visual"
+                       " from t_CtlDate"_s
+                       + kKey + u" order by F_Sequence"_s);
+        m_lines = read(u"select F_NameEG, F_Color, F_Print, F_Left, F_Top, F_Length, F_Direction,"
+                       " F_ThickNess, F_Visual from t_CtlLine"_s
+                       + kKey + u" order by F_Sequence"_s);
+        m_gridCols = read(u"select F_Sequence, F_ColID, F_ColCaption, F_ColField, F_ColAlign,"
+                          " F_ColWidth, F_ColPageType, F_ColDataType, F_ColDataName, F_ColVisual,"
+                          " F_ColPrint, F_ColFixed from t_CtlGridCol"_s
+                          + kKey + u" order by F_Sequence"_s);
+        m_grids = read(u"select F_Sequence, F_NameEG, F_Sql, F_MasterField, F_Left, F_Top,"
+                       " F_Width, F_Height, F_FixHeight, F_DetailHeight, F_FixRows, F_Rows,"
+                       " F_FixColor, F_DetailColor, F_LineColor, F_FontName1, F_FontSize1,"
+                       " F_FontColor1, F_FontStyle1, F_FontName2, F_FontSize2, F_FontColor2,"
+                       " F_FontStyle2, F_PrintHeader, F_PrintDetail, F_PrintColor, F_PrintVLine,"
+                       " F_PrintHLine, F_Interval, F_BorderStyle, F_BorderColor, F_FillAll,"
+                       " F_Visual, F_Pack from t_CtlGrid"_s
+                       + kKey + u" order by F_Sequence"_s);
+        // The estimate of XT_TOTALPAGE: rows that fit below the caption levels.
+        RowsPerPage = 20;
+        if (!m_grids.rows.isEmpty()) {
+            const double detail = integer(m_grids, 0, u"F_DetailHeight"_s);
+            if (detail > 0) {
+                const double fit = std::floor((integer(m_grids, 0, u"F_Height"_s)
+                                               - integer(m_grids, 0, u"F_FixRows"_s)
+                                                   * double(integer(m_grids, 0, u"F_FixHeight"_s)))
+                                              / detail);
+                RowsPerPage = std::max(1, int(fit));
+            }
+        }
+        m_params = read(u"select F_Sequence, F_ParamID, F_ParamName, F_ValueType, F_EditType,"
+                        " F_ComboStr from t_sqlparams a"_s
+                        + kKey
+                        + u" and F_Sequence = (select min(F_Sequence) from t_sqlparams b"
+                          " where b.f_sysid=? and b.f_tempid=? and b.F_ParamName = a.F_ParamName)"
+                          " and F_ParamID = (select min(F_ParamID) from t_sqlparams b"
+                          " where b.f_sysid=? and b.f_tempid=? and b.F_ParamName = a.F_ParamName)"
+                          " order by F_Sequence, F_ParamID"_s,
+                        {SysCode, TempId, SysCode, TempId, SysCode, TempId});
+        const TemplateQuery list
+            = read(u"select F_NAMECN, F_SQL from t_SQLlist"_s + kKey + u" order by F_Sequence"_s);
+        m_sqlList.clear();
+        for (int r = 0; r < list.rows.size(); ++r)
+            m_sqlList << TemplateSqlChoice {text(list, r, u"F_NAMECN"_s), text(list, r, u"F_SQL"_s)};
+    } catch (const DbError &e) {
+        LastError = e.serverTextOrMessage();
+        return false;
+    }
+    return true;
+}
+
+void TPrintTemplate::ReadHeader()
+{
+    const TemplateQuery &t = m_ctltemp;
+    TempName = text(t, 0, u"F_NameCn"_s);
+    MasterSql = text(t, 0, u"F_Sql"_s);
+    DataSrc = integer(t, 0, u"F_DataSrc"_s);
+    PaperWidth = integer(t, 0, u"F_Width"_s);
+    PaperHeight = integer(t, 0, u"F_Height"_s);
+    Orientation = integer(t, 0, u"F_Orientation"_s);
+    Model = integer(t, 0, u"F_Model"_s);
+    CellCols = integer(t, 0, u"F_ModelColCount"_s);
+    CellRows = integer(t, 0, u"F_ModelRowCount"_s);
+    MenuShow = integer(t, 0, u"F_MENUSHOW"_s);
+    Zoom = std::round(text(t, 0, u"F_Zoom"_s).toDouble() * 100) / 100;
+    Pack = integer(t, 0, u"F_Pack"_s);
+    Color = integer(t, 0, u"F_Color"_s);
+    BorderColor = integer(t, 0, u"F_BorderColor"_s);
+    ModelDirect = integer(t, 0, u"F_ModelDirect"_s);
+}
+
+bool TPrintTemplate::PrepareTemplate()
+{
+    ReadHeader();
+    SqlParams.clear();
+    AlternativeSql.clear();
+    if (DataSrc == 0) {
+        for (int r = 0; r < m_params.rows.size(); ++r) {
+            TSqlParamList p;
+            p.Sequence = integer(m_params, r, u"F_Sequence"_s);
+            p.ParamId = integer(m_params, r, u"F_ParamID"_s);
+            p.Param.Name = text(m_params, r, u"F_ParamName"_s).trimmed();
+            p.Param.ValueType = integer(m_params, r, u"F_ValueType"_s);
+            p.Param.EditType = integer(m_params, r, u"F_EditType"_s);
+            p.Param.ComboStr = text(m_params, r, u"F_ComboStr"_s);
+            SqlParams << p;
+        }
+    }
+    bool ask = false;
+    for (const TSqlParamList &p : std::as_const(SqlParams))
+        ask = ask || !p.Param.Name.startsWith(u"XT"_s);
+    if (ask && !AskTemplateParams(TempName, SqlParams, TempId, m_sqlList, &AlternativeSql))
+        return false;
+    for (TSqlParamList &p : SqlParams) {
+        if (IsTemplateVarName(p.Param.Name)) {
+            p.Param.Value = EvalTemplateVar(p.Param.Name);
+            p.Param.DisplayText.clear();
+        }
+    }
+    if (DataSrc == 0 && !MasterSql.isEmpty() && !(MasterQuery && MasterQuery->isOpen()))
+        MasterQuery = openStatement(MasterSql);
+    ReadLabels();
+    ReadLines();
+    ReadEdits();
+    ReadDates();
+    ReadGrids();
+    return true;
+}
+
+QList<TemplateSqlParam> TPrintTemplate::statementParams() const
+{
+    QList<TemplateSqlParam> out;
+    for (const TSqlParamList &p : SqlParams) {
+        const bool inText = IsTemplateVarName(p.Param.Name);
+        QVariant value = p.Param.Value;
+        if (!inText && p.Param.ValueType == 1) {
+            bool ok = false;
+            const double n = value.toString().trimmed().toDouble(&ok);
+            if (ok)
+                value = n;
+        } else if (!inText) {
+            value = value.toString();
+        }
+        out << TemplateSqlParam {p.Param.Name, value, inText};
+    }
+    return out;
+}
+
+std::shared_ptr<TemplateQuery> TPrintTemplate::openStatement(const QString &sql)
+{
+    const BoundStatement bound = BindTemplateStatement(sql, statementParams());
+    try {
+        return std::make_shared<TemplateQuery>(m_runner(bound.sql, bound.values));
+    } catch (const DbError &) {
+        presenter().messageBox(u"报表"_s, u"无效的SQL语句："_s + sql, Presenter::Icon::Warning);
+        return nullptr;
+    }
+}
+
+void TPrintTemplate::ReadLabels()
+{
+    const TemplateQuery &q = m_labels;
+    for (int r = 0; r < q.rows.size(); ++r) {
+        TxxLabel l;
+        l.Name = text(q, r, u"F_NameEG"_s).trimmed() + u"Design"_s;
+        l.Caption = text(q, r, u"F_Caption"_s);
+        l.Field = text(q, r, u"F_Field"_s).trimmed();
+        l.Printed = flag(q, r, u"F_Print"_s);
+        l.Font = fontOf(q, r);
+        l.HAlign = integer(q, r, u"F_HAlign"_s);
+        l.VAlign = integer(q, r, u"F_VAlign"_s);
+        l.Disperse = flag(q, r, u"F_Disperse"_s);
+        l.MulLine = flag(q, r, u"F_MulLine"_s);
+        l.Left = integer(q, r, u"F_Left"_s);
+        l.Top = integer(q, r, u"F_Top"_s);
+        l.Height = integer(q, r, u"F_Height"_s);
+        l.Width = integer(q, r, u"F_Width"_s);
+        l.Visible = flag(q, r, u"F_Visual"_s);
+        Labels << l;
+    }
+}
+
+void TPrintTemplate::ReadLines()
+{
+    const TemplateQuery &q = m_lines;
+    for (int r = 0; r < q.rows.size(); ++r) {
+        TxxLine l;
+        l.Name = text(q, r, u"F_NameEG"_s).trimmed() + u"Design"_s;
+        l.Color = integer(q, r, u"F_Color"_s);
+        l.Printed = flag(q, r, u"F_Print"_s);
+        l.Left = integer(q, r, u"F_Left"_s);
+        l.Top = integer(q, r, u"F_Top"_s);
+        l.Length = integer(q, r, u"F_Length"_s);
+        l.Direction = integer(q, r, u"F_Direction"_s);
+        l.Thickness = integer(q, r, u"F_ThickNess"_s);
+        l.Visible = flag(q, r, u"F_Visual"_s);
+        Lines << l;
+    }
+}
+
+void TPrintTemplate::ReadEdits()
+{
+    const TemplateQuery &q = m_edits;
+    for (int r = 0; r < q.rows.size(); ++r) {
+        TxxEdit e;
+        e.Name = text(q, r, u"F_NameEG"_s).trimmed() + u"Design"_s;
+        e.Sequence = integer(q, r, u"F_Sequence"_s);
+        e.Field = text(q, r, u"F_Field"_s).trimmed();
+        e.Printed = flag(q, r, u"F_Print"_s);
+        e.Font = fontOf(q, r);
+        e.HAlign = integer(q, r, u"F_HAlign"_s);
+        e.VAlign = integer(q, r, u"F_VAlign"_s);
+        e.Disperse = flag(q, r, u"F_Disperse"_s);
+        e.Left = integer(q, r, u"F_Left"_s);
+        e.Top = integer(q, r, u"F_Top"_s);
+        e.Height = integer(q, r, u"F_Height"_s);
+        e.Width = integer(q, r, u"F_Width"_s);
+        e.Visible = flag(q, r, u"F_Visual"_s);
+        Edits << e;
+    }
+}
+
+void TPrintTemplate::ReadDates()
+{
+    const TemplateQuery &q = m_dates;
+    for (int r = 0; r < q.rows.size(); ++r) {
+        TxxDate d;
+        d.Name = text(q, r, u"F_NameEG"_s).trimmed() + u"Design"_s;
+        d.Sequence = integer(q, r, u"F_Sequence"_s);
+        d.Field = text(q, r, u"F_Field"_s).trimmed();
+        d.Printed = flag(q, r, u"F_Print"_s);
+        d.Font = fontOf(q, r);
+        d.Left = integer(q, r, u"F_Left"_s);
+        d.Top = integer(q, r, u"F_Top"_s);
+        d.Height = integer(q, r, u"F_Height"_s);
+        d.Width = integer(q, r, u"F_Width"_s);
+        d.Visible = flag(q, r, u"F_Visual"_s);
+        Dates << d;
+    }
+}
+
+void TPrintTemplate::readGridColumns(TxxGrid &grid)
+{
+    const TemplateQuery &q = m_gridCols;
+    QList<int> rows;
+    for (int r = 0; r < q.rows.size(); ++r) {
+        if (integer(q, r, u"F_Sequence"_s) == grid.Sequence)
+            rows << r;
+    }
+    grid.Columns = QList<TxxGridCol>(rows.size());
+    for (int r : rows) {
+        const int id = integer(q, r, u"F_ColID"_s);
+        if (id < 0 || id >= grid.Columns.size())
+            continue; // the ids of a grid run 0 .. n-1; others have no place
+        TxxGridCol &c = grid.Columns[id];
+        c.Heads.clear();
+        for (const QString &level : text(q, r, u"F_ColCaption"_s).split(u'|'))
+            c.Heads << TGridHead {level, false};
+        c.Field = text(q, r, u"F_ColField"_s).trimmed();
+        c.Align = integer(q, r, u"F_ColAlign"_s);
+        c.Width = integer(q, r, u"F_ColWidth"_s);
+        c.PageType = integer(q, r, u"F_ColPageType"_s);
+        c.DataType = integer(q, r, u"F_ColDataType"_s);
+        const QStringList names = text(q, r, u"F_ColDataName"_s).split(u'|');
+        c.Totals[0] = TotalsCell {names.value(0), 0, 0};
+        c.Totals[1] = TotalsCell {names.size() > 1 ? names.value(1) : names.value(0), 0, 0};
+        c.Visible = flag(q, r, u"F_ColVisual"_s);
+        c.Printed = flag(q, r, u"F_ColPrint"_s);
+        c.Fixed = flag(q, r, u"F_ColFixed"_s);
+        c.Loaded = true;
+    }
+    for (const TxxGridCol &c : std::as_const(grid.Columns)) {
+        const bool counts = c.DataType == 1 || c.DataType == 2;
+        if ((c.PageType == 0 || c.PageType == 2) && (!c.Totals[0].Text.isEmpty() || counts))
+            grid.HasPageTotals = true;
+        if ((c.PageType == 1 || c.PageType == 2) && (!c.Totals[1].Text.isEmpty() || counts))
+            grid.HasGrandTotal = true;
+    }
+    grid.ReservedRows = grid.HasPageTotals ? 1 : 0;
+    // Short captions repeat their lowest level, so that they merge downwards.
+    const int levels = grid.levels();
+    for (TxxGridCol &c : grid.Columns) {
+        const QString last = c.Heads.isEmpty() ? QString() : c.Heads.last().Caption;
+        while (c.Heads.size() < levels)
+            c.Heads << TGridHead {last, false};
+    }
+}
+
+void TPrintTemplate::ReadGrids()
+{
+    const TemplateQuery &q = m_grids;
+    for (int r = 0; r < q.rows.size(); ++r) {
+        TxxGrid g;
+        g.Sequence = integer(q, r, u"F_Sequence"_s);
+        g.Name = text(q, r, u"F_NameEG"_s).trimmed();
+        g.Sql = AlternativeSql.isEmpty() ? text(q, r, u"F_Sql"_s) : AlternativeSql;
+        g.Pack = integer(q, r, u"F_Pack"_s);
+        g.MasterField = text(q, r, u"F_MasterField"_s).trimmed();
+        g.FixRows = integer(q, r, u"F_FixRows"_s);
+        g.Rows = integer(q, r, u"F_Rows"_s);
+        g.FixColor = integer(q, r, u"F_FixColor"_s);
+        g.DetailColor = integer(q, r, u"F_DetailColor"_s);
+        g.LineColor = integer(q, r, u"F_LineColor"_s);
+        g.Visible = flag(q, r, u"F_Visual"_s);
+        g.Left = integer(q, r, u"F_Left"_s);
+        g.Top = integer(q, r, u"F_Top"_s);
+        g.Width = integer(q, r, u"F_Width"_s);
+        g.Height = integer(q, r, u"F_Height"_s);
+        g.FixHeight = integer(q, r, u"F_FixHeight"_s);
+        g.DetailHeight = integer(q, r, u"F_DetailHeight"_s);
+        g.Font1 = fontOf(q, r, u"1"_s);
+        g.Font2 = fontOf(q, r, u"2"_s);
+        g.PrintHeader = flag(q, r, u"F_PrintHeader"_s);
+        g.PrintDetail = flag(q, r, u"F_PrintDetail"_s);
+        g.PrintColor = flag(q, r, u"F_PrintColor"_s);
+        g.PrintVLine = flag(q, r, u"F_PrintVLine"_s);
+        g.PrintHLine = flag(q, r, u"F_PrintHLine"_s);
+        g.Interval = integer(q, r, u"F_Interval"_s);
+        g.BorderWidth = integer(q, r, u"F_BorderStyle"_s) * 3;
+        g.BorderColor = integer(q, r, u"F_BorderColor"_s);
+        g.FillAll = flag(q, r, u"F_FillAll"_s);
+        readGridColumns(g);
+        if (DataSrc == 0) {
+            for (const TSqlParamList &p : std::as_const(SqlParams))
+                g.Params << p.Param;
+            if (!g.Sql.isEmpty() && !(GridQuery && GridQuery->isOpen()))
+                GridQuery = openStatement(g.Sql);
+        }
+        Grids << g;
+    }
+}
+
+bool TPrintTemplate::IsTemplateVarName(const QString &name)
+{
+    if (name.size() < 4)
+        return false;
+    const QString prefix = name.left(3).toUpper();
+    return prefix == u"XT_"_s || prefix == u"CS_"_s || prefix == u"DY_"_s;
+}
+
+QString TPrintTemplate::EvalTemplateVar(const QString &name)
+{
+    if (name.size() <= 3)
+        return {};
+    const QString prefix = name.left(3).toUpper();
+    QString rest = name.mid(3).toUpper();
+    if (prefix == u"XT_"_s) {
+        int offset = 0;
+        qsizetype sign = rest.indexOf(u'+');
+        if (sign < 0)
+            sign = rest.indexOf(u'-');
+        if (sign >= 0) {
+            bool ok = false;
+            offset = rest.mid(sign).toInt(&ok);
+            if (!ok)
+                offset = 0;
+            if (offset != 0)
+                rest.truncate(sign);
+        }
+        const QDateTime now = ServerClock::now();
+        const SessionValues &s = session();
+        if (rest == u"DAY"_s)
+            return dayText(now.date().addDays(offset));
+        if (rest == u"DATE"_s)
+            return now.date().addDays(offset).toString(u"yyyy.MM.dd"_s);
+        if (rest == u"TIME"_s)
+            return now.time().toString(u"hh:mm:ss"_s);
+        if (rest == u"NOW"_s)
+            return dayText(now.date().addDays(offset)) + u' ' + now.time().toString(u"hh:mm:ss"_s);
+        if (rest == u"YGMC"_s || rest == u"YGXM"_s)
+            return s.UserName;
+        if (rest == u"BMMC"_s)
+            return s.DeptName;
+        if (rest == u"BMBM"_s)
+            return QString::number(s.DeptId);
+        if (rest == u"HOSNAME"_s)
+            return s.HospitalShortName;
+        if (rest == u"YGBM"_s)
+            return QString::number(s.UserId);
+        if (rest == u"PAGE"_s) {
+            // The counter goes on as before; the page shown is the one being drawn, also
+            // when two boxes of a page show it.
+            ++PageCounter;
+            return u"第"_s + QString::number(CurrentPage > 0 ? CurrentPage : PageCounter) + u"页"_s;
+        }
+        if (rest == u"TOTALPAGE"_s) {
+            qint64 n = 0;
+            if (GridQuery && !GridQuery->sql.isEmpty()) {
+                try {
+                    const TemplateQuery count
+                        = m_runner(u"select Count(*) Result from ("_s + GridQuery->sql + u") t"_s,
+                                   GridQuery->values);
+                    const qint64 rows = count.rows.isEmpty() ? 0 : count.rows[0].value(0).toLongLong();
+                    n = (rows + RowsPerPage - 1) / std::max(1, RowsPerPage);
+                } catch (const DbError &) {
+                    n = 0;
+                }
+            }
+            return u"共"_s + QString::number(n) + u"页"_s;
+        }
+        return {};
+    }
+    if (prefix == u"CS_"_s) {
+        for (const TSqlParamList &p : std::as_const(SqlParams)) {
+            if (p.Param.Name.compare(rest, Qt::CaseInsensitive) == 0)
+                return p.Param.DisplayText;
+        }
+        return {};
+    }
+    if (prefix == u"DY_"_s) {
+        bool ok = false;
+        const int n = rest.toInt(&ok);
+        return PrintValue(ok ? n : 0);
+    }
+    return {};
+}
+
+QString TPrintTemplate::PrintValue(int n) const
+{
+    if (n <= 0 || n > PrintValues.size())
+        return {};
+    QString v = PrintValues[n - 1];
+    while (!v.isEmpty() && v.back().isSpace())
+        v.chop(1);
+    return v;
+}
+
+double TPrintTemplate::fieldNumber(const TemplateQuery &query, const QString &item,
+                                   bool *isField) const
+{
+    const QString name = item.trimmed();
+    *isField = query.hasField(name);
+    if (!*isField)
+        return 0;
+    bool ok = false;
+    const double v = templateValueText(query.value(name)).trimmed().toDouble(&ok);
+    return ok ? v : 0;
+}
+
+QString TPrintTemplate::EvalFieldExpr(const TemplateQuery &query, const QString &expression) const
+{
+    QStringList items;
+    const QString op = splitTemplateExpression(expression, &items);
+    if (op.isEmpty()) {
+        const QString name = expression.trimmed();
+        if (query.hasField(name)) {
+            QString v = templateValueText(query.value(name));
+            while (!v.isEmpty() && v.back().isSpace())
+                v.chop(1);
+            return v;
+        }
+        bool ok = false;
+        const int n = name.toInt(&ok);
+        return PrintValue(ok ? n : 0);
+    }
+    if (op == u"||"_s) {
+        QString out;
+        for (const QString &item : std::as_const(items)) {
+            const QString name = item.trimmed();
+            out += query.hasField(name) ? templateValueText(query.value(name)).trimmed() : item;
+        }
+        return out;
+    }
+    bool isField = false;
+    double result = 0;
+    if (op == u"+"_s) {
+        for (const QString &item : std::as_const(items))
+            result += fieldNumber(query, item, &isField);
+    } else if (op == u"-"_s) {
+        result = fieldNumber(query, items.first(), &isField);
+        for (qsizetype i = 1; i < items.size(); ++i)
+            result -= fieldNumber(query, items[i], &isField);
+    } else if (op == u"*"_s) {
+        result = 1;
+        for (const QString &item : std::as_const(items)) {
+            const double v = fieldNumber(query, item, &isField);
+            if (isField)
+                result *= v;
+        }
+    } else {
+        result = fieldNumber(query, items.first(), &isField);
+        for (qsizetype i = 1; i < items.size(); ++i) {
+            const QString name = items[i].trimmed();
+            if (!query.hasField(name))
+                continue;
+            bool ok = false;
+            double divisor = templateValueText(query.value(name)).trimmed().toDouble(&ok);
+            if (!ok)
+                divisor = 1;
+            if (divisor != 0)
+                result = roundHalfEven2(result / divisor);
+        }
+    }
+    return templateNumberText(result);
+}
+
+QString TPrintTemplate::LabelText(const TxxLabel &label)
+{
+    QString value = EvalTemplateVar(label.Field);
+    if (!value.isEmpty())
+        return value;
+    value = label.Caption;
+    if (MasterQuery && MasterQuery->isOpen() && !label.Field.isEmpty()
+        && MasterQuery->hasField(label.Field)) {
+        value = templateValueText(MasterQuery->value(label.Field));
+        while (!value.isEmpty() && value.back().isSpace())
+            value.chop(1);
+    }
+    return value;
+}
+
+QString TPrintTemplate::EditText(const TxxEdit &edit)
+{
+    if (edit.Field.isEmpty())
+        return {};
+    const QString value = EvalTemplateVar(edit.Field);
+    if (!value.isEmpty())
+        return value;
+    if (MasterQuery && MasterQuery->isOpen())
+        return EvalFieldExpr(*MasterQuery, edit.Field);
+    return {};
+}
+
+QString TPrintTemplate::CellText(const TxxGridCol &column)
+{
+    if (column.Field.isEmpty())
+        return {};
+    const QString value = EvalTemplateVar(column.Field);
+    if (!value.isEmpty())
+        return value;
+    if (GridQuery && GridQuery->isOpen() && !GridQuery->eof())
+        return EvalFieldExpr(*GridQuery, column.Field);
+    return {};
+}
