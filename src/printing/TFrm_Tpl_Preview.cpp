@@ -42,18 +42,15 @@ TFrm_Tpl_Preview::TFrm_Tpl_Preview(QWidget *parent)
 
     // The tool bar in its own order: refresh, export, printer set-up, print, zoom,
     // moves, close.
-    ToolBar1->clear();
+    ToolBar1->clear(); // removes the base order; the actions stay the window's
     ToolBar1->addWidget(TlBtnRefresh);
     m_exportAction = ToolBar1->addWidget(TlBtnExport);
     ToolBar1->addSeparator();
     ToolBar1->addActions({actPrinter, actPrintAll, actSavePdf});
     ToolBar1->addSeparator();
-    ToolBar1->addActions({actOrg, actPageWidth, actFullPage});
-    ToolBar1->addWidget(cbbZoomComboBox);
+    ToolBar1->addActions({actOrg, actPageWidth, actFullPage, zoomListAction});
     ToolBar1->addSeparator();
-    ToolBar1->addActions({actFirst, actPrior});
-    ToolBar1->addWidget(EdtPage);
-    ToolBar1->addActions({actNext, actLast});
+    ToolBar1->addActions({actFirst, actPrior, pageBoxAction, actNext, actLast});
     ToolBar1->addSeparator();
     ToolBar1->addAction(actClose);
 }

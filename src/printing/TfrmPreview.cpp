@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 using namespace Qt::StringLiterals;
 
@@ -83,17 +84,22 @@ TfrmPreview::TfrmPreview(QWidget *parent) : QDialog(parent)
     EdtPage->setFixedWidth(48);
     EdtPage->setAlignment(Qt::AlignCenter);
 
+    auto *zoomList = new QWidgetAction(this);
+    zoomList->setDefaultWidget(cbbZoomComboBox);
+    zoomListAction = zoomList;
+    auto *pageBox = new QWidgetAction(this);
+    pageBox->setDefaultWidget(EdtPage);
+    pageBoxAction = pageBox;
+
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(u"ToolBar1"_s);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ToolBar1->addActions({actPrinter, actPrintAll, actPrintNo, actSavePdf});
     ToolBar1->addSeparator();
     ToolBar1->addActions({actFullPage, actPageWidth, actOrg});
-    ToolBar1->addWidget(cbbZoomComboBox);
+    ToolBar1->addAction(zoomListAction);
     ToolBar1->addSeparator();
-    ToolBar1->addActions({actFirst, actPrior});
-    ToolBar1->addWidget(EdtPage);
-    ToolBar1->addActions({actNext, actLast});
+    ToolBar1->addActions({actFirst, actPrior, pageBoxAction, actNext, actLast});
     ToolBar1->addSeparator();
     ToolBar1->addAction(actClose);
 

@@ -55,6 +55,9 @@ public:
     QToolBar *ToolBar1;
     QComboBox *cbbZoomComboBox;
     QLineEdit *EdtPage;
+    // The two on the tool bar, so that a window may arrange the tool bar anew.
+    QAction *zoomListAction;
+    QAction *pageBoxAction;
     QAction *actPrint;
     QAction *actPrintAll;
     QAction *actPrintNo;
