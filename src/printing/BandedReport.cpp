@@ -10,10 +10,10 @@
 #include "printing/PrintFonts.h"
 #include "printing/PrintRange.h"
 #include "printing/SheetXlsx.h"
+#include "printing/TemplateData.h"
 #include "printing/TfrmPreview.h"
 
 #include <QAbstractItemModel>
-#include <QDir>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -41,27 +41,13 @@ struct EvalContext
     int totalPages = 0;
 };
 
+// Fixed-width texts come padded; the layouts show them without the blanks.
 QString valueText(const QVariant &v)
 {
-    if (v.isNull())
-        return {};
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(v.toDouble(), 'g', 15);
-    case QMetaType::QDate:
-        return DateToYMD(true, v.toDate());
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return DateToYMD(true, dt.date()) + u' ' + dt.time().toString(u"hh:mm:ss"_s);
-    }
-    default: {
-        QString s = v.toString();
-        while (s.endsWith(u' '))
-            s.chop(1); // fixed-width texts come padded
-        return s;
-    }
-    }
+    QString s = templateValueText(v);
+    while (s.endsWith(u' '))
+        s.chop(1);
+    return s;
 }
 
 // "ds."FIELD"", "<ds."FIELD">" or "ds.FIELD" -> (ds, FIELD); false for anything else.
@@ -580,15 +566,9 @@ void BandedReport::preview(QWidget *parent) const
     TfrmPreview window(parent);
     window.setDocument(render());
     window.addExportAction(u"导出Excel"_s, [this] {
-        QString path = presenter().saveFileName(
-            u"导出Excel"_s, QDir::home().filePath(cleanSheetName(m_layout.title) + u".xlsx"_s),
-            u"Excel文件 (*.xlsx)"_s);
-        if (path.isEmpty())
-            return;
-        if (!path.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
-            path += u".xlsx"_s;
+        const QString path = AskWorkbookFileName(u"导出Excel"_s, m_layout.title);
         QString error;
-        if (!exportXlsx(path, &error))
+        if (!path.isEmpty() && !exportXlsx(path, &error))
             ShowErrorDialog(u"错误"_s, u"导出Excel文件失败！"_s, error);
     });
     presenter().execModal(&window);

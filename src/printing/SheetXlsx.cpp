@@ -1,7 +1,9 @@
 #include "printing/SheetXlsx.h"
 
+#include "common/Presenter.h"
 #include "components/SheetReader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 
@@ -207,4 +209,16 @@ void LoadSheetData(const SheetData &data, PrintSheet *sheet)
     }
     sheet->setMaxRow(lastRow);
     sheet->setMaxColumn(lastColumn);
+}
+
+QString AskWorkbookFileName(const QString &caption, const QString &title)
+{
+    QString name = cleanSheetName(title);
+    if (name.isEmpty())
+        name = u"Book1"_s;
+    QString path = presenter().saveFileName(caption, QDir::home().filePath(name + u".xlsx"_s),
+                                            u"Excel文件 (*.xlsx)"_s);
+    if (!path.isEmpty() && !path.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
+        path += u".xlsx"_s;
+    return path;
 }

@@ -14,3 +14,8 @@ bool WriteSheetXlsx(const PrintSheet &sheet, int lastRow, const QString &sheetNa
 // Puts a sheet read from a file into the print sheet: values as texts, widths,
 // heights and merged ranges as far as the file gives them.
 void LoadSheetData(const SheetData &data, PrintSheet *sheet);
+
+// Asks where to write a workbook, proposing the title (cleaned, "Book1" when empty) in
+// the home folder; ".xlsx" is added when the name has no such ending. Empty when the
+// user cancelled.
+QString AskWorkbookFileName(const QString &caption, const QString &title);

@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -92,14 +91,7 @@ bool TFrm_Tpl_Preview::exportTo(const QString &path)
 
 void TFrm_Tpl_Preview::TlBtnExportClick()
 {
-    QString name = cleanSheetName(m_template->TempName);
-    if (name.isEmpty())
-        name = u"Book1"_s;
-    QString path = presenter().saveFileName(u"结果导出"_s, QDir::home().filePath(name + u".xlsx"_s),
-                                            u"Excel文件 (*.xlsx)"_s);
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
-        path += u".xlsx"_s;
-    exportTo(path); // errors of the export are not reported, as with a cancelled dialog
+    const QString path = AskWorkbookFileName(u"结果导出"_s, m_template->TempName);
+    if (!path.isEmpty())
+        exportTo(path); // errors of the export are not reported, as with a cancelled dialog
 }

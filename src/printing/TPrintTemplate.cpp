@@ -50,6 +50,21 @@ TemplateFont fontOf(const TemplateQuery &q, int row, const QString &suffix = {})
     return f;
 }
 
+// What labels, field boxes and date boxes share: name, field, box, font and flags.
+template<class Item>
+void readPlacedItem(const TemplateQuery &q, int r, Item &item)
+{
+    item.Name = text(q, r, u"F_NameEG"_s).trimmed() + u"Design"_s;
+    item.Field = text(q, r, u"F_Field"_s).trimmed();
+    item.Printed = flag(q, r, u"F_Print"_s);
+    item.Font = fontOf(q, r);
+    item.Left = integer(q, r, u"F_Left"_s);
+    item.Top = integer(q, r, u"F_Top"_s);
+    item.Height = integer(q, r, u"F_Height"_s);
+    item.Width = integer(q, r, u"F_Width"_s);
+    item.Visible = flag(q, r, u"F_Visual"_s);
+}
+
 QString dayText(const QDate &d)
 {
     return d.toString(u"yyyy"_s) + u"年"_s + d.toString(u"MM"_s) + u"月"_s + d.toString(u"dd"_s)
@@ -62,6 +77,18 @@ void readFontStyle(const QString &style, TemplateFont *font)
 {
     font->bold = style.size() > 0 && style[0] == u'1';
     font->italic = style.size() > 1 && style[1] == u'1';
+}
+
+Qt::Alignment templateHAlign(int align)
+{
+    switch (align) {
+    case 1:
+        return Qt::AlignRight;
+    case 2:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
+    }
 }
 
 QColor templateColor(int value)
@@ -340,23 +367,14 @@ std::shared_ptr<TemplateQuery> TPrintTemplate::openStatement(const QString &sql)
 
 void TPrintTemplate::ReadLabels()
 {
-    const TemplateQuery &q = m_labels;
-    for (int r = 0; r < q.rows.size(); ++r) {
+    for (int r = 0; r < m_labels.rows.size(); ++r) {
         TxxLabel l;
-        l.Name = text(q, r, u"F_NameEG"_s).trimmed() + u"Design"_s;
-        l.Caption = text(q, r, u"F_Caption"_s);
-        l.Field = text(q, r, u"F_Field"_s).trimmed();
-        l.Printed = flag(q, r, u"F_Print"_s);
-        l.Font = fontOf(q, r);
-        l.HAlign = integer(q, r, u"F_HAlign"_s);
-        l.VAlign = integer(q, r, u"F_VAlign"_s);
-        l.Disperse = flag(q, r, u"F_Disperse"_s);
-        l.MulLine = flag(q, r, u"F_MulLine"_s);
-        l.Left = integer(q, r, u"F_Left"_s);
-        l.Top = integer(q, r, u"F_Top"_s);
-        l.Height = integer(q, r, u"F_Height"_s);
-        l.Width = integer(q, r, u"F_Width"_s);
-        l.Visible = flag(q, r, u"F_Visual"_s);
+        readPlacedItem(m_labels, r, l);
+        l.Caption = text(m_labels, r, u"F_Caption"_s);
+        l.HAlign = integer(m_labels, r, u"F_HAlign"_s);
+        l.VAlign = integer(m_labels, r, u"F_VAlign"_s);
+        l.Disperse = flag(m_labels, r, u"F_Disperse"_s);
+        l.MulLine = flag(m_labels, r, u"F_MulLine"_s);
         Labels << l;
     }
 }
@@ -381,41 +399,23 @@ void TPrintTemplate::ReadLines()
 
 void TPrintTemplate::ReadEdits()
 {
-    const TemplateQuery &q = m_edits;
-    for (int r = 0; r < q.rows.size(); ++r) {
+    for (int r = 0; r < m_edits.rows.size(); ++r) {
         TxxEdit e;
-        e.Name = text(q, r, u"F_NameEG"_s).trimmed() + u"Design"_s;
-        e.Sequence = integer(q, r, u"F_Sequence"_s);
-        e.Field = text(q, r, u"F_Field"_s).trimmed();
-        e.Printed = flag(q, r, u"F_Print"_s);
-        e.Font = fontOf(q, r);
-        e.HAlign = integer(q, r, u"F_HAlign"_s);
-        e.VAlign = integer(q, r, u"F_VAlign"_s);
-        e.Disperse = flag(q, r, u"F_Disperse"_s);
-        e.Left = integer(q, r, u"F_Left"_s);
-        e.Top = integer(q, r, u"F_Top"_s);
-        e.Height = integer(q, r, u"F_Height"_s);
-        e.Width = integer(q, r, u"F_Width"_s);
-        e.Visible = flag(q, r, u"F_Visual"_s);
+        readPlacedItem(m_edits, r, e);
+        e.Sequence = integer(m_edits, r, u"F_Sequence"_s);
+        e.HAlign = integer(m_edits, r, u"F_HAlign"_s);
+        e.VAlign = integer(m_edits, r, u"F_VAlign"_s);
+        e.Disperse = flag(m_edits, r, u"F_Disperse"_s);
         Edits << e;
     }
 }
 
 void TPrintTemplate::ReadDates()
 {
-    const TemplateQuery &q = m_dates;
-    for (int r = 0; r < q.rows.size(); ++r) {
+    for (int r = 0; r < m_dates.rows.size(); ++r) {
         TxxDate d;
-        d.Name = text(q, r, u"F_NameEG"_s).trimmed() + u"Design"_s;
-        d.Sequence = integer(q, r, u"F_Sequence"_s);
-        d.Field = text(q, r, u"F_Field"_s).trimmed();
-        d.Printed = flag(q, r, u"F_Print"_s);
-        d.Font = fontOf(q, r);
-        d.Left = integer(q, r, u"F_Left"_s);
-        d.Top = integer(q, r, u"F_Top"_s);
-        d.Height = integer(q, r, u"F_Height"_s);
-        d.Width = integer(q, r, u"F_Width"_s);
-        d.Visible = flag(q, r, u"F_Visual"_s);
+        readPlacedItem(m_dates, r, d);
+        d.Sequence = integer(m_dates, r, u"F_Sequence"_s);
         Dates << d;
     }
 }

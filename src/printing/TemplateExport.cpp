@@ -6,18 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Qt::Alignment columnAlignment(int align)
-{
-    switch (align) {
-    case 1:
-        return Qt::AlignRight;
-    case 2:
-        return Qt::AlignHCenter;
-    default:
-        return Qt::AlignLeft;
-    }
-}
-
 int twips(double tenthsMm)
 {
     return int(std::lround(tenthsMm * kExportHeightFactor));
@@ -63,7 +51,7 @@ void TemplateExport::captionRow(const QList<Ttitle> &titles, const QStringList &
         f.fontSize = font.size;
         f.bold = font.bold;
         f.italic = font.italic;
-        f.hAlign = columnAlignment(alignments.value(c));
+        f.hAlign = templateHAlign(alignments.value(c));
         f.vAlign = Qt::AlignVCenter;
     }
     m_sheet.setRowHeight(r, twips(height));
@@ -89,7 +77,7 @@ void TemplateExport::endPage(const QList<int> &alignments, const TemplateFont &f
     for (int r = std::max(1, m_blockStart); r <= m_sheet.maxRow() && m_blockStart > 0; ++r) {
         for (int c = 1; c <= m_columns; ++c) {
             CellFormat &f = m_sheet.cellRef(r, c).format;
-            f.hAlign = columnAlignment(alignments.value(c - 1));
+            f.hAlign = templateHAlign(alignments.value(c - 1));
             f.fontName = font.name;
             f.fontSize = font.size;
             f.bold = font.bold;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -177,3 +178,5 @@ struct TxxGrid
 
 // The colours of the tables (red in the low byte) as a colour.
 QColor templateColor(int value);
+// The horizontal alignment codes of the tables: 1 right, 2 centre, anything else left.
+Qt::Alignment templateHAlign(int align);

@@ -13,18 +13,6 @@ constexpr qreal kLinePen = 2; // lines of the static items: 0.2 mm
 constexpr qreal kGridPen = 1;
 constexpr qreal kMinFont = 6;
 
-Qt::Alignment horizontal(int align)
-{
-    switch (align) {
-    case 1:
-        return Qt::AlignRight;
-    case 2:
-        return Qt::AlignHCenter;
-    default:
-        return Qt::AlignLeft;
-    }
-}
-
 Qt::Alignment vertical(int align)
 {
     switch (align) {
@@ -192,7 +180,7 @@ void TemplateRenderer::drawItemText(const QString &text, const QRectF &box, cons
     if (text.isEmpty())
         return;
     if (!disperse) {
-        m_recorder.drawText(box, text, int(horizontal(hAlign) | vertical(vAlign)) | TextClip);
+        m_recorder.drawText(box, text, int(templateHAlign(hAlign) | vertical(vAlign)) | TextClip);
         return;
     }
     // One slot of the box per character, each character centred in its slot.
@@ -337,7 +325,7 @@ void TemplateRenderer::DrawCellText(const QString &text, const QRectF &cell, con
         shownText = text.left(low) + u"…"_s;
     }
     m_recorder.setTextColor(templateColor(font.color));
-    m_recorder.drawText(cell, shownText, int(horizontal(align) | v) | TextWrap | TextClip);
+    m_recorder.drawText(cell, shownText, int(templateHAlign(align) | v) | TextWrap | TextClip);
     m_recorder.setFont(templateFont(font, font.size));
 }
 

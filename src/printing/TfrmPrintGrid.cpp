@@ -223,16 +223,9 @@ void TfrmPrintGrid::ToolBtnOpenClick()
 
 void TfrmPrintGrid::ToolBtnSaveClick()
 {
-    QString name = cleanSheetName(m_info.Title);
-    if (name.isEmpty())
-        name = u"Book1"_s;
-    QString path = presenter().saveFileName(u"保存文件"_s, QDir::home().filePath(name + u".xlsx"_s),
-                                            u"Excel文件 (*.xlsx)"_s);
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
-        path += u".xlsx"_s;
-    saveTo(path); // errors of the file are not reported, as with a cancelled dialog
+    const QString path = AskWorkbookFileName(u"保存文件"_s, m_info.Title);
+    if (!path.isEmpty())
+        saveTo(path); // errors of the file are not reported, as with a cancelled dialog
 }
 
 void TfrmPrintGrid::ToolBtnSetPrinterClick()
