@@ -6,18 +6,6 @@
 
 using namespace Qt::StringLiterals;
 
-void PrintPurchasePlanNote(const QString &planNo, bool withTitle)
-{
-    Q_UNUSED(planNo);
-    Q_UNUSED(withTitle);
-}
-
-void PrintPurchasePlanByTemplate(const QString &planNo, const QString &previewFlag)
-{
-    Q_UNUSED(planNo);
-    Q_UNUSED(previewFlag);
-}
-
 void PrintPurchasePlan(const QString &planNo, const QString &previewFlag)
 {
     if (wzParams().CustomFormatFlags[0] == u"N"_s)

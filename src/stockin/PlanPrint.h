@@ -1,19 +1,15 @@
 #pragma once
 
+#include "printing/DocumentPrints.h"
+
 #include <QDate>
 #include <QString>
 
 class WzDataGrid;
 
-// The prints of the plan windows. The plan document prints come with the document
-// print routes; until then those entry points do nothing, and the windows already call
-// them where a plan is printed.
+// The prints of the plan windows: the plan document through the document prints
+// (PrintPurchasePlanNote, PrintPurchasePlanByTemplate) and the grid print.
 
-// The plan as the hand-drawn plan note, with or without its title.
-void PrintPurchasePlanNote(const QString &planNo, bool withTitle);
-// The plan through the print template of entry 0 of CustomFormatFlags; previewFlag "0"
-// previews, any other value prints at once.
-void PrintPurchasePlanByTemplate(const QString &planNo, const QString &previewFlag);
 // The route the plan windows take: the note when entry 0 of CustomFormatFlags is "N",
 // otherwise the template.
 void PrintPurchasePlan(const QString &planNo, const QString &previewFlag);

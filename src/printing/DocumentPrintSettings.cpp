@@ -1,0 +1,33 @@
+#include "printing/DocumentPrintSettings.h"
+
+#include "common/AmountRounding.h"
+#include "common/Parameters.h"
+#include "common/WzParams.h"
+
+using namespace Qt::StringLiterals;
+
+bool DocumentPrintSettings::templateSet(int entry) const
+{
+    return entry >= 0 && entry < int(formatFlags.size()) && formatFlags[entry] != u"N"_s;
+}
+
+QString DocumentPrintSettings::templateOf(int entry) const
+{
+    return entry >= 0 && entry < int(formatFlags.size()) ? formatFlags[entry] : u"N"_s;
+}
+
+DocumentPrintSettings DocumentPrintSettings::current()
+{
+    const WzParameters &p = wzParams();
+    DocumentPrintSettings s;
+    s.formatFlags = p.CustomFormatFlags;
+    s.amountDecimals = AmountDecimals(p.WZ_SYDJJEBLSWXS);
+    s.narrowLayout = p.WZ_DJGS;
+    s.siteVariant = p.WZ_YYGXH;
+    s.confirmerName = p.WZ_SFDYDJXM;
+    s.batchColumns = p.WZ_RKDDKDYSFXSPHHSXRQ;
+    s.deptHeadCaption = p.WZ_ZJBBHRKDSPRGD;
+    s.sterileColumns = GetCS(u"WZ_WZRKZJMJPHTXM"_s, u"N"_s).trimmed();
+    s.layoutFiles = p.WZ_RCKDAEJFLDY;
+    return s;
+}

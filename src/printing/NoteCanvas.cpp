@@ -1,0 +1,184 @@
+#include "printing/NoteCanvas.h"
+
+#include "common/Session.h"
+#include "printing/PrintFonts.h"
+#include "printing/TAbortForm.h"
+#include "printing/TfrmPreview.h"
+
+#include <QCoreApplication>
+#include <QPageSize>
+#include <QPrinterInfo>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The resolution the notes are drawn at without a printer.
+constexpr int kFallbackDpi = 600;
+// Where a note starts on its first page, and on every further page.
+constexpr int kFirstTop = 100;
+constexpr int kNextTop = 20;
+
+// The font the canvas holds before a note sets its own: it makes the row height, so it
+// is one whose line is a tenth of an inch high, which lets the framed rows, two tenths
+// apart, meet without overlapping.
+QFont canvasFont()
+{
+    return PrintFont(u"宋体"_s, 5);
+}
+
+QSizeF defaultPaperInches()
+{
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    const QPageSize size = printer.isNull() ? QPageSize(QPageSize::A4) : printer.defaultPageSize();
+    return (size.isValid() ? size : QPageSize(QPageSize::A4)).size(QPageSize::Inch);
+}
+
+} // namespace
+
+NoteCanvas::NoteCanvas()
+    : NoteCanvas(session().PrinterDpiX > 0 ? session().PrinterDpiX : kFallbackDpi,
+                 session().PrinterDpiY10 > 0 ? session().PrinterDpiY10 : kFallbackDpi / 10,
+                 QSizeF())
+{
+}
+
+NoteCanvas::NoteCanvas(int dpiX, int dpiY10, const QSizeF &paper)
+    : m_dpiX(dpiX > 0 ? dpiX : kFallbackDpi),
+      m_dpiY10(dpiY10 > 0 ? dpiY10 : kFallbackDpi / 10),
+      m_recorder(m_dpiX)
+{
+    if (paper.isValid() && !paper.isEmpty()) {
+        m_paper = paper;
+    } else {
+        const QSizeF inches = defaultPaperInches();
+        m_paper = QSizeF(inches.width() * m_dpiX, inches.height() * m_dpiY10 * 10);
+    }
+    // The printer draws from the corner of its printable area, about a sixth of an inch
+    // inside the paper.
+    m_margin = std::round(m_dpiX / 6.0);
+    m_pageHeight = int(m_paper.height() - 2 * m_margin);
+    m_recorder.setFont(canvasFont());
+}
+
+void NoteCanvas::beginDoc(const QString &title)
+{
+    m_aborted = false;
+    m_recorder.setTitle(title);
+    m_recorder.newPage(m_paper);
+}
+
+void NoteCanvas::newPage()
+{
+    if (!m_aborted)
+        m_recorder.newPage(m_paper);
+}
+
+int NoteCanvas::rowHeight() const
+{
+    PageRecorder measure(m_dpiX);
+    measure.setFont(canvasFont());
+    return int(std::lround(measure.lineHeight())) + m_dpiY10;
+}
+
+QRectF NoteCanvas::onPaper(const QRectF &rect) const
+{
+    return rect.translated(m_margin, m_margin);
+}
+
+void PrintTextRow(NoteCanvas &canvas, const NoteRow &cells, bool framed, const QFont &font,
+                  int rowHeight, int &y, int left)
+{
+    PageRecorder &r = canvas.recorder();
+    const QFont saved = r.font();
+    r.setFont(font);
+    // The text stands 4 pixels right of the cell's edge, its line centred on the row, so
+    // that the taller line of the print faces keeps its characters inside the frame.
+    const qreal lineHeight = r.lineHeight();
+    int x = left;
+    for (const NoteCell &cell : cells) {
+        const int right = x + int(std::lround(canvas.dpiX() * cell.width / 10.0));
+        if (!canvas.aborted() && right > x) {
+            const QRectF box = canvas.onPaper(QRectF(x, y, right - x, rowHeight));
+            if (!cell.text.isEmpty()) {
+                const QRectF text(box.left() + 4, box.top() + (rowHeight - lineHeight) / 2,
+                                  std::max<qreal>(0, box.width() - 4), lineHeight);
+                r.drawText(text, cell.text, int(Qt::AlignLeft | Qt::AlignTop) | TextClip);
+            }
+            if (framed)
+                r.drawRect(box);
+        }
+        x = right;
+    }
+    y += 2 * canvas.dpiY10();
+    r.setFont(saved);
+}
+
+QFont NoteTitleFont()
+{
+    return PrintFont(u"宋体"_s, 14);
+}
+
+QFont NoteHeaderFont()
+{
+    return PrintFont(u"宋体"_s, 11);
+}
+
+QFont NoteTableFont(qreal points)
+{
+    return PrintFont(u"宋体"_s, points);
+}
+
+bool PrintNote(NoteCanvas &canvas, const NoteContent &note)
+{
+    canvas.beginDoc(note.jobTitle);
+    TAbortForm abortForm(canvas);
+    abortForm.show();
+    QCoreApplication::processEvents();
+
+    const QFont titleFont = NoteTitleFont();
+    const QFont headerFont = NoteHeaderFont();
+    const QFont tableFont = NoteTableFont(note.tablePoints);
+    const int rowHeight = canvas.rowHeight();
+    int y = kFirstTop;
+    auto print = [&](const NoteRow &cells, bool framed, const QFont &font) {
+        // A row that would run off the paper goes to a new page.
+        if (rowHeight + y > canvas.pageHeight()) {
+            y = kNextTop;
+            canvas.newPage();
+        }
+        PrintTextRow(canvas, cells, framed, font, rowHeight, y, note.left);
+    };
+
+    print({note.title}, false, titleFont);
+    for (const NoteRow &header : note.headerRows)
+        print(header, false, headerFont);
+    print(note.captions, true, tableFont);
+    int printed = 0;
+    for (const NoteRow &line : note.lines) {
+        // Lets the cancel button of the dialog be pressed between lines.
+        QCoreApplication::processEvents();
+        if (canvas.aborted())
+            break;
+        print(line, true, tableFont);
+        ++printed;
+    }
+    for (; printed < note.minimumRows && !canvas.aborted(); ++printed)
+        print(note.filler, true, tableFont);
+    print(note.total, true, tableFont);
+    if (note.hasBreakdown && note.breakdown && !canvas.aborted())
+        print(note.breakdown(), true, tableFont);
+    print({NoteCell {}}, false, tableFont);
+    print(note.signature, false, headerFont);
+    abortForm.hide();
+    return !canvas.aborted();
+}
+
+void PrintAndPreviewNote(const NoteContent &note)
+{
+    NoteCanvas canvas;
+    if (PrintNote(canvas, note))
+        PreviewDocument(canvas.takeDocument());
+}

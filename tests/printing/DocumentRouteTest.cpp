@@ -1,0 +1,231 @@
+// The statements of the template prints (category breakdown, totals in figures and
+// words, detail amounts by the decimals of amounts), the texts the prints write, and
+// the database's amount in words, which must agree with the client's.
+
+#include "DocumentPrintFixture.h"
+
+#include "common/HisPublic.h"
+#include "printing/DocumentPrintText.h"
+#include "printing/TemplateRoutes.h"
+#include "support/AmountWordsCases.h"
+#include "support/TestText.h"
+
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(DocumentPrintText, RoundsDecimalTextsExactly)
+{
+    struct Case
+    {
+        const char *text;
+        int decimals;
+        DecimalRounding rounding;
+        const char *expected;
+    };
+    const auto away = DecimalRounding::HalfAwayFromZero;
+    const auto even = DecimalRounding::HalfToEven;
+    const Case cases[] = {
+        {"2.675", 2, away, "2.68"},     {"-2.675", 2, away, "-2.68"},
+        {"8", 4, away, "8.0000"},        {"8", 3, away, "8.000"},
+        {"0.004", 2, away, "0.00"},      {"-0.004", 2, away, "0.00"},
+        {"999.995", 2, away, "1000.00"}, {"1234.565", 2, even, "1234.56"},
+        {"1234.575", 2, even, "1234.58"}, {"1234.5651", 2, even, "1234.57"},
+        {" 12.5 ", 0, away, "13"},       {"abc", 2, away, "0.00"},
+        {"", 2, away, "0.00"},           {".5", 2, away, "0.50"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(utf8(RoundDecimalText(QString::fromUtf8(c.text), c.decimals, c.rounding)),
+                  c.expected)
+            << c.text;
+}
+
+TEST(DocumentPrintText, NumbersAndFields)
+{
+    EXPECT_EQ(utf8(NumberText(u"5.0000000000000000"_s)), "5");
+    EXPECT_EQ(utf8(NumberText(u"0.5000"_s)), "0.5");
+    EXPECT_EQ(utf8(NumberText(u"3.3333333333333333333"_s)), "3.33333333333333");
+    EXPECT_EQ(utf8(NumberText(u"-12"_s)), "-12");
+    EXPECT_EQ(utf8(NumberText(u""_s)), "");
+    EXPECT_EQ(PadFigure(u"12.50"_s, 8), QString(3, QChar(0x2007)) + u"12.50"_s);
+    EXPECT_EQ(PadFigure(u"123456789"_s, 8), u"123456789"_s);
+    EXPECT_EQ(PadTitle(u"入库单"_s, 10), QString(4, QChar(0x2002)) + u"入库单"_s);
+    EXPECT_EQ(utf8(LineAmountText(u"8"_s, 4)), utf8(PadFigure(u"8.0000"_s, 10)));
+    EXPECT_EQ(utf8(TotalAmountText(80000, 3)), utf8(PadFigure(u"8.000"_s, 9)));
+    EXPECT_EQ(utf8(ChineseDate(u"20240305"_s)), "2024年03月05日");
+    EXPECT_EQ(utf8(ChineseDate(u""_s)), "");
+}
+
+TEST(DocumentPrintText, DocumentIdsAreWholeNumbers)
+{
+    EXPECT_EQ(DocumentId(u" 42 "_s), 42);
+    for (const QString &bad : {u""_s, u"0"_s, u"-1"_s, u"1.5"_s, u"1 or 1=1"_s, u"4,2"_s})
+        EXPECT_FALSE(DocumentId(bad).has_value()) << utf8(bad);
+    EXPECT_EQ(DocumentIdList(u"3,1,2,"_s), (QList<qint64> {3, 1, 2}));
+    EXPECT_FALSE(DocumentIdList(u"3,x"_s).has_value());
+    EXPECT_FALSE(DocumentIdList(u","_s).has_value());
+    EXPECT_EQ(utf8(BigintArrayLiteral({3, 1})), "{3,1}");
+}
+
+TEST(DocumentPrintText, CategoryBreakdown)
+{
+    const QList<CategorySum> rows {{u"A "_s, u"a1"_s, u"120.5"_s},
+                                   {u"A"_s, u"a2"_s, u"30"_s},
+                                   {u"B"_s, u" b1"_s, u"8"_s}};
+    CategoryBreakdown b = BuildCategoryBreakdown(rows, 2);
+    EXPECT_EQ(utf8(b.text), "A(a1:120.50,a2:30.00);B(b1:8.00");
+    EXPECT_EQ(b.total, 1585000);
+    EXPECT_EQ(utf8(BuildCategoryBreakdown(rows, 4).text), "A(a1:120.5000,a2:30.0000);B(b1:8.0000");
+    EXPECT_EQ(utf8(BuildCategoryBreakdown({}, 2).text), "");
+}
+
+class DocumentRouteTest : public DocumentPrintTest
+{
+protected:
+    // The values of the statement's first row by column name (the first column of that
+    // name), or the rows of one column.
+    QSqlRecord firstRow(const PrintStatement &st)
+    {
+        QSqlQuery q = his().select(st.sql, st.params);
+        EXPECT_TRUE(q.next());
+        return q.record();
+    }
+    QStringList column(const PrintStatement &st, const QString &name)
+    {
+        QSqlQuery q = his().select(st.sql, st.params);
+        QStringList values;
+        while (q.next())
+            values << q.value(name).toString();
+        return values;
+    }
+};
+
+TEST_F(DocumentRouteTest, MasterRowCarriesBreakdownAndTotals)
+{
+    nameCategoriesAB();
+    const qlonglong doc = addDoc();
+    addLine(doc, 1, u"2.41"_s, u"50"_s, u"120.5"_s);
+    addLine(doc, 3, u"2.5"_s, u"12"_s, u"30"_s);
+    addLine(doc, 5, u"1"_s, u"8"_s, u"8"_s);
+    const TemplatePrintJob job
+        = DocumentTemplateJob(doc, QString::fromUtf16(kStockInDetailView), u"0"_s, u"12"_s, 2);
+    EXPECT_EQ(utf8(job.templateNo), "12");
+    const QSqlRecord master = firstRow(job.master);
+    EXPECT_EQ(utf8(master.value(u"QZ0000"_s).toString()),
+              "其中：A(a1:120.50,a2:30.00);B(b1:8.00)");
+    EXPECT_EQ(utf8(master.value(u"QZ0001"_s).toString()), "A(a1:120.50,a2:30.00);B(b1:8.00)");
+    EXPECT_EQ(utf8(master.value(u"ZJEXX0"_s).toString()), "158.50");
+    EXPECT_EQ(utf8(master.value(u"ZJEDX0"_s).toString()), "壹佰伍拾捌元伍角整");
+    EXPECT_EQ(master.value(u"RCKID0"_s).toLongLong(), doc);
+    EXPECT_EQ(utf8(master.value(u"ZWQRRQ"_s).toString()), "2024年03月16日");
+    EXPECT_EQ(utf8(master.value(u"FHBMMC"_s).toString().trimmed()), "测试医药有限公司");
+    EXPECT_EQ(master.indexOf(u"QZ0000"_s), 0);
+    EXPECT_EQ(master.indexOf(u"ZJEDX0"_s), 3);
+}
+
+TEST_F(DocumentRouteTest, DetailAmountsFollowTheDecimalsOfAmounts)
+{
+    const qlonglong doc = addDoc();
+    addLine(doc, 5, u"1"_s, u"8"_s, u"8"_s);
+    addLine(doc, 5, u"1"_s, u"8"_s, u"8.12345"_s);
+    struct Case
+    {
+        int decimals;
+        QStringList amounts;
+        const char *breakdown;
+    };
+    const Case cases[] = {
+        {4, {u"8.0000"_s, u"8.1235"_s}, "其中：医用耗材(导管类:16.1235)"},
+        {3, {u"8.000"_s, u"8.123"_s}, "其中：医用耗材(导管类:16.123)"},
+        {2, {u"8.00"_s, u"8.12"_s}, "其中：医用耗材(导管类:16.12)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.decimals);
+        const TemplatePrintJob job = DocumentTemplateJob(
+            doc, QString::fromUtf16(kStockInDetailView), u"0"_s, u"1"_s, c.decimals);
+        EXPECT_EQ(column(job.detail, u"ZJE000"_s), c.amounts);
+        EXPECT_EQ(utf8(firstRow(job.master).value(u"QZ0000"_s).toString()), c.breakdown);
+        // A total with more decimals is rounded to cents for both of its texts.
+        EXPECT_EQ(utf8(firstRow(job.master).value(u"ZJEXX0"_s).toString()), "16.12");
+        EXPECT_EQ(utf8(firstRow(job.master).value(u"ZJEDX0"_s).toString()), "壹拾陆元壹角贰分");
+    }
+}
+
+TEST_F(DocumentRouteTest, EveryDetailViewReadsItsLines)
+{
+    const qlonglong doc = addDoc(u"2"_s, u"27"_s);
+    addLine(doc, 3, u"1"_s, u"12"_s, u"12"_s);
+    for (const char16_t *view : {kStockInDetailView, kStockOutDetailView, kLossDetailView}) {
+        const TemplatePrintJob job
+            = DocumentTemplateJob(doc, QString::fromUtf16(view), u"1"_s, u"3"_s, 2);
+        EXPECT_EQ(column(job.detail, u"ZJE000"_s), QStringList {u"12.00"_s});
+        EXPECT_EQ(column(job.detail, u"WZLBBH"_s), QStringList {u"10201"_s});
+    }
+}
+
+TEST_F(DocumentRouteTest, NegativeAndEmptyDocuments)
+{
+    const qlonglong returned = addDoc(u"1"_s, u"02"_s);
+    addLine(returned, 5, u"-4.4375"_s, u"8"_s, u"-35.5"_s);
+    QSqlRecord master = firstRow(
+        DocumentTemplateJob(returned, QString::fromUtf16(kStockInDetailView), u"0"_s, u"1"_s, 2).master);
+    EXPECT_EQ(utf8(master.value(u"ZJEXX0"_s).toString()), "-35.50");
+    EXPECT_EQ(utf8(master.value(u"ZJEDX0"_s).toString()), "-叁拾伍元伍角整");
+
+    const qlonglong empty = addDoc();
+    master = firstRow(
+        DocumentTemplateJob(empty, QString::fromUtf16(kStockInDetailView), u"0"_s, u"1"_s, 2).master);
+    EXPECT_EQ(utf8(master.value(u"QZ0000"_s).toString()), "其中：)");
+    EXPECT_EQ(utf8(master.value(u"QZ0001"_s).toString()), ")");
+    EXPECT_EQ(utf8(master.value(u"ZJEXX0"_s).toString()), "0.00");
+    EXPECT_EQ(utf8(master.value(u"ZJEDX0"_s).toString()), "零元");
+}
+
+TEST_F(DocumentRouteTest, QuotesInCategoryNamesStayText)
+{
+    his().exec(u"update BM_WZYJFL set YJFLMC = 'O''Brien''s 类' where YJFLID = 3"_s);
+    const qlonglong doc = addDoc();
+    addLine(doc, 5, u"1"_s, u"8"_s, u"8"_s);
+    const QSqlRecord master = firstRow(
+        DocumentTemplateJob(doc, QString::fromUtf16(kStockInDetailView), u"0"_s, u"1"_s, 2).master);
+    EXPECT_EQ(utf8(master.value(u"QZ0001"_s).toString()), "医用耗材(O'Brien's 类:8.00)");
+}
+
+TEST_F(DocumentRouteTest, PlanStatements)
+{
+    const qlonglong plan = his().scalar(
+        u"insert into WZ_CGJH00 (CGKSBH, JHKSBH, JHLB00, CGJHRQ, CGJHBZ) values (101, 201, '1',"
+        " '20240301', '0') returning CGJHDH"_s).toLongLong();
+    for (const char *n : {"3", "2"})
+        his().exec(u"insert into WZ_CGJHMX (CGJHDH, WZID00, WZMC00, JHSL00, CGDJ00) values"
+                   " (?, 1, '注射器', ?::numeric, 50)"_s,
+                   {plan, QString::fromLatin1(n)});
+    const TemplatePrintJob job = PlanTemplateJob(plan, u"0"_s, u"4"_s);
+    EXPECT_EQ(utf8(firstRow(job.master).value(u"ZWJHRQ"_s).toString()), "2024年03月01日");
+    EXPECT_EQ(firstRow(job.master).value(u"JHZJE0"_s).toString().toDouble(), 250.0);
+    EXPECT_EQ(column(job.detail, u"JHSL00"_s), (QStringList {u"3"_s, u"2"_s}));
+}
+
+// The database writes an amount in words exactly as the client does.
+TEST_F(DocumentRouteTest, DatabaseAmountInWordsAgreesWithTheClient)
+{
+    QList<AmountCase> cases(kAmountWordsExamples.begin(), kAmountWordsExamples.end());
+    cases += QList<AmountCase>(kAmountWordsRoundNumbers.begin(), kAmountWordsRoundNumbers.end());
+    cases += {AmountCase {"-12.34", "壹拾贰元叁角肆分"}, AmountCase {"12.345", "壹拾贰元叁角伍分"},
+              AmountCase {"12.3449", "壹拾贰元叁角肆分"}};
+    for (const AmountCase &c : cases) {
+        const QString amount = QString::fromUtf8(c.amount);
+        EXPECT_EQ(utf8(his().scalar(u"select SP_BM_RMB000(?::numeric)"_s, {amount}).toString()),
+                  c.words)
+            << c.amount;
+        EXPECT_EQ(utf8(AmountToChineseWords(amount)), c.words) << c.amount;
+    }
+    EXPECT_TRUE(his().scalar(u"select SP_BM_RMB000(10000000000000)"_s).isNull());
+    EXPECT_TRUE(his().scalar(u"select SP_BM_RMB000(null)"_s).isNull());
+}
+
+} // namespace

@@ -1,0 +1,332 @@
+// The hand-drawn notes: rows of framed cells in the printer's pixels, filler rows up to
+// the minimum, totals, breakdowns and signatures, pages that never cut a row, the
+// cancel dialog, and the notes of every document kind.
+
+#include "DocumentPrintFixture.h"
+
+#include "common/HisPublic.h"
+#include "common/Parameters.h"
+#include "printing/DocumentPrintText.h"
+#include "printing/DocumentPrints.h"
+#include "printing/NoteCanvas.h"
+#include "printing/PrintFonts.h"
+#include "printing/TAbortForm.h"
+#include "support/TestText.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kDash = u"  ---"_s;
+
+// The width of a padded title in GBK bytes: each en space of the padding counts one.
+int titleBytes(const QString &title)
+{
+    const QChar en(0x2002);
+    return int(title.count(en)) + GbkByteLength(QString(title).remove(en));
+}
+
+class HandDrawnNoteTest : public DocumentPrintTest
+{
+protected:
+    // A stock-in of n syringe lines of one box at 50.00 each.
+    qlonglong stockInOf(int n)
+    {
+        const qlonglong doc = addDoc();
+        for (int i = 0; i < n; ++i)
+            addLine(doc, 1, u"1"_s, u"50"_s, u"50"_s);
+        return doc;
+    }
+
+    RecordedDocument stockInNote(qlonglong doc, int reversal = 0)
+    {
+        return previewed([&] { PrintStockInNote(QString::number(doc), reversal); });
+    }
+};
+
+TEST_F(HandDrawnNoteTest, ThreeLinesGetNineFillerRowsAndTheFrameOfTheNote)
+{
+    nameCategoriesAB();
+    const qlonglong doc = addDoc();
+    addLine(doc, 1, u"2"_s, u"50"_s, u"100"_s);
+    addLine(doc, 3, u"1.5"_s, u"12"_s, u"18"_s);
+    addLine(doc, 5, u"3"_s, u"8"_s, u"24"_s);
+    const RecordedDocument note = stockInNote(doc);
+    ASSERT_EQ(note.pageCount(), 1);
+    const QStringList texts = note.texts();
+
+    EXPECT_EQ(utf8(texts.first().trimmed()), "测试一院库存物资入库单");
+    // "%60s": the title's 22 bytes right-aligned in 60, padded by half-width spaces.
+    EXPECT_EQ(titleBytes(texts.first()), 60);
+    EXPECT_TRUE(texts.contains(u"供货单位:测试医药有限公司"_s));
+    EXPECT_TRUE(texts.contains(u"入库类型:采购入库"_s));
+    EXPECT_TRUE(texts.contains(u"2024年03月16日"_s));
+    EXPECT_TRUE(texts.contains(u"     名     称"_s));
+    EXPECT_TRUE(texts.contains(u"一次性使用无菌注射器"_s));
+    EXPECT_TRUE(texts.contains(PadFigure(u"1.5"_s, 8))) << "quantity in packages, %8s";
+    EXPECT_TRUE(texts.contains(PadFigure(u"100.00"_s, 8))) << "line amount, %8.2f";
+    EXPECT_EQ(countText(note, kDash), 9);
+    EXPECT_TRUE(texts.contains(u"合 计"_s));
+    EXPECT_TRUE(texts.contains(PadFigure(u"142.00"_s, 9))) << "total, %9.2f";
+    EXPECT_TRUE(texts.contains(u"其中：A(a1:100.00,a2:18.00);B(b1:24.00)"_s));
+    EXPECT_TRUE(texts.contains(u"审批:"_s));
+    EXPECT_TRUE(texts.contains(u"验收:库房甲"_s));
+    EXPECT_TRUE(texts.contains(u"采购:库房甲"_s));
+    EXPECT_TRUE(hasTextContaining(note, u"打印日期:"_s));
+    EXPECT_FALSE(hasTextContaining(note, u"备注:"_s));
+}
+
+TEST_F(HandDrawnNoteTest, FillerRowsMakeUpTwelveRows)
+{
+    struct Case
+    {
+        int lines;
+        int fillers;
+    };
+    for (const Case c : {Case {0, 12}, Case {3, 9}, Case {12, 0}, Case {13, 0}}) {
+        SCOPED_TRACE(c.lines);
+        const RecordedDocument note = stockInNote(stockInOf(c.lines));
+        EXPECT_EQ(countText(note, kDash), c.fillers);
+    }
+}
+
+TEST_F(HandDrawnNoteTest, EmptyDocumentPrintsItsFrameWithZeroTotal)
+{
+    const RecordedDocument note = stockInNote(addDoc());
+    const QStringList texts = note.texts();
+    EXPECT_TRUE(texts.contains(u"供货单位:"_s));
+    EXPECT_TRUE(texts.contains(PadFigure(u"0.00"_s, 9)));
+    EXPECT_TRUE(texts.contains(u"其中：)"_s));
+}
+
+TEST_F(HandDrawnNoteTest, ReversalNoteHasItsTitleAndRemarks)
+{
+    const qlonglong doc = addDoc(u"1"_s, u"01"_s, u"5"_s, u"测试医药有限公司"_s, u"数量录错"_s);
+    addLine(doc, 1, u"-1"_s, u"50"_s, u"-50"_s);
+    const RecordedDocument note = stockInNote(doc, 1);
+    EXPECT_EQ(utf8(note.texts().first().trimmed()), "测试一院库存物资入库冲销单");
+    EXPECT_TRUE(note.texts().contains(u"备注:数量录错"_s));
+    EXPECT_TRUE(note.texts().contains(PadFigure(u"-50.00"_s, 9)));
+}
+
+TEST_F(HandDrawnNoteTest, CellsAreFramedClippedAndPlacedByTenthsOfAnInch)
+{
+    const qlonglong doc = addDoc();
+    addLine(doc, 1, u"1"_s, u"50"_s, u"50"_s, u"FP1"_s,
+            u"一个非常非常非常非常非常非常长的物资名称一直写到单元格以外"_s);
+    const RecordedDocument note = stockInNote(doc);
+    // No printer here: the note is drawn at 600 pixels per inch.
+    EXPECT_EQ(note.unitsPerInch, 600);
+    const RecordedPage &page = note.pages.first();
+    PageItem name;
+    for (const PageItem &item : page.textItems()) {
+        if (item.text.startsWith(u"一个非常"_s))
+            name = item;
+    }
+    ASSERT_FALSE(name.text.isEmpty());
+    EXPECT_TRUE(name.flags & TextClip);
+    // Left edge 80 of the printable area, 4 pixels in; the name's cell is 1.5 inches.
+    const qreal margin = 100; // a sixth of an inch at 600 dpi
+    EXPECT_DOUBLE_EQ(name.rect.left(), margin + 80 + 4);
+    EXPECT_DOUBLE_EQ(name.rect.right(), margin + 80 + 900);
+    int frames = 0;
+    for (const PageItem &item : page.items) {
+        if (item.kind == PageItem::Kind::Rect && item.rect.left() == margin + 80
+            && item.rect.width() == 900)
+            ++frames;
+    }
+    // Captions, one line, 11 fillers, total: every row of the table is framed.
+    EXPECT_EQ(frames, 14);
+}
+
+TEST_F(HandDrawnNoteTest, LongNoteContinuesOnNewPagesWithoutCuttingARow)
+{
+    const RecordedDocument note = stockInNote(stockInOf(120));
+    ASSERT_GE(note.pageCount(), 3);
+    // Captions are not repeated on the following pages.
+    EXPECT_EQ(countText(note, u"     名     称"_s), 1);
+    EXPECT_EQ(countText(note, u"一次性使用无菌注射器"_s), 120);
+    const qreal paperHeight = note.pages.first().size.height();
+    for (const RecordedPage &page : note.pages) {
+        for (const PageItem &item : page.items) {
+            if (item.kind == PageItem::Kind::Rect) {
+                EXPECT_LE(item.rect.bottom(), paperHeight - 100);
+            }
+        }
+    }
+    EXPECT_TRUE(note.pages.last().texts().contains(u"合 计"_s));
+    EXPECT_TRUE(hasTextContaining(note, u"打印日期:"_s));
+}
+
+TEST_F(HandDrawnNoteTest, ResolutionOfTheDefaultPrinter)
+{
+    session().PrinterDpiX = 300;
+    session().PrinterDpiY10 = 30;
+    const RecordedDocument note = stockInNote(stockInOf(1));
+    EXPECT_EQ(note.unitsPerInch, 300);
+}
+
+TEST_F(HandDrawnNoteTest, CancellingStopsTheNoteAndShowsNothing)
+{
+    const qlonglong doc = stockInOf(5);
+    QTimer::singleShot(0, [] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *form = qobject_cast<TAbortForm *>(w)) {
+                EXPECT_EQ(utf8(form->windowTitle()), "取消打印");
+                form->bbtnAbort->click();
+            }
+        }
+    });
+    const RecordedDocument note = stockInNote(doc);
+    EXPECT_TRUE(note.isEmpty());
+    EXPECT_EQ(scripted().count(ScriptedPresenter::Kind::Modal), 0);
+}
+
+TEST_F(HandDrawnNoteTest, SiteVariantTwoUsesTheNarrowLayout)
+{
+    wzParams().WZ_YYGXH = u"2"_s;
+    wzParams().WZ_SFDYDJXM = u"N"_s;
+    const RecordedDocument note = stockInNote(stockInOf(1));
+    const QStringList texts = note.texts();
+    EXPECT_EQ(titleBytes(texts.first()), 55);
+    EXPECT_TRUE(texts.contains(u"中标序号"_s));
+    EXPECT_TRUE(texts.contains(u"科主任:"_s));
+    EXPECT_TRUE(texts.contains(u"仓管员:"_s));
+}
+
+TEST_F(HandDrawnNoteTest, SignatureCaptionsFollowTheParameters)
+{
+    wzParams().WZ_ZJBBHRKDSPRGD = u"Y"_s;
+    wzParams().WZ_SFDYDJXM = u"N"_s;
+    const RecordedDocument note = stockInNote(stockInOf(1));
+    EXPECT_TRUE(note.texts().contains(u"科室负责人:"_s));
+    EXPECT_TRUE(note.texts().contains(u"验收:"_s));
+}
+
+TEST_F(HandDrawnNoteTest, BatchAndSterilisationColumns)
+{
+    wzParams().WZ_RKDDKDYSFXSPHHSXRQ = u"Y"_s;
+    his().exec(u"insert into XT_XTCS00 (NAME00, VALUE0, SYXT00) values ('WZ_WZRKZJMJPHTXM', 'Y', '999')"_s);
+    his().exec(u"commit"_s);
+    ResetSysParams();
+    CreateSysParams(u"K"_s);
+    const RecordedDocument note = stockInNote(stockInOf(1));
+    const QStringList texts = note.texts();
+    EXPECT_TRUE(texts.contains(u"  批号"_s));
+    EXPECT_TRUE(texts.contains(u"失效日期"_s));
+    EXPECT_TRUE(texts.contains(u"  灭菌批号"_s));
+    EXPECT_TRUE(texts.contains(u"20260101"_s));
+    // The sterilisation columns widen the caption and line rows, not the filler rows.
+    const RecordedPage &page = note.pages.first();
+    qreal captionRight = 0;
+    qreal fillerRight = 0;
+    for (const PageItem &item : page.textItems()) {
+        if (item.text == u"  条形码"_s)
+            captionRight = item.rect.right();
+        if (item.text == kDash)
+            fillerRight = std::max(fillerRight, item.rect.right());
+    }
+    EXPECT_GT(captionRight, fillerRight);
+}
+
+TEST_F(HandDrawnNoteTest, InvalidIdsPrintNothing)
+{
+    for (const QString &id : {u""_s, u"  "_s, u"abc"_s, u"1;drop table WZ_RCK000"_s, u"-3"_s}) {
+        PrintStockInNote(id, 0);
+        PrintLossNote(id);
+    }
+    EXPECT_TRUE(scripted().entries().isEmpty());
+}
+
+// Every note kind reads its document and prints its title, a line and its total.
+TEST_F(HandDrawnNoteTest, EveryNoteKindPrints)
+{
+    const qlonglong out = addDoc(u"2"_s, u"21"_s);
+    addLine(out, 1, u"1"_s, u"50"_s, u"50"_s);
+    addLine(out, 3, u"2"_s, u"12"_s, u"24"_s);
+    const qlonglong loss = addDoc(u"2"_s, u"27"_s);
+    addLine(loss, 3, u"1"_s, u"12"_s, u"12"_s);
+    const qlonglong corrected = addDoc(u"1"_s, u"01"_s, u"5"_s);
+    addLine(corrected, 1, u"1"_s, u"50"_s, u"50"_s);
+    struct Case
+    {
+        const char *title;
+        std::function<void()> print;
+        const char *line;
+        QString total;
+        int fillers;
+    };
+    const QString id = QString::number(out);
+    const Case cases[] = {
+        {"测试一院库存物资出库单", [&] { PrintStockOutNote(id, 0); }, "医用脱脂纱布块",
+         PadFigure(u"74.00"_s, 9), 10},
+        {"测试一院库存物资出库冲销单", [&] { PrintStockOutNote(id, 1); }, "医用脱脂纱布块",
+         PadFigure(u"74.00"_s, 9), 10},
+        {"测试一院库存物质出库更正单", [&] { PrintStockOutCorrectionNote(id); }, "医用脱脂纱布块",
+         PadFigure(u"74.00"_s, 9), 10},
+        {"测试一院库存物资入库更正单",
+         [&] { PrintStockInCorrectionNote(QString::number(corrected)); }, "一次性使用无菌注射器",
+         PadFigure(u"50.00"_s, 9), 11},
+        {"测试一院报损单", [&] { PrintLossNote(QString::number(loss)); }, "医用脱脂纱布块",
+         PadFigure(u"12.00"_s, 9), 11},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        const RecordedDocument note = previewed(c.print);
+        ASSERT_FALSE(note.isEmpty());
+        EXPECT_EQ(utf8(note.texts().first().trimmed()), c.title);
+        EXPECT_TRUE(note.texts().contains(QString::fromUtf8(c.line)));
+        EXPECT_TRUE(note.texts().contains(c.total));
+        EXPECT_EQ(countText(note, kDash), c.fillers);
+    }
+    const RecordedDocument correction
+        = previewed([&] { PrintStockInCorrectionNote(QString::number(corrected)); });
+    EXPECT_TRUE(correction.texts().contains(
+        u"其中：  低值易耗：50.00    卫生材料：0.00    其他材料：0.00"_s));
+    EXPECT_TRUE(correction.texts().contains(u"注射器"_s)) << "the most detailed category";
+}
+
+TEST_F(HandDrawnNoteTest, PlanNoteFillsUpToFortyFiveRows)
+{
+    struct Case
+    {
+        int lines;
+        int rows; // framed table rows besides captions and total
+    };
+    for (const Case c : {Case {3, 45}, Case {39, 45}, Case {40, 40}, Case {44, 44}}) {
+        SCOPED_TRACE(c.lines);
+        const qlonglong plan = his().scalar(
+            u"insert into WZ_CGJH00 (CGKSBH, JHKSBH, JHLB00, CGJHRQ, CGJHBZ, CGQRRQ, CGDJH0)"
+            " values (101, 201, '1', '20240301', '0', '20240302', 'CG240301001') returning CGJHDH"_s)
+                                     .toLongLong();
+        for (int i = 0; i < c.lines; ++i)
+            his().exec(u"insert into WZ_CGJHMX (CGJHDH, WZID00, WZMC00, WZSXMC, WZGG00, WZDW00,"
+                       " JHSL00, CGDJ00, GYSMC0) values (?, 1, '一次性使用无菌注射器', '卫生材料',"
+                       " '5ml', '盒', 2, 50, '测试医药有限公司')"_s,
+                       {plan});
+        const RecordedDocument note
+            = previewed([&] { PrintPurchasePlanNote(QString::number(plan), true); });
+        ASSERT_FALSE(note.isEmpty());
+        EXPECT_EQ(utf8(note.texts().first().trimmed()), "测试一院库存物资采购计划单");
+        EXPECT_TRUE(note.texts().contains(u"科室:物资总库"_s));
+        EXPECT_TRUE(note.texts().contains(u"№CG240301001"_s));
+        EXPECT_TRUE(note.texts().contains(u"合计"_s));
+        EXPECT_TRUE(note.texts().contains(PadFigure(QString::number(c.lines * 100) + u".00"_s, 8)));
+        int framed = 0;
+        for (const RecordedPage &page : note.pages) {
+            for (const PageItem &item : page.items) {
+                if (item.kind == PageItem::Kind::Rect && item.rect.width() == 900)
+                    ++framed;
+            }
+        }
+        EXPECT_EQ(framed, c.rows + 2);
+    }
+}
+
+} // namespace
