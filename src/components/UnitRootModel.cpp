@@ -3,8 +3,11 @@
 #include "common/DbError.h"
 #include "common/Messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 
@@ -63,10 +66,8 @@ QMdiSubWindow *TfrmRootModel::mdiSubWindow() const
 
 void TfrmRootModel::FormKeyDown(QObject *, int &, Qt::KeyboardModifiers) { }
 
-bool TfrmRootModel::eventFilter(QObject *watched, QEvent *event)
+bool TfrmRootModel::previews(QObject *watched) const
 {
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
     // A key that a control ignores travels on to its parents; only its first
     // delivery, to the control with the focus, is previewed.
     auto *target = qobject_cast<QWidget *>(watched);
@@ -74,12 +75,60 @@ bool TfrmRootModel::eventFilter(QObject *watched, QEvent *event)
         return false;
     QWidget *focus = QApplication::focusWidget();
     const bool focusInside = focus && (focus == this || isAncestorOf(focus));
-    if (focusInside ? target != focus : target != this)
+    return focusInside ? target == focus : target == this;
+}
+
+QWidget *TfrmRootModel::acceleratorTarget(const QKeyEvent *key) const
+{
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+        return nullptr;
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key->key())));
+    const QList<QWidget *> children = findChildren<QWidget *>();
+    for (QWidget *w : children) {
+        if (!w->isVisibleTo(this) || !w->isEnabled())
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            if (QKeySequence::mnemonic(button->text()) == pressed)
+                return button;
+        } else if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (label->buddy() && QKeySequence::mnemonic(label->text()) == pressed)
+                return label;
+        }
+    }
+    return nullptr;
+}
+
+bool TfrmRootModel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The accelerators of the window the user works in win over the main menu's
+        // and over those of the other open windows, which all share one top-level
+        // window and would otherwise cancel each other out: the key is taken as a key
+        // press here instead of as a shortcut of the whole frame.
+        if (previews(watched) && acceleratorTarget(static_cast<QKeyEvent *>(event))) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    if (!previews(watched))
         return false;
     auto *keyEvent = static_cast<QKeyEvent *>(event);
     int key = keyEvent->key();
     FormKeyDown(watched, key, keyEvent->modifiers());
-    return key == 0;
+    if (key == 0)
+        return true;
+    if (QWidget *target = acceleratorTarget(keyEvent)) {
+        if (auto *button = qobject_cast<QAbstractButton *>(target)) {
+            button->click();
+        } else if (QWidget *buddy = static_cast<QLabel *>(target)->buddy()) {
+            buddy->setFocus(Qt::ShortcutFocusReason);
+        }
+        return true;
+    }
+    return false;
 }
 
 bool TfrmRootModel::event(QEvent *event)
@@ -98,6 +147,14 @@ void TfrmRootModel::watchSubWindow()
         disconnect(m_watchedSubWindow, nullptr, this, nullptr);
     m_watchedSubWindow = sub;
     if (sub) {
+        // Ctrl+W belongs to the main window's "关闭所有子窗口"; the frame's own close
+        // entry keeps its place in the frame's menu without the key.
+        if (QMenu *menu = sub->systemMenu()) {
+            for (QAction *a : menu->actions()) {
+                if (a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)))
+                    a->setShortcuts(QList<QKeySequence>());
+            }
+        }
         connect(sub, &QMdiSubWindow::windowStateChanged, this,
                 [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
                     if (!(oldState & Qt::WindowActive) && (newState & Qt::WindowActive))

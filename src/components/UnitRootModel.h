@@ -4,6 +4,7 @@
 
 #include <exception>
 
+class QKeyEvent;
 class QMdiSubWindow;
 
 // The root of every business window and of the modal windows of the shell: the form
@@ -45,6 +46,11 @@ protected:
 
 private:
     void watchSubWindow();
+    // The button or the buddy of the label of this window whose accelerator ("&C") is
+    // the key; null when none, or when the key is no Alt+key.
+    QWidget *acceleratorTarget(const QKeyEvent *key) const;
+    // The control a key goes to first, when the window previews it.
+    bool previews(QObject *watched) const;
 
     bool m_startMaximized = false;
     bool m_shown = false;

@@ -169,11 +169,15 @@ QHBoxLayout *MakeDateRangeRow(QWidget *header, const QString &caption, QDateEdit
     row->addWidget(new QLabel(caption, header));
     start = MakeDatePicker(header, u"DateStart"_s);
     row->addWidget(start);
-    row->addWidget(new QLabel(u"(&1)"_s, header));
+    auto *alt1 = new QLabel(u"(&1)"_s, header);
+    alt1->setBuddy(start);
+    row->addWidget(alt1);
     row->addWidget(new QLabel(u"--"_s, header));
     end = MakeDatePicker(header, u"DateEnd"_s);
     row->addWidget(end);
-    row->addWidget(new QLabel(u"(&2)"_s, header));
+    auto *alt2 = new QLabel(u"(&2)"_s, header);
+    alt2->setBuddy(end);
+    row->addWidget(alt2);
     return row;
 }
 

@@ -61,7 +61,9 @@ void TfrmWZ_WZRKSH::buildLayout()
     m_number = new QLineEdit(header);
     m_number->setObjectName(u"EdtRCKDH0"_s);
     headerLayout->addWidget(m_number);
-    headerLayout->addWidget(new QLabel(u"(&3)"_s, header));
+    auto *alt3 = new QLabel(u"(&3)"_s, header);
+    alt3->setBuddy(m_number);
+    headerLayout->addWidget(alt3);
     headerLayout->addStretch();
     connect(m_number, &QLineEdit::returnPressed, this, &TfrmWZ_WZRKSH::TBtnRefreshClick);
 

@@ -577,6 +577,12 @@ TEST_F(StockInFlowWindowTest, KeysOfTheConfirmationWindow)
     qr->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(qr));
 
+    // The labels name the controls they lead to, so they show as accelerators.
+    QStringList buddies;
+    for (QLabel *l : qr->findChildren<QLabel *>())
+        if (l->text().startsWith(u"(&"_s))
+            buddies << l->text() + u'>' + (l->buddy() ? l->buddy()->objectName() : QString());
+    EXPECT_EQ(buddies, (QStringList{u"(&1)>DateStart"_s, u"(&2)>DateEnd"_s}));
     QTest::keyClick(qr->documentGrid(), Qt::Key_1, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), qr->findChild<QDateEdit *>(u"DateStart"_s));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_2, Qt::AltModifier);

@@ -28,6 +28,7 @@
 #include "printing/PrintSheet.h"
 #include "printing/TfrmPrintGrid.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -493,6 +494,43 @@ TEST_F(StockInWindowTest, AddTakesTheLatestManufacturerAndTheDefaultBuyer)
         m_main->W_CloseAllWinsExecute();
         scripted().defaultAnswer = false;
     }
+}
+
+// The active window's own accelerators win over the main menu's: 取消(&C) cancels
+// rather than opening the menu 出库(&C); a label's (&1) moves to the control it names;
+// Ctrl+W closes the windows.
+TEST_F(StockInWindowTest, WindowAcceleratorsWinOverTheMainMenu)
+{
+    TfrmWZ_WZRK &w = open();
+    click(u"TBtnAdd"_s);
+    ASSERT_EQ(w.editState(), StockInEditState::Add);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && w.isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), child(u"ECmbRKLX"_s));
+    scripted().answer({false});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(scripted().texts(Kind::Question), QStringList{u"还未保存,您真的要取消吗？"_s});
+    EXPECT_EQ(w.editState(), StockInEditState::Add);
+    // Keys the window has no use for still reach the menus.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::AltModifier);
+    EXPECT_NE(QApplication::activePopupWidget(), nullptr);
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+
+    // Ctrl+W has one owner.
+    QStringList owners;
+    for (QAction *a : m_main->findChildren<QAction *>()) {
+        if (a->isEnabled() && a->shortcuts().contains(QKeySequence(u"Ctrl+W"_s)))
+            owners << a->text() + u'@'
+                    + QString::fromLatin1(a->parent() ? a->parent()->metaObject()->className() : "");
+    }
+    EXPECT_EQ(owners.size(), 1) << owners.join(u", "_s).toStdString();
+    scripted().defaultAnswer = true;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(m_main->childForm(u"frmWZ_WZRK"_s), nullptr);
 }
 
 // Site variant "4" keeps no buyer: the header shows none, the number box always, and
