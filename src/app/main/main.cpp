@@ -1,6 +1,7 @@
 #include "app/AppWiring.h"
 #include "app/Startup.h"
 #include "common/Messages.h"
+#include "common/widgets/ProgramLook.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    InstallProgramLook();
     installWidgetPresenter();
     InitPrivateSettings();
     StartupHooks hooks = defaultStartupHooks();

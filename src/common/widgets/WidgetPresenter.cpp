@@ -1,5 +1,6 @@
 #include "common/widgets/WidgetPresenter.h"
 
+#include "common/widgets/ProgramLook.h"
 #include "common/widgets/UnitMessage.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ void WidgetPresenter::messageBox(const QString &caption, const QString &text, Ic
         break;
     }
     QMessageBox box(boxIcon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    KeepCaptionWhole(box);
     box.exec();
 }
 
@@ -34,6 +36,7 @@ bool ask(const QString &caption, const QString &text, QMessageBox::StandardButto
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     box.setDefaultButton(defaultButton);
+    KeepCaptionWhole(box);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -53,6 +56,7 @@ void WidgetPresenter::errorDialog(const QString &caption, const QString &shortMe
                                   const QString &details)
 {
     TfrmMessage dialog(caption, shortMessage, details, QApplication::activeWindow());
+    KeepCaptionWhole(dialog);
     dialog.exec();
 }
 
@@ -75,5 +79,6 @@ QString WidgetPresenter::folderName(const QString &caption, const QString &dir)
 
 int WidgetPresenter::execModal(QDialog *dialog)
 {
+    KeepCaptionWhole(*dialog);
     return dialog->exec();
 }
