@@ -11,7 +11,12 @@
 #include "components/WzGridModel.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -33,8 +38,12 @@ WzDataGrid::WzDataGrid(QWidget *parent)
 
     connect(m_header, &QHeaderView::sectionClicked, this, &WzDataGrid::titleClicked);
     connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (size > 0 && logical < m_widths.size() && !m_header->isSectionHidden(logical))
+        if (size > 0 && logical < m_widths.size() && !m_header->isSectionHidden(logical)) {
             m_widths[logical] = size;
+            // The user sized a column: from now on the widths are the user's.
+            if (!m_resizing)
+                m_fitToContents = false;
+        }
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer,
             qOverload<>(&QWidget::update));
@@ -48,6 +57,8 @@ WzDataGrid::WzDataGrid(QWidget *parent)
     // A new query or filter starts on the first row, in the column the cursor was in.
     connect(m_model, &QAbstractItemModel::modelReset, this, &WzDataGrid::restoreCurrentCell);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &WzDataGrid::restoreCurrentCell);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &WzDataGrid::fitColumnsToContents);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &WzDataGrid::fitColumnsToContents);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid())
@@ -72,11 +83,16 @@ void WzDataGrid::setColumns(const QList<WzGridColumn> &columns)
 {
     m_model->setColumns(columns);
     m_widths.clear();
+    m_designWidths.clear();
+    m_fitToContents = true;
+    const QScopedValueRollback ours(m_resizing, true);
     for (int logical = 0; logical < columns.size(); ++logical) {
         m_header->moveSection(m_header->visualIndex(logical), logical);
-        m_widths << columns[logical].width;
+        const int width = scaledWidth(columns[logical].width);
+        m_widths << width;
+        m_designWidths << width;
         m_header->setSectionHidden(logical, false);
-        m_header->resizeSection(logical, columns[logical].width);
+        resizeLogical(logical, width);
         m_header->setSectionHidden(logical, !columns[logical].visible);
     }
     m_selectedLogical = -1;
@@ -85,7 +101,50 @@ void WzDataGrid::setColumns(const QList<WzGridColumn> &columns)
             m_selectedLogical = logical;
     }
     restoreCurrentCell();
+    fitColumnsToContents();
     updateGeometries();
+}
+
+int WzDataGrid::scaledWidth(int designWidth) const
+{
+    // The design font: 9 points at 96 dpi, a Chinese character 12 pixels wide. Numbers
+    // and dates that need more in a wider face get it from the fit to the contents.
+    const QFontMetricsF fm(font());
+    return qRound(designWidth * std::max(1.0, fm.horizontalAdvance(u"库"_s) / 12.0));
+}
+
+void WzDataGrid::resizeLogical(int logical, int width)
+{
+    const QScopedValueRollback ours(m_resizing, true);
+    m_header->resizeSection(logical, width);
+}
+
+void WzDataGrid::fitColumnsToContents()
+{
+    if (!m_fitToContents || m_model->columnCount() == 0)
+        return;
+    // Titles and the rows at hand (a long list is judged by its first rows), never
+    // narrower than the design and never wider than a third of a wide screen.
+    constexpr int kRowsLooked = 200;
+    constexpr int kMostWidth = 520;
+    const QFontMetrics cells(font());
+    const QFontMetrics titles(m_header->font());
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 12;
+    const int rows = std::min(m_model->rowCount(), kRowsLooked);
+    for (int logical = 0; logical < m_model->columnCount(); ++logical) {
+        if (logical >= m_designWidths.size() || m_header->isSectionHidden(logical))
+            continue;
+        int needed = titles.horizontalAdvance(splitCaption(m_model->column(logical).caption).lower);
+        for (int r = 0; r < rows; ++r)
+            needed = std::max(
+                needed, cells.horizontalAdvance(m_model->index(r, logical).data().toString()));
+        const int width
+            = std::max(m_designWidths[logical], std::min(needed + padding, kMostWidth));
+        if (width != m_widths.value(logical)) {
+            m_widths[logical] = width;
+            resizeLogical(logical, width);
+        }
+    }
 }
 
 void WzDataGrid::restoreCurrentCell()
@@ -152,9 +211,10 @@ void WzDataGrid::setGridColumnVisible(int position, bool visible)
     // Showing the section gives it back the size it had when hidden, and the resize
     // handler would take that for the width.
     const int width = m_widths.value(logical);
+    const QScopedValueRollback ours(m_resizing, true);
     m_header->setSectionHidden(logical, !visible);
     if (visible && width > 0)
-        m_header->resizeSection(logical, width);
+        resizeLogical(logical, width);
 }
 
 int WzDataGrid::gridColumnWidth(int position) const
@@ -169,7 +229,7 @@ void WzDataGrid::setGridColumnWidth(int position, int width)
         return;
     m_widths[logical] = width;
     if (!m_header->isSectionHidden(logical))
-        m_header->resizeSection(logical, width);
+        resizeLogical(logical, width);
 }
 
 void WzDataGrid::moveGridColumn(int from, int to)
@@ -192,6 +252,8 @@ QList<GridColumnState> WzDataGrid::columnStates() const
 
 void WzDataGrid::applyColumnStates(const QList<GridColumnState> &states)
 {
+    // A stored layout is the user's: its widths stay as they were stored.
+    m_fitToContents = false;
     for (int position = 0; position < states.size(); ++position) {
         const int logical = states[position].id;
         if (logical < 0 || logical >= gridColumnCount())

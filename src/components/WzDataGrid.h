@@ -31,8 +31,15 @@ public:
     // The source is not owned (a query model for lists, the window's own line model).
     void setSourceModel(QAbstractItemModel *source);
     QAbstractItemModel *sourceModel() const;
-    // The design columns, in design order: the grid starts over with them.
+    // The design columns, in design order: the grid starts over with them. Design
+    // widths are for a 9-point font at 96 dpi; the grid scales them to its font.
+    // Until a stored layout is applied or the user sizes a column, every new set of
+    // rows also widens each shown column to its title and contents.
     void setColumns(const QList<WzGridColumn> &columns);
+    // A design width in pixels of the grid's font.
+    int scaledWidth(int designWidth) const;
+    // Whether the widths still follow the titles and contents.
+    bool fitsColumnsToContents() const { return m_fitToContents; }
 
     int gridColumnCount() const;
     int logicalColumn(int position) const;
@@ -94,6 +101,8 @@ protected:
 private:
     void titleClicked(int logical);
     void restoreCurrentCell();
+    void resizeLogical(int logical, int width);
+    void fitColumnsToContents();
 
     WzGridModel *m_model;
     WzGridHeader *m_header;
@@ -105,4 +114,7 @@ private:
     bool m_sortMarking = false;
     bool m_sortQuery = true;
     bool m_footerVisible = true;
+    bool m_fitToContents = true;
+    bool m_resizing = false;
+    QList<int> m_designWidths; // scaled, by logical column
 };

@@ -120,7 +120,7 @@ void TfrmWZ_WZRKQR::FormShow()
         const int position = FindGridColumn(*m_list, u"RKRQ00"_s);
         if (position >= 0) {
             m_list->setGridColumnVisible(position, true);
-            m_list->setGridColumnWidth(position, 66);
+            m_list->setGridColumnWidth(position, m_list->scaledWidth(66));
         }
     }
 

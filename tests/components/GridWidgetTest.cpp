@@ -16,6 +16,8 @@
 #include "components/WzGridModel.h"
 
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -342,6 +344,48 @@ TEST_F(GridWidgetTest, WheelMovesTheCurrentRow)
     EXPECT_EQ(other->currentRow(), 0); // a list scrolls, it does not move its row
     EXPECT_EQ(m_grid->currentIndex().row(), 1);
     qApp->removeEventFilter(&rule);
+}
+
+// Design widths are for a 9-point font: a grid in the windows' 15-pixel font scales
+// them. Until a layout is stored or the user sizes a column, each set of rows widens the
+// shown columns to their titles and contents; never narrower than the design.
+TEST_F(GridWidgetTest, WidthsFollowTheFontAndTheContents)
+{
+    QFont large = m_grid->font();
+    large.setPixelSize(15);
+    m_grid->setFont(large);
+    EXPECT_EQ(m_grid->scaledWidth(80), 100);
+    useColumns({column(u"FPH000"_s, u"发票号"_s, 40), column(u"WZMC00"_s, u"物资名称"_s, 200),
+                column(u"BZSL00"_s, u"数量"_s, 30)});
+    EXPECT_EQ(m_grid->gridColumnWidth(1), 250);
+    const QFontMetrics fm(large);
+    auto fits = [&](int position, const QString &text) {
+        return m_grid->gridColumnWidth(position) > fm.horizontalAdvance(text);
+    };
+    EXPECT_TRUE(fits(0, u"F003"_s));
+    EXPECT_TRUE(fits(0, u"发票号"_s));
+
+    // A longer invoice number comes with the next rows.
+    m_source->setData(m_source->index(0, 1), u"FP2024-000123456"_s, Qt::EditRole);
+    m_grid->setSourceModel(m_source);
+    EXPECT_TRUE(fits(0, u"FP2024-000123456"_s));
+    EXPECT_EQ(m_grid->gridColumnWidth(1), 250); // the design is wider than the names
+    EXPECT_TRUE(m_grid->fitsColumnsToContents());
+
+    // The user's own width stays.
+    m_grid->horizontalHeader()->resizeSection(m_grid->logicalColumn(2), 90);
+    EXPECT_FALSE(m_grid->fitsColumnsToContents());
+    m_grid->setSourceModel(m_source);
+    EXPECT_EQ(m_grid->gridColumnWidth(2), 90);
+
+    // So does a stored layout's.
+    useColumns({column(u"FPH000"_s, u"发票号"_s, 40), column(u"WZMC00"_s, u"物资名称"_s, 200)});
+    EXPECT_TRUE(m_grid->fitsColumnsToContents());
+    QList<GridColumnState> stored = m_grid->columnStates();
+    stored[0].width = 45;
+    m_grid->applyColumnStates(stored);
+    m_grid->setSourceModel(m_source);
+    EXPECT_EQ(m_grid->gridColumnWidth(0), 45);
 }
 
 TEST_F(GridWidgetTest, EditorPlacedOverTheCurrentCell)
