@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds the project into build/ (Ninja, ccache when present).
-# Usage: scripts/build.sh [extra cmake -D options]
+# Usage: [WZ_BUILD_TARGETS="a b"] scripts/build.sh [extra cmake -D options]
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${WZ_BUILD_DIR:-$ROOT/build}"
@@ -18,4 +18,7 @@ else
   cmake -S "$ROOT" -B "$BUILD" "$@" >/dev/null
   find "$BUILD" -path '*_autogen/timestamp' -delete
 fi
-cmake --build "$BUILD" --parallel "${WZ_JOBS:-$(nproc)}"
+# WZ_BUILD_TARGETS names the targets to build (all of them when empty).
+TARGETS=()
+for t in ${WZ_BUILD_TARGETS:-}; do TARGETS+=(--target "$t"); done
+cmake --build "$BUILD" --parallel "${WZ_JOBS:-$(nproc)}" "${TARGETS[@]}"

@@ -9,8 +9,19 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=pg-cluster.sh
 source "$ROOT/scripts/pg-cluster.sh"
 
+# The client is a desktop program: without a display Qt would only abort.
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+  echo "No display found (DISPLAY is not set): the client needs a graphical session." >&2
+  echo "On a machine without one, start it under a virtual display:" >&2
+  echo "  xvfb-run -a -s \"-screen 0 1600x1000x24\" $0 $*" >&2
+  echo "(Debian package xvfb)" >&2
+  exit 1
+fi
+
+echo "== Checking the Debian packages the program needs"
 "$ROOT/scripts/install-deps.sh"
-"$ROOT/scripts/build.sh" >/dev/null
+echo "== Building the program (the first build takes several minutes)"
+WZ_BUILD_TARGETS="wz-storeroom wz-dbadmin" "$ROOT/scripts/build.sh"
 BUILD="${WZ_BUILD_DIR:-$ROOT/build}"
 BIN="$BUILD/bin"
 
@@ -31,6 +42,7 @@ fi
 if [[ -n "$named" && "$named" != "$OURS" ]]; then
   echo "Login.INI names the server $named; using it as it is."
 else
+  echo "== Preparing the local database in $BASE"
   pg_cluster_init "$BASE"
   pg_cluster_start "$BASE"
   "$BIN/wz-dbadmin" --host "$BASE/socket" --admin-user "$PG_ADMIN_ROLE" \
@@ -41,5 +53,6 @@ else
   echo "            user NK01, password 123456, department 内科 (clinical department)"
 fi
 
+echo "== Starting the client"
 cd "$BIN"
 exec "$BIN/wz-storeroom" "$@"

@@ -41,7 +41,7 @@ QList<WzGridColumn> ConfirmLineColumns(const QString &amountFormat)
 {
     QList<WzGridColumn> columns {
         WithFooter(ReadOnlyColumn(u"FPH000"_s, u"发票号"_s, 80), FooterKind::Text, u"合计："_s),
-        WithFooter(ReadOnlyColumn(u"FPRQ00"_s, u"发票日期"_s, 70), FooterKind::Count),
+        WithFooter(YmdColumn(u"FPRQ00"_s, u"发票日期"_s, 70), FooterKind::Count),
         ReadOnlyColumn(u"WZMC00"_s, u"物质名称"_s, 133),
         ReadOnlyColumn(u"WZLBMC"_s, u"类别"_s, 80),
         ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 156),
@@ -85,7 +85,7 @@ QList<WzGridColumn> AuditLineColumns(const QString &amountFormat)
 {
     QList<WzGridColumn> columns {
         WithFooter(ReadOnlyColumn(u"FPH000"_s, u"发票号"_s, 80), FooterKind::Text, u"合计："_s),
-        WithFooter(ReadOnlyColumn(u"FPRQ00"_s, u"发票日期"_s, 70), FooterKind::Count),
+        WithFooter(YmdColumn(u"FPRQ00"_s, u"发票日期"_s, 70), FooterKind::Count),
         ReadOnlyColumn(u"WZMC00"_s, u"物品名称"_s, 133),
         ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 156),
         ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 63),

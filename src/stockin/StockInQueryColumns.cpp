@@ -33,7 +33,7 @@ QList<WzGridColumn> stockInLineColumns(const WzParameters &p)
         ReadOnlyColumn(u"RCKDH0"_s, u"入库单号"_s, 96),
         HiddenColumn(ReadOnlyColumn(u"FPDWQK"_s, u"发票情况"_s, 56), !stockInInvoiceStateShown(p)),
         ReadOnlyColumn(u"FPH000"_s, u"发票号"_s, 80),
-        ReadOnlyColumn(u"FPRQ00"_s, u"发票日期"_s, 70),
+        YmdColumn(u"FPRQ00"_s, u"发票日期"_s, 70),
         ReadOnlyColumn(u"WZMC00"_s, u"物品名称"_s, 140),
         HiddenColumn(ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 156), !variant9),
         HiddenColumn(ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 80), variant9),

@@ -5,6 +5,9 @@
 
 #include "stockin/StockInFlow.h"
 #include "stockin/StockInFlowLists.h"
+#include "stockin/StockInFlowWidgets.h"
+#include "stockin/StockInQueryColumns.h"
+#include "common/WzParams.h"
 #include "support/LedgerCheck.h"
 
 using namespace Qt::StringLiterals;
@@ -39,6 +42,21 @@ TEST(StockInFromDeptReturn, OnlyRemarksNamingTheReturn)
     EXPECT_TRUE(StockInFromDeptReturn(u"退库"_s));
     EXPECT_FALSE(StockInFromDeptReturn(u"退货"_s));
     EXPECT_FALSE(StockInFromDeptReturn(QString()));
+}
+
+// Stored 'YYYYMMDD' dates show as "YYYY.MM.DD" in every list, the invoice date too.
+TEST(StockInListColumns, InvoiceDatesShowAsDates)
+{
+    const QList<QList<WzGridColumn>> grids {ConfirmLineColumns(u"0.00"_s),
+                                            AuditLineColumns(u"0.00"_s),
+                                            stockInLineColumns(WzParameters())};
+    for (const QList<WzGridColumn> &columns : grids) {
+        const auto invoiceDate = std::find_if(columns.begin(), columns.end(), [](const auto &c) {
+            return c.fieldName == u"FPRQ00"_s;
+        });
+        ASSERT_NE(invoiceDate, columns.end());
+        EXPECT_EQ(columnDisplayText(*invoiceDate, u"20251210"_s), u"2025.12.10"_s);
+    }
 }
 
 class StockInFlowTest : public StockInDocTest

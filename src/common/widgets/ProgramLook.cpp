@@ -82,9 +82,15 @@ void InstallProgramLook()
 
 int CaptionWidth(const QString &caption)
 {
+    // The title bar shows the caption followed by the program's name, as the desktop
+    // does for every window of a program.
+    QString shown = caption;
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && caption != program)
+        shown += u" — "_s + program;
     const QFontMetrics fm(QApplication::font());
     // The caption, and the icon and the three buttons that share the title bar.
-    return fm.horizontalAdvance(caption) + 6 * fm.height() + 24;
+    return fm.horizontalAdvance(shown) + 6 * fm.height() + 24;
 }
 
 void KeepCaptionWhole(QMessageBox &box)

@@ -19,8 +19,9 @@ QTranslator *InstallChineseQtTexts();
 // so that no picture file has to travel with the program.
 QIcon ProgramIcon();
 
-// Room for the whole caption in the title bar: the dialog is made at least as wide as
-// the caption needs, so the window manager does not cut it short.
+// Room for the whole caption in the title bar (with the program's name that the desktop
+// adds to it): the dialog is made at least as wide as the caption needs, so the window
+// manager does not cut it short.
 int CaptionWidth(const QString &caption);
 void KeepCaptionWhole(QMessageBox &box);
 void KeepCaptionWhole(QDialog &dialog);
