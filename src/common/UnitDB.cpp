@@ -6,11 +6,7 @@ using namespace Qt::StringLiterals;
 
 TfrmDB *frmDB = nullptr;
 
-namespace {
-
-// The message a procedure raised, without the server's severity label, context lines and
-// error code: what the user is shown, while the whole report goes to the details.
-QString raisedMessage(const QString &databaseText)
+QString RaisedMessage(const QString &databaseText)
 {
     QString first = databaseText.section(u'\n', 0, 0).trimmed();
     static const QRegularExpression severity(
@@ -20,8 +16,6 @@ QString raisedMessage(const QString &databaseText)
     first.remove(code);
     return first.isEmpty() ? databaseText : first;
 }
-
-} // namespace
 
 TfrmDB::TfrmDB(const QString &suffix, QObject *parent)
     : QObject(parent)
@@ -77,7 +71,7 @@ int TfrmDB::postStockIn(qint64 docId, qint64 lineId, qint64 userId, qint64 store
                                     {docId, lineId, userId, storeId, flag});
         return q.next() ? q.value(0).toInt() : 0;
     } catch (const DbError &e) {
-        throw DbError(raisedMessage(e.databaseText()), e.databaseText());
+        throw DbError(RaisedMessage(e.databaseText()), e.databaseText());
     }
 }
 

@@ -52,6 +52,11 @@ private:
     std::unique_ptr<SqlSession> m_database1;
 };
 
+// The message a procedure or trigger raised, without the server's severity label,
+// context lines and error code: what the user is shown, while the whole report goes to
+// the details.
+QString RaisedMessage(const QString &databaseText);
+
 // The one data module of the program, created by the start-up before any database work.
 extern TfrmDB *frmDB;
 // The main session of frmDB; throws DbError when there is no data module.

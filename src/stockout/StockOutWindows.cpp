@@ -2,6 +2,7 @@
 #include "stockout/TfrmWZ_QLDCX.h"
 #include "stockout/TfrmWZ_QLDQR.h"
 #include "stockout/TfrmWZ_QLDSR.h"
+#include "stockout/TfrmWZ_WZCKSR.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,4 +13,5 @@ void registerStockOutWindows(WindowRegistry &registry)
     registry.registerWindow<TfrmWZ_QLDSR>(u"TfrmWZ_QLDSR"_s);
     registry.registerWindow<TfrmWZ_QLDQR>(u"TfrmWZ_QLDQR"_s);
     registry.registerWindow<TfrmWZ_QLDCX>(u"TfrmWZ_QLDCX"_s);
+    registry.registerWindow<TfrmWZ_WZCKSR>(u"TfrmWZ_WZCKSR"_s);
 }

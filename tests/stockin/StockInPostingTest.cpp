@@ -126,7 +126,8 @@ TEST_F(StockInPostingTest, RefusesWhatItMayNotPost)
         {"voided", u"update WZ_RCK000 set ZTBZ00 = '4' where RCKID0 = ?"_s, kStore, u"0"_s,
          false, false, u"“已作废”"_s},
         {"stock-out document",
-         u"update WZ_RCK000 set RCKLB0 = '2', RCKLX0 = '21', ZTBZ00 = '2' where RCKID0 = ?"_s,
+         // Still entered: confirming an out-document would post it out of its batches.
+         u"update WZ_RCK000 set RCKLB0 = '2', RCKLX0 = '21' where RCKID0 = ?"_s,
          kStore, u"0"_s, false, false, u"不是入库单"_s},
         {"other storeroom", u"update WZ_RCK000 set ZTBZ00 = '2' where RCKID0 = ?"_s, 102,
          u"0"_s, false, false, u"不属于本库房"_s},

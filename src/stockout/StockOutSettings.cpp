@@ -1,0 +1,74 @@
+#include "stockout/StockOutSettings.h"
+
+#include "common/AmountRounding.h"
+#include "common/Parameters.h"
+#include "common/Session.h"
+#include "common/UserOptions.h"
+#include "common/WzParams.h"
+
+using namespace Qt::StringLiterals;
+
+bool StockOutSettings::variant(const char16_t *code) const
+{
+    return siteVariant.trimmed() == QString::fromUtf16(code);
+}
+
+bool StockOutSettings::extFieldInUse(int slot) const
+{
+    return extFieldCaptions[size_t(slot)].trimmed() != u"N"_s;
+}
+
+bool StockOutSettings::recipientFromList() const
+{
+    return recipientInput.trimmed() == u"1"_s;
+}
+
+bool StockOutSettings::yes(const QString &flag)
+{
+    return flag.trimmed() == u"Y"_s;
+}
+
+StockOutSettings StockOutSettings::current()
+{
+    StockOutSettings s;
+    const SessionValues &sv = session();
+    s.userId = sv.UserId;
+    s.userCode = sv.UserCode;
+    s.userName = sv.UserName;
+    s.deptId = sv.DeptId;
+    s.deptName = sv.DeptName;
+    s.hospitalName = sv.HospitalName;
+
+    const WzParameters &p = wzParams();
+    s.siteVariant = p.WZ_YYGXH;
+    s.recipientInput = p.WZ_LYRSRFS;
+    s.decimals = AmountDecimals(p.WZ_SYDJJEBLSWXS);
+    s.lineCap = p.WZ_CRKDSR_XZJLS;
+    s.numbersPerStoreroom = p.WZ_DJHSFACKFL;
+    s.deptStores = p.WZ_SFQYEJKF;
+    s.showMarkup = p.WZ_SFXSJCL;
+    s.showRetail = p.WZ_SFXSLSJ;
+    s.templatePreview = p.WZ_QMTDYDY;
+    s.reportTemplatePrint = p.WZ_RCKDAEJFLDY;
+    s.returnApprovalPrint = p.WZ_CKDQRDYTHSPD;
+    s.recipientCheck = p.WZ_QLDCKQRSFYZ;
+    s.extFieldCaptions = p.ExtFieldCaptions;
+    s.extFieldFromMaterial = p.ExtFieldFromMaterial;
+    s.stockOutTemplate = p.CustomFormatFlags[2];
+    s.storeReturnTemplate = p.CustomFormatFlags[7];
+    s.vendorReturnTemplate = p.CustomFormatFlags[8];
+    s.autoAudit = p.AutoAuditFlags[2] == u"Y"_s;
+
+    s.hideBatchAndMarkup = GetCS(u"WZ_RKDSRYCPHJCL"_s, u"N"_s);
+    s.lookupManufacturer = GetCS(u"WZ_WZRCKDSFXZSCCJ"_s, u"N"_s);
+    s.receiversPerDept = GetCS(u"WZ_WZSCCJGHDWSFBMXZ"_s, u"N"_s);
+    s.oneCategoryOnly = GetCS(u"WZ_SFXSCKBTLBWZ"_s, u"N"_s);
+    s.sterilisationDate = GetCS(u"WZ_WZRKZJMJPHTXM"_s, u"N"_s);
+    s.storeReceipt = GetCS(u"WZ_WZCKSFZJQLCKKC"_s, u"N"_s);
+
+    const UserOptions &o = userOptions();
+    s.askConfirmAfterSave = o.WZ_SFTSQR;
+    s.askAudit = o.WZ_SFTSSH;
+    s.printWithoutAsking = o.WZ_DJQRSFZJDY;
+    return s;
+}

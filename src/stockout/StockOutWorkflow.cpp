@@ -1,0 +1,207 @@
+#include "stockout/StockOutWorkflow.h"
+
+#include "common/DbError.h"
+#include "common/UnitDB.h"
+#include "stockin/StockInQuerySql.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The out-documents the stock-out windows move, as a condition on WZ_RCK000 h.
+const QString kListedKinds = u" and h.RCKLB0 = '2' and h.RCKLX0 not in ('27', '36')"
+                             " and h.SHBMBH is distinct from 11111"_s;
+
+const QString kConfirm
+    = u"update WZ_RCK000 h"
+      "   set ZTBZ00 = '2', QRJSR0 = ?,"
+      "       QRRQ00 = coalesce(?, case when ?::text = 'Y' then h.QRRQBC end,"
+      "                         to_char(clock_timestamp(), 'YYYYMMDD')),"
+      "       QRSJ00 = to_char(clock_timestamp(), 'HH24:MI:SS')"
+      " where h.RCKID0 = ? and h.KFBMBH = ? and h.ZTBZ00 = '1'"_s
+    + kListedKinds;
+
+const QString kAudit = u"update WZ_RCK000 h"
+                       "   set ZTBZ00 = '3', SHJSR0 = ?,"
+                       "       SHRQ00 = to_char(clock_timestamp(), 'YYYYMMDD'),"
+                       "       SHSJ00 = to_char(clock_timestamp(), 'HH24:MI:SS')"
+                       " where h.RCKID0 = ? and h.KFBMBH = ? and h.ZTBZ00 = '2'"_s
+    + kListedKinds;
+
+const QString kVoid = u"update WZ_RCK000 h set ZTBZ00 = '4'"
+                      " where h.RCKID0 = ? and h.KFBMBH = ? and h.ZTBZ00 = '1'"_s
+    + kListedKinds;
+
+// The department ledger's movement code of a type name.
+const QString kLedgerCopy
+    = u"insert into WZ_KSRCMX (RCKMXH, KSBMBH, FPH000, FPRQ00, WZDMID, WZMC00, WZSXMC, WZID00,"
+      " CJID00, GJMC00, GG0000, PH0000, YXQ000, SXRQ00, CRKSL0, WZDW00, SCJ000, CGJ000, CKPFJ0,"
+      " CKLSJ0, KL0000, CRCJ00, ZJE000, RCKLB0, KFBMBH, RCKLX0, FHBMBH, FHBMMC, SHBMBH, SHBMMC,"
+      " KFRCMX, XZZD01, XZZD02, XZZD03, XZZD04, QRRQ00, QRSJ00, QRJSR0)"
+      " select nextval('SQ_WZ_KSRCMX_RCKMXH'), b.SHBMBH, a.FPH000, a.FPRQ00, a.WZDMID, a.WZMC00,"
+      "        a.WZSXMC, a.WZID00, a.CJID00, a.GJMC00, trim(a.GG0000), a.PH0000, a.YXQ000,"
+      "        a.SXRQ00, a.CRKSL0, a.WZDW00, a.SCJ000, a.CGJ000, a.CKPFJ0, a.CKLSJ0, a.KL0000,"
+      "        a.CRCJ00, a.ZJE000, '1', b.KFBMBH,"
+      "        case trim(t.RCKBMC) when '领用' then '1' when '借出出库' then '1'"
+      "                            when '退库' then '3' when '还回出库' then '4' end,"
+      "        b.FHBMBH, b.FHBMMC, b.SHBMBH, b.SHBMMC, a.RCKMXH, trim(a.XZZD01),"
+      "        trim(a.XZZD02), trim(a.XZZD03), trim(a.XZZD04),"
+      "        to_char(clock_timestamp(), 'YYYYMMDD'), to_char(clock_timestamp(), 'HH24:MI:SS'), ?"
+      "   from WZ_RCKMX0 a"
+      "   join WZ_RCK000 b on b.RCKID0 = a.RCKID0"
+      "   join WZ_WZXX00 d on d.WZID00 = a.WZID00"
+      "   left join BM_RCKLB0 t on t.RCKBBH = b.RCKLX0"
+      "  where b.RCKID0 = ?"
+      "    and not exists (select 1 from WZ_KSSFWZ s"
+      "                     where s.WZID00 = a.WZID00 and s.KSBMBH = b.SHBMBH)"
+      "    and coalesce(d.SXDM00, '') <> '9'"
+      "    and coalesce(d.GZHC00, '') <> 'Y'"
+      "  order by a.RCKMXH"_s;
+
+// A database error as the user is told it: the text a trigger or procedure raised.
+DbError raised(const DbError &e)
+{
+    const QString server = e.databaseText().isEmpty() ? e.message() : e.databaseText();
+    return DbError(RaisedMessage(server), server);
+}
+
+} // namespace
+
+bool TypeReachesDepartmentLedger(const QString &typeName)
+{
+    static const QStringList types {u"领用"_s, u"借出出库"_s, u"退库"_s, u"还回出库"_s};
+    return types.contains(typeName.trimmed());
+}
+
+std::optional<QList<qint64>> ParseRequisitionNumbers(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty() || t == u"0"_s)
+        return QList<qint64> {};
+    if (t.startsWith(u'(') && t.endsWith(u')'))
+        t = t.mid(1, t.size() - 2).trimmed();
+    static const QRegularExpression list(u"^\\s*[0-9]{1,18}\\s*(,\\s*[0-9]{1,18}\\s*)*$"_s);
+    if (!list.match(t).hasMatch())
+        return std::nullopt;
+    QList<qint64> numbers;
+    for (const QString &part : t.split(u','))
+        numbers << part.trimmed().toLongLong();
+    return numbers;
+}
+
+QString InvalidRequisitionNumbersMessage(const QString &text)
+{
+    return u"单据的请领单号["_s + text + u"]无效！"_s;
+}
+
+StockOutWorkflow::StockOutWorkflow(TfrmDB &dm) : m_dm(dm) { }
+
+QString StockOutWorkflow::DocumentChangedMessage()
+{
+    return u"单据已被其他用户修改，请刷新后重试！"_s;
+}
+
+StockOutRefusal StockOutWorkflow::confirm(const StockOutConfirmation &c)
+{
+    const QString date = c.confirmDate.trimmed();
+    if (!date.isEmpty()
+        && (date.size() != 8 || !QDate::fromString(date, u"yyyyMMdd"_s).isValid()))
+        throw DbError(u"出库日期[%1]无效！"_s.arg(date));
+    SqlSession &db = m_dm.dbHis();
+    Transaction tx(db);
+    try {
+        return confirmInTransaction(c, date, tx);
+    } catch (const DbError &e) {
+        if (e.message() == DocumentChangedMessage())
+            throw;
+        throw raised(e);
+    }
+}
+
+StockOutRefusal StockOutWorkflow::confirmInTransaction(const StockOutConfirmation &c,
+                                                       const QString &date, Transaction &tx)
+{
+    SqlSession &db = m_dm.dbHis();
+    // The status trigger takes the lines out of their batches here.
+    changeStatus(kConfirm, {c.userId, date, c.useChosenDate ? u"Y"_s : u"N"_s, c.docId, c.storeId},
+                 c.docId);
+    QSqlQuery doc = db.exec(u"select h.SHBMBH, trim(t.RCKBMC), h.KSQLDH, h.RKYGBH"
+                            "  from WZ_RCK000 h left join BM_RCKLB0 t on t.RCKBBH = h.RCKLX0"
+                            " where h.RCKID0 = ?"_s,
+                            {c.docId});
+    doc.next();
+    const QVariant receiver = doc.value(0);
+    const QString typeName = doc.value(1).toString();
+    const QString requisitions = doc.value(2).toString().trimmed();
+    const QString maker = doc.value(3).toString();
+
+    if (c.linkRequisitions) {
+        const std::optional<QList<qint64>> numbers = ParseRequisitionNumbers(requisitions);
+        if (!numbers)
+            throw DbError(InvalidRequisitionNumbersMessage(requisitions));
+        if (!numbers->isEmpty()) {
+            QStringList texts;
+            for (qint64 n : *numbers)
+                texts << QString::number(n);
+            db.exec(u"update WZ_QLD000 set RCKID0 = ? where KSQLDH = any(?::bigint[])"_s,
+                    {c.docId, QString(u'{' + texts.join(u',') + u'}')});
+        }
+    }
+    if (c.deptLedger && TypeReachesDepartmentLedger(typeName))
+        copyToDepartmentLedger(c.docId, c.userId);
+    if (c.storeReceipt && !receiver.isNull()
+        && db.scalar(u"select 1 from VW_WZ_CKBMBM where BMBH00 = ?"_s, {receiver}).isValid()) {
+        QSqlQuery r = db.exec(u"select AS_YHMSG0, AS_SYSMSG from SP_WZ_DBCKQR(?, ?, ?, ?, '03')"_s,
+                              {c.docId, c.userCode, maker, c.storeId});
+        r.next();
+        StockOutRefusal refusal {r.value(0).toString(), r.value(1).toString()};
+        if (refusal.refused()) {
+            tx.rollback();
+            return refusal;
+        }
+    }
+    tx.commit();
+    return {};
+}
+
+void StockOutWorkflow::copyToDepartmentLedger(qint64 docId, qint64 userId)
+{
+    m_dm.dbHis().exec(kLedgerCopy, {userId, docId});
+}
+
+void StockOutWorkflow::audit(qint64 docId, qint64 storeId, qint64 userId)
+{
+    Transaction tx(m_dm.dbHis());
+    changeStatus(kAudit, {userId, docId, storeId}, docId);
+    tx.commit();
+}
+
+void StockOutWorkflow::voidDocument(qint64 docId, qint64 storeId)
+{
+    Transaction tx(m_dm.dbHis());
+    changeStatus(kVoid, {docId, storeId}, docId);
+    tx.commit();
+}
+
+void StockOutWorkflow::changeStatus(const QString &sql, const QVariantList &params, qint64 docId)
+{
+    SqlSession &db = m_dm.dbHis();
+    const int changed = db.exec(sql, params).numRowsAffected();
+    if (changed == 1)
+        return;
+    // What the document looks like now goes to the details of the error.
+    QString details = u"出库单[%1]不存在"_s.arg(docId);
+    QSqlQuery now = db.select(u"select trim(RCKDH0), ZTBZ00, KFBMBH, RCKLB0, RCKLX0 from WZ_RCK000"
+                              " where RCKID0 = ?"_s,
+                              {docId});
+    if (now.next())
+        details = u"出库单[%1]当前状态为“%2”，库房%3，方向%4，类型%5"_s.arg(
+            now.value(0).toString(), stockInStatusName(now.value(1).toString()),
+            now.value(2).toString(), now.value(3).toString(), now.value(4).toString());
+    throw DbError(DocumentChangedMessage(), details);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QtGlobal>
+
+#include <optional>
+
+class TfrmDB;
+class Transaction;
+
+// The status changes of an out-document that the stock-out windows make. Each is one
+// transaction on the data module's main session, and each changes the document only
+// from the status it must be in, in its own storeroom and among the kinds the stock-out
+// windows list: a document another workstation confirmed, voided or audited since the
+// window read it is refused with DocumentChangedMessage and nothing is written.
+// Database errors are thrown as DbError after the transaction was rolled back.
+
+// How a confirmation is stamped and what goes with it.
+struct StockOutConfirmation
+{
+    qint64 docId = 0;
+    qint64 storeId = 0;
+    qint64 userId = 0;
+    QString userCode; // the confirmer's login code, for the storeroom receipt
+    // The confirmation date: confirmDate ('YYYYMMDD') when given; else, with
+    // useChosenDate, the stock-out date chosen on the document; else the server's date.
+    QString confirmDate;
+    bool useChosenDate = false;
+    bool deptLedger = false; // WZ_SFQYEJKF: the department ledger is kept
+    bool storeReceipt = false; // WZ_WZCKSFZJQLCKKC: an issue to a storeroom is received there
+    bool linkRequisitions = false; // the requisitions record the confirmed document
+};
+
+// A confirmation the storeroom receipt refused (rolled back): its title and text.
+struct StockOutRefusal
+{
+    QString caption;
+    QString message;
+    bool refused() const { return !message.isEmpty(); }
+};
+
+class StockOutWorkflow
+{
+public:
+    explicit StockOutWorkflow(TfrmDB &dm);
+
+    // '1' -> '2' with the confirmer, date and time; the status trigger takes the lines
+    // out of their batches. Then, in the same transaction: the requisitions the document
+    // was made from record it, the department ledger copy (for the issue types that
+    // reach a department), and the receipt by the receiving storeroom. A refusal of the
+    // receipt is returned after everything was rolled back.
+    StockOutRefusal confirm(const StockOutConfirmation &c);
+    // '2' -> '3' with the auditor, date and time; no effect on stock.
+    void audit(qint64 docId, qint64 storeId, qint64 userId);
+    // '1' -> '4'.
+    void voidDocument(qint64 docId, qint64 storeId);
+
+    static QString DocumentChangedMessage();
+
+    // The department ledger copy of a confirmed document: one row per line whose
+    // material the receiver does not charge itself and that is neither of class '9'
+    // nor excluded; the movement code follows the type. Runs in the open transaction.
+    void copyToDepartmentLedger(qint64 docId, qint64 userId);
+
+private:
+    StockOutRefusal confirmInTransaction(const StockOutConfirmation &c, const QString &date,
+                                         Transaction &tx);
+    // Runs a guarded status update; throws unless it changed exactly one row.
+    void changeStatus(const QString &sql, const QVariantList &params, qint64 docId);
+
+    TfrmDB &m_dm;
+};
+
+// The type names whose confirmation is copied into the department ledger.
+bool TypeReachesDepartmentLedger(const QString &typeName);
+// The requisition numbers an out-document names (KSQLDH): one number, or numbers
+// separated by commas with or without surrounding parentheses; empty and "0" name none.
+// Nothing (nullopt) for any other text.
+std::optional<QList<qint64>> ParseRequisitionNumbers(const QString &text);
+QString InvalidRequisitionNumbersMessage(const QString &text);
