@@ -48,10 +48,12 @@ QVariant integerOrZero(const QString &value)
 // A "退库" line goes in negative, whatever sign it was typed with.
 QString negated(const QString &value)
 {
-    const QString t = value.trimmed();
-    if (t.isEmpty())
+    QString t = value.trimmed();
+    if (t.startsWith(u'-') || t.startsWith(u'+'))
+        t = t.mid(1);
+    if (t.isEmpty() || DecimalOrZero(t) == 0.0L)
         return t;
-    return FormatNumber(-std::fabs(DecimalOrZero(t)));
+    return u'-' + t;
 }
 
 bool zeroQuantity(const StockOutLine &line)

@@ -1,0 +1,319 @@
+// The stock-out input window inside the main window, driven as the storeroom clerk types
+// and clicks: the receiver and the lines through their lookups, the save with the
+// confirmation right after it, and walking through entered documents.
+#include "StockOutData.h"
+
+#include "app/unitMAIN.h"
+#include "common/Parameters.h"
+#include "common/UserOptions.h"
+#include "components/ChildForms.h"
+#include "components/ExpandComboBox.h"
+#include "components/GridRoutines.h"
+#include "components/InputEditBDE.h"
+#include "components/WindowRegistry.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
+#include "components/frmdisplayinputBDE.h"
+#include "stockout/StockOutLineModel.h"
+#include "stockout/TfrmWZ_WZCKSR.h"
+#include "support/KeyInput.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using Kind = ScriptedPresenter::Kind;
+
+class StockOutWindowTest : public StockOutTest
+{
+protected:
+    void SetUp() override
+    {
+        StockOutTest::SetUp();
+        TfrmdisplayinputBDE::resetRunFlags();
+    }
+
+    void TearDown() override
+    {
+        if (m_main) {
+            scripted().defaultAnswer = true;
+            m_main->W_CloseAllWinsExecute();
+        }
+        m_main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        scripted().defaultAnswer = false;
+        StockOutTest::TearDown();
+    }
+
+    void setOption(const QString &name, const QString &value)
+    {
+        his().exec(u"insert into XT_YHCS00 (YGBH00, NAME00, VALUE0) values (?, ?, ?)"_s,
+                   {kClerk, name, value});
+        his().commit();
+    }
+
+    TfrmWZ_WZCKSR *openInput()
+    {
+        if (!m_main) {
+            ResetSysParams();
+            CreateSysParams(u"K"_s);
+            MainWindowHooks hooks;
+            hooks.registerWindows = [](WindowRegistry &r) { registerStockOutWindows(r); };
+            m_main = std::make_unique<TfrmMain>(std::move(hooks));
+            m_main->setAttribute(Qt::WA_DeleteOnClose, false);
+            m_main->resize(1280, 800);
+            m_main->show();
+            m_main->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+        }
+        OpenChildForm(u"frmWZ_WZCKSR"_s);
+        QApplication::processEvents();
+        m_input = qobject_cast<TfrmWZ_WZCKSR *>(m_main->childForm(u"frmWZ_WZCKSR"_s));
+        EXPECT_NE(m_input, nullptr) << scripted().texts().join(u'\n').toStdString();
+        return m_input;
+    }
+
+    template<class T = QWidget> T *child(const QString &name) const
+    {
+        T *c = m_input->findChild<T *>(name);
+        EXPECT_NE(c, nullptr) << name.toStdString();
+        return c;
+    }
+
+    void click(const QString &button)
+    {
+        auto *b = child<QToolButton>(button);
+        ASSERT_TRUE(b->isEnabled()) << button.toStdString();
+        b->click();
+        QApplication::processEvents();
+    }
+
+    static void type(const QString &text) { deliverText(text); }
+    static void enter() { deliverKey(Qt::Key_Return); }
+
+    WzDataGrid &grid() const { return *m_input->grid(); }
+    StockOutLineModel &lines() const { return *m_input->lineModel(); }
+    QString currentField() const { return grid().columnFieldName(grid().selectedGridColumn()); }
+    int currentRow() const { return grid().currentIndex().row(); }
+    QStringList texts(Kind kind) const { return scripted().texts(kind); }
+
+    // The receiver picked by its initials; Enter goes on to the recipient, and from there
+    // to the first line's name.
+    void receiver(const QString &initials)
+    {
+        ASSERT_EQ(QApplication::focusWidget(), child(u"IEdtSHF"_s));
+        type(initials);
+        enter();
+        ASSERT_EQ(QApplication::focusWidget(), child(u"ECmbLYR"_s));
+        enter();
+        ASSERT_EQ(QApplication::focusWidget(), &grid());
+        ASSERT_EQ(currentField(), u"WZMC00"_s);
+    }
+
+    // A line typed on the name cell: the batch by the material's initials, Enter, the
+    // quantity, Enter.
+    void line(const QString &initials, const QString &quantity)
+    {
+        ASSERT_EQ(currentField(), u"WZMC00"_s);
+        type(initials);
+        enter();
+        ASSERT_EQ(currentField(), u"CRKSL0"_s);
+        type(quantity);
+        enter();
+    }
+
+    std::unique_ptr<TfrmMain> m_main;
+    TfrmWZ_WZCKSR *m_input = nullptr;
+};
+
+// Two lines from batches of 10 and 15, saved and confirmed right away: the stock goes
+// down by exactly the lines, the lines keep their balances.
+TEST_F(StockOutWindowTest, IssuedToAWardSavedAndConfirmed)
+{
+    setOption(u"WZ_SFTSQR"_s, u"Y"_s);
+    const qlonglong syringes = batch(1, u"10"_s, u"5.00"_s);
+    const qlonglong gauze = batch(3, u"15"_s, u"18.00"_s);
+    TfrmWZ_WZCKSR *w = openInput();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u"物资出库"_s);
+    EXPECT_EQ(w->editState(), StockOutEditState::Browse);
+    EXPECT_EQ(child<TExpandComboBox>(u"ECmbRKLX"_s)->currentText(), u"领用"_s);
+    EXPECT_FALSE(grid().isGridColumnVisible(FindGridColumn(grid(), u"GGXH00"_s)));
+    EXPECT_FALSE(grid().isGridColumnVisible(FindGridColumn(grid(), u"LSJ000"_s)));
+
+    click(u"TBtnAdd"_s);
+    EXPECT_EQ(w->editState(), StockOutEditState::Add);
+    receiver(u"nk"_s);
+    EXPECT_EQ(child<QLineEdit>(u"EditSHFMC"_s)->text(), u"内科"_s);
+    EXPECT_EQ(child<TExpandComboBox>(u"ECmbLYR"_s)->currentText(), u"科室乙"_s);
+    line(u"ycx"_s, u"4"_s);
+    ASSERT_EQ(lines().lineCount(), 2);
+    EXPECT_EQ(lines().value(0, CkField::KCID00), QString::number(syringes));
+    EXPECT_EQ(lines().value(0, CkField::C_CKJE), u"2.00"_s);
+    EXPECT_EQ(child<QLabel>(u"LabKC"_s)->text(), u"10"_s);
+    line(u"yyt"_s, u"15"_s);
+    EXPECT_EQ(lines().value(1, CkField::KCID00), QString::number(gauze));
+    EXPECT_FALSE(w->isSaved());
+
+    scripted().answer({true, false}); // confirm: yes; print: no
+    click(u"TBtnSave"_s);
+    EXPECT_EQ(texts(Kind::Question),
+              (QStringList {u"是否直接确认，并减少库存？"_s, u"确认成功!是否打印?"_s}))
+        << scripted().texts().join(u'\n').toStdString();
+    const QString doc = checkValue(u"select max(RCKID0) from WZ_RCK000 where RCKLB0 = '2'"_s);
+    const QString number = checkValue(u"select trim(RCKDH0) from WZ_RCK000 where RCKID0 = ?"_s,
+                                      {doc.toLongLong()});
+    EXPECT_EQ(texts(Kind::Information), QStringList {u"出库单["_s + number + u"]保存成功！"_s});
+    EXPECT_EQ(status(doc.toLongLong()), u"2"_s);
+    EXPECT_EQ(stock(syringes), u"6|3.00"_s);
+    EXPECT_EQ(stock(gauze), u"<none>"_s);
+    EXPECT_EQ(checkRows(u"select CRKSL0, JCS000, JZJE00 from WZ_RCKMX0 where RCKID0 = ?"
+                        " order by RCKMXH"_s,
+                        {doc.toLongLong()}),
+              (QStringList {u"4|6|2.00"_s, u"15|0|18.00"_s}));
+    EXPECT_EQ(w->editState(), StockOutEditState::Browse);
+    EXPECT_TRUE(w->isSaved());
+}
+
+// With the automatic audit of stock-outs the document ends audited, and the audit is
+// not asked.
+TEST_F(StockOutWindowTest, AutomaticAuditAfterTheConfirmation)
+{
+    setOption(u"WZ_SFTSQR"_s, u"Y"_s);
+    setParam(u"WZ_WZDJSFZDSH"_s, u"N;N;Y"_s);
+    const qlonglong syringes = batch(1, u"10"_s, u"5.00"_s);
+    openInput();
+    click(u"TBtnAdd"_s);
+    receiver(u"nk"_s);
+    line(u"ycx"_s, u"10"_s);
+    scripted().answer({true, false});
+    click(u"TBtnSave"_s);
+    EXPECT_EQ(texts(Kind::Question),
+              (QStringList {u"是否直接确认，并减少库存？"_s, u"确认成功!是否打印?"_s}));
+    const QString doc = checkValue(u"select max(RCKID0) from WZ_RCK000 where RCKLB0 = '2'"_s);
+    EXPECT_EQ(status(doc.toLongLong()), u"3"_s);
+    EXPECT_EQ(checkValue(u"select SHJSR0 from WZ_RCK000 where RCKID0 = ?"_s, {doc.toLongLong()}),
+              u"8801"_s);
+    EXPECT_EQ(stock(syringes), u"<none>"_s);
+}
+
+// A confirmation right after saving that is refused leaves the document saved and
+// entered, and the window modifies it from then on: the next 保存 changes that document
+// instead of storing a second one.
+TEST_F(StockOutWindowTest, RefusedConfirmationAfterSavingModifiesTheSavedDocument)
+{
+    setOption(u"WZ_SFTSQR"_s, u"Y"_s);
+    setParam(u"WZ_WZCKSFZJQLCKKC"_s, u"Y"_s);
+    const qlonglong syringes = batch(1, u"10"_s, u"5.00"_s);
+    TfrmWZ_WZCKSR *w = openInput();
+    click(u"TBtnAdd"_s);
+    // The storeroom itself as receiver: the receipt by a storeroom refuses it.
+    receiver(u"wzzk"_s);
+    line(u"ycx"_s, u"3"_s);
+    scripted().answer({true});
+    click(u"TBtnSave"_s);
+    ASSERT_EQ(scripted().count(Kind::ErrorDialog), 1) << scripted().texts().join(u'\n').toStdString();
+    EXPECT_EQ(scripted().last().caption, u"库房领入"_s);
+    EXPECT_TRUE(scripted().last().text.contains(u"不是其他库房"_s));
+    const QString doc = checkValue(u"select max(RCKID0) from WZ_RCK000 where RCKLB0 = '2'"_s);
+    EXPECT_EQ(status(doc.toLongLong()), u"1"_s);
+    EXPECT_EQ(stock(syringes), u"10|5.00"_s);
+    EXPECT_EQ(w->editState(), StockOutEditState::Modify);
+    EXPECT_EQ(w->currentDocument(), doc);
+
+    scripted().clear();
+    scripted().answer({false});
+    click(u"TBtnSave"_s);
+    EXPECT_EQ(checkCount(u"WZ_RCK000"_s, u"RCKLB0 = '2'"_s), 1);
+    EXPECT_EQ(checkCount(u"WZ_RCKMX0"_s, u"RCKID0 = ?"_s, {doc.toLongLong()}), 1);
+    EXPECT_EQ(w->editState(), StockOutEditState::Browse);
+}
+
+// Enter at the end of a line compares the stock with the quantity typed last; too
+// much keeps the cursor on the quantity. Zero lines answered "correct" turn red.
+TEST_F(StockOutWindowTest, QuantityAboveTheStockAndZeroLines)
+{
+    batch(1, u"10"_s, u"5.00"_s);
+    TfrmWZ_WZCKSR *w = openInput();
+    click(u"TBtnAdd"_s);
+    receiver(u"nk"_s);
+    line(u"ycx"_s, u"12"_s);
+    EXPECT_EQ(texts(Kind::Plain), QStringList {u"出库数量已大于库存数，请修改！"_s});
+    EXPECT_EQ(lines().lineCount(), 1);
+    EXPECT_EQ(currentField(), u"CRKSL0"_s);
+
+    type(u"0"_s);
+    enter();
+    ASSERT_EQ(lines().lineCount(), 2);
+    scripted().clear();
+    scripted().answer({true}); // correct the zero lines
+    click(u"TBtnSave"_s);
+    EXPECT_EQ(texts(Kind::Question), QStringList {u"本单有记录为零，不能保存，是否修改？,选择是：修改，否：删除数量为零的记录！"_s});
+    EXPECT_TRUE(lines().zeroLinesMarked());
+    EXPECT_TRUE(lines().isZeroLine(0));
+    EXPECT_EQ(checkCount(u"WZ_RCK000"_s, u"RCKLB0 = '2'"_s), 0);
+    EXPECT_EQ(w->editState(), StockOutEditState::Add);
+}
+
+// Entered documents are walked through; one confirmed elsewhere can be neither modified
+// nor deleted, one still entered is deleted after the question.
+TEST_F(StockOutWindowTest, WalkModifyAndDelete)
+{
+    const qlonglong syringes = batch(1, u"100"_s, u"50.00"_s);
+    const qlonglong older = outDoc(u"21"_s, kWard, {{syringes, u"1"_s}});
+    const qlonglong newer = outDoc(u"21"_s, 202, {{syringes, u"2"_s}, {syringes, u"3"_s}});
+    TfrmWZ_WZCKSR *w = openInput();
+    click(u"TBtnRefresh"_s);
+    EXPECT_EQ(w->currentDocument(), QString::number(newer));
+    EXPECT_EQ(child<QLineEdit>(u"EditSHFMC"_s)->text(), u"外科"_s);
+    EXPECT_EQ(lines().lineCount(), 2);
+    EXPECT_FALSE(child<QToolButton>(u"TBtnXYD"_s)->isEnabled());
+    click(u"TBtnSYD"_s);
+    EXPECT_EQ(w->currentDocument(), QString::number(older));
+    EXPECT_EQ(lines().lineCount(), 1);
+
+    // Confirmed on another workstation meanwhile.
+    check().exec(u"update WZ_RCK000 set ZTBZ00 = '2' where RCKID0 = ?"_s, {older});
+    click(u"TBtnEdit"_s);
+    EXPECT_EQ(texts(Kind::Warning), QStringList {u"该出库单已经确认过，无法修改"_s});
+    EXPECT_EQ(w->editState(), StockOutEditState::Browse);
+    click(u"TBtnDelete"_s);
+    EXPECT_EQ(texts(Kind::Warning).last(), u"该出库单已经确认过，无法删除"_s);
+
+    click(u"TBtnRefresh"_s); // the confirmed one is no longer shown: the newest entered is
+    EXPECT_EQ(w->currentDocument(), QString::number(newer));
+    scripted().clear();
+    scripted().answer({true});
+    click(u"TBtnDelete"_s);
+    EXPECT_EQ(texts(Kind::Question), QStringList {u"删除当前出库单所有数据，真的吗?"_s});
+    EXPECT_EQ(checkCount(u"WZ_RCK000"_s, u"RCKID0 = ?"_s, {newer}), 0);
+    EXPECT_EQ(w->currentDocument(), QString());
+    EXPECT_EQ(lines().lineCount(), 0);
+
+    // 修改 then 取消 shows the stored document again.
+    const qlonglong third = outDoc(u"21"_s, kWard, {{syringes, u"4"_s}});
+    click(u"TBtnRefresh"_s);
+    EXPECT_EQ(w->currentDocument(), QString::number(third));
+    click(u"TBtnEdit"_s);
+    EXPECT_EQ(w->editState(), StockOutEditState::Modify);
+    EXPECT_TRUE(child(u"IEdtSHF"_s)->isVisible());
+    EXPECT_EQ(child<QLineEdit>(u"IEdtSHF"_s)->text(), u"内科"_s);
+    click(u"TBtnCancel"_s);
+    EXPECT_EQ(w->editState(), StockOutEditState::Browse);
+    EXPECT_EQ(lines().value(0, CkField::CRKSL0), u"4"_s);
+}
+
+} // namespace
