@@ -29,6 +29,7 @@
 #include "stockout/StockOutPrints.h"
 #include "stockout/StockOutRules.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -56,11 +57,11 @@ QList<WzGridColumn> stockOutLineColumns(const QString &amountFormat)
         return c;
     };
     QList<WzGridColumn> columns {
-        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 180), FooterKind::Text, u"合计："_s),
+        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 220), FooterKind::Text, u"合计："_s),
         WithFooter(ReadOnlyColumn(u"WZLBMC"_s, u"类别"_s, 80), FooterKind::Count),
         ReadOnlyColumn(u"GJMC00"_s, u"国别"_s, 50),
         WzGridColumn {u"GGXH00"_s, u"规格+型号"_s, 160},
-        ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 110),
+        ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 140),
         WzGridColumn {u"WZXH00"_s, u"型号"_s, 70},
         ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 45),
         number(u"CRKSL0"_s, u"数量"_s, 70),
@@ -127,7 +128,7 @@ void TfrmWZ_WZCKSR::buildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    QToolBar *toolBar = MakeRequisitionToolBar(
+    QToolBar *toolBar = m_toolBar = MakeRequisitionToolBar(
         this, {{u"TBtnAdd", u"增加(&A)", [this] { TBtnAddClick(); }},
                {u"TBtnDelete", u"删除(&D)", [this] { TBtnDeleteClick(); }},
                {u"TBtnEdit", u"修改(&E)", [this] { TBtnEditClick(); }},
@@ -187,14 +188,16 @@ void TfrmWZ_WZCKSR::buildLayout()
     IEdtSHF->setObjectName(u"IEdtSHF"_s);
     IEdtSHF->setDataBaseName(u"HIS_DB"_s);
     IEdtSHF->setDispWinWidth(420);
-    IEdtSHF->setMinimumWidth(160);
+    IEdtSHF->setMinimumWidth(200);
+    IEdtSHF->setMaximumWidth(320);
     IEdtSHF->installEventFilter(this);
-    row->addWidget(IEdtSHF, 1);
+    row->addWidget(IEdtSHF);
     EditSHFMC = new QLineEdit(header);
     EditSHFMC->setObjectName(u"EditSHFMC"_s);
     EditSHFMC->setReadOnly(true);
-    EditSHFMC->setMinimumWidth(160);
-    row->addWidget(EditSHFMC, 1);
+    EditSHFMC->setMinimumWidth(200);
+    EditSHFMC->setMaximumWidth(320);
+    row->addWidget(EditSHFMC);
     IEdtSHBMBH = new QLineEdit(header);
     IEdtSHBMBH->setObjectName(u"IEdtSHBMBH"_s);
     IEdtSHBMBH->hide();
@@ -202,13 +205,13 @@ void TfrmWZ_WZCKSR::buildLayout()
     LblLYR = label(u"领用人"_s);
     ECmbLYR = new TExpandComboBox(header);
     ECmbLYR->setObjectName(u"ECmbLYR"_s);
-    ECmbLYR->setMinimumWidth(90);
+    ECmbLYR->setMinimumWidth(110);
     row->addWidget(ECmbLYR);
     IEdtLYR = new TInputEditBDE(header);
     IEdtLYR->setObjectName(u"IEdtLYR"_s);
     IEdtLYR->setDataBaseName(u"HIS_DB"_s);
     IEdtLYR->setDispWinWidth(380);
-    IEdtLYR->setMinimumWidth(90);
+    IEdtLYR->setMinimumWidth(110);
     IEdtLYR->setQueryOption(RecipientLookupOption());
     IEdtLYR->installEventFilter(this);
     row->addWidget(IEdtLYR);
@@ -238,6 +241,7 @@ void TfrmWZ_WZCKSR::buildLayout()
     LabKC->setObjectName(u"LabKC"_s);
     LabKC->setMinimumWidth(60);
     row->addWidget(LabKC);
+    row->addStretch(1);
     layout->addWidget(header);
 
     auto *gridArea = new QWidget(this);
@@ -360,7 +364,11 @@ void TfrmWZ_WZCKSR::SetEditMode(StockOutEditState state)
     const bool browse = state == StockOutEditState::Browse;
     for (QToolButton *b : {TBtnAdd, TBtnDelete, TBtnEdit, TBtnRefresh, TBtnSYD, TBtnXYD, btnPrint})
         b->setEnabled(browse);
-    TBtnSelect->setVisible(browse);
+    // A button on a tool bar shows and hides through its action.
+    for (QAction *a : m_toolBar->actions()) {
+        if (m_toolBar->widgetForAction(a) == TBtnSelect)
+            a->setVisible(browse);
+    }
     for (QWidget *w : std::initializer_list<QWidget *> {TBtnSave, TBtnCancel, ECmbRKLX, IEdtSHF,
                                                         RKDate, ECmbLYR, IEdtLYR})
         w->setEnabled(!browse);

@@ -8,6 +8,7 @@
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QToolBar;
 class QToolButton;
 class StockOutGridDelegate;
 class StockOutLineModel;
@@ -92,6 +93,7 @@ private:
     void confirmAfterSave(const QString &docId, const QString &typeName);
     StockOutDocumentInput documentInput() const;
 
+    QToolBar *m_toolBar = nullptr;
     QToolButton *TBtnAdd = nullptr;
     QToolButton *TBtnDelete = nullptr;
     QToolButton *TBtnEdit = nullptr;
