@@ -1,5 +1,6 @@
 #include "stockout/StockOutPrints.h"
 
+#include "printing/TfrmPrintGrid.h"
 #include "stockout/StockOutSettings.h"
 
 using namespace Qt::StringLiterals;
@@ -12,7 +13,11 @@ void PrintStockOutNoteFr3(const QString &, int) { }
 void PrintVendorReturnNote(const QString &, const QString &, int) { }
 void PrintStoreReturnNote(const QString &, const QString &) { }
 void PrintReturnApprovalFr3(const QString &, int) { }
-void PrintGrid(QWidget *, const QString &, const QString &, const QString &) { }
+void PrintGrid(QWidget *grid, const QString &title, const QString &subtitle,
+               const QString &footer)
+{
+    ::PrintGrid(grid, title, subtitle, footer);
+}
 
 } // namespace StockOutPrintRoutines
 

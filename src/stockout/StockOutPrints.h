@@ -9,9 +9,10 @@ struct StockOutSettings;
 // The document prints of the stock-out windows: which print routine a document goes to
 // and the calls themselves.
 //
-// The routines belong to the printing library. Until it provides them, the calls in
-// StockOutPrintRoutines do nothing: the windows still ask their print questions and
-// pass the answers on, so that nothing but the routine itself is missing.
+// The routines belong to the printing library. The document prints it does not provide
+// yet do nothing here: the windows still ask their print questions and pass the
+// answers on, so that nothing but the routine itself is missing. PrintGrid is the
+// grid-print window's.
 namespace StockOutPrintRoutines {
 // The hand-drawn note: kind 0 stock-out note, 1 correction note.
 void PrintStockOutNote(const QString &docId, int kind);
