@@ -124,13 +124,18 @@ void TemplateRenderer::gridPart(TxxGrid &grid, const QPointF &offset, bool allIt
     // The next part of a grid wider than its area starts at the last column shown,
     // which shows again; a single column too wide for the area still moves on.
     int lastPrintable = -1;
+    int firstShown = -1; // the first column of the window that is not a fixed one
     for (int i = 0; i < grid.Columns.size(); ++i) {
-        if (grid.Columns[i].Visible && (grid.Columns[i].Printed || allItems))
-            lastPrintable = i;
+        const TxxGridCol &c = grid.Columns[i];
+        if (!c.Visible || !(c.Printed || allItems))
+            continue;
+        lastPrintable = i;
+        if (firstShown < 0 && i >= grid.FirstColumn && !c.Fixed)
+            firstShown = i;
     }
     if (grid.LastColumn >= lastPrintable)
         grid.FirstColumn = 0;
-    else if (grid.LastColumn > grid.FirstColumn)
+    else if (grid.LastColumn > firstShown)
         grid.FirstColumn = grid.LastColumn;
     else
         grid.FirstColumn = grid.LastColumn + 1;
