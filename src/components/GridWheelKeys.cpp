@@ -8,11 +8,12 @@
 
 GridWheelKeys::GridWheelKeys(QObject *parent) : QObject(parent) { }
 
-WzDataGrid *GridWheelKeys::gridUnder(QObject *widget)
+QAbstractItemView *GridWheelKeys::gridUnder(QObject *widget)
 {
     QObject *previous = nullptr;
     for (QObject *o = widget; o; previous = o, o = o->parent()) {
-        if (auto *grid = qobject_cast<WzDataGrid *>(o)) {
+        auto *grid = qobject_cast<QAbstractItemView *>(o);
+        if (grid && (qobject_cast<WzDataGrid *>(grid) || grid->property(kWheelMovesRow).toBool())) {
             // The viewport, headers and scroll bars are the grid's own parts; a
             // widget inside the viewport is a cell's editor.
             if (previous && previous == grid->viewport() && widget != previous)
@@ -33,7 +34,7 @@ bool GridWheelKeys::eventFilter(QObject *watched, QEvent *event)
     const int delta = wheel->angleDelta().y();
     if (delta == 0)
         return false;
-    WzDataGrid *grid = gridUnder(watched);
+    QAbstractItemView *grid = gridUnder(watched);
     if (!grid || !grid->isEnabled())
         return false;
     const int key = delta < 0 ? Qt::Key_Down : Qt::Key_Up;

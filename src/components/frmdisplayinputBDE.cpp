@@ -1,3 +1,4 @@
+#include "components/GridWheelKeys.h"
 #include "components/frmdisplayinputBDE.h"
 
 #include "common/SqlSession.h"
@@ -132,6 +133,7 @@ TfrmdisplayinputBDE::TfrmdisplayinputBDE(TInputEditBDE *edit)
 
     DbGridEhInputHint = new QTableView(this);
     DbGridEhInputHint->setObjectName(u"DbGridEhInputHint"_s);
+    DbGridEhInputHint->setProperty(GridWheelKeys::kWheelMovesRow, true);
     DbGridEhInputHint->setModel(m_model);
     DbGridEhInputHint->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DbGridEhInputHint->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -19,6 +19,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QTableView>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -339,6 +340,10 @@ TEST_F(GridWidgetTest, WheelMovesTheCurrentRow)
     EXPECT_EQ(GridWheelKeys::gridUnder(editor), nullptr);
     EXPECT_EQ(GridWheelKeys::gridUnder(m_grid->verticalScrollBar()), m_grid);
     EXPECT_EQ(GridWheelKeys::gridUnder(other->viewport()), nullptr);
+    // A list that stands for a grid asks for the rule by its property.
+    auto *hint = new QTableView(&m_window);
+    hint->setProperty(GridWheelKeys::kWheelMovesRow, true);
+    EXPECT_EQ(GridWheelKeys::gridUnder(hint->viewport()), hint);
     other->setCurrentRow(0);
     turn(other->viewport(), -120);
     EXPECT_EQ(other->currentRow(), 0); // a list scrolls, it does not move its row

@@ -1,4 +1,5 @@
 #include "common/UserOptions.h"
+#include "components/GridWheelKeys.h"
 #include "components/InputEditBDE.h"
 #include "components/LookupResultModel.h"
 #include "components/frmdisplayinputBDE.h"
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QWheelEvent>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -342,6 +344,25 @@ TEST_F(InputEditBDETest, DoubleClickTakesTheRow)
     mouse(grid->viewport(), cell.center(), true);
     EXPECT_EQ(utf8(edit->text()), "张四");
     EXPECT_EQ(w->enters, 1);
+}
+
+// The wheel over the pop-up's list moves its current row, as over every grid, so that
+// Enter takes the row the user sees.
+TEST_F(InputEditBDETest, WheelOverThePopupMovesItsRow)
+{
+    type(u"zs"_s);
+    QTableView *grid = popup()->DbGridEhInputHint;
+    ASSERT_GE(grid->model()->rowCount(), 2);
+    const int before = grid->currentIndex().row();
+    GridWheelKeys rule;
+    qApp->installEventFilter(&rule);
+    const QPointF at(grid->viewport()->width() / 2.0, grid->viewport()->height() / 2.0);
+    QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(grid->viewport(), &wheel);
+    QCoreApplication::sendPostedEvents();
+    qApp->removeEventFilter(&rule);
+    EXPECT_EQ(grid->currentIndex().row(), before + 1);
 }
 
 TEST_F(InputEditBDETest, EditTakesOnlyLookupCharacters)
