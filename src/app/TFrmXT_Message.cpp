@@ -155,12 +155,12 @@ void TFrmXT_Message::applyViewFont()
     } catch (const DbError &) {
         // The view keeps its plain font.
     }
-    const NoticeFontSpec spec = parseNoticeFont(fontText);
-    QFont font(spec.family, spec.pointSize);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
+    const NoticeFontStyle style = parseNoticeFont(fontText);
+    QFont font(style.family, style.pointSize);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
+    font.setStrikeOut(style.strikeOut);
     m_richEdit1->setFont(font);
     m_richEdit1->document()->setDefaultFont(font);
     m_richEdit1->setTextColor(noticeColour(colour));

@@ -444,7 +444,7 @@ QList<SqlWord> sqlWords(const QString &sql, const QList<SqlChar> &chars)
 }
 
 // The entries of the select list between from and to, reduced to what can name them in
-// an ORDER BY: parenthesised groups become a blank, then the part from the first double
+// an ORDER BY: parenthesised groups become a blank, then everything from the first double
 // quote on, or else the last word (the alias). Sets *star when the list holds a "*"
 // outside parentheses.
 QStringList selectListKeys(const QString &sql, const QList<SqlChar> &chars, qsizetype from,

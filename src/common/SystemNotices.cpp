@@ -80,16 +80,16 @@ QList<NoticePublisher> NoticePublishers(const QString &sysCode, qint64 deptId)
     return out;
 }
 
-NoticeFontSpec parseNoticeFont(const QString &fontText)
+NoticeFontStyle parseNoticeFont(const QString &fontText)
 {
-    NoticeFontSpec spec;
+    NoticeFontStyle font;
     const QString text = fontText.trimmed();
     if (text.isEmpty())
-        return spec;
+        return font;
     QString rest = text;
     const qsizetype comma = text.indexOf(u',');
     if (comma >= 0) {
-        spec.family = text.left(comma);
+        font.family = text.left(comma);
         rest = text.mid(comma + 1).trimmed();
     }
     // The size carries a unit of two bytes: "pt", or one Chinese character ("号").
@@ -102,16 +102,16 @@ NoticeFontSpec parseNoticeFont(const QString &fontText)
     if (second >= 0) {
         sizeText = withoutUnit(rest.left(second));
         const QString style = rest.mid(second + 1).trimmed();
-        spec.bold = style == u"Bold"_s || style == u"Bold, Italic"_s;
-        spec.italic = style == u"Italic"_s || style == u"Bold, Italic"_s;
-        spec.underline = style == u"Underline"_s;
-        spec.strikeOut = style == u"Strikeout"_s;
+        font.bold = style == u"Bold"_s || style == u"Bold, Italic"_s;
+        font.italic = style == u"Italic"_s || style == u"Bold, Italic"_s;
+        font.underline = style == u"Underline"_s;
+        font.strikeOut = style == u"Strikeout"_s;
     } else {
         sizeText = withoutUnit(rest);
     }
     if (!sizeText.isEmpty() && IsAllDigits(sizeText))
-        spec.pointSize = sizeText.toInt();
-    return spec;
+        font.pointSize = sizeText.toInt();
+    return font;
 }
 
 QList<UserMessage> UnreadMessages(const QString &sysCode, qint64 userId, qint64 deptId)

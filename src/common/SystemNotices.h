@@ -52,7 +52,7 @@ QList<NoticePublisher> NoticePublishers(const QString &sysCode, qint64 deptId);
 // The font text of the notices window ("宋体,14pt,Bold"): name, size without its unit
 // (the last two GBK bytes), style. Parts that are missing or unreadable keep the
 // given defaults.
-struct NoticeFontSpec
+struct NoticeFontStyle
 {
     QString family = QStringLiteral("宋体");
     int pointSize = 11;
@@ -61,7 +61,7 @@ struct NoticeFontSpec
     bool underline = false;
     bool strikeOut = false;
 };
-NoticeFontSpec parseNoticeFont(const QString &fontText);
+NoticeFontStyle parseNoticeFont(const QString &fontText);
 
 // Unread user messages: valid today by the server's date, addressed to everybody or
 // to the subsystem, for the department, and not yet read by the user in it.

@@ -40,7 +40,7 @@ struct TQueryOption
     QString fieldCaption(int i) const;
     int fieldWidth(int i) const;
     bool fieldVisible(int i) const;
-    // The column's name without a table alias: the part after the first ".".
+    // The column's name without a table alias: what follows the first ".".
     QString fieldBareName(int i) const;
     // Columns actually described: FieldNumber, but never more than FieldList holds.
     int usedFieldCount() const;

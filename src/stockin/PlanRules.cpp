@@ -31,7 +31,7 @@ int extFieldIndex(PlanField field)
     return -1;
 }
 
-// A whole number as the Part's conversions read it: a decimal text, cut to its whole part.
+// A whole number as the plan window's conversions read it: a decimal text, cut to its whole part.
 bool wholeNumber(const QString &text, long long *value)
 {
     long double v = 0.0L;

@@ -20,7 +20,7 @@ enum class ReqField {
     XZZD02,
     XZZD03,
     XZZD04,
-    WZID00, // material specification row
+    WZID00, // material item row
     CKPFJ0, // issue price of the stock the line was picked from; empty when none is left
     PH0000, // batch asked for
     Count

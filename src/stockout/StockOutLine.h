@@ -33,7 +33,7 @@ enum class CkField {
     XZZD04,
     MJRQ00, // sterilisation date
     WZSXMC, // first-level category name
-    WZID00, // specification row
+    WZID00, // item row
     KCID00, // the stock batch the line takes from
     CJID00, // manufacturer id
     BZDW00, // package unit

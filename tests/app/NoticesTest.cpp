@@ -50,7 +50,7 @@ TEST(NoticeFont, NameSizeWithoutItsUnitAndStyle)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        const NoticeFontSpec f = parseNoticeFont(c.text);
+        const NoticeFontStyle f = parseNoticeFont(c.text);
         EXPECT_EQ(f.family, c.family);
         EXPECT_EQ(f.pointSize, c.size);
         EXPECT_EQ(f.bold, c.bold);

@@ -126,7 +126,7 @@ TEST_F(CardReadingTest, ParseReaderPortsTakesTerminatedPartsUpToFour)
         {u"3;x;5;"_s, {3, 1, 5}},
         {u";"_s, {1}},
         {u"1;2;3;4;5;6;"_s, {1, 2, 3, 4}},
-        {u"2;7"_s, {2}}, // the part after the last ";" is not taken
+        {u"2;7"_s, {2}}, // what follows the last ";" is not taken
         {u""_s, {}},
     };
     for (const Case &c : cases) {

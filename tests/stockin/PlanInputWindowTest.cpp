@@ -139,7 +139,7 @@ TEST_F(PlanInputWindowTest, EntersAThreeLinePlanWithANewManufacturerAndSavesIt)
     EXPECT_EQ(w.lineModel()->lineCount(), 3);
 }
 
-// The Part's save edges: a blank last line is dropped, a plan whose only line is blank
+// The save's edges: a blank last line is dropped, a plan whose only line is blank
 // is not saved and nothing is said; with the user's option the saved plan is offered for
 // confirmation, and the automatic audit takes it on to '2'.
 TEST_F(PlanInputWindowTest, SaveDropsTheBlankLastLineAndConfirmsWhenAsked)
