@@ -18,6 +18,9 @@ struct DocumentPrintSettings
     QString sterileColumns = QStringLiteral("N");  // WZ_WZRKZJMJPHTXM (read at each print)
     QString layoutFiles = QStringLiteral("N");     // WZ_RCKDAEJFLDY: "Y" notes by layout file
 
+    // Every entry "N": no document kind has a template.
+    DocumentPrintSettings() { formatFlags.fill(QStringLiteral("N")); }
+
     // True when the entry names a template (anything but "N").
     bool templateSet(int entry) const;
     // The template number an entry passes on: its text as it is.

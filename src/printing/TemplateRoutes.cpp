@@ -36,12 +36,12 @@ TemplatePrintJob DocumentTemplateJob(qint64 docId, const QString &detailView,
     job.templateNo = templateNo;
     job.master.sql = u"select ?::text as QZ0000, ?::text as QZ0001, ?::text as ZJEXX0,"
                      " ?::text as ZJEDX0, B.* from VW_WZ_RCK000_MSQL B where B.RCKID0 = ?"_s;
-    job.master.params = {QString(u"其中："_s + b.text + u")"_s), QString(b.text + u")"_s),
+    job.master.values = {QString(u"其中："_s + b.text + u")"_s), QString(b.text + u")"_s),
                          total.figures, total.words, docId};
     // The view's name is one of the fixed detail views, never a value from outside.
     job.detail.sql = u"select trim(to_char(B.ZJE000, ?)) as ZJE000, B.* from "_s + detailView
         + u" B where B.RCKID0 = ? order by B.RCKMXH"_s;
-    job.detail.params = {amountFormat(amountDecimals), docId};
+    job.detail.values = {amountFormat(amountDecimals), docId};
     return job;
 }
 
@@ -57,7 +57,5 @@ TemplatePrintJob PlanTemplateJob(qint64 planNo, const QString &mode, const QStri
 
 void RunTemplatePrint(const TemplatePrintJob &job)
 {
-    // The print-template engine is not part of the program yet: a template print shows
-    // nothing until it is.
-    Q_UNUSED(job);
+    PrintByTemplate(job.master, job.detail, job.mode, job.templateNo);
 }

@@ -1,23 +1,18 @@
 #pragma once
 
+#include "printing/TemplatePrint.h"
+
 #include <QString>
-#include <QVariantList>
 #include <QtGlobal>
 
 // The template prints of documents: the statements handed to the print-template engine.
 // Every value enters them bound: the document id, and the texts computed here (the
 // category breakdown and the totals), which stand before the view's columns.
 
-struct PrintStatement
-{
-    QString sql;
-    QVariantList params;
-};
-
 struct TemplatePrintJob
 {
-    PrintStatement master; // one row: the document's header
-    PrintStatement detail; // its lines
+    TemplateStatement master; // one row: the document's header
+    TemplateStatement detail; // its lines
     QString mode;          // "0" preview, any other text prints at once
     QString templateNo;    // the CustomFormatFlags entry as it is
 };
@@ -39,7 +34,7 @@ TemplatePrintJob DocumentTemplateJob(qint64 docId, const QString &detailView,
 // CGMXID order.
 TemplatePrintJob PlanTemplateJob(qint64 planNo, const QString &mode, const QString &templateNo);
 
-// Hands the job to the print-template engine.
+// Hands the job to the print-template engine (PrintByTemplate).
 void RunTemplatePrint(const TemplatePrintJob &job);
 
 // The total of a document as the template prints write it: in figures with 2 decimals,

@@ -5,6 +5,7 @@
 #include "common/Session.h"
 #include "common/UserOptions.h"
 #include "common/WzParams.h"
+#include "stockin/StockInPrints.h"
 #include "stockin/StockInWorkflow.h"
 
 using namespace Qt::StringLiterals;
@@ -47,6 +48,10 @@ StockInFlowSettings StockInFlowSettings::current()
     s.autoAudit = p.AutoAuditFlags[1] == u"Y"_s;
     s.askAudit = userOptions().WZ_SFTSSH;
     s.askConfirmAfterSave = userOptions().WZ_SFTSQR;
+    s.offerPrint = !s.chosenConfirmDate();
+    s.printWithoutAsking = userOptions().WZ_DJQRSFZJDY;
+    s.previewTemplateAfterSave = p.WZ_QMTDYDY.trimmed() == u"Y"_s;
+    s.prints = DocumentPrintSettings::current();
     return s;
 }
 
@@ -96,8 +101,19 @@ bool StockInFromDeptReturn(const QString &remark)
 }
 
 StockInFlow::StockInFlow(TfrmDB &dm, StockInFlowSettings settings)
-    : m_dm(dm), m_settings(std::move(settings))
+    : m_dm(dm), m_settings(std::move(settings)), m_printer(RunStockInPrint)
 {
+}
+
+void StockInFlow::offerPrint(qint64 docId, const QString &question, bool ask,
+                             const StockInPrintCall &call)
+{
+    if (!m_settings.offerPrint)
+        return;
+    if (ask && !AskYesNo(question, StockInAskCaption()))
+        return;
+    // The document's own work is committed by now; a print reports its own failures.
+    m_printer(docId, call);
 }
 
 StockInRunResult StockInFlow::runDocuments(const QList<StockInFlowDoc> &docs,
@@ -129,8 +145,12 @@ StockInRunResult StockInFlow::confirmDocuments(const QList<StockInFlowDoc> &docs
                         [&](const StockInFlowDoc &doc, StockInRunResult &result) {
                             if (!confirm(doc.id, doc.stockInDate, result.error))
                                 return false;
-                            // The document is confirmed and stays so whatever its audit does.
+                            // The document is confirmed and stays so whatever its print and
+                            // audit do.
                             ++result.done;
+                            offerPrint(doc.id, StockInPrintQuestionAfterConfirm(),
+                                       !m_settings.printWithoutAsking,
+                                       StockInPrintAfterConfirm(doc.typeName, m_settings.prints));
                             return auditAfterConfirm(doc.id, result.error) != AuditStep::Failed;
                         });
 }
@@ -148,6 +168,8 @@ StockInRunResult StockInFlow::auditDocuments(const QList<StockInFlowDoc> &docs,
                                 return false;
                             }
                             ++result.done;
+                            offerPrint(doc.id, StockInPrintQuestionAfterAudit(), true,
+                                       {StockInPrintCall::Routine::Note, {}, 0});
                             return true;
                         });
 }
@@ -167,21 +189,30 @@ StockInVoidResult StockInFlow::voidDocument(const StockInFlowDoc &doc)
     } catch (const DbError &e) {
         result.outcome = StockInVoidResult::Outcome::Failed;
         result.error = dataError(e);
+        return result;
     }
+    if (m_settings.siteVariant == u"9"_s)
+        offerPrint(doc.id, StockInPrintQuestionAfterVoid(), true, StockInPrintAfterVoid(m_settings.prints));
     return result;
 }
 
-StockInAfterSaveResult StockInFlow::confirmAfterSave(qint64 docId, const QString &confirmDate)
+StockInAfterSaveResult StockInFlow::confirmAfterSave(qint64 docId, const QString &confirmDate,
+                                                     const QString &typeName)
 {
     StockInAfterSaveResult result;
-    if (!m_settings.askConfirmAfterSave
-        || !AskYesNo(ConfirmAfterSaveQuestion(), StockInAskCaption()))
-        return result;
-    if (!confirm(docId, confirmDate, result.error)) {
+    const bool confirmIt = m_settings.askConfirmAfterSave
+        && AskYesNo(ConfirmAfterSaveQuestion(), StockInAskCaption());
+    if (confirmIt && !confirm(docId, confirmDate, result.error)) {
         result.failed = true;
         return result;
     }
-    result.confirmed = true;
+    result.confirmed = confirmIt;
+    // The print is offered for every new document, confirmed or not.
+    offerPrint(docId, StockInPrintQuestionAfterConfirm(), !m_settings.printWithoutAsking,
+               StockInPrintAfterConfirm(typeName, m_settings.prints,
+                                        m_settings.previewTemplateAfterSave ? u"0"_s : u"1"_s));
+    if (!confirmIt)
+        return result;
     switch (auditAfterConfirm(docId, result.error)) {
     case AuditStep::None:
         break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/DocumentPrintSettings.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -7,6 +9,7 @@
 #include <functional>
 
 class TfrmDB;
+struct StockInPrintCall;
 
 // What confirming, auditing and voiding stock-ins read of the session, the system
 // parameters and the user's options, taken once so that the rules never reach for
@@ -19,6 +22,14 @@ struct StockInFlowSettings
     bool autoAudit = false; // stock-in entry (1) of AutoAuditFlags is "Y"
     bool askAudit = false; // user option WZ_SFTSSH
     bool askConfirmAfterSave = false; // user option WZ_SFTSQR
+    // The print offered after a confirmation, an audit and (site variant "9") a void:
+    // never at site variant "3"; without a question when the user's option
+    // WZ_DJQRSFZJDY says to print at once after confirming.
+    bool offerPrint = false;
+    bool printWithoutAsking = false;
+    // WZ_QMTDYDY "Y": a template print right after saving shows its preview first.
+    bool previewTemplateAfterSave = true;
+    DocumentPrintSettings prints;
 
     // Site variant "3" stores the stock-in date the confirmer chose as the confirmation
     // date (and offers no prints).
@@ -118,7 +129,14 @@ public:
     // as after any confirmation. The document stays saved whatever fails here; a failed
     // confirmation leaves it unconfirmed, a failed audit leaves it confirmed.
     // confirmDate is the stock-in date chosen in site variant "3" ('YYYYMMDD').
-    StockInAfterSaveResult confirmAfterSave(qint64 docId, const QString &confirmDate = {});
+    // Then the document's print is offered, confirmed or not, unless the confirmation
+    // failed; typeName is the document's type name.
+    StockInAfterSaveResult confirmAfterSave(qint64 docId, const QString &confirmDate = {},
+                                            const QString &typeName = {});
+
+    // What prints a document once a print is chosen (RunStockInPrint unless replaced).
+    using Printer = std::function<void(qint64 docId, const StockInPrintCall &call)>;
+    void setPrinter(Printer printer) { m_printer = std::move(printer); }
 
 private:
     // Changes one document after its question; false when it failed (the error is in
@@ -137,6 +155,11 @@ private:
     enum class AuditStep { None, Audited, Failed };
     AuditStep auditAfterConfirm(qint64 docId, StockInFlowError &error);
 
+    // Offers the print after a step: asks the question unless asking is switched off,
+    // then prints the call. Nothing when prints are not offered.
+    void offerPrint(qint64 docId, const QString &question, bool ask, const StockInPrintCall &call);
+
     TfrmDB &m_dm;
     StockInFlowSettings m_settings;
+    Printer m_printer;
 };

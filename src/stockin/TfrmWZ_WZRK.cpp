@@ -684,12 +684,13 @@ void TfrmWZ_WZRK::TBtnSaveClick()
 
 void TfrmWZ_WZRK::confirmAfterSave(const QString &docId)
 {
-    // The new document may be confirmed (and audited) at once, as the user's options
-    // say; it stays saved whatever fails there, and the refresh that follows shows
-    // where it stands.
+    // The new document may be confirmed, printed and audited at once, as the user's
+    // options say; it stays saved whatever fails there, and the refresh that follows
+    // shows where it stands.
     const QString chosenDate = RKDate->date().toString(u"yyyyMMdd"_s);
-    const StockInAfterSaveResult result = StockInFlow(*frmDB, StockInFlowSettings::current())
-                                              .confirmAfterSave(docId.toLongLong(), chosenDate);
+    const StockInAfterSaveResult result
+        = StockInFlow(*frmDB, StockInFlowSettings::current())
+              .confirmAfterSave(docId.toLongLong(), chosenDate, ECmbRKLX->currentText());
     if (result.failed)
         ShowStockInFlowError(result.error);
 }

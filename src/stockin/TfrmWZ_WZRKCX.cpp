@@ -13,9 +13,11 @@
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
+#include "printing/DocumentPrints.h"
 #include "printing/TfrmPrintGrid.h"
 #include "stockin/StockInFlowWidgets.h"
 #include "stockin/StockInPrintTexts.h"
+#include "stockin/StockInPrints.h"
 #include "stockin/StockInQueryColumns.h"
 #include "stockin/StockInQueryWidgets.h"
 
@@ -97,10 +99,8 @@ void TfrmWZ_WZRKCX::buildControls()
             &TfrmWZ_WZRKCX::BtnRefreshClick);
     connect(addToolButton(this, tools, u"BtnSelect"_s, u"选项(&O)"_s), &QToolButton::clicked, this,
             &TfrmWZ_WZRKCX::BtnSelectClick);
-    // The document print comes with the document print routes; until then the button
-    // stays in place, disabled.
     m_print = addToolButton(this, tools, u"BtnPrint"_s, u"打印(&P)"_s);
-    m_print->setEnabled(false);
+    connect(m_print, &QToolButton::clicked, this, &TfrmWZ_WZRKCX::BtnPrintClick);
     m_printList = addToolButton(this, tools, u"ToolButton1"_s, u"打印(&T)"_s);
     connect(m_printList, &QToolButton::clicked, this, &TfrmWZ_WZRKCX::ToolButton1Click);
     addToolButton(this, tools, u"BtnHelp"_s, u"帮助(&H)"_s);
@@ -385,6 +385,22 @@ void TfrmWZ_WZRKCX::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers
     } else if (shift == Qt::AltModifier && key == Qt::Key_2) {
         m_endDate->setFocus();
         key = 0;
+    } else if ((key == Qt::Key_Equal || key == Qt::Key_Minus) && !(shift & Qt::KeypadModifier)
+               && (m_lineGrid->hasFocus() || m_docGrid->hasFocus())) {
+        // The layout files of the current line's document open for editing: "=" the
+        // stock-in note's, "-" the supplier return's.
+        const std::optional<LineDocument> doc = currentLineDocument();
+        if (!doc)
+            return;
+        const DocumentPrintSettings s = DocumentPrintSettings::current();
+        const QString id = QString::number(doc->id);
+        if (key == Qt::Key_Equal && s.byLayoutFile()) {
+            PrintStockInNoteFr3(id, 0, 2);
+            key = 0;
+        } else if (key == Qt::Key_Minus && s.templateSet(8)) {
+            PrintVendorReturnNote(id, u"0"_s, 2);
+            key = 0;
+        }
     } else if (key == Qt::Key_Backtab && (m_lineGrid->hasFocus() || m_docGrid->hasFocus())) {
         const QModelIndex current = m_lineGrid->currentIndex();
         const bool atStart = !current.isValid()
@@ -394,6 +410,32 @@ void TfrmWZ_WZRKCX::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers
             key = 0;
         }
     }
+}
+
+std::optional<TfrmWZ_WZRKCX::LineDocument> TfrmWZ_WZRKCX::currentLineDocument() const
+{
+    if (m_lineGrid->gridModel()->rowCount() == 0)
+        return std::nullopt;
+    const QModelIndex current = m_lineGrid->currentIndex();
+    const int sourceRow = m_lineGrid->gridModel()->sourceRow(current.isValid() ? current.row() : 0);
+    if (sourceRow < 0 || sourceRow >= m_lines->rowCount())
+        return std::nullopt;
+    const QSqlRecord r = m_lines->record(sourceRow);
+    LineDocument doc;
+    doc.id = r.value(u"RCKID0"_s).toLongLong();
+    doc.status = r.value(u"ZTBZ00"_s).toString();
+    doc.typeName = r.value(u"RCKBMC"_s).toString();
+    if (doc.id <= 0)
+        return std::nullopt;
+    return doc;
+}
+
+void TfrmWZ_WZRKCX::BtnPrintClick()
+{
+    const std::optional<LineDocument> doc = currentLineDocument();
+    if (doc)
+        RunStockInPrint(doc->id, StockInPrintFromQuery(doc->status, doc->typeName,
+                                                       DocumentPrintSettings::current()));
 }
 
 void TfrmWZ_WZRKCX::ToolButton1Click()

@@ -3,6 +3,8 @@
 #include "components/UnitQueryModel.h"
 #include "stockin/StockInQuerySql.h"
 
+#include <optional>
+
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -35,6 +37,8 @@ public:
     void BtnRefreshClick();
     void TBtnLocateClick();
     void BtnSelectClick();
+    // The document of the current line (打印(&P)), by its status and type.
+    void BtnPrintClick();
     // The list print (打印(&T)) through the grid-print window.
     void ToolButton1Click();
     void BtnExitClick();
@@ -44,6 +48,15 @@ protected:
     void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift) override;
 
 private:
+    struct LineDocument
+    {
+        qint64 id = 0;
+        QString status;
+        QString typeName;
+    };
+    // The document of the line grid's current line (its first line when none is current).
+    std::optional<LineDocument> currentLineDocument() const;
+
     void buildControls();
     void ECmb_WZSXChange();
     void ECmb_EJLBChange();

@@ -180,8 +180,6 @@ void TfrmWZ_WZRKQR::TBtnConfirmClick()
         return;
     const QList<StockInFlowDoc> docs = m_panes->documentsAt(rows);
     StockInFlow flow(StockInDataModule(), StockInFlowSettings::current());
-    // Print offers after confirming belong to the printing of documents, which this
-    // program does not have yet; the run goes straight on to the audit.
     const StockInRunResult result
         = flow.confirmDocuments(docs, [&](int index) { m_panes->makeRowCurrent(rows[index]); });
     if (result.outcome == StockInRunResult::Outcome::Failed)

@@ -10,6 +10,7 @@
 #include "stockin/StockInFlow.h"
 #include "stockin/StockInFlowLists.h"
 #include "stockin/StockInFlowWidgets.h"
+#include "stockin/StockInPrints.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -45,10 +46,8 @@ void TfrmWZ_WZRKSH::buildLayout()
     QToolButton *refresh = MakeToolButton(toolBar, u"TBtnRefresh"_s, u"刷新(&R)"_s);
     connect(refresh, &QToolButton::clicked, this, &TfrmWZ_WZRKSH::TBtnRefreshClick);
     toolBar->addWidget(refresh);
-    // Printing of documents is not part of this program yet: the button keeps its place
-    // in the tool bar but does nothing.
     QToolButton *print = MakeToolButton(toolBar, u"TBtnPrint"_s, u"打印(&P)"_s);
-    print->setEnabled(false);
+    connect(print, &QToolButton::clicked, this, &TfrmWZ_WZRKSH::TBtnPrintClick);
     toolBar->addWidget(print);
     QToolButton *exit = MakeToolButton(toolBar, u"TBtnExit"_s, u"退出(&X)"_s);
     connect(exit, &QToolButton::clicked, this, &TfrmWZ_WZRKSH::TBtnExitClick);
@@ -128,8 +127,6 @@ void TfrmWZ_WZRKSH::TBtnConfirmClick()
     }
     const QList<StockInFlowDoc> docs = m_panes->documentsAt(rows);
     StockInFlow flow(StockInDataModule(), StockInFlowSettings::current());
-    // The print offer after each audit belongs to the printing of documents, which this
-    // program does not have yet.
     const StockInRunResult result
         = flow.auditDocuments(docs, [&](int index) { m_panes->makeRowCurrent(rows[index]); });
     if (result.outcome == StockInRunResult::Outcome::Failed)
@@ -141,6 +138,13 @@ void TfrmWZ_WZRKSH::TBtnConfirmClick()
 void TfrmWZ_WZRKSH::TBtnRefreshClick()
 {
     m_panes->reread([this] { readList(); });
+}
+
+void TfrmWZ_WZRKSH::TBtnPrintClick()
+{
+    const StockInFlowDoc doc = m_panes->currentDocument();
+    if (doc.id != 0)
+        RunStockInPrint(doc.id, {StockInPrintCall::Routine::Note, {}, 0});
 }
 
 void TfrmWZ_WZRKSH::TBtnExitClick()

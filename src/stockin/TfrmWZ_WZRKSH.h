@@ -26,6 +26,8 @@ public:
 
     void TBtnConfirmClick();
     void TBtnRefreshClick();
+    // The current document as its stock-in note.
+    void TBtnPrintClick();
     void TBtnExitClick();
 
 protected:

@@ -3,14 +3,21 @@
 // the database's amount in words, which must agree with the client's.
 
 #include "DocumentPrintFixture.h"
+#include "PdfText.h"
 
 #include "common/HisPublic.h"
+#include "common/widgets/Printers.h"
 #include "printing/DocumentPrintText.h"
+#include "printing/DocumentPrints.h"
 #include "printing/TemplateRoutes.h"
 #include "support/AmountWordsCases.h"
 #include "support/TestText.h"
 
+#include <QPrinter>
 #include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -88,15 +95,15 @@ class DocumentRouteTest : public DocumentPrintTest
 protected:
     // The values of the statement's first row by column name (the first column of that
     // name), or the rows of one column.
-    QSqlRecord firstRow(const PrintStatement &st)
+    QSqlRecord firstRow(const TemplateStatement &st)
     {
-        QSqlQuery q = his().select(st.sql, st.params);
+        QSqlQuery q = his().select(st.sql, st.values);
         EXPECT_TRUE(q.next());
         return q.record();
     }
-    QStringList column(const PrintStatement &st, const QString &name)
+    QStringList column(const TemplateStatement &st, const QString &name)
     {
-        QSqlQuery q = his().select(st.sql, st.params);
+        QSqlQuery q = his().select(st.sql, st.values);
         QStringList values;
         while (q.next())
             values << q.value(name).toString();
@@ -226,6 +233,86 @@ TEST_F(DocumentRouteTest, DatabaseAmountInWordsAgreesWithTheClient)
     }
     EXPECT_TRUE(his().scalar(u"select SP_BM_RMB000(10000000000000)"_s).isNull());
     EXPECT_TRUE(his().scalar(u"select SP_BM_RMB000(null)"_s).isNull());
+}
+
+} // namespace
+
+namespace {
+
+// Prints into a PDF file for the life of the object.
+class PdfPrinter
+{
+public:
+    PdfPrinter() : m_printer(QPrinter::HighResolution)
+    {
+        m_printer.setOutputFormat(QPrinter::PdfFormat);
+        m_printer.setOutputFileName(path());
+        setCurrentPrinter(&m_printer);
+    }
+    ~PdfPrinter() { setCurrentPrinter(nullptr); }
+    QString path() const { return m_dir.filePath(u"printed.pdf"_s); }
+
+private:
+    QTemporaryDir m_dir;
+    QPrinter m_printer;
+};
+
+// A stock-in of categories A (a1, a2) and B (b1) printed through the fixture's stock-in
+// template straight to the printer: the breakdown, the total in figures and words and
+// the line amounts with the decimals of amounts.
+TEST_F(DocumentRouteTest, StockInPrintsThroughItsTemplate)
+{
+    nameCategoriesAB();
+    const qlonglong doc = addDoc();
+    addLine(doc, 1, u"2.41"_s, u"50"_s, u"120.5"_s);
+    addLine(doc, 3, u"2.5"_s, u"12"_s, u"30"_s);
+    addLine(doc, 5, u"1"_s, u"8"_s, u"8"_s);
+    his().exec(u"commit"_s);
+    wzParams().WZ_DJSFSYZDYGS = u"N;940"_s;
+    wzParams().SplitListParameters();
+    struct Case
+    {
+        const char *decimals;
+        const char *line;
+    };
+    for (const Case c : {Case {"4", "120.5000"}, Case {"3", "120.500"}, Case {"2", "120.50"}}) {
+        SCOPED_TRACE(c.decimals);
+        wzParams().WZ_SYDJJEBLSWXS = QString::fromLatin1(c.decimals);
+        PdfPrinter pdf;
+        PrintStockInByTemplate(QString::number(doc), u"1"_s);
+        EXPECT_EQ(scripted().count(ScriptedPresenter::Kind::ErrorDialog), 0)
+            << utf8(scripted().texts().join(u'\n'));
+        const QString text = pdftest::pdfText(pdf.path()).simplified().remove(u' ');
+        EXPECT_TRUE(text.contains(u"库存物资入库单"_s)) << utf8(text);
+        EXPECT_TRUE(text.contains(u"测试医药有限公司"_s));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.line)));
+        EXPECT_TRUE(text.contains(u"158.50"_s));
+        EXPECT_TRUE(text.contains(u"壹佰伍拾捌元伍角整"_s));
+        // The breakdown as the preview shows it (the PDF's text loses the digits of the
+        // serif face).
+        const QString breakdown = std::strcmp(c.decimals, "2") == 0
+            ? u"其中：A(a1:120.50,a2:30.00);B(b1:8.00)"_s
+            : std::strcmp(c.decimals, "3") == 0 ? u"其中：A(a1:120.500,a2:30.000);B(b1:8.000)"_s
+                                                : u"其中：A(a1:120.5000,a2:30.0000);B(b1:8.0000)"_s;
+        const RecordedDocument shown
+            = previewed([&] { PrintStockInByTemplate(QString::number(doc), u"0"_s); });
+        EXPECT_TRUE(shown.texts().contains(breakdown)) << utf8(shown.texts().join(u'|'));
+    }
+}
+
+// Entry 9 sends the stock-in note to the template of entry 1 even when that entry is
+// "N" (template 0): no note is drawn.
+TEST_F(DocumentRouteTest, NoteSwitchGoesToTheTemplate)
+{
+    const qlonglong doc = addDoc();
+    addLine(doc, 5, u"1"_s, u"8"_s, u"8"_s);
+    his().exec(u"commit"_s);
+    wzParams().WZ_DJSFSYZDYGS = u"N;N;N;N;N;N;N;N;N;Y"_s;
+    wzParams().SplitListParameters();
+    const RecordedDocument shown = previewed([&] { PrintStockInNote(QString::number(doc), 0); });
+    for (const QString &t : shown.texts())
+        EXPECT_FALSE(t.contains(u"库存物资入库单"_s));
+    EXPECT_EQ(countText(shown, u"  ---"_s), 0);
 }
 
 } // namespace

@@ -165,11 +165,14 @@ TEST_F(StockInFlowWindowTest, SavedDocumentIsConfirmedAndThenAudited)
     EXPECT_EQ(qr->lineModel()->rowCount(), 2); // the current document's lines
 
     pick(list, {doc});
-    scripted().answer({true});
+    // Confirmed, then printed: the drawn note shows in the preview.
+    scripted().answer({true, true});
     press(qr, u"TBtnConfirm"_s);
 
-    EXPECT_EQ(questions(), QStringList{u"该入库单"_s + saved.number + u"将确认入库,是否继续?"_s});
-    EXPECT_EQ(scripted().last().caption, u"询问"_s);
+    EXPECT_EQ(questions(), (QStringList{u"该入库单"_s + saved.number + u"将确认入库,是否继续?"_s,
+                                        u"确认成功!是否打印?"_s}));
+    EXPECT_EQ(scripted().entries()[1].caption, u"询问"_s);
+    EXPECT_EQ(scripted().count(Kind::Modal), 1);
     EXPECT_EQ(scripted().count(Kind::ErrorDialog), 0);
     EXPECT_EQ(status(doc), u"2"_s);
     EXPECT_EQ(checkRows(u"select QRJSR0, QRRQ00 = to_char(clock_timestamp(), 'YYYYMMDD'),"
@@ -197,10 +200,16 @@ TEST_F(StockInFlowWindowTest, SavedDocumentIsConfirmedAndThenAudited)
     ASSERT_EQ(audits->gridModel()->rowCount(), 1);
     EXPECT_EQ(sh->lineModel()->rowCount(), 2);
     pick(audits, {doc});
+    // 打印 prints the current document's note.
+    press(sh, u"TBtnPrint"_s);
+    EXPECT_EQ(scripted().count(Kind::Modal), 1);
+    EXPECT_EQ(scripted().count(Kind::ErrorDialog), 0);
+    scripted().clear();
     scripted().answer({true});
     press(sh, u"TBtnConfirm"_s);
 
-    EXPECT_EQ(questions(), QStringList{u"该入库单"_s + saved.number + u"将审核正确,是否继续?"_s});
+    EXPECT_EQ(questions(), (QStringList{u"该入库单"_s + saved.number + u"将审核正确,是否继续?"_s,
+                                        u"审核成功!是否打印?"_s}));
     EXPECT_EQ(status(doc), u"3"_s);
     EXPECT_EQ(checkRows(u"select SHJSR0, SHRQ00 = to_char(clock_timestamp(), 'YYYYMMDD')"
                         " from WZ_RCK000 where RCKID0 = ?"_s,
@@ -232,7 +241,8 @@ TEST_F(StockInFlowWindowTest, ClickingACellPicksItsRow)
     }
     scripted().answer({true});
     press(qr, u"TBtnConfirm"_s);
-    EXPECT_EQ(questions(), QStringList{u"该入库单"_s + number(b) + u"将确认入库,是否继续?"_s});
+    EXPECT_EQ(questions(), (QStringList{u"该入库单"_s + number(b) + u"将确认入库,是否继续?"_s,
+                                        u"确认成功!是否打印?"_s}));
     EXPECT_EQ(status(b), u"2"_s);
     EXPECT_EQ(status(a), u"1"_s);
     EXPECT_TRUE(LedgerHolds(check()));
@@ -251,10 +261,11 @@ TEST_F(StockInFlowWindowTest, NoInTheMiddleOfARunStopsIt)
     EXPECT_EQ(rowOf(list, c), 0); // newest number first
 
     pick(list, {b, a, c});
-    scripted().answer({true, false});
+    scripted().answer({true, false, false});
     press(qr, u"TBtnConfirm"_s);
 
     EXPECT_EQ(questions(), (QStringList{u"该入库单"_s + number(b) + u"将确认入库,是否继续?"_s,
+                                        u"确认成功!是否打印?"_s,
                                         u"该入库单"_s + number(a) + u"将确认入库,是否继续?"_s}));
     EXPECT_EQ(status(b), u"2"_s);
     EXPECT_EQ(status(a), u"1"_s);
@@ -348,7 +359,8 @@ TEST_F(StockInFlowWindowTest, AutomaticAuditFollowsTheConfirmation)
     scripted().answer({true});
     press(qr, u"TBtnConfirm"_s);
 
-    EXPECT_EQ(questions(), QStringList{u"该入库单"_s + number(doc) + u"将确认入库,是否继续?"_s});
+    EXPECT_EQ(questions(), (QStringList{u"该入库单"_s + number(doc) + u"将确认入库,是否继续?"_s,
+                                        u"确认成功!是否打印?"_s}));
     EXPECT_EQ(status(doc), u"3"_s);
     EXPECT_EQ(checkValue(u"select SHJSR0 from WZ_RCK000 where RCKID0 = ?"_s, {doc}), u"9001"_s);
     EXPECT_EQ(batches(), QStringList{u"1|P001|0.5000|300|3|150.00|"_s});
@@ -509,9 +521,9 @@ TEST_F(StockInFlowWindowTest, AuditRunStopsAtTheFirstNo)
     EXPECT_EQ(list->gridModel()->rowCount(), 4);
 
     pick(list, {docs[0], docs[1], docs[2]});
-    scripted().answer({true, false});
+    scripted().answer({true, false, false});
     press(sh, u"TBtnConfirm"_s);
-    EXPECT_EQ(questions().size(), 2);
+    EXPECT_EQ(questions().size(), 3); // audit, print, audit
     EXPECT_EQ(status(docs[0]), u"3"_s);
     EXPECT_EQ(status(docs[1]), u"2"_s);
     EXPECT_EQ(status(docs[2]), u"2"_s);

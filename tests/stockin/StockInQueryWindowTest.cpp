@@ -15,6 +15,7 @@
 #include "stockin/TfrmWZ_WZRKCX.h"
 #include "stockin/TfrmWZ_WZRKMX.h"
 #include "printing/PrintSheet.h"
+#include "printing/TfrmPreview.h"
 #include "printing/TfrmPrintGrid.h"
 #include "support/ScriptedPresenter.h"
 
@@ -180,8 +181,8 @@ TEST_F(StockInQueryWindowTest, QueryOpensWithItsFiltersAndTodaysList)
     EXPECT_TRUE(child<TExpandComboBox>(u"ECmbFPQK"_s)->isHidden());
     EXPECT_FALSE(columnShown(w->lineGrid(), u"FPDWQK"_s));
     EXPECT_TRUE(w->documentGrid()->isHidden());
-    // The document print comes with the document print routes; the list prints.
-    EXPECT_FALSE(child<QToolButton>(u"BtnPrint"_s)->isEnabled());
+    // Both the current line's document and the list print.
+    EXPECT_TRUE(child<QToolButton>(u"BtnPrint"_s)->isEnabled());
     EXPECT_TRUE(child<QToolButton>(u"ToolButton1"_s)->isEnabled());
 
     // The list of today was read on opening: the test's stock-ins are all of 2024.
@@ -192,6 +193,27 @@ TEST_F(StockInQueryWindowTest, QueryOpensWithItsFiltersAndTodaysList)
 
 // Footers sum what the grid shows: after every new reading, and under the grid's own
 // filter.
+// 打印(&P) prints the current line's document: a corrected one as its reversal note.
+TEST_F(StockInQueryWindowTest, QueryPrintsTheCurrentLinesDocument)
+{
+    session().HospitalShortName = u"测试一院"_s;
+    his().exec(u"update WZ_RCK000 set ZTBZ00 = '5' where RCKID0 = ?"_s, {d1});
+    his().commit();
+    auto *w = open<TfrmWZ_WZRKCX>();
+    setDates(QDate(2024, 1, 5), QDate(2024, 1, 5));
+    click(u"BtnRefresh"_s);
+    ASSERT_GT(w->lineGrid()->gridModel()->rowCount(), 0);
+    QStringList titles;
+    scripted().onModal([&titles](QDialog *dialog) {
+        if (auto *preview = qobject_cast<TfrmPreview *>(dialog))
+            titles << preview->document().texts().first().trimmed();
+        return int(QDialog::Rejected);
+    });
+    click(u"BtnPrint"_s);
+    EXPECT_EQ(titles, QStringList {u"测试一院库存物资入库冲销单"_s});
+    EXPECT_EQ(scripted().count(ScriptedPresenter::Kind::ErrorDialog), 0);
+}
+
 TEST_F(StockInQueryWindowTest, QueryListsTheRangeWithFootersOfTheShownRows)
 {
     auto *w = open<TfrmWZ_WZRKCX>();

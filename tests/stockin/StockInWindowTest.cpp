@@ -315,11 +315,15 @@ TEST_F(StockInWindowTest, AddsADocumentPickedByPinyinAndSavesIt)
     enter();
     EXPECT_FALSE(w.isSaved());
 
+    // The new document's print is offered after the save; Yes shows its note.
+    scripted().answer({true});
     click(u"TBtnSave"_s);
     ASSERT_EQ(scripted().count(Kind::Information), 1)
         << scripted().texts().join(u'\n').toStdString();
     const QString number = checkValue(u"select trim(RCKDH0) from WZ_RCK000"_s);
-    EXPECT_EQ(scripted().last().text, u"入库单["_s + number + u"]保存成功！"_s);
+    EXPECT_EQ(scripted().texts(Kind::Information).first(), u"入库单["_s + number + u"]保存成功！"_s);
+    EXPECT_EQ(scripted().texts(Kind::Question), QStringList {u"确认成功!是否打印?"_s});
+    EXPECT_EQ(scripted().count(Kind::Modal), 1) << "the note's preview";
     EXPECT_EQ(checkRows(u"select RCKLB0, KFBMBH, RCKLX0, FHBMBH, trim(FHBMMC), CGYGBH, RKYGBH,"
                         " ZTBZ00, trim(SHBMMC) from WZ_RCK000"_s),
               QStringList {u"1|101|01|1|测试医药有限公司|9101|0|1|物资总库"_s});
