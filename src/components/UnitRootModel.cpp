@@ -32,6 +32,28 @@ FormShowErrorTrap *FormShowErrorTrap::active()
     return g_trap;
 }
 
+void ApplyFormFont(QWidget *form)
+{
+    // The hospital's forms are laid out for SimSun at 15 pixels; where it is missing
+    // the CJK face of the system stands in at the same size.
+    QFont f = form->font();
+    f.setFamilies({u"宋体"_s, u"SimSun"_s, u"Noto Sans CJK SC"_s});
+    f.setPixelSize(15);
+    form->setFont(f);
+}
+
+bool IsPreviewedKeyTarget(const QWidget *form, QObject *watched)
+{
+    // A key that a control ignores travels on to its parents; only its first
+    // delivery, to the control with the focus, is previewed.
+    auto *target = qobject_cast<QWidget *>(watched);
+    if (!target || (target != form && !form->isAncestorOf(target)))
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    const bool focusInside = focus && (focus == form || form->isAncestorOf(focus));
+    return focusInside ? target == focus : target == form;
+}
+
 QString ErrorDetailText(const std::exception_ptr &error)
 {
     try {
@@ -48,12 +70,7 @@ QString ErrorDetailText(const std::exception_ptr &error)
 TfrmRootModel::TfrmRootModel(QWidget *parent) : QWidget(parent)
 {
     setWindowTitle(u"frmRootModel"_s);
-    // The hospital's forms are laid out for SimSun at 15 pixels; where it is missing
-    // the CJK face of the system stands in at the same size.
-    QFont f = font();
-    f.setFamilies({u"宋体"_s, u"SimSun"_s, u"Noto Sans CJK SC"_s});
-    f.setPixelSize(15);
-    setFont(f);
+    ApplyFormFont(this);
     qApp->installEventFilter(this);
 }
 
@@ -68,14 +85,7 @@ void TfrmRootModel::FormKeyDown(QObject *, int &, Qt::KeyboardModifiers) { }
 
 bool TfrmRootModel::previews(QObject *watched) const
 {
-    // A key that a control ignores travels on to its parents; only its first
-    // delivery, to the control with the focus, is previewed.
-    auto *target = qobject_cast<QWidget *>(watched);
-    if (!target || (target != this && !isAncestorOf(target)))
-        return false;
-    QWidget *focus = QApplication::focusWidget();
-    const bool focusInside = focus && (focus == this || isAncestorOf(focus));
-    return focusInside ? target == focus : target == this;
+    return IsPreviewedKeyTarget(this, watched);
 }
 
 QWidget *TfrmRootModel::acceleratorTarget(const QKeyEvent *key) const

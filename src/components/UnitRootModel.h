@@ -57,6 +57,13 @@ private:
     QMdiSubWindow *m_watchedSubWindow = nullptr;
 };
 
+// The font of the hospital's forms.
+void ApplyFormFont(QWidget *form);
+// Whether a key event delivered to watched is the one a form previews: its first
+// delivery, to the control of the form that has the focus (or to the form itself when
+// the focus is elsewhere), not the same key travelling on to the parents.
+bool IsPreviewedKeyTarget(const QWidget *form, QObject *watched);
+
 // While one lives, an error raised by a window's FormShow is kept here for the code
 // that is showing the window (the main window's OpenChildForm); without one the
 // window shows the error itself.

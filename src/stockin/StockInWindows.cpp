@@ -1,4 +1,5 @@
 #include "components/WindowRegistry.h"
+#include "stockin/TfrmSB_RKDSR.h"
 #include "stockin/TfrmWZ_CGJHCX.h"
 #include "stockin/TfrmWZ_CGJHHB.h"
 #include "stockin/TfrmWZ_CGJHRK.h"
@@ -16,6 +17,7 @@ using namespace Qt::StringLiterals;
 void registerStockInWindows(WindowRegistry &registry)
 {
     registry.registerWindow<TfrmWZ_WZRK>(u"TfrmWZ_WZRK"_s);
+    registry.registerWindow<TfrmSB_RKDSR>(u"TfrmSB_RKDSR"_s);
     registry.registerWindow<TfrmWZ_WZRKQR>(u"TfrmWZ_WZRKQR"_s);
     registry.registerWindow<TfrmWZ_WZRKSH>(u"TfrmWZ_WZRKSH"_s);
     registry.registerWindow<TfrmWZ_WZRKCX>(u"TfrmWZ_WZRKCX"_s);

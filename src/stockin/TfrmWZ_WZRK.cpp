@@ -7,6 +7,7 @@
 #include "common/Session.h"
 #include "common/SqlHelpers.h"
 #include "common/UnitDB.h"
+#include "components/ChildForms.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"
@@ -110,6 +111,7 @@ void TfrmWZ_WZRK::buildLayout()
     button(TBtnAdd, u"TBtnAdd"_s, u"增加(&A)"_s, &TfrmWZ_WZRK::TBtnAddClick);
     button(TBtnDelete, u"TBtnDelete"_s, u"删除(&D)"_s, &TfrmWZ_WZRK::TBtnDeleteClick);
     button(ToolButton1, u"ToolButton1"_s, u"修改(&E)"_s, &TfrmWZ_WZRK::ToolButton1Click);
+    button(TBtnEdit, u"TBtnEdit"_s, u"资产录入(&E)"_s, &TfrmWZ_WZRK::TBtnEditClick);
     button(TBtnSave, u"TBtnSave"_s, u"保存(&S)"_s, &TfrmWZ_WZRK::TBtnSaveClick);
     button(TBtnCancel, u"TBtnCancel"_s, u"取消(&C)"_s, &TfrmWZ_WZRK::TBtnCancelClick);
     button(TBtnRefresh, u"TBtnRefresh"_s, u"刷新(R)"_s, &TfrmWZ_WZRK::TBtnRefreshClick);
@@ -329,7 +331,7 @@ void TfrmWZ_WZRK::SetStockInEditState(StockInEditState state)
     m_editState = state;
     const bool browse = state == StockInEditState::Browse;
     for (QToolButton *b :
-         {TBtnAdd, ToolButton1, TBtnRefresh, TBtnSYD, TBtnXYD, TBtnSelect, btnPrint})
+         {TBtnAdd, ToolButton1, TBtnEdit, TBtnRefresh, TBtnSYD, TBtnXYD, TBtnSelect, btnPrint})
         b->setEnabled(browse);
     TBtnDelete->setVisible(browse);
     TBtnSave->setEnabled(!browse);
@@ -400,6 +402,11 @@ void TfrmWZ_WZRK::ToolButton1Click()
     // A supplier name that the supplier table does not know yet is added when saving;
     // the document's supplier id stays until another supplier is picked.
     m_supplierPicked = false;
+}
+
+void TfrmWZ_WZRK::TBtnEditClick()
+{
+    OpenChildForm(u"frmSB_RKDSR"_s);
 }
 
 void TfrmWZ_WZRK::TBtnCancelClick()

@@ -42,6 +42,8 @@ public:
     void TBtnAddClick();
     void TBtnDeleteClick();
     void ToolButton1Click();
+    // 资产录入: the equipment stock-in window.
+    void TBtnEditClick();
     void TBtnSaveClick();
     void TBtnCancelClick();
     void TBtnRefreshClick();
@@ -92,6 +94,7 @@ private:
     QToolButton *TBtnAdd = nullptr;
     QToolButton *TBtnDelete = nullptr;
     QToolButton *ToolButton1 = nullptr;
+    QToolButton *TBtnEdit = nullptr;
     QToolButton *TBtnSave = nullptr;
     QToolButton *TBtnCancel = nullptr;
     QToolButton *TBtnRefresh = nullptr;
