@@ -51,6 +51,7 @@ else
   echo "Database: PostgreSQL cluster in $BASE/pgdata (socket $BASE/socket), database $DBNAME"
   echo "Demo login: user WZ01, password 123456, department 物资总库 (storeroom clerk)"
   echo "            user NK01, password 123456, department 内科 (clinical department)"
+  echo "            user SB01, password 123456, department 器械设备库 (equipment storeroom)"
 fi
 
 echo "== Starting the client"

@@ -2,6 +2,7 @@
 
 #include "common/DbError.h"
 #include "common/SqlSession.h"
+#include "stockin/EquipmentStockIn.h"
 
 #include <QSqlQuery>
 
@@ -46,17 +47,17 @@ QList<WzGridColumn> AccessoryColumns()
         return c;
     };
     return {
-        WithFooter(ReadOnlyColumn(u"FJSBMC"_s, u"附件名称"_s, 160), FooterKind::Text,
+        WithFooter(ReadOnlyColumn(u"FJSBMC"_s, u"附件名称"_s, 140), FooterKind::Text,
                    u"合计金额："_s),
-        ReadOnlyColumn(u"SBBH00"_s, u"资产编号"_s, 80),
-        typed(ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 90)),
-        typed(ReadOnlyColumn(u"XH0000"_s, u"型号"_s, 90)),
-        WithFooter(typed(NumberColumn(u"DJ0000"_s, u"单价"_s, 80)), FooterKind::Sum),
-        typed(NumberColumn(u"DJSL00"_s, u"单件数量"_s, 70)),
-        ReadOnlyColumn(u"JLDW00"_s, u"单位"_s, 45),
-        NumberColumn(u"SL0000"_s, u"数量"_s, 60),
-        ReadOnlyColumn(u"JLDW00"_s, u"单位"_s, 45),
-        WithFooter(NumberColumn(u"ZJE000"_s, u"金额"_s, 90), FooterKind::Sum),
+        ReadOnlyColumn(u"SBBH00"_s, u"资产编号"_s, 70),
+        typed(ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 80)),
+        typed(ReadOnlyColumn(u"XH0000"_s, u"型号"_s, 80)),
+        WithFooter(typed(NumberColumn(u"DJ0000"_s, u"单价"_s, 70, kMoneyFormat)), FooterKind::Sum),
+        typed(NumberColumn(u"DJSL00"_s, u"单件数量"_s, 64)),
+        ReadOnlyColumn(u"JLDW00"_s, u"单位"_s, 40),
+        NumberColumn(u"SL0000"_s, u"数量"_s, 50),
+        ReadOnlyColumn(u"JLDW00"_s, u"单位"_s, 40),
+        WithFooter(NumberColumn(u"ZJE000"_s, u"金额"_s, 80, kMoneyFormat), FooterKind::Sum),
     };
 }
 

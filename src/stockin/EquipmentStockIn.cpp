@@ -107,6 +107,8 @@ QString EquipmentStatusText(const QString &SHBZ00)
 
 // ---- the lines grid --------------------------------------------------------------------
 
+const QString kMoneyFormat = u"0.00##"_s;
+
 QStringList EquipmentLineGridFields()
 {
     return {u"FPH000"_s, u"ZWPM00"_s, u"SBBH00"_s, u"GG0000"_s, u"XH0000"_s,
@@ -139,8 +141,8 @@ QList<WzGridColumn> EquipmentLineColumns()
         ReadOnlyColumn(u"XH0000"_s, u"型号"_s, 90),
         typed(NumberColumn(u"SL0000"_s, u"数量"_s, 60)),
         ReadOnlyColumn(u"JLDW00"_s, u"单位"_s, 45),
-        typed(NumberColumn(u"DJ0000"_s, u"单价"_s, 90)),
-        WithFooter(NumberColumn(u"ZJE000"_s, u"金额"_s, 100), FooterKind::Sum),
+        typed(NumberColumn(u"DJ0000"_s, u"单价"_s, 90, kMoneyFormat)),
+        WithFooter(NumberColumn(u"ZJE000"_s, u"金额"_s, 100, kMoneyFormat), FooterKind::Sum),
         ReadOnlyColumn(u"CJMC00"_s, u"供货商"_s, 180),
         accessories,
         typed(ReadOnlyColumn(u"HTH000"_s, u"合同号"_s, 100)),

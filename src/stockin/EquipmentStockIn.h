@@ -41,6 +41,8 @@ QString EquipmentStatusText(const QString &SHBZ00);
 
 // ---- the lines grid --------------------------------------------------------------------
 
+// Prices and amounts are shown with two to four decimals (they are stored unrounded).
+extern const QString kMoneyFormat;
 // The thirteen columns of the lines grid in design order.
 QStringList EquipmentLineGridFields();
 // Those and the fields that travel with a line.

@@ -126,6 +126,9 @@ void TfrmSB_RKDSR::buildLayout()
         edit->setObjectName(name);
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::ClickFocus);
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        edit->setPalette(palette);
         return edit;
     };
     DtpDJRQ = new QDateTimeEdit(header);
