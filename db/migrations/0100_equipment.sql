@@ -225,33 +225,18 @@ create view vw_SB_RCKMX0 as
       left join SB_CJ0000 c on c.CJID00 = m.CJID00;
 
 -- Serial numbers of the equipment documents, one series per key (P_LSH, e.g.
--- 'SBRCKBH'): the day as 'YYYYMMDD' and a five-digit counter of that day. The counter
--- row is locked until the caller's transaction ends, so callers draw the number in a
--- short transaction of their own; a number drawn and not used is a gap.
+-- 'SBRCKBH'), drawn as the document numbers are (SF_WZ_GETDJH: '1', the day as 'YYMMDD'
+-- and a five-digit counter of that day). The counter row stays locked until the
+-- caller's transaction ends, so callers draw the number in a short transaction of their
+-- own; a number drawn and not used is a gap.
 create function SP_SB_GETLSH(P_LSH text, out P_RETURN text)
     language plpgsql volatile
     as $$
-declare
-    v_series text := 'SB_' || upper(trim(coalesce(P_LSH, '')));
-    v_day    text;
-    v_no     integer;
 begin
-    if v_series = 'SB_' then
+    if trim(coalesce(P_LSH, '')) = '' then
         raise exception '取流水号失败: 没有流水号类别' using errcode = 'invalid_parameter_value';
     end if;
-    insert into WZ_DJHKZ0 as k (DJHLX0, RQ0000, XH0000)
-         values (v_series, to_char(clock_timestamp(), 'YYYYMMDD'), 1)
-    on conflict (DJHLX0) do update
-            set XH0000 = case when greatest(k.RQ0000, to_char(clock_timestamp(), 'YYYYMMDD'))
-                                   = k.RQ0000
-                              then k.XH0000 + 1 else 1 end,
-                RQ0000 = greatest(k.RQ0000, to_char(clock_timestamp(), 'YYYYMMDD'))
-      returning RQ0000, XH0000 into v_day, v_no;
-    if v_no > 99999 then
-        raise exception '取流水号失败: %当天的流水号已用完', P_LSH
-            using errcode = 'program_limit_exceeded';
-    end if;
-    P_RETURN := v_day || lpad(v_no::text, 5, '0');
+    P_RETURN := SF_WZ_GETDJH('SB_' || upper(trim(P_LSH)), '1');
 end
 $$;
 

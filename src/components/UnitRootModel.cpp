@@ -54,6 +54,22 @@ bool IsPreviewedKeyTarget(const QWidget *form, QObject *watched)
     return focusInside ? target == focus : target == form;
 }
 
+void RunFormShow(const QWidget *form, const std::function<void()> &formShow)
+{
+    // An error must not unwind through the toolkit's event delivery: it is kept for
+    // whoever is showing the window, or shown here.
+    try {
+        formShow();
+    } catch (...) {
+        if (FormShowErrorTrap *trap = FormShowErrorTrap::active()) {
+            if (!trap->error)
+                trap->error = std::current_exception();
+        } else {
+            ShowErrorDialog(u"错误"_s, form->windowTitle(), ErrorDetailText(std::current_exception()));
+        }
+    }
+}
+
 QString ErrorDetailText(const std::exception_ptr &error)
 {
     try {
@@ -180,18 +196,7 @@ void TfrmRootModel::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    // An error must not unwind through the toolkit's event delivery: it is kept for
-    // whoever is showing the window, or shown here.
-    try {
-        FormShow();
-    } catch (...) {
-        if (FormShowErrorTrap *trap = FormShowErrorTrap::active()) {
-            if (!trap->error)
-                trap->error = std::current_exception();
-        } else {
-            ShowErrorDialog(u"错误"_s, windowTitle(), ErrorDetailText(std::current_exception()));
-        }
-    }
+    RunFormShow(this, [this] { FormShow(); });
 }
 
 void TfrmRootModel::changeEvent(QEvent *event)

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <functional>
 
 class QKeyEvent;
 class QMdiSubWindow;
@@ -81,6 +82,10 @@ public:
 private:
     FormShowErrorTrap *m_previous;
 };
+
+// Runs a window's FormShow so that an error it raises goes to the active
+// FormShowErrorTrap, or else to the error dialog, never through the toolkit.
+void RunFormShow(const QWidget *form, const std::function<void()> &formShow);
 
 // The text of an error for the details of the error dialog.
 QString ErrorDetailText(const std::exception_ptr &error);

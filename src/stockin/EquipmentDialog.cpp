@@ -1,9 +1,12 @@
 #include "stockin/EquipmentDialog.h"
 
-#include "common/Messages.h"
+#include "components/InputEditBDE.h"
 #include "components/UnitRootModel.h"
+#include "components/WzDataGrid.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
@@ -22,6 +25,39 @@ QStatusBar *MakeEquipmentStatusBar(QWidget *parent, QLabel *(&panels)[2])
         bar->addWidget(panels[i]);
     }
     return bar;
+}
+
+QHBoxLayout *AddEquipmentToolBar(QWidget *window, QBoxLayout *windowLayout)
+{
+    auto *bar = new QFrame(window);
+    bar->setObjectName(u"ToolBar1"_s);
+    bar->setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(1);
+    windowLayout->addWidget(bar);
+    return layout;
+}
+
+WzDataGrid *MakeEquipmentGrid(QWidget *parent, const QString &name, QAbstractItemModel *source,
+                              const QList<WzGridColumn> &columns)
+{
+    auto *grid = new WzDataGrid(parent);
+    grid->setObjectName(name);
+    grid->setSourceModel(source);
+    grid->setColumns(columns);
+    grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                          | QAbstractItemView::EditKeyPressed);
+    return grid;
+}
+
+TInputEditBDE *MakeEquipmentLookup(QWidget *parent, const QString &name, const TQueryOption &option)
+{
+    auto *edit = new TInputEditBDE(parent);
+    edit->setObjectName(name);
+    edit->setDataBaseName(u"HIS_DB"_s);
+    edit->setQueryOption(option);
+    return edit;
 }
 
 EquipmentDialog::EquipmentDialog(QWidget *parent) : QDialog(parent)
@@ -62,10 +98,5 @@ void EquipmentDialog::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    // An error must not unwind through the toolkit's event delivery.
-    try {
-        FormShow();
-    } catch (...) {
-        ShowErrorDialog(u"错误"_s, windowTitle(), ErrorDetailText(std::current_exception()));
-    }
+    RunFormShow(this, [this] { FormShow(); });
 }

@@ -1,9 +1,29 @@
 #pragma once
 
-#include <QDialog>
+#include "components/GridColumn.h"
 
+#include <QDialog>
+#include <QList>
+
+class QAbstractItemModel;
+class QBoxLayout;
+class QHBoxLayout;
 class QLabel;
 class QStatusBar;
+class TInputEditBDE;
+class WzDataGrid;
+struct TQueryOption;
+
+// The pieces the equipment windows are built from.
+
+// The tool bar at the top of a window; its buttons go on the returned layout.
+QHBoxLayout *AddEquipmentToolBar(QWidget *window, QBoxLayout *windowLayout);
+// A grid over a source with its design columns; cells open their editor on a typed key
+// or a double click wherever the source lets them be edited.
+WzDataGrid *MakeEquipmentGrid(QWidget *parent, const QString &name, QAbstractItemModel *source,
+                              const QList<WzGridColumn> &columns);
+// A lookup on the main session.
+TInputEditBDE *MakeEquipmentLookup(QWidget *parent, const QString &name, const TQueryOption &option);
 
 // The status bar of the equipment windows: two panels, the mode and a hint.
 QStatusBar *MakeEquipmentStatusBar(QWidget *parent, QLabel *(&panels)[2]);

@@ -246,17 +246,6 @@ EquipmentLineCheck ValidateEquipmentLines(EquipmentRowModel &lines)
 
 // ---- reading -------------------------------------------------------------------------
 
-ChoiceList ReadChoices(SqlSession &db, const QString &sql)
-{
-    ChoiceList list;
-    QSqlQuery q = db.select(sql);
-    while (q.next()) {
-        list.values << q.value(0).toString().trimmed();
-        list.names << q.value(1).toString().trimmed();
-    }
-    return list;
-}
-
 ChoiceList LoadEquipmentStockInTypes(SqlSession &db)
 {
     return ReadChoices(db, u"select RCLXID, RCLXMC from vw_SB_RCKLX0 where RCKBZ0 = '1'"

@@ -82,8 +82,6 @@ EquipmentLineCheck ValidateEquipmentLines(EquipmentRowModel &lines);
 
 // ---- reading -------------------------------------------------------------------------
 
-// Code and name of each row of a statement selecting the two.
-ChoiceList ReadChoices(SqlSession &db, const QString &sql);
 // The stock-in types, and the equipment storerooms (departments of nature 'b').
 ChoiceList LoadEquipmentStockInTypes(SqlSession &db);
 ChoiceList LoadEquipmentStorerooms(SqlSession &db);

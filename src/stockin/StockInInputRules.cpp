@@ -105,17 +105,6 @@ void setField(TQueryOption &o, int p, std::optional<bool> shown, int width = 0,
         o.FieldList[at + 3] = *shown ? u"是"_s : u"否"_s;
 }
 
-ChoiceList choices(SqlSession &db, const QString &sql)
-{
-    ChoiceList list;
-    QSqlQuery q = db.select(sql);
-    while (q.next()) {
-        list.values << q.value(0).toString().trimmed();
-        list.names << q.value(1).toString().trimmed();
-    }
-    return list;
-}
-
 QString trimmedValue(const QSqlQuery &q, int i)
 {
     return q.isNull(i) ? QString() : q.value(i).toString().trimmed();
@@ -385,9 +374,20 @@ QString LookupPickValue(const QStringList &values, const QString &text, int minV
     return values.value(position).trimmed();
 }
 
+ChoiceList ReadChoices(SqlSession &db, const QString &sql)
+{
+    ChoiceList list;
+    QSqlQuery q = db.select(sql);
+    while (q.next()) {
+        list.values << q.value(0).toString().trimmed();
+        list.names << q.value(1).toString().trimmed();
+    }
+    return list;
+}
+
 ChoiceList LoadStockInTypes(SqlSession &db)
 {
-    return choices(db,
+    return ReadChoices(db,
                    u"SELECT RCKBBH,RCKBMC FROM BM_RCKLB0 "
                    "WHERE RCKBZ0 = '1' AND SFYX00 = 'Y' order by RCKBBH"_s);
 }
@@ -397,7 +397,7 @@ ChoiceList LoadBuyers(SqlSession &db, const StockInWindowSettings &s)
     QString sql = u"SELECT YGBH00,ZWXM00 FROM BM_YGBM00 "_s;
     if (isY(s.buyersByNature))
         sql += u"WHERE YGXZ00 like '%6%' "_s;
-    return choices(db, sql + u"order by YGBH00"_s);
+    return ReadChoices(db, sql + u"order by YGBH00"_s);
 }
 
 int DefaultBuyerIndex(const ChoiceList &buyers, const QString &defaultBuyer)

@@ -119,6 +119,8 @@ struct ChoiceList
     QStringList names;
     QStringList values;
 };
+// The code and name of each row of a statement that selects the two.
+ChoiceList ReadChoices(SqlSession &db, const QString &sql);
 // The valid in-types, by code.
 ChoiceList LoadStockInTypes(SqlSession &db);
 // All staff, or only buyers (staff whose nature holds 6) when WZ_RKXZ is "Y".

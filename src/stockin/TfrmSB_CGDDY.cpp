@@ -15,7 +15,6 @@
 
 #include <QCalendarWidget>
 #include <QDateEdit>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,10 +39,7 @@ bool within(QObject *sender, QWidget *control)
 WzDataGrid *makeListGrid(QWidget *parent, const QString &name, QSqlQueryModel *model,
                          const QList<WzGridColumn> &columns)
 {
-    auto *grid = new WzDataGrid(parent);
-    grid->setObjectName(name);
-    grid->setSourceModel(model);
-    grid->setColumns(columns);
+    WzDataGrid *grid = MakeEquipmentGrid(parent, name, model, columns);
     grid->setFooterVisible(false);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -67,16 +63,11 @@ TfrmSB_CGDDY::TfrmSB_CGDDY(QWidget *parent) : EquipmentDialog(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    auto *bar = new QFrame(this);
-    bar->setObjectName(u"ToolBar1"_s);
-    bar->setFrameShape(QFrame::StyledPanel);
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(2, 2, 2, 2);
-    TBtnAdd = addToolButton(bar, barLayout, u"TBtnAdd"_s, u"调用(&A)"_s);
-    TBtnRefresh = addToolButton(bar, barLayout, u"TBtnRefresh"_s, u"刷新(R)"_s);
-    TBtnExit = addToolButton(bar, barLayout, u"TBtnExit"_s, u"退出(&X)"_s);
-    barLayout->addStretch(1);
-    layout->addWidget(bar);
+    QHBoxLayout *bar = AddEquipmentToolBar(this, layout);
+    TBtnAdd = addToolButton(this, bar, u"TBtnAdd"_s, u"调用(&A)"_s);
+    TBtnRefresh = addToolButton(this, bar, u"TBtnRefresh"_s, u"刷新(R)"_s);
+    TBtnExit = addToolButton(this, bar, u"TBtnExit"_s, u"退出(&X)"_s);
+    bar->addStretch(1);
 
     auto *filter = new QWidget(this);
     filter->setObjectName(u"PnlFilter"_s);

@@ -12,7 +12,6 @@
 #include "stockin/StockInDocument.h"
 #include "stockin/StockInQueryWidgets.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,21 +43,16 @@ TfrmSB_RKDFJ::TfrmSB_RKDFJ(QWidget *parent) : EquipmentDialog(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    auto *bar = new QFrame(this);
-    bar->setObjectName(u"ToolBar1"_s);
-    bar->setFrameShape(QFrame::StyledPanel);
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(2, 2, 2, 2);
-    TBtnAdd = addToolButton(bar, barLayout, u"TBtnAdd"_s, u"增加(&A)"_s);
-    TBtnDelete = addToolButton(bar, barLayout, u"TBtnDelete"_s, u"删除(&D)"_s);
-    TBtnEdit = addToolButton(bar, barLayout, u"TBtnEdit"_s, u"修改(&E)"_s);
-    TBtnSave = addToolButton(bar, barLayout, u"TBtnSave"_s, u"保存(&S)"_s);
-    TBtnCancel = addToolButton(bar, barLayout, u"TBtnCancel"_s, u"取消(&C)"_s);
-    TBtnRefresh = addToolButton(bar, barLayout, u"TBtnRefresh"_s, u"刷新(R)"_s);
+    QHBoxLayout *bar = AddEquipmentToolBar(this, layout);
+    TBtnAdd = addToolButton(this, bar, u"TBtnAdd"_s, u"增加(&A)"_s);
+    TBtnDelete = addToolButton(this, bar, u"TBtnDelete"_s, u"删除(&D)"_s);
+    TBtnEdit = addToolButton(this, bar, u"TBtnEdit"_s, u"修改(&E)"_s);
+    TBtnSave = addToolButton(this, bar, u"TBtnSave"_s, u"保存(&S)"_s);
+    TBtnCancel = addToolButton(this, bar, u"TBtnCancel"_s, u"取消(&C)"_s);
+    TBtnRefresh = addToolButton(this, bar, u"TBtnRefresh"_s, u"刷新(R)"_s);
     TBtnRefresh->hide();
-    TBtnExit = addToolButton(bar, barLayout, u"TBtnExit"_s, u"退出(&X)"_s);
-    barLayout->addStretch(1);
-    layout->addWidget(bar);
+    TBtnExit = addToolButton(this, bar, u"TBtnExit"_s, u"退出(&X)"_s);
+    bar->addStretch(1);
 
     // The asset line, read-only.
     auto *line = new QWidget(this);
@@ -84,20 +78,12 @@ TfrmSB_RKDFJ::TfrmSB_RKDFJ(QWidget *parent) : EquipmentDialog(parent)
     auto *gridArea = new QWidget(this);
     auto *gridLayout = new QVBoxLayout(gridArea);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    DbgEhFJSB = new WzDataGrid(gridArea);
-    DbgEhFJSB->setObjectName(u"DbgEhFJSB"_s);
-    DbgEhFJSB->setSourceModel(m_rows);
-    DbgEhFJSB->setColumns(AccessoryColumns());
-    DbgEhFJSB->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                               | QAbstractItemView::EditKeyPressed);
+    DbgEhFJSB = MakeEquipmentGrid(gridArea, u"DbgEhFJSB"_s, m_rows, AccessoryColumns());
     gridLayout->addWidget(DbgEhFJSB);
     layout->addWidget(gridArea, 1);
     layout->addWidget(statusBar());
 
-    EditFJMC = new TInputEditBDE(gridArea);
-    EditFJMC->setObjectName(u"EditFJMC"_s);
-    EditFJMC->setDataBaseName(u"HIS_DB"_s);
-    EditFJMC->setQueryOption(AccessoryLookupOption());
+    EditFJMC = MakeEquipmentLookup(gridArea, u"EditFJMC"_s, AccessoryLookupOption());
     m_entry = new EquipmentGridEntry(this, DbgEhFJSB, m_rows, this);
     m_entry->addLookup({u"FJSBMC"_s, EditFJMC, u"GG0000"_s, [this](int row) {
                             return ApplyPickedAccessory(*m_rows, row, EditFJMC->ResultList(),

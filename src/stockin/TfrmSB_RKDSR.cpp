@@ -21,7 +21,6 @@
 #include "stockin/TfrmSB_RKDFJ.h"
 
 #include <QDateTimeEdit>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,17 +61,12 @@ void TfrmSB_RKDSR::buildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    auto *bar = new QFrame(this);
-    bar->setObjectName(u"ToolBar1"_s);
-    bar->setFrameShape(QFrame::StyledPanel);
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(2, 2, 2, 2);
-    barLayout->setSpacing(1);
+    QHBoxLayout *bar = AddEquipmentToolBar(this, layout);
     // A database error in a handler goes to the error dialog, never through the
     // toolkit's event delivery.
     auto button = [&](QToolButton *&b, const QString &name, const QString &caption,
                       void (TfrmSB_RKDSR::*handler)()) {
-        b = addToolButton(bar, barLayout, name, caption);
+        b = addToolButton(this, bar, name, caption);
         b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumWidth(60);
         if (handler) {
@@ -101,8 +95,7 @@ void TfrmSB_RKDSR::buildLayout()
     button(TBtnSYD, u"TBtnSYD"_s, u"上单(&F)"_s, &TfrmSB_RKDSR::TBtnSYDClick);
     button(TBtnXYD, u"TBtnXYD"_s, u"下单(&L)"_s, &TfrmSB_RKDSR::TBtnXYDClick);
     button(TBtnExit, u"TBtnExit"_s, u"退出(&X)"_s, &TfrmSB_RKDSR::TBtnExitClick);
-    barLayout->addStretch(1);
-    layout->addWidget(bar);
+    bar->addStretch(1);
 
     // Header in two rows.
     auto *header = new QWidget(this);
@@ -115,10 +108,7 @@ void TfrmSB_RKDSR::buildLayout()
         rows->addWidget(control, row, column * 2 + 1);
     };
     auto person = [&](TInputEditBDE *&edit, const QString &name) {
-        edit = new TInputEditBDE(header);
-        edit->setObjectName(name);
-        edit->setDataBaseName(u"HIS_DB"_s);
-        edit->setQueryOption(EquipmentStaffLookupOption());
+        edit = MakeEquipmentLookup(header, name, EquipmentStaffLookupOption());
         return edit;
     };
     auto readOnly = [&](QLineEdit *&edit, const QString &name) {
@@ -157,24 +147,13 @@ void TfrmSB_RKDSR::buildLayout()
     gridArea->setObjectName(u"PnlGrid"_s);
     auto *gridLayout = new QVBoxLayout(gridArea);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    DBgEhZSB = new WzDataGrid(gridArea);
-    DBgEhZSB->setObjectName(u"DBgEhZSB"_s);
-    DBgEhZSB->setSourceModel(m_lines);
-    DBgEhZSB->setColumns(EquipmentLineColumns());
-    DBgEhZSB->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                              | QAbstractItemView::EditKeyPressed);
+    DBgEhZSB = MakeEquipmentGrid(gridArea, u"DBgEhZSB"_s, m_lines, EquipmentLineColumns());
     gridLayout->addWidget(DBgEhZSB);
     layout->addWidget(gridArea, 1);
 
-    auto lookup = [&](TInputEditBDE *&edit, const QString &name, const TQueryOption &option) {
-        edit = new TInputEditBDE(gridArea);
-        edit->setObjectName(name);
-        edit->setDataBaseName(u"HIS_DB"_s);
-        edit->setQueryOption(option);
-        return edit;
-    };
-    lookup(EditZCMC, u"EditZCMC"_s, EquipmentAssetLookupOption())->setDispWinWidth(550);
-    lookup(EditGHS, u"EditGHS"_s, EquipmentVendorLookupOption());
+    EditZCMC = MakeEquipmentLookup(gridArea, u"EditZCMC"_s, EquipmentAssetLookupOption());
+    EditZCMC->setDispWinWidth(550);
+    EditGHS = MakeEquipmentLookup(gridArea, u"EditGHS"_s, EquipmentVendorLookupOption());
     m_entry = new EquipmentGridEntry(this, DBgEhZSB, m_lines, this);
     m_entry->addLookup({u"ZWPM00"_s, EditZCMC, u"SL0000"_s,
                         [this](int row) { return lookupAssetPicked(row); }});

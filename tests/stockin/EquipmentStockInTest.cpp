@@ -174,8 +174,8 @@ TEST_F(EquipmentSaveTest, NumbersAreDrawnInTransactionsOfTheirOwn)
     const NewEquipmentDocument second = StartEquipmentDocument(his());
     EXPECT_FALSE(his().inTransaction());
     EXPECT_NE(first.id, second.id);
-    ASSERT_EQ(first.number.size(), 13);
-    EXPECT_EQ(first.number.left(8), checkValue(u"select to_char(current_date, 'YYYYMMDD')"_s));
+    ASSERT_EQ(first.number.size(), 12);
+    EXPECT_EQ(first.number.left(7), checkValue(u"select '1' || to_char(current_date, 'YYMMDD')"_s));
     EXPECT_EQ(second.number.toLongLong(), first.number.toLongLong() + 1);
     // The counter is committed: another session goes on from it.
     EXPECT_EQ(checkValue(u"select P_RETURN from SP_SB_GETLSH('SBRCKBH')"_s).toLongLong(),

@@ -246,7 +246,7 @@ TEST_F(EquipmentWindowTest, AddFromAnOrderWithAccessoriesThenModifyAndDelete)
     EXPECT_EQ(lines().value(1, u"ZJE000"_s), u"1440"_s);
     EXPECT_EQ(child<TExpandComboBox>(u"CmbRKLX"_s)->currentText(), u"测试招标采购"_s);
     EXPECT_EQ(child<QLineEdit>(u"EditDJZT"_s)->text(), u"未审核"_s);
-    EXPECT_EQ(number().size(), 13);
+    EXPECT_EQ(number().size(), 12);
     EXPECT_EQ(w.statusText(0), u"增加"_s);
     // Not saved yet: the order is still open.
     EXPECT_EQ(orderState(1), u"0"_s);
@@ -500,6 +500,35 @@ TEST_F(EquipmentWindowTest, PickFilters)
     click(m_w, u"TBtnLoolup"_s);
     EXPECT_TRUE(handOff().SbCgjhId.isEmpty());
     EXPECT_EQ(lines().count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// 上单 and 下单 walk the keeper's own unaudited documents; past the first the button
+// goes grey and the document stays.
+TEST_F(EquipmentWindowTest, StepsThroughTheOpenDocuments)
+{
+    const qlonglong first = addEquipmentDoc();
+    addEquipmentLine(first, 1, u"1"_s, u"1000"_s);
+    const qlonglong second = addEquipmentDoc();
+    addEquipmentLine(second, 3, u"5"_s, u"20"_s);
+    // Another keeper's document is not among them.
+    addEquipmentLine(addEquipmentDoc({}, 9502), 2, u"1"_s, u"500"_s);
+    his().commit();
+    open();
+    EXPECT_EQ(handOff().SbRkDocId, QString::number(second));
+    EXPECT_EQ(lines().value(0, u"ZWPM00"_s), u"测试导联线"_s);
+    click(m_w, u"TBtnSYD"_s);
+    EXPECT_EQ(handOff().SbRkDocId, QString::number(first));
+    EXPECT_EQ(number(), u"T"_s + QString::number(first));
+    click(m_w, u"TBtnSYD"_s);
+    EXPECT_FALSE(child(u"TBtnSYD"_s)->isEnabled());
+    EXPECT_EQ(handOff().SbRkDocId, QString::number(first));
+    click(m_w, u"TBtnXYD"_s);
+    EXPECT_EQ(handOff().SbRkDocId, QString::number(second));
+    EXPECT_TRUE(child(u"TBtnSYD"_s)->isEnabled());
 }
 
 } // namespace
