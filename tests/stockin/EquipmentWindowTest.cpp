@@ -19,6 +19,7 @@
 #include "stockin/TfrmSB_RKDFJ.h"
 #include "stockin/TfrmSB_RKDSR.h"
 #include "stockin/TfrmWZ_WZRK.h"
+#include "support/KeyInput.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -34,37 +35,11 @@ namespace {
 
 using Kind = ScriptedPresenter::Kind;
 
-// Keys as the window system delivers them: pressed where the focus is, released where
-// it is then.
-void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QWidget *focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyPress(focus, Qt::Key(k), mods);
-    QApplication::processEvents();
-    QWidget *now = QApplication::focusWidget() ? QApplication::focusWidget() : focus;
-    QTest::keyRelease(now, Qt::Key(k), mods);
-    QApplication::processEvents();
-}
-
-void type(const QString &text)
-{
-    for (QChar c : text) {
-        QWidget *focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        const char ascii = char(c.unicode());
-        QTest::keyPress(focus, ascii);
-        QApplication::processEvents();
-        QWidget *now = QApplication::focusWidget() ? QApplication::focusWidget() : focus;
-        QTest::keyRelease(now, ascii);
-        QApplication::processEvents();
-    }
-}
-
 void enter()
 {
-    key(Qt::Key_Return);
+    deliverKey(Qt::Key_Return);
 }
+
 
 void click(QWidget *window, const QString &button)
 {
@@ -185,7 +160,7 @@ protected:
         activate(m_w);
         child(u"EditBGR"_s)->setFocus();
         QApplication::processEvents();
-        type(initials);
+        deliverText(initials);
         enter();
     }
 
@@ -275,16 +250,16 @@ TEST_F(EquipmentWindowTest, AddFromAnOrderWithAccessoriesThenModifyAndDelete)
         click(d, u"TBtnAdd"_s);
         EXPECT_EQ(fj->statusText(0), u"增加"_s);
         // The first key typed into the empty grid makes the row and opens the lookup.
-        type(u"csdlx"_s);
+        deliverText(u"csdlx"_s);
         enter();
         EXPECT_EQ(fj->rows()->value(0, u"FJSBMC"_s), u"测试导联线"_s);
         EXPECT_EQ(fj->grid()->columnCaption(fj->grid()->selectedGridColumn()), u"规格"_s);
-        type(u"A1"_s);
+        deliverText(u"A1"_s);
         enter(); // 型号
         enter(); // 单价
-        type(u"20"_s);
+        deliverText(u"20"_s);
         enter(); // 单件数量
-        type(u"2"_s);
+        deliverText(u"2"_s);
         enter(); // 单位
         EXPECT_EQ(fj->rows()->value(0, u"SL0000"_s), u"6"_s);
         EXPECT_EQ(fj->rows()->value(0, u"ZJE000"_s), u"120"_s);
@@ -305,7 +280,7 @@ TEST_F(EquipmentWindowTest, AddFromAnOrderWithAccessoriesThenModifyAndDelete)
     click(m_w, u"TBtnEdit"_s);
     ASSERT_EQ(w.editState(), EquipmentEditState::Modify);
     goTo(grid(), 1, u"SL0000"_s);
-    type(u"4"_s);
+    deliverText(u"4"_s);
     enter();
     EXPECT_EQ(lines().value(1, u"ZJE000"_s), u"1920"_s);
     click(m_w, u"TBtnCancel"_s);
@@ -315,7 +290,7 @@ TEST_F(EquipmentWindowTest, AddFromAnOrderWithAccessoriesThenModifyAndDelete)
     // Changed and saved: the accessories follow.
     click(m_w, u"TBtnEdit"_s);
     goTo(grid(), 1, u"SL0000"_s);
-    type(u"4"_s);
+    deliverText(u"4"_s);
     enter();
     click(m_w, u"TBtnSave"_s);
     EXPECT_EQ(w.editState(), EquipmentEditState::Browse);
@@ -411,29 +386,29 @@ TEST_F(EquipmentWindowTest, LinesTypedAndChecked)
     TfrmSB_RKDSR &w = open();
     click(m_w, u"TBtnAdd"_s);
     goTo(grid(), 0, u"FPH000"_s);
-    type(u"F-1"_s); // the dash does not go in
+    deliverText(u"F-1"_s); // the dash does not go in
     enter();
     EXPECT_EQ(lines().value(0, u"FPH000"_s), u"F1"_s);
     ASSERT_EQ(grid().columnCaption(grid().selectedGridColumn()), u"资产名称"_s);
-    type(u"csjhy"_s);
+    deliverText(u"csjhy"_s);
     enter();
     EXPECT_EQ(lines().value(0, u"ZWPM00"_s), u"测试监护仪"_s);
     EXPECT_EQ(lines().value(0, u"DJ0000"_s), u"1000"_s);
     ASSERT_EQ(grid().columnCaption(grid().selectedGridColumn()), u"数量"_s);
-    type(u"2"_s);
+    deliverText(u"2"_s);
     enter();
     EXPECT_EQ(lines().value(0, u"ZJE000"_s), u"2000"_s);
     ASSERT_EQ(grid().columnCaption(grid().selectedGridColumn()), u"单价"_s);
     enter();
     ASSERT_EQ(grid().columnCaption(grid().selectedGridColumn()), u"供货商"_s);
-    type(u"csqx"_s);
+    deliverText(u"csqx"_s);
     enter();
     EXPECT_EQ(lines().value(0, u"CJMC00"_s), u"测试器械进出口公司"_s);
     // Enter at the end of the line starts the next one.
     enter();
     ASSERT_EQ(lines().count(), 2);
     EXPECT_EQ(grid().columnCaption(grid().selectedGridColumn()), u"发票号"_s);
-    type(u"F2"_s);
+    deliverText(u"F2"_s);
 
     click(m_w, u"TBtnSave"_s);
     EXPECT_EQ(scripted().last().text, u"入库类型不能为空！"_s);
@@ -448,7 +423,7 @@ TEST_F(EquipmentWindowTest, LinesTypedAndChecked)
     pickKeeper();
     // A quantity of 0 on the first line.
     goTo(grid(), 0, u"SL0000"_s);
-    type(u"0"_s);
+    deliverText(u"0"_s);
     enter();
     click(m_w, u"TBtnSave"_s);
     EXPECT_EQ(scripted().last().text, u"数量不能为零或为空!"_s);
@@ -456,7 +431,7 @@ TEST_F(EquipmentWindowTest, LinesTypedAndChecked)
     // The last line had only its invoice: it went without a word.
     EXPECT_EQ(lines().count(), 1);
     goTo(grid(), 0, u"SL0000"_s);
-    type(u"3"_s);
+    deliverText(u"3"_s);
     enter();
     const int shown = int(scripted().entries().size());
     click(m_w, u"TBtnSave"_s);
