@@ -21,16 +21,12 @@ insert into XT_ZBQX00 (ZBDM00, XTDM00, MKDM00)
                               'W_CloseAllWins', 'W_PP', 'W_CD', 'H_About', 'H_XTBZ');
 insert into XT_YHZB00 (YGBH00, ZBDM00) values (1004, 'SBKF');
 
--- Purchase methods used by equipment orders; their ids are the equipment stock-in types.
-insert into BM_CGFS00 (CGFS00, CGFSBH, CGFSMC, PYSM00, WBSM00, SFYX00) values
-    (51, 'SB01', '设备招标采购', 'sbzbcg', 'ytrrb', 'Y'),
-    (52, 'SB02', '设备自行采购', 'sbzxcg', 'ytthb', 'Y')
-on conflict do nothing;
-
+-- The stock-in types: the purchase methods (their ids are the types of the purchase
+-- orders), a donation, and an out-type.
+insert into SB_RCKLX0 (RCLXID, RCLXMC, RCKBZ0)
+    select CGFS00, CGFSMC, '1' from BM_CGFS00;
 insert into SB_RCKLX0 (RCLXID, RCLXMC, RCKBZ0) values
-    (51, '设备招标采购', '1'),
-    (52, '设备自行采购', '1'),
-    (53, '捐赠入库', '1'),
+    (51, '捐赠入库', '1'),
     (61, '设备调出', '2');
 
 insert into SB_CJ0000 (CJID00, CJBH00, CJMC00, PYSM00, WBSM00, GJMC00) values
@@ -48,9 +44,9 @@ insert into SB_SBBM00 (SBID00, SBBH00, SBMC00, GG0000, XH0000, JLDW00, CKDJ00, P
     (7, 'SB0007', '电源适配器',     '220V',     'AD-12',    '个',   120.00, 'dysp',   'jity');
 
 insert into SB_CGJH00 (CGJHID, CGJHDH, CGLXID, CGJHRQ, CGJHSJ, CGJHR0, CGQRR0, CGQRRQ, CGQRSJ, CGKSBH, CGJHBZ, BZ0000) values
-    (1, '2001', 51, to_char(current_date, 'YYYYMMDD'), '09:00:00', 1002, 1004,
+    (1, '2001', 1, to_char(current_date, 'YYYYMMDD'), '09:00:00', 1002, 1004,
         to_char(current_date, 'YYYYMMDD'), '10:00:00', 103, '0', '年度监护设备'),
-    (2, '2002', 52, to_char(current_date, 'YYYYMMDD'), '14:30:00', 1002, 1004,
+    (2, '2002', 2, to_char(current_date, 'YYYYMMDD'), '14:30:00', 1002, 1004,
         to_char(current_date, 'YYYYMMDD'), '15:00:00', 103, '0', null);
 
 insert into SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, GG0000, XH0000, SL0000, JLDW00, DJ0000, CJID00, YTID00, XXYT00, DHBM00, LXR000, LXDH00) values

@@ -8,20 +8,13 @@
 -- The sex of the staff, shown by the equipment staff lookup.
 alter table BM_YGBM00 add column if not exists XB0000 varchar(2);
 
--- Purchase methods, which double as the types of equipment purchase orders. The
--- purchase plans keep the same table; whichever arrives first creates it.
-create table if not exists BM_CGFS00 (
-    CGFS00  bigint       primary key,
-    CGFSBH  varchar(20),
-    CGFSMC  varchar(40)  not null,
-    PYSM00  varchar(20),
-    WBSM00  varchar(20),
-    SFYX00  char(1)      not null default 'Y'
-);
-alter table BM_CGFS00 add column if not exists SFYX00 char(1) default 'Y';
+-- The purchase methods double as the types of equipment purchase orders; those in use
+-- are marked.
+alter table BM_CGFS00 add column SFYX00 char(1) not null default 'Y';
 
 -- Stock-in and stock-out types of equipment documents ('1' in, '2' out). A stock-in
--- filled from a purchase order takes the type whose id is the order's type.
+-- filled from a purchase order takes the type whose id is the order's type (a purchase
+-- method).
 create table SB_RCKLX0 (
     RCLXID  bigint       primary key,
     RCLXMC  varchar(40)  not null,

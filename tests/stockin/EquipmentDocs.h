@@ -11,8 +11,8 @@
 // Equipment stock-in documents of the test fixture's equipment storeroom (150, kept by
 // 设备甲 9501), written as the window writes them, for the tests of the equipment
 // rules and windows. Assets 1 (测试监护仪, 1000), 2 (测试输液泵, 500), 3 (测试导联线,
-// 20); open orders 1 ('900001', type 801: asset 1 x 2, asset 2 x 3 at 480) and 2
-// ('900002', type 802: asset 3 x 10 at 20).
+// 20); open orders 1 ('900001', type 1: asset 1 x 2, asset 2 x 3 at 480) and 2
+// ('900002', type 2: asset 3 x 10 at 20).
 class EquipmentDocTest : public StockInDocTest
 {
 protected:
@@ -37,7 +37,7 @@ protected:
         using namespace Qt::StringLiterals;
         const qlonglong id = his().scalar(u"select nextval('SQ_SB_RCK000_RCKID0')"_s).toLongLong();
         his().exec(u"insert into SB_RCK000 (RCKID0, RCKDH0, LXID00, DJLX00, CKBH00, BGY000, LRR000,"
-                   " DJRQ00, DJSJ00, BZ0000) values (?, ?, 801, '1', ?, ?, ?, '20250102',"
+                   " DJRQ00, DJSJ00, BZ0000) values (?, ?, 1, '1', ?, ?, ?, '20250102',"
                    " '08:30:00', ?)"_s,
                    {id, QString(u"T"_s + QString::number(id)), kEquipStore, kKeeper, user, orderId});
         return id;

@@ -148,7 +148,7 @@ protected:
         EquipmentHeaderInput h;
         h.docId = doc;
         h.number = number;
-        h.typeId = u"801"_s;
+        h.typeId = u"1"_s;
         h.storeroomId = QString::number(kEquipStore);
         h.keeperId = QString::number(kKeeper);
         h.userId = kKeeper;
@@ -199,7 +199,7 @@ TEST_F(EquipmentSaveTest, AddFromAnOrderTakesTheOrder)
     EXPECT_EQ(checkRows(u"select LXID00, DJLX00, CKBH00, BGY000, LRR000, DJRQ00, DJSJ00, SHBZ00,"
                         " BZ0000 from SB_RCK000 where RCKID0 = ?"_s,
                         {doc.id}),
-              QStringList {u"801|1|150|9501|9501|20250301|09:15:00|1|1"_s});
+              QStringList {u"1|1|150|9501|9501|20250301|09:15:00|1|1"_s});
     EXPECT_EQ(checkRows(u"select RKDH00, SBID00, ZWPM00, SL0000, DJ0000, ZJE000, CJID00, FJBZ00,"
                         " CXBZ00 from SB_RCKMX0 where RCKID0 = ? order by RCMXID"_s,
                         {doc.id}),

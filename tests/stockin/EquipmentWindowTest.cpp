@@ -219,7 +219,7 @@ TEST_F(EquipmentWindowTest, AddFromAnOrderWithAccessoriesThenModifyAndDelete)
     ASSERT_EQ(lines().count(), 2) << utf8(scripted().texts().join(u'\n'));
     EXPECT_EQ(lines().value(0, u"ZWPM00"_s), u"测试监护仪"_s);
     EXPECT_EQ(lines().value(1, u"ZJE000"_s), u"1440"_s);
-    EXPECT_EQ(child<TExpandComboBox>(u"CmbRKLX"_s)->currentText(), u"测试招标采购"_s);
+    EXPECT_EQ(child<TExpandComboBox>(u"CmbRKLX"_s)->currentText(), u"公开招标"_s);
     EXPECT_EQ(child<QLineEdit>(u"EditDJZT"_s)->text(), u"未审核"_s);
     EXPECT_EQ(number().size(), 12);
     EXPECT_EQ(w.statusText(0), u"增加"_s);
@@ -233,7 +233,7 @@ TEST_F(EquipmentWindowTest, AddFromAnOrderWithAccessoriesThenModifyAndDelete)
     EXPECT_EQ(orderState(1), u"1"_s);
     const QString doc = checkValue(u"select RCKID0 from SB_RCK000"_s);
     EXPECT_EQ(checkRows(u"select RCKDH0, LXID00, BGY000, LRR000, SHBZ00, BZ0000 from SB_RCK000"_s),
-              QStringList {number() + u"|801|9501|9501|1|1"_s});
+              QStringList {number() + u"|1|9501|9501|1|1"_s});
     EXPECT_EQ(checkRows(u"select SBID00, SL0000, DJ0000, ZJE000, FJBZ00 from SB_RCKMX0 order by RCMXID"_s),
               (QStringList {u"1|2|1000|2000|2"_s, u"2|3|480|1440|2"_s}));
     EXPECT_EQ(scripted().count(Kind::Modal), int(scripted().entries().size()))
@@ -462,7 +462,7 @@ TEST_F(EquipmentWindowTest, PickFilters)
         EXPECT_EQ(start->date(), end->date());
         EXPECT_EQ(scripted().last().text, u"起始日期不能大于终止日期!"_s);
         auto *type = d->findChild<TExpandComboBox *>(u"CmbRKLX"_s);
-        type->setCurrentIndex(int(type->Values().indexOf(u"802"_s)));
+        type->setCurrentIndex(int(type->Values().indexOf(u"2"_s)));
         EXPECT_EQ(pick->orders()->gridModel()->rowCount(), 1);
         type->setCurrentIndex(-1);
         d->findChild<QLineEdit *>(u"EditRKDH"_s)->setText(u"123"_s);
