@@ -9,7 +9,7 @@
 #include <QSqlQuery>
 
 // Equipment stock-in documents of the test fixture's equipment storeroom (150, kept by
-// 设备甲 9501), written as the window writes them, for the tests of the equipment
+// 设备甲 7151), written as the window writes them, for the tests of the equipment
 // rules and windows. Assets 1 (测试监护仪, 1000), 2 (测试输液泵, 500), 3 (测试导联线,
 // 20); open orders 1 ('900001', type 1: asset 1 x 2, asset 2 x 3 at 480) and 2
 // ('900002', type 2: asset 3 x 10 at 20).
@@ -17,7 +17,7 @@ class EquipmentDocTest : public StockInDocTest
 {
 protected:
     static constexpr qlonglong kEquipStore = 150;
-    static constexpr qlonglong kKeeper = 9501;
+    static constexpr qlonglong kKeeper = 7151;
 
     void SetUp() override
     {

@@ -199,7 +199,7 @@ TEST_F(EquipmentSaveTest, AddFromAnOrderTakesTheOrder)
     EXPECT_EQ(checkRows(u"select LXID00, DJLX00, CKBH00, BGY000, LRR000, DJRQ00, DJSJ00, SHBZ00,"
                         " BZ0000 from SB_RCK000 where RCKID0 = ?"_s,
                         {doc.id}),
-              QStringList {u"1|1|150|9501|9501|20250301|09:15:00|1|1"_s});
+              QStringList {u"1|1|150|7151|7151|20250301|09:15:00|1|1"_s});
     EXPECT_EQ(checkRows(u"select RKDH00, SBID00, ZWPM00, SL0000, DJ0000, ZJE000, CJID00, FJBZ00,"
                         " CXBZ00 from SB_RCKMX0 where RCKID0 = ? order by RCMXID"_s,
                         {doc.id}),

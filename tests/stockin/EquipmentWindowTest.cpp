@@ -233,7 +233,7 @@ TEST_F(EquipmentWindowTest, AddFromAnOrderWithAccessoriesThenModifyAndDelete)
     EXPECT_EQ(orderState(1), u"1"_s);
     const QString doc = checkValue(u"select RCKID0 from SB_RCK000"_s);
     EXPECT_EQ(checkRows(u"select RCKDH0, LXID00, BGY000, LRR000, SHBZ00, BZ0000 from SB_RCK000"_s),
-              QStringList {number() + u"|1|9501|9501|1|1"_s});
+              QStringList {number() + u"|1|7151|7151|1|1"_s});
     EXPECT_EQ(checkRows(u"select SBID00, SL0000, DJ0000, ZJE000, FJBZ00 from SB_RCKMX0 order by RCMXID"_s),
               (QStringList {u"1|2|1000|2000|2"_s, u"2|3|480|1440|2"_s}));
     EXPECT_EQ(scripted().count(Kind::Modal), int(scripted().entries().size()))
@@ -490,7 +490,7 @@ TEST_F(EquipmentWindowTest, StepsThroughTheOpenDocuments)
     const qlonglong second = addEquipmentDoc();
     addEquipmentLine(second, 3, u"5"_s, u"20"_s);
     // Another keeper's document is not among them.
-    addEquipmentLine(addEquipmentDoc({}, 9502), 2, u"1"_s, u"500"_s);
+    addEquipmentLine(addEquipmentDoc({}, 7152), 2, u"1"_s, u"500"_s);
     his().commit();
     open();
     EXPECT_EQ(handOff().SbRkDocId, QString::number(second));
