@@ -143,6 +143,10 @@ TEST_F(TemplateDrawTest, ParameterEditorsOfEveryKind)
     sql(u"insert into t_SQLlist (F_SYSID, F_TEMPID, F_Sequence, F_NAMECN, F_SQL) values"
         " ('K', 901, 1, '五行', 'select g as XH, ''G'' as ZB, ''N'' || g as MC, g as SL,"
         " g as JE from generate_series(1, 5) g')"_s);
+    // Every department the statement lists, however many other fixtures add.
+    const int departments = his().scalar(u"select count(*) from BM_BMBM00"_s).toInt();
+    his().commit();
+    ASSERT_GE(departments, 4);
     QList<QRect> places;
     QString rangeCaption;
     scripted().onModal([&](QDialog *dialog) {
@@ -153,7 +157,7 @@ TEST_F(TemplateDrawTest, ParameterEditorsOfEveryKind)
         for (const QString &name : {u"BT"_s, u"HS"_s, u"RQ"_s})
             places << form->editorOf(name)->geometry();
         auto *bt = qobject_cast<TVXAdvComboBox *>(form->editorOf(u"BT"_s));
-        EXPECT_EQ(bt->count(), 4);
+        EXPECT_EQ(bt->count(), departments);
         EXPECT_EQ(bt->currentId(), u"101"_s);
         bt->setCurrentIndex(1);
         EXPECT_EQ(qobject_cast<TVXAdvComboBox *>(form->editorOf(u"BAD"_s))->count(), 0);
