@@ -2,6 +2,8 @@
 
 #include "common/DbError.h"
 #include "common/Messages.h"
+#include "components/TfrmYF_UserCheck.h"
+#include "printing/DocumentPrints.h"
 #include "stockout/StockOutPrints.h"
 #include "stockout/StockOutRules.h"
 #include "stockout/StockOutWorkflow.h"
@@ -18,9 +20,173 @@ QString PrintAfterConfirmQuestion()
     return u"确认成功!是否打印?"_s;
 }
 
+bool StockOutFromDeptReturn(const QString &remark)
+{
+    return remark.contains(u"退库"_s);
+}
+
+QString ConfirmStockOutQuestion(const QString &number)
+{
+    return u"该出库单"_s + number + u"将确认出库,是否继续?"_s;
+}
+
+QString AuditStockOutQuestion(const QString &number)
+{
+    return u"该出库单"_s + number + u"将审核正确,是否继续?"_s;
+}
+
+QString VoidStockOutQuestion(const QString &number)
+{
+    return u"该出库单["_s + number + u"]将作废,是否继续?"_s;
+}
+
+QString PrintAfterAuditQuestion()
+{
+    return u"审核成功!是否打印?"_s;
+}
+
+QString PrintAfterVoidQuestion()
+{
+    return u"作废成功!是否打印?"_s;
+}
+
+QString StockOutVoidedMessage()
+{
+    return u"出库单作废成功！"_s;
+}
+
+QString StockOutDataErrorMessage()
+{
+    return u"数据出错,可能是数据重复.*"_s;
+}
+
+namespace {
+
+// The error as voiding and auditing report it: a document another workstation changed
+// says so; any other error shows the data-error message with what happened behind it.
+StockInFlowError dataError(const DbError &e)
+{
+    if (e.message() == StockOutWorkflow::DocumentChangedMessage())
+        return {u"错误"_s, e.message(), e.databaseText()};
+    return {u"错误"_s, StockOutDataErrorMessage(), e.fullText()};
+}
+
+} // namespace
+
+StockInRunResult StockOutFlow::confirmDocuments(const QList<StockOutDoc> &docs,
+                                                const MakeCurrent &makeCurrent)
+{
+    StockInRunResult result;
+    for (int i = 0; i < docs.size(); ++i) {
+        const StockOutDoc &doc = docs[i];
+        if (makeCurrent)
+            makeCurrent(i);
+        if (!AskYesNo(ConfirmStockOutQuestion(doc.number), StockOutAskCaption())) {
+            result.outcome = StockInRunResult::Outcome::Declined;
+            return result;
+        }
+        const QString requisitions = doc.requisitions.trimmed();
+        try {
+            if (StockOutSettings::yes(m_settings.recipientCheck) && !requisitions.isEmpty()
+                && requisitions != u"0"_s) {
+                QString name;
+                qint64 staff = 0;
+                if (!CheckRecipientUser(u"身份验证"_s, u"领用人"_s, doc.receiver.trimmed(), &name,
+                                        &staff)) {
+                    result.outcome = StockInRunResult::Outcome::Declined;
+                    return result;
+                }
+            }
+            StockOutConfirmation c = confirmation(doc.id);
+            c.useChosenDate = m_settings.variant(u"3");
+            c.linkRequisitions = true;
+            const StockOutRefusal refusal = StockOutWorkflow(m_dm).confirm(c);
+            if (refusal.refused()) {
+                result.outcome = StockInRunResult::Outcome::Failed;
+                result.error = {refusal.caption, refusal.message, {}};
+                return result;
+            }
+        } catch (const DbError &e) {
+            result.outcome = StockInRunResult::Outcome::Failed;
+            result.error = {u"错误"_s, e.message(), e.databaseText()};
+            return result;
+        }
+        ++result.done;
+        offerPrintAfterConfirm(doc.id, doc.typeName, false);
+        if (auditAfterConfirm(doc.id, result.error) == AuditStep::Failed) {
+            result.outcome = StockInRunResult::Outcome::Failed;
+            return result;
+        }
+        if (doc.typeName.trimmed() == u"退货"_s && StockOutSettings::yes(m_settings.returnApprovalPrint))
+            PrintReturnApprovalFr3(QString::number(doc.id), 0);
+    }
+    return result;
+}
+
+StockInRunResult StockOutFlow::auditDocuments(const QList<StockOutDoc> &docs,
+                                              const MakeCurrent &makeCurrent)
+{
+    StockInRunResult result;
+    for (int i = 0; i < docs.size(); ++i) {
+        const StockOutDoc &doc = docs[i];
+        if (makeCurrent)
+            makeCurrent(i);
+        if (!AskYesNo(AuditStockOutQuestion(doc.number), StockOutAskCaption())) {
+            result.outcome = StockInRunResult::Outcome::Declined;
+            return result;
+        }
+        try {
+            StockOutWorkflow(m_dm).audit(doc.id, m_settings.deptId, m_settings.userId);
+        } catch (const DbError &e) {
+            result.outcome = StockInRunResult::Outcome::Failed;
+            result.error = dataError(e);
+            return result;
+        }
+        ++result.done;
+        if (AskYesNo(PrintAfterAuditQuestion(), StockOutAskCaption()))
+            RunStockOutPrint(doc.id, {StockOutPrintCall::Routine::StockOutNote, {}});
+    }
+    return result;
+}
+
+StockOutVoidResult StockOutFlow::voidDocument(const StockOutDoc &doc)
+{
+    StockOutVoidResult result;
+    if (doc.id <= 0 || StockOutFromDeptReturn(doc.remark))
+        return result;
+    if (!AskYesNo(VoidStockOutQuestion(doc.number), StockOutAskCaption())) {
+        result.outcome = StockOutVoidResult::Outcome::Declined;
+        return result;
+    }
+    try {
+        StockOutWorkflow(m_dm).voidDocument(doc.id, m_settings.deptId);
+    } catch (const DbError &e) {
+        result.outcome = StockOutVoidResult::Outcome::Failed;
+        result.error = dataError(e);
+        return result;
+    }
+    result.outcome = StockOutVoidResult::Outcome::Voided;
+    ShowMsg(StockOutVoidedMessage(), 3);
+    if (m_settings.variant(u"8") && AskYesNo(PrintAfterVoidQuestion(), StockOutAskCaption()))
+        RunStockOutPrint(doc.id, PrintAfterVoid(m_settings));
+    return result;
+}
+
 StockOutFlow::StockOutFlow(TfrmDB &dm, StockOutSettings settings)
     : m_dm(dm), m_settings(std::move(settings))
 {
+}
+
+StockOutConfirmation StockOutFlow::confirmation(qint64 docId) const
+{
+    StockOutConfirmation c;
+    c.docId = docId;
+    c.storeId = m_settings.deptId;
+    c.userId = m_settings.userId;
+    c.userCode = m_settings.userCode;
+    c.deptLedger = StockOutSettings::yes(m_settings.deptStores);
+    c.storeReceipt = StockOutSettings::yes(m_settings.storeReceipt);
+    return c;
 }
 
 StockOutAfterSaveResult StockOutFlow::confirmAfterSave(qint64 docId, const QString &typeName,
@@ -30,14 +196,8 @@ StockOutAfterSaveResult StockOutFlow::confirmAfterSave(qint64 docId, const QStri
     if (!m_settings.askConfirmAfterSave
         || !AskYesNo(ConfirmStockOutAfterSaveQuestion(), StockOutAskCaption()))
         return result;
-    StockOutConfirmation c;
-    c.docId = docId;
-    c.storeId = m_settings.deptId;
-    c.userId = m_settings.userId;
-    c.userCode = m_settings.userCode;
+    StockOutConfirmation c = confirmation(docId);
     c.confirmDate = m_settings.variant(u"3") ? chosenDate : QString();
-    c.deptLedger = StockOutSettings::yes(m_settings.deptStores);
-    c.storeReceipt = StockOutSettings::yes(m_settings.storeReceipt);
     try {
         const StockOutRefusal refusal = StockOutWorkflow(m_dm).confirm(c);
         if (refusal.refused()) {

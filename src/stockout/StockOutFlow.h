@@ -2,15 +2,48 @@
 
 #include "stockin/StockInFlow.h"
 #include "stockout/StockOutSettings.h"
+#include "stockout/StockOutWorkflow.h"
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
+
+#include <functional>
 
 class TfrmDB;
 
 // The texts of confirming and auditing out-documents.
 QString StockOutAskCaption();
 QString PrintAfterConfirmQuestion();
+
+// A document of a stock-out list, as the status changes need it.
+struct StockOutDoc
+{
+    qint64 id = 0;
+    QString number; // RCKDH0, trimmed
+    QString typeName; // RCKBMC, trimmed
+    QString remark; // BZ0000
+    QString requisitions; // KSQLDH
+    QString receiver; // SHBMBH
+};
+
+struct StockOutVoidResult
+{
+    enum class Outcome { NotAllowed, Declined, Voided, Failed };
+    Outcome outcome = Outcome::NotAllowed;
+    StockInFlowError error;
+};
+
+// Documents a department returned ("退库" in the remark) belong to the return that made
+// them: they are neither voided nor modified from the confirmation list.
+bool StockOutFromDeptReturn(const QString &remark);
+QString ConfirmStockOutQuestion(const QString &number);
+QString AuditStockOutQuestion(const QString &number);
+QString VoidStockOutQuestion(const QString &number);
+QString PrintAfterAuditQuestion();
+QString PrintAfterVoidQuestion();
+QString StockOutVoidedMessage();
+QString StockOutDataErrorMessage();
 
 struct StockOutAfterSaveResult
 {
@@ -24,9 +57,12 @@ struct StockOutAfterSaveResult
     StockInFlowError error;
 };
 
-// Confirming out-documents as the input window does it right after a save, and the
-// steps every confirmation is followed by: the print offer and the audit. Questions go
-// through the presenter; errors come back for the window to show.
+// Confirming, auditing and voiding out-documents as the confirmation and audit windows
+// do it, the confirmation the input window offers right after a save, and the steps
+// every confirmation is followed by: the print offer and the audit. Each document is a
+// transaction of its own; a run over several ends at the first No or failure, the
+// earlier documents done. Questions go through the presenter; errors come back for the
+// window to show.
 class StockOutFlow
 {
 public:
@@ -39,6 +75,23 @@ public:
     StockOutAfterSaveResult confirmAfterSave(qint64 docId, const QString &typeName,
                                              const QString &chosenDate);
 
+    // Called with the index of the document about to be asked for, so that the window
+    // makes its row current first.
+    using MakeCurrent = std::function<void(int index)>;
+    // Confirms the documents one by one, each after its question (and, for one made from
+    // requisitions where the site asks for it, after the recipient identified): status
+    // '2' with the stock taken out, the requisitions linked, the department ledger and a
+    // receiving storeroom served; then the print offer (not at site "3"), the audit, and
+    // for a supplier return the approval print where it is switched on.
+    StockInRunResult confirmDocuments(const QList<StockOutDoc> &docs,
+                                      const MakeCurrent &makeCurrent = {});
+    // Audits the documents one by one, each after its question, offering the note's print.
+    StockInRunResult auditDocuments(const QList<StockOutDoc> &docs,
+                                    const MakeCurrent &makeCurrent = {});
+    // Voids one document after its question (not one a department returned); at site "8"
+    // offers its print.
+    StockOutVoidResult voidDocument(const StockOutDoc &doc);
+
     // The print of a confirmed document: without a question when the user's option says
     // so, else after asking. Not at site "3".
     void offerPrintAfterConfirm(qint64 docId, const QString &typeName, bool afterSave);
@@ -48,6 +101,9 @@ public:
     AuditStep auditAfterConfirm(qint64 docId, StockInFlowError &error);
 
 private:
+    // The confirmation of a document with the switches of the settings.
+    StockOutConfirmation confirmation(qint64 docId) const;
+
     TfrmDB &m_dm;
     StockOutSettings m_settings;
 };

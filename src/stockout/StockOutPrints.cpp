@@ -1,25 +1,10 @@
 #include "stockout/StockOutPrints.h"
 
-#include "printing/TfrmPrintGrid.h"
+#include "printing/DocumentPrints.h"
 #include "stockout/StockOutSettings.h"
 
 using namespace Qt::StringLiterals;
 
-namespace StockOutPrintRoutines {
-
-void PrintStockOutNote(const QString &, int) { }
-void PrintStockOutByTemplate(const QString &, const QString &) { }
-void PrintStockOutNoteFr3(const QString &, int) { }
-void PrintVendorReturnNote(const QString &, const QString &, int) { }
-void PrintStoreReturnNote(const QString &, const QString &) { }
-void PrintReturnApprovalFr3(const QString &, int) { }
-void PrintGrid(QWidget *grid, const QString &title, const QString &subtitle,
-               const QString &footer)
-{
-    ::PrintGrid(grid, title, subtitle, footer);
-}
-
-} // namespace StockOutPrintRoutines
 
 namespace {
 
@@ -75,7 +60,6 @@ StockOutPrintCall PrintAfterVoid(const StockOutSettings &s)
 
 void RunStockOutPrint(qint64 docId, const StockOutPrintCall &call)
 {
-    using namespace StockOutPrintRoutines;
     const QString id = QString::number(docId);
     switch (call.routine) {
     case StockOutPrintCall::Routine::StockOutNote:
@@ -88,7 +72,7 @@ void RunStockOutPrint(qint64 docId, const StockOutPrintCall &call)
         PrintStockOutByTemplate(id, call.mode);
         break;
     case StockOutPrintCall::Routine::StockOutNoteFr3:
-        PrintStockOutNoteFr3(id, 1);
+        PrintStockOutNoteFr3(id, 0, 1);
         break;
     case StockOutPrintCall::Routine::VendorReturnNote:
         PrintVendorReturnNote(id, u"0"_s, 1);

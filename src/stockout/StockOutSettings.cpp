@@ -52,6 +52,7 @@ StockOutSettings StockOutSettings::current()
     s.reportTemplatePrint = p.WZ_RCKDAEJFLDY;
     s.returnApprovalPrint = p.WZ_CKDQRDYTHSPD;
     s.recipientCheck = p.WZ_QLDCKQRSFYZ;
+    s.requisitionConfirmer = p.WZ_CKCXSFXSQLQRR;
     s.extFieldCaptions = p.ExtFieldCaptions;
     s.extFieldFromMaterial = p.ExtFieldFromMaterial;
     s.stockOutTemplate = p.CustomFormatFlags[2];

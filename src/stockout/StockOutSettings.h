@@ -31,6 +31,7 @@ struct StockOutSettings
     QString reportTemplatePrint = QStringLiteral("N"); // WZ_RCKDAEJFLDY
     QString returnApprovalPrint = QStringLiteral("N"); // WZ_CKDQRDYTHSPD
     QString recipientCheck = QStringLiteral("N"); // WZ_QLDCKQRSFYZ
+    QString requisitionConfirmer = QStringLiteral("N"); // WZ_CKCXSFXSQLQRR
     std::array<QString, 4> extFieldCaptions {QStringLiteral("N"), QStringLiteral("N"),
                                              QStringLiteral("N"), QStringLiteral("N")};
     std::array<QString, 4> extFieldFromMaterial {QStringLiteral("N"), QStringLiteral("N"),

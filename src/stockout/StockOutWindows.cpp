@@ -2,6 +2,9 @@
 #include "stockout/TfrmWZ_QLDCX.h"
 #include "stockout/TfrmWZ_QLDQR.h"
 #include "stockout/TfrmWZ_QLDSR.h"
+#include "stockout/TfrmWZ_WZCKCX.h"
+#include "stockout/TfrmWZ_WZCKQR.h"
+#include "stockout/TfrmWZ_WZCKSH.h"
 #include "stockout/TfrmWZ_WZCKSR.h"
 
 using namespace Qt::StringLiterals;
@@ -14,4 +17,7 @@ void registerStockOutWindows(WindowRegistry &registry)
     registry.registerWindow<TfrmWZ_QLDQR>(u"TfrmWZ_QLDQR"_s);
     registry.registerWindow<TfrmWZ_QLDCX>(u"TfrmWZ_QLDCX"_s);
     registry.registerWindow<TfrmWZ_WZCKSR>(u"TfrmWZ_WZCKSR"_s);
+    registry.registerWindow<TfrmWZ_WZCKQR>(u"TfrmWZ_WZCKQR"_s);
+    registry.registerWindow<TfrmWZ_WZCKSH>(u"TfrmWZ_WZCKSH"_s);
+    registry.registerWindow<TfrmWZ_WZCKCX>(u"TfrmWZ_WZCKCX"_s);
 }

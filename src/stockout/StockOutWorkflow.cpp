@@ -188,6 +188,19 @@ void StockOutWorkflow::voidDocument(qint64 docId, qint64 storeId)
     tx.commit();
 }
 
+int StockOutWorkflow::voidOtherMonths(qint64 storeId)
+{
+    Transaction tx(m_dm.dbHis());
+    const int voided = m_dm.dbHis()
+                           .exec(u"update WZ_RCK000 set ZTBZ00 = '4'"
+                                 " where KFBMBH = ? and RCKLB0 = '2' and ZTBZ00 = '1'"
+                                 "   and substr(KDRQ00, 1, 6) <> to_char(clock_timestamp(), 'YYYYMM')"_s,
+                                 {storeId})
+                           .numRowsAffected();
+    tx.commit();
+    return voided;
+}
+
 void StockOutWorkflow::changeStatus(const QString &sql, const QVariantList &params, qint64 docId)
 {
     SqlSession &db = m_dm.dbHis();

@@ -56,6 +56,10 @@ public:
     void audit(qint64 docId, qint64 storeId, qint64 userId);
     // '1' -> '4'.
     void voidDocument(qint64 docId, qint64 storeId);
+    // Site "1": every out-document of the storeroom still entered that was made in
+    // another month (year and month) than the server's, of any kind, becomes '4'.
+    // Returns how many.
+    int voidOtherMonths(qint64 storeId);
 
     static QString DocumentChangedMessage();
 

@@ -26,6 +26,8 @@
 #include "stockout/StockOutFlow.h"
 #include "stockout/StockOutGridDelegate.h"
 #include "stockout/StockOutLineModel.h"
+#include "printing/DocumentPrints.h"
+#include "printing/TfrmPrintGrid.h"
 #include "stockout/StockOutPrints.h"
 #include "stockout/StockOutRules.h"
 
@@ -485,7 +487,7 @@ void TfrmWZ_WZCKSR::btnPrintClick()
         + UMEdtRKDH->text().trimmed() + u"      出库类型:"_s + ECmbRKLX->currentText()
         + u"      出库日期:"_s + RKDate->date().toString(u"yyyy.MM.dd"_s) + u"      领用人:"_s
         + IEdtLYR->text();
-    StockOutPrintRoutines::PrintGrid(DBGridEh1, m_settings.hospitalName + u"物资出库表"_s, subtitle,
+    PrintGrid(DBGridEh1, m_settings.hospitalName + u"物资出库表"_s, subtitle,
                                      u"制表人:"_s + m_settings.userName + QString(21, u' ')
                                          + u"打印日期:"_s + GetServerDateText());
 }

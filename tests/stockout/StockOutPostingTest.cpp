@@ -96,6 +96,44 @@ TEST_F(StockOutPostingTest, ConfirmedLinesLeaveTheirBatchesAtCost)
               u"8801 8 8"_s);
 }
 
+// The confirmation date: the server's, or at site "3" the date chosen on the document
+// (the confirmation list) or in the input window (right after saving).
+TEST_F(StockOutPostingTest, ConfirmationDate)
+{
+    const qlonglong syringes = batch(1, u"100"_s, u"50.00"_s);
+    const QString today = checkValue(u"select to_char(clock_timestamp(), 'YYYYMMDD')"_s);
+    struct Case
+    {
+        const char *what;
+        QString chosenOnDocument;
+        bool useChosen;
+        QString given;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"server date", u"20240105"_s, false, {}, today},
+        {"chosen on the document", u"20240105"_s, true, {}, u"20240105"_s},
+        {"none chosen", {}, true, {}, today},
+        {"given by the input window", u"20240105"_s, false, u"20240210"_s, u"20240210"_s},
+    };
+    for (const Case &c : cases) {
+        const qlonglong doc = outDoc(u"21"_s, kWard, {{syringes, u"1"_s}});
+        his().exec(u"update WZ_RCK000 set QRRQBC = ? where RCKID0 = ?"_s, {c.chosenOnDocument, doc});
+        his().commit();
+        EXPECT_EQ(confirm(doc, [&](StockOutConfirmation &s) {
+                      s.useChosenDate = c.useChosen;
+                      s.confirmDate = c.given;
+                  }),
+                  QString())
+            << c.what;
+        EXPECT_EQ(checkValue(u"select QRRQ00 from WZ_RCK000 where RCKID0 = ?"_s, {doc}), c.expected)
+            << c.what;
+    }
+    EXPECT_EQ(confirm(outDoc(u"21"_s, kWard, {{syringes, u"1"_s}}),
+                      [](StockOutConfirmation &s) { s.confirmDate = u"20240230"_s; }),
+              u"出库日期[20240230]无效！"_s);
+}
+
 // Two lines on one batch take from it one after the other; more than it holds is
 // refused and nothing of the confirmation stays.
 TEST_F(StockOutPostingTest, NoBatchGoesBelowZero)

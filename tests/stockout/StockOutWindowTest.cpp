@@ -1,114 +1,40 @@
 // The stock-out input window inside the main window, driven as the storeroom clerk types
 // and clicks: the receiver and the lines through their lookups, the save with the
 // confirmation right after it, and walking through entered documents.
-#include "StockOutData.h"
+#include "StockOutWindows.h"
 
-#include "app/unitMAIN.h"
-#include "common/Parameters.h"
 #include "common/UserOptions.h"
-#include "components/ChildForms.h"
 #include "components/ExpandComboBox.h"
-#include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
-#include "components/WindowRegistry.h"
-#include "components/WzDataGrid.h"
-#include "components/WzGridModel.h"
-#include "components/frmdisplayinputBDE.h"
 #include "stockout/StockOutLineModel.h"
-#include "stockout/TfrmWZ_WZCKSR.h"
-#include "support/KeyInput.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
-#include <QToolButton>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-using Kind = ScriptedPresenter::Kind;
-
-class StockOutWindowTest : public StockOutTest
+class StockOutInputTest : public StockOutWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        StockOutTest::SetUp();
-        TfrmdisplayinputBDE::resetRunFlags();
-    }
-
-    void TearDown() override
-    {
-        if (m_main) {
-            scripted().defaultAnswer = true;
-            m_main->W_CloseAllWinsExecute();
-        }
-        m_main.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        scripted().defaultAnswer = false;
-        StockOutTest::TearDown();
-    }
-
-    void setOption(const QString &name, const QString &value)
-    {
-        his().exec(u"insert into XT_YHCS00 (YGBH00, NAME00, VALUE0) values (?, ?, ?)"_s,
-                   {kClerk, name, value});
-        his().commit();
-    }
-
     TfrmWZ_WZCKSR *openInput()
     {
-        if (!m_main) {
-            ResetSysParams();
-            CreateSysParams(u"K"_s);
-            MainWindowHooks hooks;
-            hooks.registerWindows = [](WindowRegistry &r) { registerStockOutWindows(r); };
-            m_main = std::make_unique<TfrmMain>(std::move(hooks));
-            m_main->setAttribute(Qt::WA_DeleteOnClose, false);
-            m_main->resize(1280, 800);
-            m_main->show();
-            m_main->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
-        }
-        OpenChildForm(u"frmWZ_WZCKSR"_s);
-        QApplication::processEvents();
-        m_input = qobject_cast<TfrmWZ_WZCKSR *>(m_main->childForm(u"frmWZ_WZCKSR"_s));
-        EXPECT_NE(m_input, nullptr) << scripted().texts().join(u'\n').toStdString();
+        m_input = open<TfrmWZ_WZCKSR>(u"frmWZ_WZCKSR"_s);
         return m_input;
     }
 
     template<class T = QWidget> T *child(const QString &name) const
     {
-        T *c = m_input->findChild<T *>(name);
-        EXPECT_NE(c, nullptr) << name.toStdString();
-        return c;
+        return StockOutWindowTest::child<T>(m_input, name);
     }
 
-    void click(const QString &button)
-    {
-        auto *b = child<QToolButton>(button);
-        ASSERT_TRUE(b->isEnabled()) << button.toStdString();
-        b->click();
-        QApplication::processEvents();
-    }
-
-    static void type(const QString &text) { deliverText(text); }
-    static void enter() { deliverKey(Qt::Key_Return); }
+    void click(const QString &button) { StockOutWindowTest::click(m_input, button); }
 
     WzDataGrid &grid() const { return *m_input->grid(); }
     StockOutLineModel &lines() const { return *m_input->lineModel(); }
     QString currentField() const { return grid().columnFieldName(grid().selectedGridColumn()); }
     int currentRow() const { return grid().currentIndex().row(); }
-    QStringList texts(Kind kind) const { return scripted().texts(kind); }
 
     // The receiver picked by its initials; Enter goes on to the recipient, and from there
     // to the first line's name.
@@ -134,14 +60,11 @@ protected:
         type(quantity);
         enter();
     }
-
-    std::unique_ptr<TfrmMain> m_main;
-    TfrmWZ_WZCKSR *m_input = nullptr;
 };
 
 // Two lines from batches of 10 and 15, saved and confirmed right away: the stock goes
 // down by exactly the lines, the lines keep their balances.
-TEST_F(StockOutWindowTest, IssuedToAWardSavedAndConfirmed)
+TEST_F(StockOutInputTest, IssuedToAWardSavedAndConfirmed)
 {
     setOption(u"WZ_SFTSQR"_s, u"Y"_s);
     const qlonglong syringes = batch(1, u"10"_s, u"5.00"_s);
@@ -190,7 +113,7 @@ TEST_F(StockOutWindowTest, IssuedToAWardSavedAndConfirmed)
 
 // With the automatic audit of stock-outs the document ends audited, and the audit is
 // not asked.
-TEST_F(StockOutWindowTest, AutomaticAuditAfterTheConfirmation)
+TEST_F(StockOutInputTest, AutomaticAuditAfterTheConfirmation)
 {
     setOption(u"WZ_SFTSQR"_s, u"Y"_s);
     setParam(u"WZ_WZDJSFZDSH"_s, u"N;N;Y"_s);
@@ -213,7 +136,7 @@ TEST_F(StockOutWindowTest, AutomaticAuditAfterTheConfirmation)
 // A confirmation right after saving that is refused leaves the document saved and
 // entered, and the window modifies it from then on: the next 保存 changes that document
 // instead of storing a second one.
-TEST_F(StockOutWindowTest, RefusedConfirmationAfterSavingModifiesTheSavedDocument)
+TEST_F(StockOutInputTest, RefusedConfirmationAfterSavingModifiesTheSavedDocument)
 {
     setOption(u"WZ_SFTSQR"_s, u"Y"_s);
     setParam(u"WZ_WZCKSFZJQLCKKC"_s, u"Y"_s);
@@ -244,7 +167,7 @@ TEST_F(StockOutWindowTest, RefusedConfirmationAfterSavingModifiesTheSavedDocumen
 
 // Enter at the end of a line compares the stock with the quantity typed last; too
 // much keeps the cursor on the quantity. Zero lines answered "correct" turn red.
-TEST_F(StockOutWindowTest, QuantityAboveTheStockAndZeroLines)
+TEST_F(StockOutInputTest, QuantityAboveTheStockAndZeroLines)
 {
     batch(1, u"10"_s, u"5.00"_s);
     TfrmWZ_WZCKSR *w = openInput();
@@ -270,7 +193,7 @@ TEST_F(StockOutWindowTest, QuantityAboveTheStockAndZeroLines)
 
 // Entered documents are walked through; one confirmed elsewhere can be neither modified
 // nor deleted, one still entered is deleted after the question.
-TEST_F(StockOutWindowTest, WalkModifyAndDelete)
+TEST_F(StockOutInputTest, WalkModifyAndDelete)
 {
     const qlonglong syringes = batch(1, u"100"_s, u"50.00"_s);
     const qlonglong older = outDoc(u"21"_s, kWard, {{syringes, u"1"_s}});

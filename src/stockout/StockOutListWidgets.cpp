@@ -1,0 +1,120 @@
+#include "stockout/StockOutListWidgets.h"
+
+#include "components/ExpandComboBox.h"
+#include "components/WzDataGrid.h"
+#include "stockin/StockInFlowWidgets.h"
+#include "stockin/StockInQueryWidgets.h"
+#include "stockout/StockOutFlow.h"
+#include "stockout/StockOutSettings.h"
+
+#include <QSignalBlocker>
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString trimmedValue(const QSqlRecord &record, const QString &field)
+{
+    const int at = record.indexOf(field);
+    return at < 0 || record.isNull(at) ? QString() : record.value(at).toString().trimmed();
+}
+
+} // namespace
+
+QList<WzGridColumn> StockOutConfirmListColumns()
+{
+    return {ReadOnlyColumn(u"RCKDH0"_s, u"出库单号"_s, 100),
+            ReadOnlyColumn(u"BMMC00"_s, u"库存科室"_s, 100),
+            ReadOnlyColumn(u"RCKBMC"_s, u"出库类型"_s, 80),
+            YmdColumn(u"KDRQ00"_s, u"开单日期"_s, 80),
+            ReadOnlyColumn(u"SHBMMC"_s, u"请领科室"_s, 120),
+            ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 200)};
+}
+
+QList<WzGridColumn> StockOutAuditListColumns()
+{
+    return {ReadOnlyColumn(u"RCKDH0"_s, u"出库单号"_s, 100),
+            ReadOnlyColumn(u"BMMC00"_s, u"库存科室"_s, 100),
+            ReadOnlyColumn(u"SHBMMC"_s, u"收货方"_s, 120),
+            ReadOnlyColumn(u"RCKBMC"_s, u"出库类型"_s, 80),
+            YmdColumn(u"KDRQ00"_s, u"开单日期"_s, 80),
+            ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 200)};
+}
+
+QList<WzGridColumn> StockOutListLineColumns(const QString &amountFormat, bool confirmation)
+{
+    QList<WzGridColumn> columns {
+        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"物品名称"_s, 200), FooterKind::Text, u"合计："_s),
+        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 160),
+        WithFooter(ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 120), FooterKind::Count),
+        ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 70),
+        ReadOnlyColumn(u"WZLBMC"_s, u"类别"_s, 80),
+        ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 45),
+        NumberColumn(u"CKPFJ0"_s, u"单价(元)"_s, 70),
+        NumberColumn(u"WZJCL0"_s, u"加成率"_s, 55),
+        NumberColumn(u"LSJ000"_s, u"零售单价"_s, 70),
+        NumberColumn(u"CRKSL0"_s, u"数量"_s, 60),
+        WithFooter(NumberColumn(u"ZJE000"_s, u"出库金额"_s, 80, amountFormat), FooterKind::Sum),
+    };
+    if (confirmation)
+        columns << NumberColumn(u"LSJE00"_s, u"零售金额"_s, 80, amountFormat);
+    columns << ReadOnlyColumn(u"PH0000"_s, u"批次"_s, 90)
+            << NumberColumn(u"YXQ000"_s, u"有效期"_s, 55);
+    columns << ExtFieldColumns();
+    if (confirmation)
+        columns << HiddenColumn(YmdColumn(u"MJRQ00"_s, u"灭菌日期"_s, 85));
+    return columns;
+}
+
+void ApplyStockOutLineRules(WzDataGrid &grid, const StockOutSettings &s)
+{
+    ShowGridField(grid, u"WZJCL0"_s, StockOutSettings::yes(s.showMarkup));
+    ShowGridField(grid, u"LSJ000"_s, StockOutSettings::yes(s.showRetail));
+    const bool joined = s.variant(u"9");
+    ShowGridField(grid, u"GG0000"_s, !joined);
+    ShowGridField(grid, u"WZXH00"_s, !joined);
+    ShowGridField(grid, u"GGXH00"_s, joined);
+    for (int k = 0; k < 4; ++k) {
+        if (!s.extFieldInUse(k))
+            continue;
+        const QString field = u"XZZD0%1"_s.arg(k + 1);
+        SetGridFieldCaption(grid, field, s.extFieldCaptions[size_t(k)].trimmed());
+        ShowGridField(grid, field, true);
+    }
+    ShowGridField(grid, u"MJRQ00"_s, StockOutSettings::yes(s.sterilisationDate));
+}
+
+void RefillReceiverBox(TExpandComboBox &box, const QList<ComboEntry> &entries)
+{
+    const QString remembered = box.currentText();
+    const QSignalBlocker block(&box);
+    fillComboEntries(box, entries);
+    if (!remembered.isEmpty())
+        box.setCurrentIndex(box.findText(remembered));
+}
+
+StockOutDoc StockOutDocFromRecord(const QSqlRecord &record)
+{
+    StockOutDoc doc;
+    doc.id = trimmedValue(record, u"RCKID0"_s).toLongLong();
+    doc.number = trimmedValue(record, u"RCKDH0"_s);
+    doc.typeName = trimmedValue(record, u"RCKBMC"_s);
+    const int remark = record.indexOf(u"BZ0000"_s);
+    doc.remark = remark < 0 ? QString() : record.value(remark).toString();
+    doc.requisitions = trimmedValue(record, u"KSQLDH"_s);
+    doc.receiver = trimmedValue(record, u"SHBMBH"_s);
+    return doc;
+}
+
+RedRowDelegate::RedRowDelegate(std::function<bool(int row)> red, QObject *parent)
+    : QStyledItemDelegate(parent), m_red(std::move(red))
+{
+}
+
+void RedRowDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (m_red && m_red(index.row()))
+        option->palette.setColor(QPalette::Text, Qt::red);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "components/GridColumn.h"
+#include "stockin/StockInQueryLists.h"
+
+#include <QList>
+#include <QString>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+class QSqlRecord;
+class TExpandComboBox;
+class WzDataGrid;
+struct StockOutDoc;
+struct StockOutSettings;
+
+// What the stock-out confirmation, audit and query windows share: the design columns of
+// their grids, the column rules of the parameters, the receiver box, the documents of
+// list rows and the red of reversed lines.
+
+QList<WzGridColumn> StockOutConfirmListColumns();
+QList<WzGridColumn> StockOutAuditListColumns();
+// The lines of a document; the confirmation window shows the retail amount and the
+// sterilisation date column too.
+QList<WzGridColumn> StockOutListLineColumns(const QString &amountFormat, bool confirmation);
+
+// Markup and retail price by their switches, size and model apart or together by the
+// site, the extra fields in use under their captions.
+void ApplyStockOutLineRules(WzDataGrid &grid, const StockOutSettings &settings);
+
+// Fills the receiver box anew and selects again the entry whose text it showed; when
+// that is no longer listed, nothing is selected (and a list of no receiver follows);
+// an empty box selects its first entry. Signals are held back: the caller reads the list.
+void RefillReceiverBox(TExpandComboBox &box, const QList<ComboEntry> &entries);
+
+// A document of a list row (RCKID0, RCKDH0, RCKBMC, BZ0000, KSQLDH, SHBMBH).
+StockOutDoc StockOutDocFromRecord(const QSqlRecord &record);
+
+// Draws the rows its test names in red (reversed lines).
+class RedRowDelegate : public QStyledItemDelegate
+{
+public:
+    RedRowDelegate(std::function<bool(int row)> red, QObject *parent);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    std::function<bool(int row)> m_red;
+};

@@ -1,0 +1,198 @@
+#include "stockout/StockOutListWindow.h"
+
+#include "common/AmountRounding.h"
+#include "common/DbError.h"
+#include "common/ServerClock.h"
+#include "components/ExpandComboBox.h"
+#include "components/GridRoutines.h"
+#include "components/TDBgridEhAgent.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
+#include "stockin/StockInFlowWidgets.h"
+#include "stockout/StockOutFlow.h"
+#include "stockout/StockOutListWidgets.h"
+#include "stockout/StockOutLists.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+StockOutListWindow::StockOutListWindow(const QString &name, const QString &caption,
+                                       const QList<WzGridColumn> &listColumns, bool confirmation,
+                                       QWidget *parent)
+    : TfrmOperateModel(parent), m_confirmation(confirmation)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+
+    m_header = new QWidget(this);
+    m_header->setObjectName(u"Panel1"_s);
+    m_headerRow = new QHBoxLayout(m_header);
+    m_headerRow->setContentsMargins(6, 2, 6, 2);
+    m_headerRow->addWidget(new QLabel(u"收货方"_s, m_header));
+    CmbSHF = new TExpandComboBox(m_header);
+    CmbSHF->setObjectName(u"CmbSHF"_s);
+    CmbSHF->setMinimumWidth(160);
+    m_headerRow->addWidget(CmbSHF);
+    auto *alt1 = new QLabel(u"(&1)"_s, m_header);
+    alt1->setBuddy(CmbSHF);
+    m_headerRow->addWidget(alt1);
+    m_headerRow->addSpacing(16);
+    m_headerRow->addWidget(new QLabel(u"开单日期"_s, m_header));
+    StartDate = MakeDatePicker(m_header, u"StartDate"_s);
+    m_headerRow->addWidget(StartDate);
+    m_headerRow->addWidget(new QLabel(u"--"_s, m_header));
+    EndDate = MakeDatePicker(m_header, u"EndDate"_s);
+    m_headerRow->addWidget(EndDate);
+    connect(CmbSHF, &QComboBox::currentIndexChanged, this, &StockOutListWindow::CmbSHFChange);
+
+    m_panes = std::make_unique<StockInFlowPanes>(
+        this, listColumns, StockOutListLineColumns(AmountDisplayFormat(2), confirmation));
+    m_list = m_panes->list;
+    m_lines = m_panes->lines;
+    m_list->setObjectName(u"DBGridEhWCKD"_s);
+    m_lines->setObjectName(u"DBGridEhWCKMX"_s);
+    m_lines->setItemDelegate(
+        new RedRowDelegate([this](int row) { return lineReversed(row); }, this));
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &StockOutListWindow::currentDocumentChanged);
+    connect(m_list, &QAbstractItemView::clicked, this, &StockOutListWindow::currentDocumentChanged);
+}
+
+StockOutListWindow::~StockOutListWindow() = default;
+
+QSqlQueryModel *StockOutListWindow::lineModel() const
+{
+    return m_panes->lineRows;
+}
+
+void StockOutListWindow::layOut(QToolBar *toolBar)
+{
+    m_headerRow->addStretch(1);
+    AddListNavigator(toolBar, m_list, [this](int row) { makeRowCurrent(row); });
+    m_panes->layOut(this, toolBar, m_header);
+    m_list->agent()->AgentCreate();
+}
+
+void StockOutListWindow::showCommon()
+{
+    m_settings = StockOutSettings::current();
+    const QDate today = ServerClock::now().date();
+    StartDate->setDate(today.addDays(-7));
+    EndDate->setDate(today);
+    m_lines->setColumns(
+        StockOutListLineColumns(AmountDisplayFormat(m_settings.decimals), m_confirmation));
+    ApplyStockOutLineRules(*m_lines, m_settings);
+}
+
+void StockOutListWindow::refresh()
+{
+    m_panes->reread([this] {
+        RefillReceiverBox(*CmbSHF, receiverEntries());
+        m_panes->docs->clear();
+        m_panes->showLines(nullptr);
+        CmbSHFChange();
+    });
+}
+
+void StockOutListWindow::CmbSHFChange()
+{
+    if (CmbSHF->currentIndex() < 0)
+        return;
+    m_panes->showLines(nullptr);
+    try {
+        m_panes->docs->read(listQuery());
+        m_list->clearFilter();
+        if (m_list->gridModel()->rowCount() > 0)
+            makeRowCurrent(0);
+        currentDocumentChanged();
+    } catch (const DbError &e) {
+        ShowStockInDbError(e);
+    }
+}
+
+void StockOutListWindow::makeRowCurrent(int row)
+{
+    m_panes->makeRowCurrent(row);
+}
+
+StockOutDoc StockOutListWindow::currentDocument() const
+{
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid())
+        return {};
+    return StockOutDocFromRecord(
+        m_panes->docs->record(m_list->gridModel()->sourceRow(current.row())));
+}
+
+QList<StockOutDoc> StockOutListWindow::selectedDocuments(QList<int> &rows) const
+{
+    rows = SelectedGridRows(*m_list);
+    std::sort(rows.begin(), rows.end());
+    QList<StockOutDoc> docs;
+    for (int row : rows)
+        docs << StockOutDocFromRecord(m_panes->docs->record(m_list->gridModel()->sourceRow(row)));
+    return docs;
+}
+
+void StockOutListWindow::currentDocumentChanged()
+{
+    const StockOutDoc doc = currentDocument();
+    if (doc.id == 0) {
+        m_panes->showLines(nullptr);
+        return;
+    }
+    const StockInListQuery lines = StockOutLines(doc.id);
+    m_panes->showLines(&lines);
+}
+
+bool StockOutListWindow::lineReversed(int row) const
+{
+    const int source = m_lines->gridModel()->sourceRow(row);
+    if (source < 0 || source >= m_panes->lineRows->rowCount())
+        return false;
+    return m_panes->lineRows->record(source).value(u"CXBZ00"_s).toString().trimmed() != u"Z"_s;
+}
+
+bool StockOutListWindow::listKeys(QObject *sender, int &key, Qt::KeyboardModifiers shift)
+{
+    if (shift.testFlag(Qt::AltModifier) && key == Qt::Key_1) {
+        CmbSHF->setFocus();
+        key = 0;
+        return true;
+    }
+    auto *widget = qobject_cast<QWidget *>(sender);
+    const bool inLines = widget && (widget == m_lines || m_lines->isAncestorOf(widget));
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        if (inLines)
+            GridTabNavigate(this, *m_lines, key,
+                            key == Qt::Key_Backtab ? shift | Qt::ShiftModifier : shift);
+        else
+            key = 0;
+        return true;
+    }
+    if (!inLines)
+        return false;
+    const QModelIndex current = m_lines->currentIndex();
+    const bool lastLine = current.isValid()
+        && current.row() == m_lines->gridModel()->rowCount() - 1;
+    if ((key == Qt::Key_Down && lastLine) || key == Qt::Key_Insert
+        || (key == Qt::Key_Delete && shift.testFlag(Qt::ControlModifier))) {
+        key = 0;
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (current.isValid() && !lastLine)
+            m_lines->setCurrentIndex(current.sibling(current.row() + 1, current.column()));
+        key = 0;
+        return true;
+    }
+    return false;
+}

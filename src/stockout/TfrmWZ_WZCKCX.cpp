@@ -1,0 +1,394 @@
+#include "stockout/TfrmWZ_WZCKCX.h"
+
+#include "common/AmountRounding.h"
+#include "common/DbError.h"
+#include "common/Messages.h"
+#include "common/ServerClock.h"
+#include "common/UnitDB.h"
+#include "components/ExpandComboBox.h"
+#include "components/GridLayouts.h"
+#include "components/GridRoutines.h"
+#include "components/TDBgridEhAgent.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
+#include "stockin/StockInFlowWidgets.h"
+#include "stockin/StockInQueryWidgets.h"
+#include "stockout/StockOutListWidgets.h"
+#include "printing/DocumentPrints.h"
+#include "printing/TfrmPrintGrid.h"
+#include "stockout/StockOutPrints.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QSet>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<WzGridColumn> queryColumns(const QString &amountFormat)
+{
+    WzGridColumn status = WithFooter(ReadOnlyColumn(u"ZTBZ00"_s, u"出库状态"_s, 65),
+                                     FooterKind::Text, u"合计："_s);
+    status.pickList = {{u"1"_s, u"已开单"_s}, {u"2"_s, u"已确认"_s}, {u"3"_s, u"已审核"_s},
+                       {u"4"_s, u"已作废"_s}, {u"5"_s, u"被更正"_s}};
+    QList<WzGridColumn> columns {
+        status,
+        WithFooter(ReadOnlyColumn(u"RCKBMC"_s, u"出库类型"_s, 75), FooterKind::Count),
+        YmdColumn(u"QRRQ00"_s, u"出库日期"_s, 85),
+        WithFooter(ReadOnlyColumn(u"RCKDH0"_s, u"出库单号"_s, 105), FooterKind::Text),
+        ReadOnlyColumn(u"SHBMMC"_s, u"接收科室"_s, 100),
+        ReadOnlyColumn(u"WZDMBM"_s, u"物资编码"_s, 90),
+        ReadOnlyColumn(u"WZMC00"_s, u"物品名称"_s, 200),
+        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 150),
+        ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 120),
+        ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 70),
+        ReadOnlyColumn(u"WZSXMC"_s, u"类别"_s, 75),
+        ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 45),
+        WithFooter(NumberColumn(u"CRKSL0"_s, u"数量"_s, 65), FooterKind::Sum),
+        NumberColumn(u"CKPFJ0"_s, u"单价(元)"_s, 70),
+        WithFooter(NumberColumn(u"ZJE000"_s, u"出库金额"_s, 85, amountFormat), FooterKind::Sum),
+        ReadOnlyColumn(u"CGYGXM"_s, u"领用人"_s, 70),
+        ReadOnlyColumn(u"QLQRR0"_s, u"请领确认人"_s, 80),
+        ReadOnlyColumn(u"PH0000"_s, u"批次"_s, 90),
+        NumberColumn(u"YXQ000"_s, u"有效期"_s, 55),
+        NumberColumn(u"JCS000"_s, u"结存数"_s, 65),
+        ReadOnlyColumn(u"PYSM00"_s, u"拼音码"_s, 80),
+        ReadOnlyColumn(u"WBSM00"_s, u"五笔码"_s, 80),
+        ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 120),
+    };
+    columns << ExtFieldColumns();
+    columns << YmdColumn(u"MJRQ00"_s, u"灭菌日期"_s, 85)
+            << WithFooter(NumberColumn(u"LSJE00"_s, u"零售金额"_s, 85, amountFormat),
+                          FooterKind::Sum)
+            << NumberColumn(u"LSJ000"_s, u"零售单价"_s, 70)
+            << ReadOnlyColumn(u"RKYGXM"_s, u"操作员"_s, 70)
+            << ReadOnlyColumn(u"QRYGXM"_s, u"确认人"_s, 70)
+            << ReadOnlyColumn(u"SHYGXM"_s, u"审核人"_s, 70);
+    return columns;
+}
+
+TExpandComboBox *combo(QWidget *parent, const QString &name, int width)
+{
+    auto *c = new TExpandComboBox(parent);
+    c->setObjectName(name);
+    c->setMinimumWidth(width);
+    return c;
+}
+
+QLabel *label(QWidget *parent, const QString &text, QWidget *buddy = nullptr)
+{
+    auto *l = new QLabel(text, parent);
+    if (buddy)
+        l->setBuddy(buddy);
+    return l;
+}
+
+} // namespace
+
+TfrmWZ_WZCKCX::TfrmWZ_WZCKCX(QWidget *parent) : TfrmQueryModel(parent)
+{
+    setObjectName(u"frmWZ_WZCKCX"_s);
+    setWindowTitle(u"消耗品出库查询"_s);
+    setStartMaximized(true);
+    buildControls();
+    DBGridEh1->agent()->AgentCreate();
+}
+
+TfrmWZ_WZCKCX::~TfrmWZ_WZCKCX() = default;
+
+void TfrmWZ_WZCKCX::buildControls()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+
+    auto *tools = new QHBoxLayout;
+    root->addLayout(tools);
+    const auto tool = [&](const QString &name, const QString &text, void (TfrmWZ_WZCKCX::*handler)()) {
+        QToolButton *b = addToolButton(this, tools, name, text);
+        if (handler)
+            connect(b, &QToolButton::clicked, this, handler);
+        return b;
+    };
+    tool(u"TBtnLocate"_s, u"查找(&L)"_s, &TfrmWZ_WZCKCX::TBtnLocateClick);
+    tool(u"BtnRefresh"_s, u"刷新(&R)"_s, &TfrmWZ_WZCKCX::BtnRefreshClick);
+    tool(u"BtnSelect"_s, u"选项(&O)"_s, &TfrmWZ_WZCKCX::BtnSelectClick);
+    BtnSPDY = tool(u"BtnSPDY"_s, u"审批单打印"_s, &TfrmWZ_WZCKCX::BtnSPDYClick);
+    tool(u"BtnPrint"_s, u"打印(&P)"_s, &TfrmWZ_WZCKCX::BtnPrintClick);
+    tool(u"ToolButton1"_s, u"打印(&T)"_s, &TfrmWZ_WZCKCX::ToolButton1Click);
+    tool(u"BtnExit"_s, u"退出(&X)"_s, &TfrmWZ_WZCKCX::BtnExitClick);
+    tool(u"BtnHelp"_s, u"帮助(&H)"_s, nullptr);
+    tools->addSpacing(16);
+
+    auto *row1 = new QHBoxLayout;
+    root->addLayout(row1);
+    StartDate = MakeDatePicker(this, u"StartDate"_s);
+    EndDate = MakeDatePicker(this, u"EndDate"_s);
+    row1->addWidget(label(this, u"出库日期"_s));
+    row1->addWidget(StartDate);
+    row1->addWidget(label(this, u"(&1)"_s, StartDate));
+    row1->addWidget(label(this, u"--"_s));
+    row1->addWidget(EndDate);
+    row1->addWidget(label(this, u"(&2)"_s, EndDate));
+    ECmb_WZSX = combo(this, u"ECmb_WZSX"_s, 100);
+    ECmb_EJLB = combo(this, u"ECmb_EJLB"_s, 110);
+    ECmb_SJLB = combo(this, u"ECmb_SJLB"_s, 110);
+    ECmbRKLX = combo(this, u"ECmbRKLX"_s, 100);
+    row1->addSpacing(12);
+    row1->addWidget(label(this, u"物资类别"_s, ECmb_WZSX));
+    row1->addWidget(ECmb_WZSX);
+    row1->addWidget(label(this, u"二级类别"_s, ECmb_EJLB));
+    row1->addWidget(ECmb_EJLB);
+    row1->addWidget(label(this, u"三级类别"_s, ECmb_SJLB));
+    row1->addWidget(ECmb_SJLB);
+    row1->addSpacing(12);
+    row1->addWidget(label(this, u"出库类型"_s, ECmbRKLX));
+    row1->addWidget(ECmbRKLX);
+    ChkCxbz = new QCheckBox(u"显示被冲"_s, this);
+    ChkCxbz->setObjectName(u"ChkCxbz"_s);
+    ChkXS0 = new QCheckBox(u"显示0"_s, this);
+    ChkXS0->setObjectName(u"ChkXS0"_s);
+    row1->addWidget(ChkCxbz);
+    row1->addWidget(ChkXS0);
+    row1->addStretch();
+    connect(ChkCxbz, &QCheckBox::clicked, this, &TfrmWZ_WZCKCX::BtnRefreshClick);
+    connect(ChkXS0, &QCheckBox::clicked, this, &TfrmWZ_WZCKCX::BtnRefreshClick);
+    connect(ECmb_WZSX, &QComboBox::currentIndexChanged, this, &TfrmWZ_WZCKCX::ECmb_WZSXChange);
+    connect(ECmb_EJLB, &QComboBox::currentIndexChanged, this, &TfrmWZ_WZCKCX::ECmb_EJLBChange);
+
+    DBGridEh1 = new WzDataGrid(this);
+    DBGridEh1->setObjectName(u"DBGridEh1"_s);
+    m_lines = new QSqlQueryModel(this);
+    m_lines->clear(); // until it runs, a query model offers rows to fetch for ever
+    DBGridEh1->setColumns(queryColumns(AmountDisplayFormat(2)));
+    DBGridEh1->setSourceModel(m_lines);
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->setItemDelegate(
+        new RedRowDelegate([this](int row) { return lineReversed(row); }, this));
+    root->addWidget(DBGridEh1, 1);
+    addNavigator(this, tools, DBGridEh1);
+    tools->addStretch();
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrmWZ_WZCKCX::DS_WZKCXXDataChange);
+}
+
+void TfrmWZ_WZCKCX::FormShow()
+{
+    m_settings = StockOutSettings::current();
+    BtnSPDY->setVisible(StockOutSettings::yes(m_settings.returnApprovalPrint));
+    DBGridEh1->setColumns(queryColumns(AmountDisplayFormat(m_settings.decimals)));
+    const bool joined = m_settings.variant(u"9");
+    ShowGridField(*DBGridEh1, u"GG0000"_s, !joined);
+    ShowGridField(*DBGridEh1, u"WZXH00"_s, !joined);
+    ShowGridField(*DBGridEh1, u"GGXH00"_s, joined);
+    ShowGridField(*DBGridEh1, u"QLQRR0"_s, StockOutSettings::yes(m_settings.requisitionConfirmer));
+    for (int k = 0; k < 4; ++k) {
+        if (!m_settings.extFieldInUse(k))
+            continue;
+        const QString field = u"XZZD0%1"_s.arg(k + 1);
+        SetGridFieldCaption(*DBGridEh1, field, m_settings.extFieldCaptions[size_t(k)].trimmed());
+        ShowGridField(*DBGridEh1, field, true);
+    }
+    const QDate today = ServerClock::now().date();
+    StartDate->setDate(today);
+    EndDate->setDate(today);
+    try {
+        SqlSession &db = hisDb();
+        QList<ComboEntry> level1 {allCategoriesEntry()};
+        level1 << firstLevelCategories(db);
+        fillComboEntries(*ECmb_WZSX, level1);
+        fillComboEntries(*ECmb_EJLB, {allCategoriesEntry()});
+        fillComboEntries(*ECmb_SJLB, {allCategoriesEntry()});
+        fillComboEntries(*ECmbRKLX, StockOutQueryTypes(db));
+    } catch (const DbError &e) {
+        ShowErrorDialog({}, e);
+    }
+    LoadGridLayout(QString::fromUtf16(kGridLayoutSystem), this);
+    BtnRefreshClick();
+}
+
+void TfrmWZ_WZCKCX::ECmb_WZSXChange()
+{
+    try {
+        QList<ComboEntry> entries {allCategoriesEntry()};
+        const QString code = ECmb_WZSX->currentValue();
+        if (!code.isEmpty())
+            entries << secondLevelCategories(hisDb(), code, CategoryValue::Id);
+        fillComboEntries(*ECmb_EJLB, entries);
+        fillComboEntries(*ECmb_SJLB, {allCategoriesEntry()});
+    } catch (const DbError &e) {
+        ShowErrorDialog({}, e);
+    }
+}
+
+void TfrmWZ_WZCKCX::ECmb_EJLBChange()
+{
+    try {
+        QList<ComboEntry> entries {allCategoriesEntry()};
+        const QString id = ECmb_EJLB->currentValue();
+        if (!id.isEmpty())
+            entries << thirdLevelCategories(hisDb(), id);
+        fillComboEntries(*ECmb_SJLB, entries);
+    } catch (const DbError &e) {
+        ShowErrorDialog({}, e);
+    }
+}
+
+StockOutQueryFilter TfrmWZ_WZCKCX::currentFilter() const
+{
+    StockOutQueryFilter f;
+    f.storeroom = m_settings.deptId;
+    f.start = StartDate->date();
+    f.end = EndDate->date();
+    f.type = ECmbRKLX->currentValue();
+    f.categoryPrefix = stockInCategoryPrefix(hisDb(), ECmb_WZSX->currentValue(),
+                                             ECmb_EJLB->currentValue(), ECmb_SJLB->currentValue());
+    f.showReversed = ChkCxbz->isChecked();
+    f.showZero = ChkXS0->isChecked();
+    return f;
+}
+
+void TfrmWZ_WZCKCX::BtnRefreshClick()
+{
+    DBGridEh1->setFocus();
+    try {
+        const StockInListQuery q = StockOutQueryLines(currentFilter());
+        m_lines->setQuery(hisDb().select(gridOrderedStatement(*DBGridEh1, q.sql), q.params));
+        while (m_lines->canFetchMore())
+            m_lines->fetchMore();
+    } catch (const DbError &e) {
+        m_lines->clear();
+        ShowErrorDialog({}, e);
+    }
+    DBGridEh1->clearFilter();
+    TJCKDHGS();
+    if (DBGridEh1->gridModel()->rowCount() > 0)
+        DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(0, DBGridEh1->logicalColumn(0)));
+    DS_WZKCXXDataChange();
+}
+
+void TfrmWZ_WZCKCX::TJCKDHGS()
+{
+    const int position = FindGridColumn(*DBGridEh1, u"RCKDH0"_s);
+    if (position < 0)
+        return;
+    const int column = DBGridEh1->logicalColumn(position);
+    WzGridModel *model = DBGridEh1->gridModel();
+    QSet<QString> numbers;
+    for (int row = 0; row < model->rowCount(); ++row)
+        numbers.insert(model->fieldValue(row, column).toString().trimmed());
+    model->setFooterText(column, QString::number(numbers.size()));
+}
+
+bool TfrmWZ_WZCKCX::lineReversed(int row) const
+{
+    const int source = DBGridEh1->gridModel()->sourceRow(row);
+    if (source < 0 || source >= m_lines->rowCount())
+        return false;
+    return m_lines->record(source).value(u"CXBZ00"_s).toString().trimmed() != u"Z"_s;
+}
+
+QString TfrmWZ_WZCKCX::currentValue(const QString &field) const
+{
+    const QModelIndex current = DBGridEh1->currentIndex();
+    if (!current.isValid())
+        return {};
+    const int source = DBGridEh1->gridModel()->sourceRow(current.row());
+    if (source < 0 || source >= m_lines->rowCount())
+        return {};
+    return m_lines->record(source).value(field).toString().trimmed();
+}
+
+void TfrmWZ_WZCKCX::DS_WZKCXXDataChange()
+{
+    BtnSPDY->setEnabled(currentValue(u"RCKBMC"_s) == u"退货"_s);
+}
+
+void TfrmWZ_WZCKCX::TBtnLocateClick()
+{
+    DBGridEh1->filterByColumn();
+    TJCKDHGS();
+}
+
+void TfrmWZ_WZCKCX::BtnSelectClick()
+{
+    DBGridEh1->chooseColumns(objectName());
+}
+
+void TfrmWZ_WZCKCX::BtnExitClick()
+{
+    close();
+}
+
+void TfrmWZ_WZCKCX::ToolButton1Click()
+{
+    if (DBGridEh1->gridModel()->rowCount() == 0)
+        return;
+    // The status column shows its text; the grid prints what it shows.
+    const QString footer = m_settings.variant(u"2")
+        ? u"科主任:_________ 科会计:_________ 保管:_________ 采购:_________"_s
+        : u"审核人:_________    制表人: "_s + m_settings.userName + u"   制表时间:"_s
+            + ServerClock::now().date().toString(u"yyyy-MM-dd"_s);
+    PrintGrid(DBGridEh1, u"消耗品出库报表"_s,
+                                     u"出库日期:"_s + StartDate->date().toString(u"yyyy.MM.dd"_s)
+                                         + u"至"_s + EndDate->date().toString(u"yyyy.MM.dd"_s),
+                                     footer);
+}
+
+void TfrmWZ_WZCKCX::BtnPrintClick()
+{
+    const QString id = currentValue(u"RCKID0"_s);
+    if (id.isEmpty())
+        return;
+    RunStockOutPrint(id.toLongLong(), PrintFromQuery(currentValue(u"ZTBZ00"_s),
+                                                     currentValue(u"RCKBMC"_s), m_settings));
+}
+
+void TfrmWZ_WZCKCX::BtnSPDYClick()
+{
+    const QString id = currentValue(u"RCKID0"_s);
+    if (id.isEmpty() || !StockOutSettings::yes(m_settings.returnApprovalPrint)
+        || currentValue(u"RCKBMC"_s) != u"退货"_s)
+        return;
+    PrintReturnApprovalFr3(id, 0);
+}
+
+void TfrmWZ_WZCKCX::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
+{
+    TfrmQueryModel::FormKeyDown(sender, key, shift);
+    if (key == 0)
+        return;
+    if (shift.testFlag(Qt::AltModifier) && (key == Qt::Key_1 || key == Qt::Key_2)) {
+        (key == Qt::Key_1 ? StartDate : EndDate)->setFocus();
+        key = 0;
+        return;
+    }
+    const bool onGrid = sender == DBGridEh1;
+    if (key == Qt::Key_Backtab && onGrid) {
+        const QModelIndex current = DBGridEh1->currentIndex();
+        if (!current.isValid()
+            || (current.row() == 0 && DBGridEh1->columnPosition(current.column()) == 0)) {
+            EndDate->setFocus();
+            key = 0;
+        }
+        return;
+    }
+    const QString id = currentValue(u"RCKID0"_s);
+    if (!onGrid || id.isEmpty())
+        return;
+    // The layout files of the note and of the supplier return, for editing.
+    if (key == Qt::Key_Equal && StockOutSettings::yes(m_settings.reportTemplatePrint)) {
+        PrintStockOutNoteFr3(id, 0, 2);
+        key = 0;
+    } else if (key == Qt::Key_Minus && m_settings.vendorReturnTemplate.trimmed() != u"N"_s) {
+        PrintVendorReturnNote(id, u"0"_s, 2);
+        key = 0;
+    }
+}

@@ -1,0 +1,139 @@
+#include "stockout/TfrmWZ_WZCKQR.h"
+
+#include "common/DbError.h"
+#include "common/HandOff.h"
+#include "common/Messages.h"
+#include "common/UnitDB.h"
+#include "components/ChildForms.h"
+#include "components/ExpandComboBox.h"
+#include "components/GridLayouts.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
+#include "stockin/StockInFlowWidgets.h"
+#include "stockout/RequisitionWidgets.h"
+#include "stockout/StockOutFlow.h"
+#include "stockout/StockOutListWidgets.h"
+#include "stockout/StockOutLists.h"
+#include "stockout/StockOutWorkflow.h"
+
+#include <QDateEdit>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+TfrmWZ_WZCKQR::TfrmWZ_WZCKQR(QWidget *parent)
+    : StockOutListWindow(u"frmWZ_WZCKQR"_s, u"出库单确认"_s, StockOutConfirmListColumns(), true,
+                         parent)
+{
+    QToolBar *toolBar = MakeRequisitionToolBar(
+        this, {{u"TBtnConfirm", u"确认(&Q)", [this] { TBtnConfirmClick(); }},
+               {u"TBtnRefresh", u"刷新(&R)", [this] { TBtnRefreshClick(); }},
+               {u"TBtnModify", u"修改(&E)", [this] { TBtnModifyClick(); }},
+               {u"TBtnDelete", u"作废(&D)", [this] { TBtnDeleteClick(); }},
+               {u"TBtnPrint", u"打印(&P)", nullptr, false},
+               {u"TBtnOption", u"选项(&O)", [this] { TBtnOptionClick(); }},
+               {u"TBtnHelp", u"帮助(&H)", nullptr, false},
+               {u"TBtnExit", u"退出(&X)", [this] { TBtnExitClick(); }}});
+    connect(m_list, &QAbstractItemView::doubleClicked, this, &TfrmWZ_WZCKQR::TBtnModifyClick);
+    layOut(toolBar);
+}
+
+TfrmWZ_WZCKQR::~TfrmWZ_WZCKQR() = default;
+
+void TfrmWZ_WZCKQR::FormShow()
+{
+    showCommon();
+    if (m_settings.variant(u"1")) {
+        try {
+            StockOutWorkflow(StockInDataModule()).voidOtherMonths(m_settings.deptId);
+        } catch (const DbError &e) {
+            ShowErrorDialog(u"错误"_s, StockOutDataErrorMessage(), e.fullText());
+            return;
+        }
+    }
+    LoadGridLayout(QString::fromUtf16(kGridLayoutSystem), this);
+    TBtnRefreshClick();
+}
+
+QList<ComboEntry> TfrmWZ_WZCKQR::receiverEntries()
+{
+    return ConfirmReceiverEntries(hisDb(), m_settings.deptId);
+}
+
+StockInListQuery TfrmWZ_WZCKQR::listQuery() const
+{
+    return StockOutConfirmList(m_settings.deptId, CmbSHF->currentValue(), StartDate->date(),
+                               EndDate->date());
+}
+
+void TfrmWZ_WZCKQR::TBtnRefreshClick()
+{
+    refresh();
+}
+
+void TfrmWZ_WZCKQR::TBtnConfirmClick()
+{
+    if (m_list->gridModel()->rowCount() == 0)
+        return;
+    QList<int> rows;
+    const QList<StockOutDoc> docs = selectedDocuments(rows);
+    if (docs.isEmpty()) {
+        TBtnRefreshClick();
+        return;
+    }
+    StockOutFlow flow(StockInDataModule(), m_settings);
+    const StockInRunResult result
+        = flow.confirmDocuments(docs, [&](int index) { makeRowCurrent(rows[index]); });
+    if (result.outcome == StockInRunResult::Outcome::Failed)
+        ShowStockInFlowError(result.error);
+    if (result.rereadList())
+        TBtnRefreshClick();
+}
+
+void TfrmWZ_WZCKQR::TBtnDeleteClick()
+{
+    const StockOutVoidResult result
+        = StockOutFlow(StockInDataModule(), m_settings).voidDocument(currentDocument());
+    switch (result.outcome) {
+    case StockOutVoidResult::Outcome::Voided:
+        TBtnRefreshClick();
+        break;
+    case StockOutVoidResult::Outcome::Failed:
+        ShowStockInFlowError(result.error);
+        break;
+    case StockOutVoidResult::Outcome::NotAllowed:
+    case StockOutVoidResult::Outcome::Declined:
+        break;
+    }
+}
+
+void TfrmWZ_WZCKQR::TBtnModifyClick()
+{
+    const StockOutDoc doc = currentDocument();
+    if (doc.id == 0 || StockOutFromDeptReturn(doc.remark))
+        return;
+    handOff().EditDocId = QString::number(doc.id);
+    handOff().CkEditMode = u"MODIFY"_s;
+    OpenChildForm(u"frmWZ_WZCKSR"_s);
+    // An input window that was open already keeps its own document: the hand-off is not
+    // left for a later one.
+    handOff().CkEditMode.clear();
+    close();
+}
+
+void TfrmWZ_WZCKQR::TBtnOptionClick()
+{
+    m_list->chooseColumns(objectName());
+}
+
+void TfrmWZ_WZCKQR::TBtnExitClick()
+{
+    close();
+}
+
+void TfrmWZ_WZCKQR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
+{
+    StockOutListWindow::FormKeyDown(sender, key, shift);
+    if (key != 0)
+        listKeys(sender, key, shift);
+}
