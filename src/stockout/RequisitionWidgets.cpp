@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 #include "common/UnitDB.h"
 #include "common/WzParams.h"
+#include "components/GridRoutines.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "stockin/StockInFlowWidgets.h"
@@ -17,6 +18,8 @@
 #include <QSqlRecord>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -101,6 +104,21 @@ QToolBar *MakeRequisitionToolBar(QWidget *owner, std::initializer_list<Requisiti
         toolBar->addWidget(button)->setVisible(b.visible);
     }
     return toolBar;
+}
+
+int CurrentGridRow(const WzDataGrid &grid)
+{
+    return grid.currentIndex().isValid() ? grid.currentIndex().row() : -1;
+}
+
+void MoveToCell(WzDataGrid &grid, int row, const QString &fieldName)
+{
+    if (row >= 0 && row < grid.gridModel()->rowCount())
+        grid.setCurrentIndex(grid.gridModel()->index(row, std::max(0, grid.currentIndex().column())));
+    const int position = FindGridColumn(grid, fieldName);
+    if (position >= 0)
+        grid.setSelectedGridColumn(position);
+    grid.setFocus();
 }
 
 void ShowRequisitionError(const DbError &error)

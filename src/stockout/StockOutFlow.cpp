@@ -57,7 +57,7 @@ QString StockOutVoidedMessage()
 
 QString StockOutDataErrorMessage()
 {
-    return u"数据出错,可能是数据重复.*"_s;
+    return StockInDataErrorMessage();
 }
 
 namespace {

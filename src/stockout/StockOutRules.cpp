@@ -4,6 +4,7 @@
 #include "common/SqlSession.h"
 #include "common/TextRoutines.h"
 #include "stockout/RequisitionRules.h"
+#include "stockout/StockOutWorkflow.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -100,7 +101,7 @@ QString StockOutSavedMessage(const QString &number)
 
 QString StockOutChangedMessage()
 {
-    return u"单据已被其他用户修改，请刷新后重试！"_s;
+    return StockOutWorkflow::DocumentChangedMessage();
 }
 
 QString StockOutNothingToModifyMessage()

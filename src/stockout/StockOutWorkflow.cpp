@@ -3,6 +3,7 @@
 #include "common/DbError.h"
 #include "common/UnitDB.h"
 #include "stockin/StockInQuerySql.h"
+#include "stockin/StockInWorkflow.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -103,7 +104,7 @@ StockOutWorkflow::StockOutWorkflow(TfrmDB &dm) : m_dm(dm) { }
 
 QString StockOutWorkflow::DocumentChangedMessage()
 {
-    return u"单据已被其他用户修改，请刷新后重试！"_s;
+    return StockInWorkflow::DocumentChangedMessage();
 }
 
 StockOutRefusal StockOutWorkflow::confirm(const StockOutConfirmation &c)

@@ -373,7 +373,7 @@ void TfrmWZ_QLDSR::TBtnSaveClick()
 
 int TfrmWZ_QLDSR::currentRow() const
 {
-    return DBGridEh1->currentIndex().isValid() ? DBGridEh1->currentIndex().row() : -1;
+    return CurrentGridRow(*DBGridEh1);
 }
 
 ReqField TfrmWZ_QLDSR::currentField() const
@@ -384,13 +384,7 @@ ReqField TfrmWZ_QLDSR::currentField() const
 
 void TfrmWZ_QLDSR::toCell(int row, ReqField field)
 {
-    if (row >= 0 && row < m_lines->lineCount())
-        DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(
-            row, std::max(0, DBGridEh1->currentIndex().column())));
-    const int position = FindGridColumn(*DBGridEh1, reqFieldName(field));
-    if (position >= 0)
-        DBGridEh1->setSelectedGridColumn(position);
-    DBGridEh1->setFocus();
+    MoveToCell(*DBGridEh1, row, reqFieldName(field));
 }
 
 void TfrmWZ_QLDSR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)

@@ -787,7 +787,7 @@ void TfrmWZ_WZCKSR::confirmAfterSave(const QString &docId, const QString &type)
 
 int TfrmWZ_WZCKSR::currentRow() const
 {
-    return DBGridEh1->currentIndex().isValid() ? DBGridEh1->currentIndex().row() : -1;
+    return CurrentGridRow(*DBGridEh1);
 }
 
 CkField TfrmWZ_WZCKSR::currentField() const
@@ -798,13 +798,7 @@ CkField TfrmWZ_WZCKSR::currentField() const
 
 void TfrmWZ_WZCKSR::toCell(int row, CkField field)
 {
-    if (row >= 0 && row < m_lines->lineCount())
-        DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(
-            row, std::max(0, DBGridEh1->currentIndex().column())));
-    const int position = FindGridColumn(*DBGridEh1, ckFieldName(field));
-    if (position >= 0)
-        DBGridEh1->setSelectedGridColumn(position);
-    DBGridEh1->setFocus();
+    MoveToCell(*DBGridEh1, row, ckFieldName(field));
 }
 
 void TfrmWZ_WZCKSR::currentLineChanged()
