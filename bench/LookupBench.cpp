@@ -1,143 +1,115 @@
-// Per-keystroke time of the dictionary lookup: the pop-up's query as it runs at every
-// change of the search text, on a dictionary of 100,000 rows indexed the way the
-// lookup expects (btree on lower(col) text_pattern_ops, gin on lower(col)
-// gin_trgm_ops), for each search field and match mode.
+// Time of a keystroke in the material lookup, from the change of the pop-up's search
+// text to the rows in its list: the stock-in window's material lookup (VW_WZ_WZXZ00 with
+// its thirty columns, stock included, valid rows only, 10 rows) on a dictionary of
+// 100,000 materials, for every search field and match mode. The options window offers
+// code, name, pinyin and wubi with prefix and contains: those must answer within 10 ms
+// at the 95th percentile. Every-character mode and "所有" (only through the pop-up's
+// buttons) are measured too.
 //
-// Needs the test cluster: run it through scripts/bench.sh, or with the WZ_TEST_*
-// variables of a cluster that scripts/test.sh would set up.
+// Each keystroke is one step of a clerk typing a word: every prefix (up to four
+// characters) of words taken from the dictionary's start, middle and end and of a word
+// that is not in it. The first keystrokes of a field (which read the dictionary into
+// the lookup's index) are a warm-up and not counted.
+//
+// Needs the test cluster: run it through scripts/bench.sh (--benchmark_filter=Lookup),
+// or with the WZ_TEST_* variables of a cluster that scripts/test.sh would set up.
+
+#include "BenchData.h"
 
 #include "common/SqlSession.h"
-#include "components/LookupQuery.h"
+#include "common/UnitDB.h"
+#include "components/InputEditBDE.h"
+#include "components/frmdisplayinputBDE.h"
+#include "stockin/StockInGridSettings.h"
 #include "support/TestDatabase.h"
 
-#include <QCoreApplication>
-
-#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kRows = 100000;
+constexpr int kRounds = 5; // the keystrokes of a field and mode, typed this often
 
-// Codes half digits only, half a letter and digits; names of two to six characters
-// out of 600 common ones; initials of two to six letters.
-void buildDictionary(SqlSession &db)
-{
-    db.exec(u"create table LK_BENCH_DICT ("
-            " WZID00 bigint primary key,"
-            " WZDMBM varchar(20) not null,"
-            " WZMC00 varchar(60) not null,"
-            " WZGG00 varchar(50),"
-            " PYSM00 varchar(20),"
-            " WBSM00 varchar(20),"
-            " SFYX00 char(1) not null default 'Y')"_s);
-    db.exec(u"insert into LK_BENCH_DICT"
-            " select i,"
-            "   case when i % 2 = 0 then '' else chr(65 + i % 26) end"
-            "     || lpad(((i::bigint * 7919) % 1000000)::text, 6, '0'),"
-            "   (select string_agg(chr(19968 + abs(hashtext('n' || i || '.' || g)) % 600), '')"
-            "      from generate_series(1, 2 + i % 5) g),"
-            "   'G' || (i % 97),"
-            "   (select string_agg(chr(97 + abs(hashtext('p' || i || '.' || g)) % 26), '')"
-            "      from generate_series(1, 2 + i % 5) g),"
-            "   (select string_agg(chr(97 + abs(hashtext('w' || i || '.' || g)) % 25), '')"
-            "      from generate_series(1, 2 + (i + 1) % 4) g),"
-            "   case when i % 50 = 0 then 'N' else 'Y' end"
-            " from generate_series(1, ?) i"_s,
-            {kRows});
-    for (const QString &c : {u"WZDMBM"_s, u"WZMC00"_s, u"PYSM00"_s, u"WBSM00"_s}) {
-        db.exec(u"create index LK_BENCH_DICT_P_"_s + c + u" on LK_BENCH_DICT (lower("_s + c
-                + u") text_pattern_ops)"_s);
-        db.exec(u"create index LK_BENCH_DICT_T_"_s + c + u" on LK_BENCH_DICT using gin (lower("_s
-                + c + u") gin_trgm_ops)"_s);
-    }
-    db.exec(u"Commit"_s);
-    db.exec(u"analyze LK_BENCH_DICT"_s);
-    db.exec(u"Commit"_s);
-}
-
-LookupRequest dictionaryRequest(TSRMValue field, TPPFXValue mode)
-{
-    LookupRequest s;
-    TQueryOption &o = s.option;
-    o.TableName = u"LK_BENCH_DICT"_s;
-    o.addField(u"WZMC00"_s, u"名称"_s, 120);
-    o.addField(u"WZGG00"_s, u"规格"_s, 80);
-    o.addField(u"WZDMBM"_s, u"编码"_s, 80);
-    o.addField(u"WZID00"_s, u"ID"_s, 0, false);
-    o.FilterStr = u"SFYX00='Y'"_s;
-    o.InputFieldBM = u"WZDMBM"_s;
-    o.InputFieldMC = u"WZMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
-    o.RecordNumber = 10;
-    s.searchField = field;
-    s.matchMode = mode;
-    return s;
-}
-
-// The search texts as a clerk types them: every prefix of a few words taken from the
-// dictionary (start, middle, end) and of one word that is not in it.
 QStringList keystrokes(SqlSession &db, const QString &column, const QString &absent)
 {
     QStringList words;
-    for (int id : {17, kRows / 2 + 3, kRows - 11})
-        words << db.scalar(u"select lower("_s + column + u") from LK_BENCH_DICT where WZID00 = ?"_s, {id})
+    for (qlonglong offset : {17LL, qlonglong(bench::kMaterials / 2 + 3), qlonglong(bench::kMaterials - 11)})
+        words << db.scalar(u"select lower("_s + column + u") from BM_WZDM00 where WZDMID = ?"_s,
+                           {bench::kFirstMaterial + offset})
                      .toString();
     words << absent;
-    QStringList typed{QString()};
-    for (const QString &w : std::as_const(words))
+    QStringList typed;
+    for (const QString &w : std::as_const(words)) {
+        typed << QString();
         for (qsizetype n = 1; n <= std::min<qsizetype>(w.size(), 4); ++n)
             typed << w.left(n);
+    }
     return typed;
 }
 
-void lookupPerKeystroke(benchmark::State &state, SqlSession *db, LookupRequest request,
-                        QStringList typed)
+struct Figures
 {
-    qsizetype next = 0;
+    double p50 = 0, p95 = 0, worst = 0;
+    int keys = 0;
+};
+
+Figures measure(TInputEditBDE &edit, const QStringList &typed)
+{
+    TfrmdisplayinputBDE *popup = edit.popup();
+    // Warm-up: the first pass reads the dictionary into the index.
+    for (const QString &t : typed) {
+        popup->EditInput->setText(u"#"_s);
+        popup->EditInput->setText(t);
+    }
     std::vector<double> times;
-    qint64 rows = 0;
-    for (auto _ : state) {
-        const QString &text = typed.at(next);
-        next = (next + 1) % typed.size();
-        const auto start = std::chrono::steady_clock::now();
-        const LookupRows found = runPopupLookup(*db, request, text);
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        times.push_back(took.count());
-        rows += found.rows.size();
-        benchmark::DoNotOptimize(found);
+    for (int round = 0; round < kRounds; ++round) {
+        for (const QString &t : typed) {
+            // A change of the text, as a keystroke makes it.
+            popup->EditInput->blockSignals(true);
+            popup->EditInput->setText(u"#"_s);
+            popup->EditInput->blockSignals(false);
+            const auto start = std::chrono::steady_clock::now();
+            popup->EditInput->setText(t);
+            const std::chrono::duration<double, std::milli> took
+                = std::chrono::steady_clock::now() - start;
+            times.push_back(took.count());
+        }
     }
-    // The slowest keystrokes, apart from the plain average: what a clerk notices.
     std::sort(times.begin(), times.end());
-    if (!times.empty()) {
-        state.counters["p90_ms"] = times.at(times.size() * 9 / 10);
-        state.counters["worst_ms"] = times.back();
-    }
-    state.counters["rows_per_key"] = benchmark::Counter(double(rows) / double(state.iterations()));
-    state.counters["keys"] = double(typed.size());
+    Figures f;
+    f.p50 = times[times.size() / 2];
+    f.p95 = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+    f.worst = times.back();
+    f.keys = int(times.size());
+    return f;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    QApplication app(argc, argv);
+    const QString filter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (filter.startsWith(u"--benchmark_filter="_s)
+        && !u"Lookup"_s.contains(filter.mid(19), Qt::CaseInsensitive)
+        && !filter.mid(19).contains(u"Lookup"_s, Qt::CaseInsensitive))
+        return 0;
     try {
         TestDatabase database;
-        SqlSession db(u"lookup_bench"_s);
+        TfrmDB dm(u"_lookup_bench"_s);
         QString error;
-        if (!db.open(database.mainParams(), &error))
+        if (!dm.dbHis().open(database.mainParams(), &error))
             throw std::runtime_error(error.toStdString());
-        std::fprintf(stderr, "building a dictionary of %d rows ...\n", kRows);
-        buildDictionary(db);
+        frmDB = &dm;
+        bench::fillMaterials(dm.dbHis());
 
         struct Field
         {
@@ -145,29 +117,47 @@ int main(int argc, char **argv)
             TSRMValue field;
             QString column;
             QString absent;
+            bool offered;
         };
         const Field fields[] = {
-            {"Code", svBM, u"WZDMBM"_s, u"z9x8"_s},
-            {"Name", svMC, u"WZMC00"_s, u"龘龘龘龘"_s},
-            {"Pinyin", svPYM, u"PYSM00"_s, u"qzxj"_s},
-            {"Wubi", svWBM, u"WBSM00"_s, u"zzzz"_s},
-            {"All", svALL, u"PYSM00"_s, u"qzxj"_s},
+            {"Code", svBM, u"WZDMBM"_s, u"z9x8"_s, true},
+            {"Name", svMC, u"WZMC00"_s, u"龘龘龘龘"_s, true},
+            {"Pinyin", svPYM, u"PYSM00"_s, u"qzxj"_s, true},
+            {"Wubi", svWBM, u"WBSM00"_s, u"zzzz"_s, true},
+            {"All", svALL, u"PYSM00"_s, u"qzxj"_s, false},
         };
         const std::pair<const char *, TPPFXValue> modes[] = {
             {"Prefix", pvXHPP}, {"Contains", pvQHPP}, {"EveryChar", pvWQPP}};
+
+        TInputEditBDE edit;
+        edit.setQueryOption(MaterialLookupLayout::design().option);
+        edit.QueryOption().RecordNumber = 10;
+        bench::printLoad();
+        std::printf("material lookup of the stock-in window, %d materials, 10 rows\n",
+                    bench::kMaterials);
+        std::printf("%-22s %6s %8s %8s %8s  %s\n", "field/mode", "keys", "p50_ms", "p95_ms",
+                    "worst_ms", "target p95 < 10 ms");
+        bool met = true;
         for (const Field &f : fields) {
-            const QStringList typed = keystrokes(db, f.column, f.absent);
-            for (const auto &[modeName, mode] : modes)
-                benchmark::RegisterBenchmark(
-                    (std::string("Lookup/") + f.name + "/" + modeName).c_str(), lookupPerKeystroke,
-                    &db, dictionaryRequest(f.field, mode), typed)
-                    ->Unit(benchmark::kMillisecond);
+            const QStringList typed = keystrokes(dm.dbHis(), f.column, f.absent);
+            for (const auto &[modeName, mode] : modes) {
+                edit.setInputFieldIndex(f.field);
+                edit.setPPFX(mode);
+                const Figures r = measure(edit, typed);
+                const bool offered = f.offered && mode != pvWQPP;
+                if (offered && r.p95 >= 10.0)
+                    met = false;
+                std::printf("%-22s %6d %8.2f %8.2f %8.2f  %s\n",
+                            (std::string(f.name) + "/" + modeName).c_str(), r.keys, r.p50, r.p95,
+                            r.worst,
+                            offered ? (r.p95 < 10.0 ? "met" : "MISSED") : "(not offered)");
+            }
         }
-        benchmark::RunSpecifiedBenchmarks();
+        std::printf("lookup target %s\n", met ? "met" : "missed");
+        frmDB = nullptr;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\nRun the benchmarks through scripts/bench.sh.\n", e.what());
         return 1;
     }
-    benchmark::Shutdown();
     return 0;
 }

@@ -54,7 +54,8 @@ void RollBackQuietly()
 QString QueryFirstValue(const QString &sql, const QVariantList &params, const QString &noRowText)
 {
     try {
-        frmDB->qrygeneral = hisDb().select(sql, params);
+        // A failure is swallowed, so it must not spoil an open transaction.
+        frmDB->qrygeneral = hisDb().selectRecoverable(sql, params);
         QSqlQuery &q = frmDB->qrygeneral;
         if (!q.next())
             return noRowText;

@@ -1,17 +1,30 @@
 #include "common/SqlSession.h"
 
+#include "common/Messages.h"
+
 #include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
+#include <QTime>
+
+#include <libpq-fe.h>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kSavepoint = u"wz_stmt"_s;
 const QString kRecoverable = u"wz_recoverable"_s;
+// The server's code for a cached plan whose result columns changed under it (a view
+// replaced while the statement stayed prepared).
+const QString kCachedPlanChanged = u"0A000"_s;
 
 QString errorText(const QSqlError &error)
 {
@@ -23,7 +36,56 @@ QString errorText(const QSqlError &error)
     return text;
 }
 
+DbError errorOf(const QSqlError &error)
+{
+    const QString text = errorText(error);
+    return DbError(text, text, error.nativeErrorCode());
+}
+
+bool isSpace(QChar c)
+{
+    return c.isSpace();
+}
+
+// Whether a statement can be prepared: a query or a change of rows, not a command.
+bool preparable(const QString &sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && (isSpace(sql.at(i)) || sql.at(i) == u'('))
+        ++i;
+    qsizetype j = i;
+    while (j < sql.size() && sql.at(j).isLetter())
+        ++j;
+    const QString word = sql.mid(i, j - i).toLower();
+    return word == u"select"_s || word == u"insert"_s || word == u"update"_s
+        || word == u"delete"_s || word == u"with"_s || word == u"values"_s;
+}
+
 } // namespace
+
+SessionLimits mainSessionLimits()
+{
+    SessionLimits limits;
+    limits.lockTimeoutMs = 5000;
+    limits.idleInTransactionMs = 4000;
+    limits.keepalives = true;
+    return limits;
+}
+
+QString ConnectionLostOnCommitMessage()
+{
+    return u"与数据库的连接中断，无法确定是否已保存，请刷新后查看！"_s;
+}
+
+QString ConnectionReopenedMessage()
+{
+    return u"与数据库的连接已中断，本次操作没有保存。已重新连接数据库，请重新操作！"_s;
+}
+
+QString ConnectionLostMessage()
+{
+    return u"与数据库的连接已中断，本次操作没有保存，重新连接数据库失败！"_s;
+}
 
 bool ConnectionParams::parseServerName(const QString &serverName, ConnectionParams *out)
 {
@@ -70,6 +132,16 @@ QSqlDatabase SqlSession::database() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+void SqlSession::setLimits(const SessionLimits &limits)
+{
+    m_limits = limits;
+    if (!isOpen())
+        return;
+    runRaw(u"set lock_timeout = "_s + QString::number(std::max(0, limits.lockTimeoutMs)));
+    runRaw(u"set idle_in_transaction_session_timeout = "_s
+           + QString::number(std::max(0, limits.idleInTransactionMs)));
+}
+
 bool SqlSession::open(const ConnectionParams &params, QString *error)
 {
     close();
@@ -86,15 +158,27 @@ bool SqlSession::open(const ConnectionParams &params, QString *error)
     program.remove(QRegularExpression(u"[^A-Za-z0-9_.-]"_s));
     if (program.isEmpty())
         program = u"wz-storeroom"_s;
-    db.setConnectOptions(u"connect_timeout=10;application_name="_s + program
-                         + u";options='-c client_min_messages=warning'"_s);
+    // Literals of values are written with quotes doubled only: backslashes must stay
+    // ordinary characters whatever the server's default.
+    QString options = u"-c client_min_messages=warning -c standard_conforming_strings=on"_s;
+    if (m_limits.lockTimeoutMs > 0)
+        options += u" -c lock_timeout="_s + QString::number(m_limits.lockTimeoutMs);
+    if (m_limits.idleInTransactionMs > 0)
+        options += u" -c idle_in_transaction_session_timeout="_s
+                   + QString::number(m_limits.idleInTransactionMs);
+    QString connect = u"connect_timeout=10;application_name="_s + program + u";options='"_s
+                      + options + u"'"_s;
+    if (m_limits.keepalives)
+        connect += u";keepalives=1;keepalives_idle=30;keepalives_interval=10;keepalives_count=3"_s;
+    db.setConnectOptions(connect);
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
         if (error)
             *error = errorText(db.lastError());
         return false;
     }
-    m_inTransaction = false;
+    forgetServerState();
+    m_lost = false;
     return true;
 }
 
@@ -104,13 +188,23 @@ void SqlSession::close()
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (db.isOpen()) {
-        if (m_inTransaction) {
+        if (m_inTransaction && !m_serverEnded) {
             QSqlQuery q(db);
             q.exec(u"ROLLBACK"_s);
         }
         db.close();
     }
+    forgetServerState();
+}
+
+void SqlSession::forgetServerState()
+{
     m_inTransaction = false;
+    m_failed = false;
+    m_serverEnded = false;
+    m_prepared.clear();
+    m_use.clear();
+    m_toDeallocate.clear();
 }
 
 bool SqlSession::isOpen() const
@@ -118,51 +212,99 @@ bool SqlSession::isOpen() const
     return QSqlDatabase::contains(m_connectionName) && database().isOpen();
 }
 
+bool SqlSession::connectionBad() const
+{
+    if (!isOpen())
+        return true;
+    const QVariant handle = database().driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0) {
+        PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+        return !conn || PQstatus(conn) == CONNECTION_BAD;
+    }
+    return false;
+}
+
+void SqlSession::connectionLost(const DbError &error, bool duringCommit)
+{
+    forgetServerState();
+    m_lost = true;
+    QString message = duringCommit ? ConnectionLostOnCommitMessage() : ConnectionLostMessage();
+    if (m_reconnect) {
+        const ConnectionParams params = m_params;
+        if (open(params)) {
+            if (!duringCommit)
+                message = ConnectionReopenedMessage();
+        }
+        ShowWarning(message);
+    }
+    throw DbError(message, error.databaseText(), error.sqlState());
+}
+
+void SqlSession::failedTransaction() const
+{
+    throw DbError(u"本事务中已有语句出错，只能回滚："_s + m_failure, m_failureText, m_failureState);
+}
+
 void SqlSession::begin()
 {
     if (m_inTransaction || m_mode == Mode::AutoCommit)
         return;
-    runRaw(u"BEGIN"_s, {});
+    runRaw(u"BEGIN"_s);
     m_inTransaction = true;
+    m_failed = false;
+    m_serverEnded = false;
 }
 
 void SqlSession::commit()
 {
     if (!m_inTransaction)
         return;
-    m_inTransaction = false; // a failed COMMIT ends the transaction too
-    try {
-        runRaw(u"COMMIT"_s, {});
-    } catch (const DbError &e) {
-        // Refused by a server that is still there: nothing was saved. With the
-        // connection gone nobody here can tell.
-        if (isOpen())
-            throw;
-        throw DbError(ConnectionLostOnCommitMessage(), e.databaseText());
+    if (m_failed) {
+        // The server would answer the COMMIT of a failed transaction with a rollback
+        // and no error; say it, and stay failed until the caller rolls back.
+        if (!m_serverEnded) {
+            m_serverEnded = true;
+            try {
+                runRaw(u"ROLLBACK"_s);
+            } catch (const DbError &) {
+                // A lost connection has ended the transaction as well.
+            }
+        }
+        failedTransaction();
     }
-}
-
-QString ConnectionLostOnCommitMessage()
-{
-    return u"与数据库的连接中断，无法确定是否已保存，请刷新后查看！"_s;
+    m_inTransaction = false; // a failed COMMIT ends the transaction too
+    QSqlQuery q(database());
+    if (q.exec(u"COMMIT"_s))
+        return;
+    const DbError e = errorOf(q.lastError());
+    q = QSqlQuery();
+    // Refused by a server that is still there: nothing was saved. With the connection
+    // gone nobody here can tell.
+    if (connectionBad())
+        connectionLost(e, true);
+    throw e;
 }
 
 void SqlSession::rollback()
 {
     if (!m_inTransaction)
         return;
+    const bool ended = m_serverEnded;
     m_inTransaction = false;
-    runRaw(u"ROLLBACK"_s, {});
+    m_failed = false;
+    m_serverEnded = false;
+    if (!ended)
+        runRaw(u"ROLLBACK"_s);
 }
 
-QSqlQuery SqlSession::exec(const QString &sql, const QVariantList &params)
+QSqlQuery SqlSession::exec(const QString &sql, const QVariantList &params, Plan plan)
 {
-    return run(sql, params, m_mode == Mode::NoAutoCommit);
+    return run(sql, params, m_mode == Mode::NoAutoCommit, plan);
 }
 
-QSqlQuery SqlSession::select(const QString &sql, const QVariantList &params)
+QSqlQuery SqlSession::select(const QString &sql, const QVariantList &params, Plan plan)
 {
-    return run(sql, params, false);
+    return run(sql, params, false, plan);
 }
 
 QVariant SqlSession::scalar(const QString &sql, const QVariantList &params)
@@ -173,30 +315,39 @@ QVariant SqlSession::scalar(const QString &sql, const QVariantList &params)
     return q.value(0);
 }
 
+QSqlQuery SqlSession::selectRecoverable(const QString &sql, const QVariantList &params, Plan plan)
+{
+    if (!m_inTransaction)
+        return select(sql, params, plan);
+    QSqlQuery result;
+    recoverable([&] { result = select(sql, params, plan); });
+    return result;
+}
+
 void SqlSession::recoverable(const std::function<void()> &work)
 {
     if (!isOpen())
         throw DbError(u"数据库连接未打开"_s);
+    if (m_failed)
+        failedTransaction();
     if (m_mode == Mode::NoAutoCommit)
         begin();
     if (!m_inTransaction) {
         work();
         return;
     }
-    runRaw(u"SAVEPOINT "_s + kRecoverable, {});
+    runRaw(u"SAVEPOINT "_s + kRecoverable);
     try {
         work();
     } catch (const DbError &) {
-        try {
-            runRaw(u"ROLLBACK TO SAVEPOINT "_s + kRecoverable, {});
-            runRaw(u"RELEASE SAVEPOINT "_s + kRecoverable, {});
-        } catch (const DbError &) {
-            // The session itself is gone; nothing of the transaction is left.
-            m_inTransaction = false;
+        if (m_inTransaction && !m_serverEnded) {
+            runRaw(u"ROLLBACK TO SAVEPOINT "_s + kRecoverable);
+            runRaw(u"RELEASE SAVEPOINT "_s + kRecoverable);
+            m_failed = false;
         }
         throw;
     }
-    runRaw(u"RELEASE SAVEPOINT "_s + kRecoverable, {});
+    runRaw(u"RELEASE SAVEPOINT "_s + kRecoverable);
 }
 
 QString SqlSession::transactionControlWord(const QString &sql)
@@ -223,8 +374,127 @@ bool SqlSession::isPlainName(const QString &name)
     return re.match(name).hasMatch();
 }
 
-QSqlQuery SqlSession::run(const QString &sql, const QVariantList &params, bool startTransaction)
+QString SqlSession::literal(const QVariant &value)
 {
+    const QVariant v = bindable(value);
+    if (!v.isValid() || v.isNull())
+        return u"NULL"_s;
+    QString text;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        text = v.toBool() ? u"true"_s : u"false"_s;
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isnan(d))
+            text = u"NaN"_s;
+        else if (std::isinf(d))
+            text = d > 0 ? u"Infinity"_s : u"-Infinity"_s;
+        else
+            text = QString::number(d, 'g', 17);
+        break;
+    }
+    case QMetaType::QDate:
+        text = v.toDate().toString(Qt::ISODate);
+        break;
+    case QMetaType::QTime:
+        text = v.toTime().toString(Qt::ISODateWithMs);
+        break;
+    case QMetaType::QDateTime:
+        text = v.toDateTime().toString(Qt::ISODateWithMs);
+        break;
+    case QMetaType::QByteArray: {
+        // bytea in its hex form.
+        text = u"\\x"_s + QString::fromLatin1(v.toByteArray().toHex());
+        break;
+    }
+    default:
+        text = v.toString();
+        break;
+    }
+    text.replace(u'\'', u"''"_s);
+    return u'\'' + text + u'\'';
+}
+
+QString SqlSession::replacePlaceholders(const QString &sql,
+                                        const std::function<QString(int)> &replacement,
+                                        int *count, bool *several)
+{
+    bool ended = false;
+    if (several)
+        *several = false;
+    QString out;
+    out.reserve(sql.size() + 16);
+    int n = 0;
+    const qsizetype size = sql.size();
+    qsizetype i = 0;
+    auto copyUntil = [&](qsizetype end) {
+        out += QStringView(sql).mid(i, end - i);
+        i = end;
+    };
+    while (i < size) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"') {
+            // A quoted text or name; a doubled quote stays inside. A text written
+            // E'...' takes backslash escapes.
+            const bool escapes = c == u'\'' && i > 0 && (sql.at(i - 1) == u'E' || sql.at(i - 1) == u'e')
+                && (i < 2 || !(sql.at(i - 2).isLetterOrNumber() || sql.at(i - 2) == u'_'));
+            qsizetype j = i + 1;
+            while (j < size) {
+                if (escapes && sql.at(j) == u'\\') {
+                    j += 2;
+                    continue;
+                }
+                if (sql.at(j) == c) {
+                    if (j + 1 < size && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            copyUntil(std::min(size, j + 1));
+        } else if (c == u'-' && i + 1 < size && sql.at(i + 1) == u'-') {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            copyUntil(end < 0 ? size : end);
+        } else if (c == u'/' && i + 1 < size && sql.at(i + 1) == u'*') {
+            const qsizetype end = sql.indexOf(u"*/"_s, i + 2);
+            copyUntil(end < 0 ? size : end + 2);
+        } else if (c == u'$') {
+            // A dollar-quoted text $tag$...$tag$ (not a parameter $1).
+            static const QRegularExpression tag(u"\\G\\$([A-Za-z_][A-Za-z0-9_]*)?\\$"_s);
+            const QRegularExpressionMatch m = tag.match(sql, i);
+            if (m.hasMatch()) {
+                const qsizetype end = sql.indexOf(m.captured(0), i + m.capturedLength(0));
+                copyUntil(end < 0 ? size : end + m.capturedLength(0));
+            } else {
+                copyUntil(i + 1);
+            }
+        } else if (c == u'?') {
+            out += replacement(n++);
+            ++i;
+        } else if (c == u';') {
+            ended = true;
+            copyUntil(i + 1);
+        } else {
+            if (ended && several && !c.isSpace())
+                *several = true;
+            copyUntil(i + 1);
+        }
+    }
+    if (count)
+        *count = n;
+    return out;
+}
+
+QSqlQuery SqlSession::run(const QString &sql, const QVariantList &params, bool startTransaction,
+                          Plan plan)
+{
+    // A connection that could not be opened again when it was lost is tried once more.
+    if (!isOpen() && m_lost && m_reconnect)
+        open(m_params);
     if (!isOpen())
         throw DbError(u"数据库连接未打开"_s);
     const QString word = transactionControlWord(sql);
@@ -232,60 +502,130 @@ QSqlQuery SqlSession::run(const QString &sql, const QVariantList &params, bool s
         runControl(word);
         return QSqlQuery(database());
     }
-    if (startTransaction)
+    if (m_failed)
+        failedTransaction();
+    bool opened = false;
+    if (startTransaction && !m_inTransaction) {
         begin();
-    if (!m_inTransaction)
-        return runRaw(sql, params);
-
-    runRaw(u"SAVEPOINT "_s + kSavepoint, {});
-    QSqlQuery q(database());
-    QString error;
-    if (execInto(q, sql, params, &error)) {
-        runRaw(u"RELEASE SAVEPOINT "_s + kSavepoint, {});
-        return q;
+        opened = true;
     }
     try {
-        runRaw(u"ROLLBACK TO SAVEPOINT "_s + kSavepoint, {});
-        runRaw(u"RELEASE SAVEPOINT "_s + kSavepoint, {});
-    } catch (const DbError &) {
-        // The session itself is gone; nothing of the transaction is left.
-        m_inTransaction = false;
+        return execute(sql, params, plan);
+    } catch (const DbError &e) {
+        if (!m_inTransaction)
+            throw;
+        if (opened) {
+            // Nothing else is in the transaction this statement opened: it just ends.
+            try {
+                rollback();
+            } catch (const DbError &) {
+                // A lost connection has ended it as well.
+            }
+            throw;
+        }
+        m_failed = true;
+        m_failure = e.message();
+        m_failureText = e.databaseText();
+        m_failureState = e.sqlState();
+        throw;
     }
-    // Freed only now: a prepared statement can be deallocated once the transaction
-    // is usable again.
-    q = QSqlQuery();
-    throw DbError(error, error);
 }
 
-bool SqlSession::execInto(QSqlQuery &q, const QString &sql, const QVariantList &params,
-                          QString *error)
+QSqlQuery SqlSession::execute(const QString &sql, const QVariantList &params, Plan plan)
 {
-    bool ok;
-    if (params.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant &v : params)
-                q.addBindValue(bindable(v));
-            ok = q.exec();
+    if (plan == Plan::Prepared && preparable(sql)) {
+        for (int attempt = 0;; ++attempt) {
+            const QString name = preparedName(sql, int(params.size()));
+            if (name.isEmpty())
+                break;
+            QString text = u"EXECUTE "_s + name;
+            if (!params.isEmpty()) {
+                QStringList values;
+                values.reserve(params.size());
+                for (const QVariant &v : params)
+                    values << literal(v);
+                text += u'(' + values.join(u',') + u')';
+            }
+            try {
+                return runRaw(text);
+            } catch (const DbError &e) {
+                if (e.sqlState() != kCachedPlanChanged)
+                    throw;
+                // A view or table changed its columns while the statement stayed
+                // prepared: prepare it afresh; run it again when nothing else is lost.
+                forgetPrepared(sql);
+                if (attempt > 0 || m_inTransaction)
+                    throw;
+            }
         }
     }
-    if (!ok) {
-        *error = errorText(q.lastError());
-        if (!database().isOpen())
-            m_inTransaction = false;
-    }
-    return ok;
+    int count = 0;
+    const QString text = params.isEmpty()
+        ? sql
+        : replacePlaceholders(sql, [&](int n) -> QString {
+              return n < params.size() ? literal(params.at(n)) : u"NULL"_s;
+          }, &count);
+    if (!params.isEmpty() && count != params.size())
+        throw DbError(u"语句的参数个数不符"_s, sql);
+    return runRaw(text);
 }
 
-QSqlQuery SqlSession::runRaw(const QString &sql, const QVariantList &params)
+QString SqlSession::preparedName(const QString &sql, int paramCount)
+{
+    const auto found = m_prepared.find(sql);
+    if (found != m_prepared.end()) {
+        m_use.splice(m_use.begin(), m_use, found->second.use);
+        return found->second.name;
+    }
+    deallocatePending();
+    int count = 0;
+    bool several = false;
+    const QString numbered = replacePlaceholders(
+        sql, [](int n) -> QString { return u"$"_s + QString::number(n + 1); }, &count, &several);
+    if (count != paramCount)
+        throw DbError(u"语句的参数个数不符"_s, sql);
+    if (several)
+        return {}; // a script of several statements runs as it is
+    const QString name = u"wz_s"_s + QString::number(++m_nextStatement);
+    runRaw(u"PREPARE "_s + name + u" AS "_s + numbered);
+    if (int(m_prepared.size()) >= kStatementCacheSize) {
+        const QString oldest = m_use.back();
+        forgetPrepared(oldest);
+    }
+    m_use.push_front(sql);
+    m_prepared.emplace(sql, Prepared{name, m_use.begin()});
+    return name;
+}
+
+void SqlSession::forgetPrepared(const QString &sql)
+{
+    const auto found = m_prepared.find(sql);
+    if (found == m_prepared.end())
+        return;
+    m_toDeallocate << found->second.name;
+    m_use.erase(found->second.use);
+    m_prepared.erase(found);
+}
+
+void SqlSession::deallocatePending()
+{
+    // Not inside a failed transaction, where the server takes nothing but a rollback.
+    while (!m_toDeallocate.isEmpty() && !m_failed) {
+        const QString name = m_toDeallocate.takeFirst();
+        runRaw(u"DEALLOCATE "_s + name);
+    }
+}
+
+QSqlQuery SqlSession::runRaw(const QString &sql)
 {
     QSqlQuery q(database());
-    QString error;
-    if (!execInto(q, sql, params, &error))
-        throw DbError(error, error);
-    return q;
+    if (q.exec(sql))
+        return q;
+    const DbError e = errorOf(q.lastError());
+    q = QSqlQuery();
+    if (connectionBad())
+        connectionLost(e, false);
+    throw e;
 }
 
 void SqlSession::runControl(const QString &word)

@@ -23,6 +23,8 @@ TfrmDB::TfrmDB(const QString &suffix, QObject *parent)
     , m_database1(std::make_unique<SqlSession>(u"LOGIN"_s + suffix, SqlSession::Mode::AutoCommit))
 {
     setObjectName(u"frmDB"_s);
+    m_dbHis->setLimits(mainSessionLimits());
+    m_dbHis->setReconnect(true);
 }
 
 TfrmDB::~TfrmDB()
@@ -71,7 +73,10 @@ int TfrmDB::postStockIn(qint64 docId, qint64 lineId, qint64 userId, qint64 store
                                     {docId, lineId, userId, storeId, flag});
         return q.next() ? q.value(0).toInt() : 0;
     } catch (const DbError &e) {
-        throw DbError(RaisedMessage(e.databaseText()), e.databaseText());
+        // The session's own word (connection lost, transaction already failed) stays.
+        if (e.message() != e.databaseText())
+            throw;
+        throw DbError(RaisedMessage(e.databaseText()), e.databaseText(), e.sqlState());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/DbError.h"
 #include "common/SqlSession.h"
+#include "components/LookupIndex.h"
 
 #include <QSqlRecord>
 
@@ -13,7 +14,10 @@ LookupRows runLookupStatement(SqlSession &session, const LookupStatement &statem
 {
     if (!statement.isValid())
         throw DbError(statement.error);
-    QSqlQuery q = session.select(statement.sql, statement.params);
+    // Planned for the typed text every time: a prepared statement's generic plan would
+    // not use the prefix index. Failures are swallowed by the pop-up, so they must not
+    // spoil an open transaction either.
+    QSqlQuery q = session.selectRecoverable(statement.sql, statement.params, SqlSession::Plan::Once);
     LookupRows out;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
@@ -28,9 +32,49 @@ LookupRows runLookupStatement(SqlSession &session, const LookupStatement &statem
     return out;
 }
 
-LookupRows runPopupLookup(SqlSession &session, const LookupRequest &request,
+namespace {
+
+// The statement run on the keys the index found, a slice at a time in their order,
+// until the list is full: each slice's rows all come before the next slice's.
+LookupRows runOnKeys(SqlSession &session, const LookupRequest &request, const QString &typedText,
+                     const std::vector<qint64> &keys)
+{
+    const int limit = std::max(0, request.option.RecordNumber);
+    LookupRows out;
+    size_t from = 0;
+    size_t slice = size_t(std::max(4 * limit, 64));
+    bool first = true;
+    while ((first || from < keys.size()) && out.rows.size() < limit) {
+        const size_t to = std::min(keys.size(), from + slice);
+        QStringList ids;
+        for (size_t i = from; i < to; ++i)
+            ids << QString::number(keys[i]);
+        LookupRequest part = request;
+        // No key at all still runs once, for the column names of the empty list.
+        part.keys = u'{' + (ids.isEmpty() ? u"0"_s : ids.join(u',')) + u'}';
+        const LookupRows rows = runLookupStatement(
+            session, buildLookupStatement(part, typedText, true, limit - int(out.rows.size())));
+        if (first)
+            out.columns = rows.columns;
+        out.rows << rows.rows;
+        first = false;
+        from = to;
+        slice *= 8;
+    }
+    return out;
+}
+
+} // namespace
+
+LookupRows runPopupLookup(SqlSession &session, const LookupRequest &given,
                           const QString &typedText)
 {
+    LookupRequest request = given;
+    if (LookupIndex *index = lookupIndexFor(session, request.option.TableName)) {
+        request.keyColumn = index->source().key;
+        if (const auto keys = index->candidates(session, request, typedText))
+            return runOnKeys(session, request, typedText, *keys);
+    }
     const QString text = lookupSearchText(typedText);
     const int limit = std::max(0, request.option.RecordNumber);
     const bool codeFirst = lookupSearchesCodeToo(request, text);

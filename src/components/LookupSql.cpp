@@ -132,8 +132,9 @@ LookupStatement buildLookupStatement(const LookupRequest &request, const QString
     const QString wbm = o.InputFieldWBM.trimmed();
     if (search.isEmpty())
         return refuse(u"没有查询列"_s);
-    for (const QString &c :
-         {search, code, pym, wbm, request.orderField.trimmed(), request.orderField1.trimmed()})
+    const QString key = request.keyColumn.trimmed();
+    for (const QString &c : {search, code, pym, wbm, request.orderField.trimmed(),
+                             request.orderField1.trimmed(), key})
         if (!c.isEmpty() && !isPlainColumnName(c))
             return refuse(u"列名不合规: "_s + c);
 
@@ -164,6 +165,11 @@ LookupStatement buildLookupStatement(const LookupRequest &request, const QString
         sql += u')';
     }
 
+    if (!key.isEmpty() && !request.keys.isEmpty()) {
+        sql += u" and "_s + key + u" = any(?::bigint[])"_s;
+        params << request.keys;
+    }
+
     if (!o.FilterStr.trimmed().isEmpty()) {
         if (!isSafeCondition(o.FilterStr))
             return refuse(u"条件不合规: "_s + o.FilterStr);
@@ -183,6 +189,8 @@ LookupStatement buildLookupStatement(const LookupRequest &request, const QString
     order << ordered(search, orderFromIndex);
     if (!request.orderField1.trimmed().isEmpty())
         order << request.orderField1.trimmed() + u" desc"_s;
+    if (!key.isEmpty())
+        order << key;
     sql += u" order by "_s + order.join(u", "_s);
 
     if (request.dbType != dvOther) {

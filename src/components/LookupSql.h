@@ -27,6 +27,11 @@ struct LookupRequest
     // First sort column, and last sort column (sorted descending); may be empty.
     QString orderField;
     QString orderField1;
+    // The dictionary's unique key, sorted last so that rows of equal values always come
+    // in one order (empty: none).
+    QString keyColumn;
+    // Only the rows with these keys (a bigint array literal "{1,2}"), when not empty.
+    QString keys;
 };
 
 struct LookupStatement

@@ -49,25 +49,36 @@ void StockInWorkflow::confirmStockIn(qint64 docId, qint64 storeId, qint64 userId
     if (!date.isEmpty()
         && (date.size() != 8 || !QDate::fromString(date, u"yyyyMMdd"_s).isValid()))
         throw DbError(u"入库日期[%1]无效！"_s.arg(date));
-    SqlSession &db = m_dm.dbHis();
-    Transaction tx(db);
-    changeStatus(kConfirm, {userId, date, docId, storeId}, docId);
-    m_dm.postStockIn(docId, 0, userId, storeId, u"0"_s);
-    tx.commit();
+    try {
+        Transaction tx(m_dm.dbHis());
+        changeStatus(kConfirm, {userId, date, docId, storeId}, docId);
+        m_dm.postStockIn(docId, 0, userId, storeId, u"0"_s);
+        tx.commit();
+    } catch (const DbError &e) {
+        throw withBusyMessage(e);
+    }
 }
 
 void StockInWorkflow::auditStockIn(qint64 docId, qint64 storeId, qint64 userId)
 {
-    Transaction tx(m_dm.dbHis());
-    changeStatus(kAudit, {userId, docId, storeId}, docId);
-    tx.commit();
+    try {
+        Transaction tx(m_dm.dbHis());
+        changeStatus(kAudit, {userId, docId, storeId}, docId);
+        tx.commit();
+    } catch (const DbError &e) {
+        throw withBusyMessage(e);
+    }
 }
 
 void StockInWorkflow::voidStockIn(qint64 docId, qint64 storeId)
 {
-    Transaction tx(m_dm.dbHis());
-    changeStatus(kVoid, {docId, storeId}, docId);
-    tx.commit();
+    try {
+        Transaction tx(m_dm.dbHis());
+        changeStatus(kVoid, {docId, storeId}, docId);
+        tx.commit();
+    } catch (const DbError &e) {
+        throw withBusyMessage(e);
+    }
 }
 
 bool StockInWorkflow::autoAudit(qint64 docId, qint64 storeId, qint64 userId,

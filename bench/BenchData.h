@@ -1,0 +1,64 @@
+#pragma once
+
+// The fixed workload of the benchmarks: a material dictionary of 100,000 item rows in
+// storeroom 101 of the test template (one product each, codes half of digits and half
+// of a letter and digits, names of two to six characters out of 600 common ones,
+// pinyin and wubi initials of two to six letters), added to the template's own
+// dictionary, then analysed.
+
+#include "common/SqlSession.h"
+
+#include <QString>
+
+#include <cstdio>
+
+namespace bench {
+
+constexpr int kMaterials = 100000;
+constexpr qlonglong kFirstMaterial = 100000; // WZDMID and WZID00 of the first row
+constexpr qlonglong kStore = 101;
+
+inline void fillMaterials(SqlSession &db)
+{
+    using namespace Qt::StringLiterals;
+    std::fprintf(stderr, "filling a dictionary of %d materials ...\n", kMaterials);
+    db.exec(u"insert into BM_WZDM00 (WZDMID, WZDMBM, WZMC00, PYSM00, WBSM00, WZSX00, KFBMBH)"
+            " select ? + i,"
+            "   case when i % 2 = 0 then '' else chr(65 + i % 26) end"
+            "     || lpad(((i::bigint * 7919) % 1000000)::text, 6, '0') || lpad(i::text, 5, '0'),"
+            "   (select string_agg(chr(19968 + abs(hashtext('n' || i || '.' || g)) % 600), '')"
+            "      from generate_series(1, 2 + i % 5) g),"
+            "   (select string_agg(chr(97 + abs(hashtext('p' || i || '.' || g)) % 26), '')"
+            "      from generate_series(1, 2 + i % 5) g),"
+            "   (select string_agg(chr(97 + abs(hashtext('w' || i || '.' || g)) % 25), '')"
+            "      from generate_series(1, 2 + (i + 1) % 4) g),"
+            "   '1', ?"
+            " from generate_series(0, ? - 1) i"_s,
+            {kFirstMaterial, kStore, kMaterials});
+    db.exec(u"insert into WZ_WZXX00 (WZID00, WZDMID, SXDM00, WZGG00, WZXH00, BZDW00, JLDW00,"
+            " BZBHSL, RKDJ00, CKDJ00, LSJ000, WZJCL0, CJID00, GHDWID, SFXS00, SFYX00)"
+            " select d.WZDMID, d.WZDMID, '1', 'G' || (d.WZDMID % 97), null, '盒', '支', 10,"
+            "        10 + d.WZDMID % 90, (10 + d.WZDMID % 90) / 10.0, (10 + d.WZDMID % 90) / 10.0,"
+            "        0, 1, 1, 'Y', case when d.WZDMID % 50 = 0 then 'N' else 'Y' end"
+            "   from BM_WZDM00 d where d.WZDMID >= ?"_s,
+            {kFirstMaterial});
+    db.exec(u"Commit"_s);
+    db.exec(u"analyze BM_WZDM00"_s);
+    db.exec(u"analyze WZ_WZXX00"_s);
+    db.exec(u"analyze WZ_ZDBG00"_s);
+    db.exec(u"Commit"_s);
+}
+
+// The load of the machine when a run starts, for the figures' context.
+inline void printLoad()
+{
+    double load[3] = {0, 0, 0};
+    if (FILE *f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3)
+            load[0] = load[1] = load[2] = -1;
+        std::fclose(f);
+    }
+    std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+}
+
+} // namespace bench
