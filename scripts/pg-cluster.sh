@@ -78,19 +78,24 @@ pg_cluster_stop() {
   fi
 }
 
-# pg_test_cluster_up BUILD_DIR NAME
+# pg_test_cluster_up BUILD_DIR NAME [durable]
 # A throwaway cluster in a new temporary folder /tmp/NAME.XXXXXX (its path in WZ_TMP)
 # holding the template database the tests and benchmarks copy (migrations and test
 # fixture), stopped and removed when the calling script exits. Exports the WZ_TEST_*
-# variables the test programs read.
+# variables the test programs read. With "durable" the cluster writes as a real one does
+# (fsync and synchronous commits on), which the benchmarks need; tests skip that.
 pg_test_cluster_up() {
-  local build="$1" name="$2"
+  local build="$1" name="$2" durable="${3:-}"
   local root; root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   WZ_TMP="$(mktemp -d "/tmp/$name.XXXXXX")"
   chmod 755 "$WZ_TMP"
   trap 'pg_cluster_stop "$WZ_TMP/pg" || true; rm -rf "$WZ_TMP"' EXIT
 
-  pg_cluster_init "$WZ_TMP/pg" fast
+  if [[ -n "$durable" ]]; then
+    pg_cluster_init "$WZ_TMP/pg"
+  else
+    pg_cluster_init "$WZ_TMP/pg" fast
+  fi
   pg_cluster_start "$WZ_TMP/pg"
 
   mkdir -p "$WZ_TMP/ini"

@@ -9,7 +9,13 @@
 #include "stockin/StockInLineRules.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <tuple>
 
 #include <cmath>
 
@@ -130,17 +136,22 @@ StockInSaveResult StockInSaver::save(const StockInDocumentInput &input,
     try {
         Transaction transaction(m_db);
         writeHeader(input, result);
-        lockItemRows(input, rows);
-        for (int row : rows) {
-            const StockInLine &line = input.lines[size_t(row)];
-            const LineTarget target = itemRow(line);
-            insertLine(result.docId, line, target, vendorReturn);
-            ++result.linesSaved;
-        }
+        std::vector<const StockInLine *> lines;
+        for (int row : rows)
+            lines.push_back(&input.lines[size_t(row)]);
+        const std::vector<LineTarget> targets = itemRows(lines);
+        insertLines(result.docId, lines, targets, vendorReturn);
+        result.linesSaved = int(lines.size());
         if (result.linesSaved == 0) {
             m_db.exec(u"delete from WZ_RCK000 where RCKID0 = ?"_s, {result.docId});
             result.documentRemoved = true;
         }
+        // The number comes last: the series' counter row stays locked only for the
+        // commit, so saves of other workstations do not queue behind this one's work.
+        if (input.state != StockInEditState::Modify)
+            result.number = drawNumber(result.docId, !result.documentRemoved);
+        if (m_beforeCommit)
+            m_beforeCommit();
         transaction.commit();
     } catch (const DocumentChangedElsewhere &) {
         StockInSaveResult changed;
@@ -152,6 +163,7 @@ StockInSaveResult StockInSaver::save(const StockInDocumentInput &input,
         StockInSaveResult failed;
         failed.outcome = StockInSaveResult::Outcome::Failed;
         failed.errorText = e.serverTextOrMessage();
+        failed.failedMessage = e.isLockTimeout() ? DocumentBusyMessage() : SaveFailedMessage();
         return failed;
     }
     result.outcome = StockInSaveResult::Outcome::Saved;
@@ -196,17 +208,10 @@ void StockInSaver::writeHeader(const StockInDocumentInput &input, StockInSaveRes
         return;
     }
 
-    const QString series = m_settings.numbersPerStoreroom.trimmed() == u"Y"_s
-        ? u"WZ_RCK000_"_s + QString::number(m_settings.deptId)
-        : u"WZ_RCK000"_s;
-    result.number = m_dm.getDocumentNumber(series, u"1"_s).trimmed();
-    const QVariant id = m_db.scalar(u"select nextval('SQ_WZ_RCK000_RCKID0')"_s);
-    result.docId = id.toString();
-
     QString columns = u"RCKID0,RCKLB0,KFBMBH,RCKLX0,SHBMBH,SHBMMC"_s;
-    QString values = u"?,'1',?,?,?,?"_s;
-    QVariantList params {id.toLongLong(), m_settings.deptId, input.typeCode.trimmed(),
-                         m_settings.deptId, m_settings.deptName.trimmed()};
+    QString values = u"nextval('SQ_WZ_RCK000_RCKID0'),'1',?,?,?,?"_s;
+    QVariantList params {m_settings.deptId, input.typeCode.trimmed(), m_settings.deptId,
+                         m_settings.deptName.trimmed()};
     if (withSupplier) {
         columns += u",FHBMBH,FHBMMC"_s;
         values += u",?,?"_s;
@@ -217,182 +222,307 @@ void StockInSaver::writeHeader(const StockInDocumentInput &input, StockInSaveRes
         values += u",?"_s;
         params << input.buyerId;
     }
-    columns += u",RCKDH0,KDRQ00,KDSJ00,RKYGBH,QRRQBC"_s;
-    values
-        += u",?,to_char(clock_timestamp(),'YYYYMMDD'),to_char(clock_timestamp(),'HH24:MI:SS'),?,?"_s;
-    params << result.number << m_settings.userId << stockInDate;
-    m_db.exec(u"INSERT INTO WZ_RCK000("_s + columns + u") VALUES("_s + values + u")"_s, params);
+    // The number is drawn at the end of the save (drawNumber).
+    columns += u",KDRQ00,KDSJ00,RKYGBH,QRRQBC"_s;
+    values += u",to_char(clock_timestamp(),'YYYYMMDD'),to_char(clock_timestamp(),'HH24:MI:SS'),?,?"_s;
+    params << m_settings.userId << stockInDate;
+    QSqlQuery inserted = m_db.exec(u"INSERT INTO WZ_RCK000("_s + columns + u") VALUES("_s + values
+                                       + u") RETURNING RCKID0"_s,
+                                   params);
+    if (!inserted.next())
+        throw DbError(u"入库单保存失败"_s);
+    result.docId = inserted.value(0).toString();
 }
 
-QString StockInSaver::itemRowKey(qlonglong product, const StockInLine &line) const
+QString StockInSaver::drawNumber(const QString &docId, bool stored)
 {
-    if (m_settings.siteVariant.trimmed() == u"9"_s)
-        return QString::number(product) + u'|' + line[LineField::GGXH00].trimmed();
-    return QString::number(product) + u'|' + line[LineField::GG0000].trimmed() + u'|'
-        + line[LineField::WZXH00].trimmed();
+    const QString series = m_settings.numbersPerStoreroom.trimmed() == u"Y"_s
+        ? u"WZ_RCK000_"_s + QString::number(m_settings.deptId)
+        : u"WZ_RCK000"_s;
+    QSqlQuery q = stored ? m_db.exec(u"update WZ_RCK000 set RCKDH0 = SF_WZ_GETDJH(?, '1')"
+                                     " where RCKID0 = ? returning RCKDH0"_s,
+                                     {series, docId.toLongLong()})
+                         : m_db.exec(u"select SF_WZ_GETDJH(?, '1')"_s, {series});
+    if (!q.next())
+        throw DbError(u"取单据号失败"_s);
+    return q.value(0).toString().trimmed();
 }
 
-// Two workstations saving the same new size of a product at once would each find no
-// row for it and each add one. The identities (product, size, model) of the lines'
-// item rows are locked for the rest of the transaction before any is looked up, all in
-// one statement and in one order, so that two saves never wait for each other in a
-// circle. The dictionary may hold several rows of one size, so no unique constraint
-// can do this.
-void StockInSaver::lockItemRows(const StockInDocumentInput &input, const std::vector<int> &rows)
+namespace {
+
+QJsonValue jsonText(const QVariant &v)
 {
-    QStringList picked;
-    for (int row : rows) {
-        if (const auto id = numericId(input.lines[size_t(row)][LineField::WZID00]))
-            picked << QString::number(*id);
-    }
-    if (picked.isEmpty())
-        return;
-    QHash<qlonglong, qlonglong> products;
-    QSqlQuery q = m_db.select(u"select WZID00, WZDMID from WZ_WZXX00 where WZID00 = any(?::bigint[])"_s,
-                              {QString(u'{' + picked.join(u',') + u'}')});
-    while (q.next())
-        products.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
-    QStringList keys;
-    for (int row : rows) {
-        const StockInLine &line = input.lines[size_t(row)];
-        const auto id = numericId(line[LineField::WZID00]);
-        if (id && products.contains(*id))
-            keys << itemRowKey(products.value(*id), line);
-    }
-    keys.removeDuplicates();
-    if (keys.isEmpty())
-        return;
-    m_db.exec(u"select count(pg_advisory_xact_lock(hashtext('WZ_WZXX00'), hashtext(k)))"
-              "  from (select k from unnest(?::text[]) k order by k offset 0) s"_s,
-              {textArrayLiteral(keys)});
+    const QVariant b = SqlSession::bindable(v);
+    if (!b.isValid() || b.isNull())
+        return QJsonValue::Null;
+    return b.toString();
 }
 
-StockInSaver::LineTarget StockInSaver::itemRow(const StockInLine &line)
+QString jsonOf(const QJsonArray &rows)
 {
-    const auto picked = numericId(line[LineField::WZID00]);
-    QSqlQuery row = m_db.select(u"SELECT JLDW00,BZBHSL,WZDMID FROM WZ_WZXX00 WHERE WZID00=?"_s,
-                                {picked ? QVariant(*picked) : QVariant(line[LineField::WZID00])});
-    if (!row.next())
-        throw DbError(u"物资["_s + line[LineField::WZMC00].trimmed() + u"]的规格记录不存在!"_s);
-    const QString pickedUnits = row.value(1).toString();
-    const qlonglong product = row.value(2).toLongLong();
+    return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+}
 
-    LineTarget target;
-    target.wzdmid = QString::number(product);
-    target.gg = line[LineField::GG0000].trimmed();
+// One line's wish for an item row: its product, its size and model (or the two joined,
+// site variant "9"), and the row it was picked from.
+struct ItemGroupKey
+{
+    qlonglong product = 0;
+    QString key; // "size|model", or the joined text
+    bool operator==(const ItemGroupKey &o) const { return product == o.product && key == o.key; }
+};
 
-    // The row of the same product with the line's size and model; the picked
-    // row itself when it matches, else a valid one before a void one.
+} // namespace
+
+// The item rows of all lines, with the meaning of finding them line by line: for each
+// line the rows of its product whose size and model match (any row when the line has
+// neither), the picked row itself first, then a valid row before a void one, then the
+// oldest; a void row found is made valid again; none found, a copy of the picked row with
+// the line's size, model and prices is made. A later line sees what an earlier one made
+// or made valid again. Four statements whatever the number of lines: the identities are
+// locked (two workstations saving the same new size make one row), the matching rows
+// read, then the rows made valid and the new rows added together.
+std::vector<StockInSaver::LineTarget>
+StockInSaver::itemRows(const std::vector<const StockInLine *> &lines)
+{
+    std::vector<LineTarget> targets(lines.size());
+    if (lines.empty())
+        return targets;
     const bool variant9 = m_settings.siteVariant.trimmed() == u"9"_s;
-    QString match;
-    QVariantList params {product};
-    if (variant9) {
-        const QString ggxh = line[LineField::GGXH00].trimmed();
-        if (!ggxh.isEmpty()) {
-            match = u" and concat(trim(WZGG00), trim(WZXH00)) = ?"_s;
-            params << ggxh;
-        }
-    } else {
-        const QString gg = line[LineField::GG0000].trimmed();
-        const QString xh = line[LineField::WZXH00].trimmed();
-        if (!gg.isEmpty() || !xh.isEmpty()) {
-            match = u" and wz_key(WZGG00) = wz_key(?) and wz_key(WZXH00) = wz_key(?)"_s;
-            params << gg << xh;
-        }
-    }
-    params << (picked ? *picked : 0);
-    QSqlQuery found = m_db.select(u"select SFYX00, WZID00 from WZ_WZXX00 where WZDMID = ?"_s + match
-                                      + u" order by (WZID00 = ?) desc, (SFYX00 = 'Y') desc, WZID00"
-                                        " limit 1"_s,
-                                  params);
-    if (found.next()) {
-        target.wzid = found.value(1).toString();
-        if (found.value(0).toString().trimmed() == u"N"_s)
-            m_db.exec(u"UPDATE WZ_WZXX00 SET SFYX00 ='Y' WHERE WZID00 =?"_s,
-                      {found.value(1).toLongLong()});
-        return target;
-    }
+    auto sizeKey = [&](const StockInLine &line) -> QString {
+        if (variant9)
+            return line[LineField::GGXH00].trimmed();
+        return line[LineField::GG0000].trimmed() + u'|' + line[LineField::WZXH00].trimmed();
+    };
 
-    // A new size of the product: a copy of the picked row with the line's
-    // size, model and prices.
-    long double units = 0.0L;
-    if (!isPositiveNumber(pickedUnits, &units))
-        throw DbError(zeroUnitsPerPackageMessage());
-    const QString price = line[LineField::CGJBZ0].trimmed();
-    const QString issuePrice = FormatNumber(std::fabs(DecimalOrZero(price) / units));
-    const QVariant newId = m_db.scalar(u"select nextval('SQ_WZ_WZXX00_WZID00')"_s);
-    QString gg = line[LineField::GG0000].trimmed();
-    QString xh = line[LineField::WZXH00].trimmed();
-    if (variant9) {
-        gg = line[LineField::GGXH00].trimmed();
-        xh.clear();
-        target.gg = gg;
+    // 1. The picked rows' products and units, the identities locked in one order for the
+    //    rest of the transaction before any row is looked for.
+    QJsonArray wanted;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto picked = numericId((*lines[i])[LineField::WZID00]);
+        wanted.append(QJsonObject {{u"ord"_s, int(i)},
+                                   {u"picked"_s, picked ? QJsonValue(QString::number(*picked))
+                                                        : QJsonValue::Null},
+                                   {u"k"_s, sizeKey(*lines[i])}});
     }
-    m_db.exec(u"insert into WZ_WZXX00 (WZID00, WZDMID, SXDM00, BZDW00, JLDW00, GJMC00, BZBHSL,"
-              " WZJCL0, WZGG00, WZXH00, SFXS00, RKDJ00, CKDJ00)"
-              " select ?, WZDMID, SXDM00, BZDW00, JLDW00, GJMC00, BZBHSL, WZJCL0, ?, ?, 'Y', ?, ?"
-              " from WZ_WZXX00 where WZID00 = ?"_s,
-              {newId.toLongLong(), gg, xh, price, issuePrice, *picked});
-    target.wzid = newId.toString();
-    return target;
+    QSqlQuery picked = m_db.exec(
+        u"with l as (select * from json_to_recordset(?::json) as l(ord int, picked bigint, k text)),"
+        " p as (select l.ord, l.k, x.WZDMID, x.BZBHSL from l join WZ_WZXX00 x on x.WZID00 = l.picked),"
+        " locked as materialized ("
+        "   select count(pg_advisory_xact_lock(hashtext('WZ_WZXX00'), hashtext(s.k))) as n"
+        "     from (select distinct concat(p.WZDMID, '|', p.k) as k from p order by 1 offset 0) s)"
+        " select p.ord, p.WZDMID, p.BZBHSL from p, locked"_s,
+        {jsonOf(wanted)});
+    std::vector<qlonglong> product(lines.size(), 0);
+    std::vector<QString> units(lines.size());
+    std::vector<bool> found(lines.size(), false);
+    while (picked.next()) {
+        const int i = picked.value(0).toInt();
+        product[size_t(i)] = picked.value(1).toLongLong();
+        units[size_t(i)] = picked.value(2).toString();
+        found[size_t(i)] = true;
+    }
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!found[i])
+            throw DbError(u"物资["_s + (*lines[i])[LineField::WZMC00].trimmed() + u"]的规格记录不存在!"_s);
+
+    // 2. The rows that match each (product, size and model).
+    std::vector<ItemGroupKey> groups;
+    std::vector<int> groupOf(lines.size());
+    QJsonArray groupRows;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ItemGroupKey key {product[i], sizeKey(*lines[i])};
+        const auto at = std::find(groups.begin(), groups.end(), key);
+        if (at != groups.end()) {
+            groupOf[i] = int(at - groups.begin());
+            continue;
+        }
+        groupOf[i] = int(groups.size());
+        groups.push_back(key);
+        const StockInLine &line = *lines[i];
+        groupRows.append(QJsonObject {{u"g"_s, groupOf[i]},
+                                      {u"product"_s, QString::number(key.product)},
+                                      {u"gg"_s, line[LineField::GG0000].trimmed()},
+                                      {u"xh"_s, line[LineField::WZXH00].trimmed()},
+                                      {u"ggxh"_s, line[LineField::GGXH00].trimmed()}});
+    }
+    const QString match = variant9
+        ? u"(l.ggxh = '' or concat(trim(x.WZGG00), trim(x.WZXH00)) = l.ggxh)"_s
+        : u"((l.gg = '' and l.xh = '')"
+          " or (wz_key(x.WZGG00) = wz_key(l.gg) and wz_key(x.WZXH00) = wz_key(l.xh)))"_s;
+    QSqlQuery rows = m_db.select(
+        u"select l.g, x.WZID00, x.SFYX00"
+        "  from json_to_recordset(?::json) as l(g int, product bigint, gg text, xh text, ggxh text)"
+        "  join WZ_WZXX00 x on x.WZDMID = l.product"
+        " where "_s + match,
+        {jsonOf(groupRows)});
+    struct Candidate
+    {
+        qlonglong id;
+        bool valid;
+    };
+    std::vector<std::vector<Candidate>> candidates(groups.size());
+    while (rows.next())
+        candidates[size_t(rows.value(0).toInt())].push_back(
+            {rows.value(1).toLongLong(), rows.value(2).toString().trimmed() != u"N"_s});
+
+    // 3. Line by line, as the rows stand after the lines before.
+    QJsonArray revalidated;
+    QJsonArray created;
+    std::vector<int> newRowOfGroup(groups.size(), -1);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const StockInLine &line = *lines[i];
+        const int g = groupOf[i];
+        LineTarget &target = targets[i];
+        target.wzdmid = QString::number(product[i]);
+        target.gg = line[LineField::GG0000].trimmed();
+        if (newRowOfGroup[size_t(g)] >= 0) {
+            target.wzid = u"new:%1"_s.arg(g);
+            if (variant9)
+                target.gg = line[LineField::GGXH00].trimmed();
+            continue;
+        }
+        std::vector<Candidate> &list = candidates[size_t(g)];
+        const qlonglong pickedId = numericId(line[LineField::WZID00]).value_or(0);
+        const auto best = std::min_element(list.begin(), list.end(), [&](const Candidate &a, const Candidate &b) {
+            return std::tuple(a.id != pickedId, !a.valid, a.id) < std::tuple(b.id != pickedId, !b.valid, b.id);
+        });
+        if (best != list.end()) {
+            if (!best->valid) {
+                best->valid = true;
+                revalidated.append(QString::number(best->id));
+            }
+            target.wzid = QString::number(best->id);
+            continue;
+        }
+        // A new size of the product: a copy of the picked row with the line's size,
+        // model and prices.
+        long double perPackage = 0.0L;
+        if (!isPositiveNumber(units[i], &perPackage))
+            throw DbError(zeroUnitsPerPackageMessage());
+        const QString price = line[LineField::CGJBZ0].trimmed();
+        QString gg = line[LineField::GG0000].trimmed();
+        QString xh = line[LineField::WZXH00].trimmed();
+        if (variant9) {
+            gg = line[LineField::GGXH00].trimmed();
+            xh.clear();
+            target.gg = gg;
+        }
+        newRowOfGroup[size_t(g)] = int(created.size());
+        created.append(QJsonObject {
+            {u"g"_s, g},
+            {u"picked"_s, QString::number(pickedId)},
+            {u"gg"_s, jsonText(gg)},
+            {u"xh"_s, jsonText(xh)},
+            {u"price"_s, jsonText(price)},
+            {u"issue"_s, FormatNumber(std::fabs(DecimalOrZero(price) / perPackage))},
+        });
+        target.wzid = u"new:%1"_s.arg(g);
+    }
+    if (revalidated.isEmpty() && created.isEmpty())
+        return targets;
+
+    // 4. The void rows made valid again and the new rows, in one statement.
+    QSqlQuery added = m_db.exec(
+        u"with r as (update WZ_WZXX00 set SFYX00 = 'Y'"
+        "             where WZID00 in (select value::bigint from json_array_elements_text(?::json)))"
+        " insert into WZ_WZXX00 (WZID00, WZDMID, SXDM00, BZDW00, JLDW00, GJMC00, BZBHSL, WZJCL0,"
+        "                        WZGG00, WZXH00, SFXS00, RKDJ00, CKDJ00)"
+        " select nextval('SQ_WZ_WZXX00_WZID00'), x.WZDMID, x.SXDM00, x.BZDW00, x.JLDW00, x.GJMC00,"
+        "        x.BZBHSL, x.WZJCL0, n.gg, n.xh, 'Y', n.price, n.issue"
+        "   from json_to_recordset(?::json) as n(g int, picked bigint, gg text, xh text,"
+        "                                         price numeric, issue numeric)"
+        "   join WZ_WZXX00 x on x.WZID00 = n.picked"
+        "  order by n.g"
+        " returning WZID00, WZDMID, coalesce(trim(WZGG00), ''), coalesce(trim(WZXH00), '')"_s,
+        {QString::fromUtf8(QJsonDocument(revalidated).toJson(QJsonDocument::Compact)),
+         jsonOf(created)});
+    QHash<QString, QString> newIds; // "new:g" -> id
+    while (added.next()) {
+        const qlonglong productId = added.value(1).toLongLong();
+        const QString key = variant9 ? added.value(2).toString()
+                                     : added.value(2).toString() + u'|' + added.value(3).toString();
+        for (size_t g = 0; g < groups.size(); ++g)
+            if (newRowOfGroup[g] >= 0 && groups[g].product == productId && groups[g].key == key)
+                newIds.insert(u"new:%1"_s.arg(g), added.value(0).toString());
+    }
+    for (LineTarget &t : targets) {
+        if (!t.wzid.startsWith(u"new:"_s))
+            continue;
+        if (!newIds.contains(t.wzid))
+            throw DbError(u"物资规格记录保存失败"_s);
+        t.wzid = newIds.value(t.wzid);
+    }
+    return targets;
 }
 
-void StockInSaver::insertLine(const QString &docId, const StockInLine &line,
-                              const LineTarget &target, bool vendorReturn)
+// Every line in one statement, in input order (their ids follow that order).
+void StockInSaver::insertLines(const QString &docId, const std::vector<const StockInLine *> &lines,
+                               const std::vector<LineTarget> &targets, bool vendorReturn)
 {
-    const StoredPackageValues v = ConvertPackageLine(line, vendorReturn);
-    auto trimmed = [&](LineField f) {
-        return line[f].trimmed();
-    };
-    auto entered = [&](LineField f) {
-        return line[f];
-    };
-    const QVariantList params {
-        docId.toLongLong(),
-        trimmed(LineField::FPH000),
-        trimmed(LineField::FPRQ00),
-        target.wzid.toLongLong(),
-        trimmed(LineField::WZMC00),
-        trimmed(LineField::WZSXMC),
-        integerOrNull(line[LineField::CJID00]),
-        entered(LineField::CJMC00),
-        trimmed(LineField::GJMC00),
-        target.gg,
-        trimmed(LineField::PH0000),
-        trimmed(LineField::SCRQ00),
-        integerOrNull(line[LineField::YXQ000]),
-        trimmed(LineField::SXRQ00),
-        trimmed(LineField::WZDW00),
-        v.CRKSL0,
-        v.CGJ000,
-        absoluteOrNull(line[LineField::KL0000]),
-        v.ZJE000,
-        v.CKPFJ0,
-        target.wzdmid.toLongLong(),
-        trimmed(LineField::ZBQNM0),
-        trimmed(LineField::ZBXH00),
-        trimmed(LineField::PZWH00),
-        InvoiceArrivalToStore(line[LineField::FPDWQK], m_settings.invoiceArrivalDefault),
-        trimmed(LineField::BZ0000),
-        v.CKLSJ0,
-        v.ZHL000,
-        v.BZDJ00,
-        trimmed(LineField::BZDW00),
-        entered(LineField::QGKSBH).trimmed(),
-        entered(LineField::XZZD01),
-        entered(LineField::XZZD02),
-        entered(LineField::XZZD03),
-        entered(LineField::XZZD04),
-        entered(LineField::MJPH00),
-        entered(LineField::TXM000),
-    };
-    m_db.exec(u"INSERT INTO WZ_RCKMX0 (RCKMXH,RCKID0,FPH000,FPRQ00,WZID00,WZMC00,WZSXMC,CJID00,"
-              "CJMC00,GJMC00,GG0000,PH0000,SCRQ00,YXQ000,SXRQ00,WZDW00,CRKSL0,CGJ000,KL0000,"
-              "ZJE000,CKPFJ0,WZDMID,ZBQNM0,ZBXH00,PZWH00,FPDWQK,BZ0000,CKLSJ0,ZHL000,BZDJ00,"
-              "BZDW00,QGKSBH,XZZD01,XZZD02,XZZD03,XZZD04,MJPH00,TXM000)"
-              " VALUES (nextval('SQ_WZ_RCKMX0_RCKMXH'),?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
-              "?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"_s,
-              params);
+    if (lines.empty())
+        return;
+    QJsonArray rows;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const StockInLine &line = *lines[i];
+        const LineTarget &target = targets[i];
+        const StoredPackageValues v = ConvertPackageLine(line, vendorReturn);
+        auto trimmed = [&](LineField f) {
+            return jsonText(line[f].trimmed());
+        };
+        auto entered = [&](LineField f) {
+            return jsonText(line[f]);
+        };
+        rows.append(QJsonObject {
+            {u"rckid0"_s, docId},
+            {u"fph000"_s, trimmed(LineField::FPH000)},
+            {u"fprq00"_s, trimmed(LineField::FPRQ00)},
+            {u"wzid00"_s, target.wzid},
+            {u"wzmc00"_s, trimmed(LineField::WZMC00)},
+            {u"wzsxmc"_s, trimmed(LineField::WZSXMC)},
+            {u"cjid00"_s, jsonText(integerOrNull(line[LineField::CJID00]))},
+            {u"cjmc00"_s, entered(LineField::CJMC00)},
+            {u"gjmc00"_s, trimmed(LineField::GJMC00)},
+            {u"gg0000"_s, jsonText(target.gg)},
+            {u"ph0000"_s, trimmed(LineField::PH0000)},
+            {u"scrq00"_s, trimmed(LineField::SCRQ00)},
+            {u"yxq000"_s, jsonText(integerOrNull(line[LineField::YXQ000]))},
+            {u"sxrq00"_s, trimmed(LineField::SXRQ00)},
+            {u"wzdw00"_s, trimmed(LineField::WZDW00)},
+            {u"crksl0"_s, jsonText(v.CRKSL0)},
+            {u"cgj000"_s, jsonText(v.CGJ000)},
+            {u"kl0000"_s, jsonText(absoluteOrNull(line[LineField::KL0000]))},
+            {u"zje000"_s, jsonText(v.ZJE000)},
+            {u"ckpfj0"_s, jsonText(v.CKPFJ0)},
+            {u"wzdmid"_s, target.wzdmid},
+            {u"zbqnm0"_s, trimmed(LineField::ZBQNM0)},
+            {u"zbxh00"_s, trimmed(LineField::ZBXH00)},
+            {u"pzwh00"_s, trimmed(LineField::PZWH00)},
+            {u"fpdwqk"_s, jsonText(InvoiceArrivalToStore(line[LineField::FPDWQK],
+                                                          m_settings.invoiceArrivalDefault))},
+            {u"bz0000"_s, trimmed(LineField::BZ0000)},
+            {u"cklsj0"_s, jsonText(v.CKLSJ0)},
+            {u"zhl000"_s, jsonText(v.ZHL000)},
+            {u"bzdj00"_s, jsonText(v.BZDJ00)},
+            {u"bzdw00"_s, trimmed(LineField::BZDW00)},
+            {u"qgksbh"_s, jsonText(line[LineField::QGKSBH].trimmed())},
+            {u"xzzd01"_s, entered(LineField::XZZD01)},
+            {u"xzzd02"_s, entered(LineField::XZZD02)},
+            {u"xzzd03"_s, entered(LineField::XZZD03)},
+            {u"xzzd04"_s, entered(LineField::XZZD04)},
+            {u"mjph00"_s, entered(LineField::MJPH00)},
+            {u"txm000"_s, entered(LineField::TXM000)},
+        });
+    }
+    static const QString columns
+        = u"RCKID0,FPH000,FPRQ00,WZID00,WZMC00,WZSXMC,CJID00,CJMC00,GJMC00,GG0000,PH0000,SCRQ00,"
+          "YXQ000,SXRQ00,WZDW00,CRKSL0,CGJ000,KL0000,ZJE000,CKPFJ0,WZDMID,ZBQNM0,ZBXH00,PZWH00,"
+          "FPDWQK,BZ0000,CKLSJ0,ZHL000,BZDJ00,BZDW00,QGKSBH,XZZD01,XZZD02,XZZD03,XZZD04,MJPH00,"
+          "TXM000"_s;
+    // The text of each value is read as its column's type, as a bound parameter is.
+    m_db.exec(u"INSERT INTO WZ_RCKMX0 (RCKMXH,"_s + columns + u") SELECT nextval('SQ_WZ_RCKMX0_RCKMXH'),"_s
+                  + columns + u" FROM json_populate_recordset(null::WZ_RCKMX0, ?::json)"_s,
+              {jsonOf(rows)});
 }
 
 void StockInSaver::addTypedSupplier(const QString &name, StockInSaveResult &result)

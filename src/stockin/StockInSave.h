@@ -66,6 +66,9 @@ struct StockInSaveResult
     bool documentRemoved = false;
     QList<int> droppedRows; // zero-quantity lines left out, as rows of the input
     QString errorText; // Failed: what the database said
+    // Failed: what the user is told (SaveFailedMessage(), or DocumentBusyMessage() when
+    // another workstation held the number series or a row past the lock timeout).
+    QString failedMessage;
     // After the commit: the typed supplier added to the supplier table, or why that
     // failed (the document stays saved either way).
     bool supplierAdded = false;
@@ -99,25 +102,30 @@ public:
     StockInSaveResult save(const StockInDocumentInput &input,
                            const ZeroLineQuestion &correctZeroLines);
 
-private:
+    // Runs after the save's last statement, right before its commit (tests and the
+    // benchmark: a save held there, as a workstation stopped in the middle of it).
+    void setBeforeCommit(std::function<void()> hook) { m_beforeCommit = std::move(hook); }
+
+    // The item row each line is stored with (the lines in input order).
     struct LineTarget
     {
         QString wzid;
         QString wzdmid;
         QString gg; // the size the line is stored with
     };
+
+private:
     void writeHeader(const StockInDocumentInput &input, StockInSaveResult &result);
-    void lockItemRows(const StockInDocumentInput &input, const std::vector<int> &rows);
-    // The identity of the item row a line goes to, as itemRow looks it up.
-    QString itemRowKey(qlonglong product, const StockInLine &line) const;
-    LineTarget itemRow(const StockInLine &line);
-    void insertLine(const QString &docId, const StockInLine &line, const LineTarget &target,
-                    bool vendorReturn);
+    std::vector<LineTarget> itemRows(const std::vector<const StockInLine *> &lines);
+    void insertLines(const QString &docId, const std::vector<const StockInLine *> &lines,
+                     const std::vector<LineTarget> &targets, bool vendorReturn);
+    QString drawNumber(const QString &docId, bool stored);
     void addTypedSupplier(const QString &name, StockInSaveResult &result);
 
     TfrmDB &m_dm;
     SqlSession &m_db;
     StockInSettings m_settings;
+    std::function<void()> m_beforeCommit;
 };
 
 // Deletes an unconfirmed stock-in of the storeroom with its lines, in one transaction.

@@ -666,7 +666,7 @@ void TfrmWZ_WZRK::TBtnSaveClick()
         ShowWarning(ChangedElsewhereOnSaveMessage());
         return;
     case StockInSaveResult::Outcome::Failed:
-        ShowErrorDialog(u"错误"_s, SaveFailedMessage(), result.errorText);
+        ShowErrorDialog(u"错误"_s, result.failedMessage, result.errorText);
         m_entry->toFirstColumn();
         return;
     case StockInSaveResult::Outcome::Saved:

@@ -1,10 +1,13 @@
 #include "stockin/StockInSave.h"
 #include "stockin/StockInDocument.h"
 #include "stockin/StockInLineRules.h"
+#include "stockin/StockInWorkflow.h"
 #include "support/TestDatabase.h"
 
 #include <QRegularExpression>
+#include <QMap>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <array>
 #include <chrono>
@@ -322,6 +325,170 @@ TEST_F(StockInSaveTest, ItemRowsAreFoundOrMade)
         checkValue(u"select WZID00 from WZ_RCKMX0 where RCKID0 = ?"_s, {second.docId.toLongLong()}),
         ids.at(0));
     EXPECT_EQ(checkCount(u"WZ_WZXX00"_s), 7);
+}
+
+// The item rows of all lines are found and made in a few statements, with the meaning
+// of finding them line by line: a later line sees the row an earlier line made or made
+// valid again.
+TEST_F(StockInSaveTest, ItemRowsOfAllLinesMeanTheSameAsLineByLine)
+{
+    // Product 1 gets a valid 1ml row next to the void one (6): the void row, picked
+    // itself, is taken and made valid; a later 1ml line then prefers it, the older one.
+    his().exec(u"insert into WZ_WZXX00 (WZID00, WZDMID, SXDM00, WZGG00, WZXH00, BZDW00, JLDW00,"
+               " BZBHSL, RKDJ00, CKDJ00, WZJCL0, SFYX00)"
+               " values (7, 1, '1', '1ml', '带针', '盒', '支', 100, 40, 0.4, 0.1, 'Y')"_s);
+    his().commit();
+    struct Case
+    {
+        const char *what;
+        qlonglong pick;
+        QString size; // typed size, "-" keeps the picked row's
+        QString model;
+        QString expected; // an item row id, or "A"/"B" for the rows made by the save
+    };
+    const Case cases[] = {
+        {"the picked row itself", 1, u"-"_s, u"-"_s, u"1"_s},
+        {"a new size makes a row", 1, u"20ml"_s, u"-"_s, u"A"_s},
+        {"the same new size again uses it", 2, u"20ml"_s, u"带针"_s, u"A"_s},
+        {"a void row picked is made valid", 6, u"-"_s, u"-"_s, u"6"_s},
+        {"then preferred over a newer valid one", 2, u"1ml"_s, u"-"_s, u"6"_s},
+        {"another size of another product", 3, u"0.9mm"_s, u""_s, u"B"_s},
+        {"no size and model: the picked row", 4, u""_s, u""_s, u"4"_s},
+    };
+    std::vector<StockInLine> lines;
+    for (const Case &c : cases) {
+        StockInLine line = picked(c.pick, u"1"_s, u"80"_s);
+        if (c.size != u"-"_s)
+            line[LineField::GG0000] = c.size;
+        if (c.model != u"-"_s)
+            line[LineField::WZXH00] = c.model;
+        lines.push_back(line);
+    }
+    const StockInSaveResult r = save(document(lines));
+    ASSERT_EQ(r.outcome, StockInSaveResult::Outcome::Saved) << r.errorText.toStdString();
+    const QStringList ids = rows(u"select WZID00 from WZ_RCKMX0 where RCKID0 = ? order by RCKMXH"_s,
+                                 {r.docId.toLongLong()});
+    ASSERT_EQ(ids.size(), int(std::size(cases)));
+    QMap<QString, QString> made;
+    for (int i = 0; i < ids.size(); ++i) {
+        QString expected = cases[i].expected;
+        if (expected == u"A"_s || expected == u"B"_s) {
+            EXPECT_GT(ids.at(i).toLongLong(), 1000) << cases[i].what;
+            expected = made.value(expected, ids.at(i));
+            made.insert(cases[i].expected, expected);
+        }
+        EXPECT_EQ(ids.at(i), expected) << cases[i].what;
+    }
+    EXPECT_NE(made.value(u"A"_s), made.value(u"B"_s));
+    EXPECT_EQ(rows(u"select WZDMID, WZGG00, WZXH00, RKDJ00, CKDJ00, BZBHSL from WZ_WZXX00"
+                   " where WZID00 in (?, ?) order by WZID00"_s,
+                   {made.value(u"A"_s).toLongLong(), made.value(u"B"_s).toLongLong()}),
+              (QStringList {u"1|20ml|带针|80|0.8|100"_s, u"3|0.9mm|∅|80|1.6|50"_s}));
+    EXPECT_EQ(checkValue(u"select SFYX00 from WZ_WZXX00 where WZID00 = 6"_s), u"Y"_s);
+    EXPECT_EQ(checkCount(u"WZ_WZXX00"_s), 9);
+}
+
+// Site variant "9": size and model are matched joined; a new joined text makes a row
+// with that text as its size, and the line stores it as its size.
+TEST_F(StockInSaveTest, ItemRowsOfSiteNineMatchSizeAndModelJoined)
+{
+    StockInSettings s = settings();
+    s.siteVariant = u"9"_s;
+    StockInLine known = picked(2, u"1"_s);
+    known[LineField::GGXH00] = u"5ml带针"_s;
+    StockInLine fresh = picked(1, u"1"_s, u"30"_s);
+    fresh[LineField::GGXH00] = u"3ml无针"_s;
+    StockInLine freshAgain = picked(2, u"2"_s);
+    freshAgain[LineField::GGXH00] = u" 3ml无针 "_s;
+    const StockInSaveResult r = save(document({known, fresh, freshAgain}), s);
+    ASSERT_EQ(r.outcome, StockInSaveResult::Outcome::Saved) << r.errorText.toStdString();
+    const QStringList lines = rows(u"select WZID00, GG0000 from WZ_RCKMX0 where RCKID0 = ?"
+                                   " order by RCKMXH"_s,
+                                   {r.docId.toLongLong()});
+    ASSERT_EQ(lines.size(), 3);
+    // Matched by the joined text; the line keeps the size of the row it was picked from.
+    EXPECT_EQ(lines.at(0), u"1|10ml"_s);
+    const QString made = lines.at(1).section(u'|', 0, 0);
+    EXPECT_GT(made.toLongLong(), 1000);
+    EXPECT_EQ(lines.at(1), made + u"|3ml无针"_s);
+    EXPECT_EQ(lines.at(2), made + u"|3ml无针"_s);
+    EXPECT_EQ(rows(u"select WZDMID, WZGG00, WZXH00 from WZ_WZXX00 where WZID00 = ?"_s,
+                   {made.toLongLong()}),
+              QStringList {u"1|3ml无针|∅"_s});
+}
+
+// Two saves racing for the number get the next two numbers; a save that fails before
+// its commit gives its number back, so the next one leaves no gap.
+TEST_F(StockInSaveTest, NumbersDrawnLastAreDistinctAndLeaveNoGap)
+{
+    const StockInDocumentInput input = document({picked(1, u"1"_s)});
+    const ConnectionParams params = m_db->mainParams();
+    const QString base = m_db->name();
+    QString otherNumber;
+    QString otherError;
+    StockInSaver first(*m_dm, settings());
+    std::thread other;
+    // The first save holds its number until the second one waits for the series.
+    first.setBeforeCommit([&] {
+        other = std::thread([&] {
+            TfrmDB dm(u"_"_s + base + u"_racer"_s);
+            if (!dm.dbHis().open(params, &otherError))
+                return;
+            const StockInSaveResult r = StockInSaver(dm, settings()).save(input, {});
+            otherNumber = r.number;
+            otherError = r.errorText;
+        });
+        QThread::msleep(300);
+    });
+    const StockInSaveResult r1 = first.save(input, {});
+    other.join();
+    ASSERT_EQ(r1.outcome, StockInSaveResult::Outcome::Saved) << r1.errorText.toStdString();
+    EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+    EXPECT_TRUE(r1.number.endsWith(u"00001"_s)) << r1.number.toStdString();
+    EXPECT_EQ(otherNumber.left(7) + u"00002"_s, otherNumber);
+
+    StockInSaver failing(*m_dm, settings());
+    failing.setBeforeCommit([] { throw DbError(u"保存中断"_s); });
+    EXPECT_EQ(failing.save(input, {}).outcome, StockInSaveResult::Outcome::Failed);
+    const StockInSaveResult r3 = save(input);
+    ASSERT_EQ(r3.outcome, StockInSaveResult::Outcome::Saved);
+    EXPECT_TRUE(r3.number.endsWith(u"00003"_s)) << r3.number.toStdString();
+    EXPECT_EQ(checkCount(u"WZ_RCK000"_s), 3);
+}
+
+// A save or a confirmation that waits past the lock timeout for the number series or
+// the document another workstation holds gives up with the message and changes nothing.
+TEST_F(StockInSaveTest, LockWaitPastTheTimeoutChangesNothing)
+{
+    const StockInDocumentInput input = document({picked(1, u"1"_s)});
+    TfrmDB other(u"_"_s + m_db->name() + u"_waiter"_s);
+    ASSERT_TRUE(other.dbHis().open(m_db->mainParams()));
+    SessionLimits limits = mainSessionLimits();
+    limits.lockTimeoutMs = 300;
+    other.dbHis().setLimits(limits);
+
+    StockInSaveResult waited;
+    StockInSaver holder(*m_dm, settings());
+    holder.setBeforeCommit([&] { waited = StockInSaver(other, settings()).save(input, {}); });
+    const StockInSaveResult held = holder.save(input, {});
+    ASSERT_EQ(held.outcome, StockInSaveResult::Outcome::Saved);
+    EXPECT_EQ(waited.outcome, StockInSaveResult::Outcome::Failed);
+    EXPECT_EQ(waited.failedMessage, DocumentBusyMessage());
+    EXPECT_EQ(checkCount(u"WZ_RCK000"_s), 1);
+    EXPECT_EQ(checkCount(u"WZ_RCKMX0"_s), 1);
+
+    // The document held by one workstation cannot be confirmed by another meanwhile.
+    m_dm->dbHis().exec(u"select 1 from WZ_RCK000 where RCKID0 = ? for update"_s,
+                       {held.docId.toLongLong()});
+    try {
+        StockInWorkflow(other).confirmStockIn(held.docId.toLongLong(), 101, 9002);
+        ADD_FAILURE() << "the confirmation did not give up";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), DocumentBusyMessage());
+    }
+    m_dm->dbHis().rollback();
+    EXPECT_EQ(checkValue(u"select ZTBZ00 from WZ_RCK000"_s), u"1"_s);
+    EXPECT_EQ(checkValue(u"select count(*) from WZ_RCKMX0 where KCID00 is not null"_s), u"0"_s);
 }
 
 TEST_F(StockInSaveTest, TypedSupplierIsAddedAfterTheCommit)
