@@ -174,11 +174,12 @@ QString ReformatDate(const QString &format, const QString &dateText)
     QString formatted;
     try {
         // to_timestamp, not to_date: the original's dates carry the time of day, so a
-        // format with hours must keep them.
-        formatted = hisDb()
-                        .scalar(u"select to_char(to_timestamp(?, ?)::timestamp, ?)"_s,
-                                {dateText, parseFormat, fmt})
-                        .toString();
+        // format with hours must keep them. A refused date is swallowed, so it must not
+        // spoil an open transaction.
+        QSqlQuery q = hisDb().selectRecoverable(u"select to_char(to_timestamp(?, ?)::timestamp, ?)"_s,
+                                                {dateText, parseFormat, fmt});
+        if (q.next())
+            formatted = q.value(0).toString();
     } catch (const DbError &) {
         return {};
     }

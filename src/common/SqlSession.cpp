@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QTime>
 
 #include <libpq-fe.h>
@@ -45,6 +46,85 @@ DbError errorOf(const QSqlError &error)
 bool isSpace(QChar c)
 {
     return c.isSpace();
+}
+
+// The result of a statement as its caller wrote it: the rows, count and columns of what
+// the server ran (a prepared statement's EXECUTE, or the text with its values), while
+// lastQuery() and boundValues() give the statement and the values the caller passed,
+// so that a query model re-sorting the statement runs it again as it was.
+class StatementResult : public QSqlResult
+{
+public:
+    StatementResult(QSqlQuery ran, const QString &sql, const QVariantList &params)
+        : QSqlResult(ran.driver()), m_ran(std::move(ran))
+    {
+        setQuery(sql);
+        for (const QVariant &v : params)
+            addBindValue(v, QSql::In);
+        adopt();
+    }
+
+protected:
+    QVariant data(int i) override { return m_ran.value(i); }
+    bool isNull(int i) override { return m_ran.isNull(i); }
+    bool fetch(int i) override { return moved(m_ran.seek(i), i); }
+    bool fetchFirst() override { return moved(m_ran.first(), 0); }
+    bool fetchLast() override
+    {
+        const bool ok = m_ran.last();
+        return moved(ok, m_ran.at());
+    }
+    int size() override { return m_ran.size(); }
+    int numRowsAffected() override { return m_ran.numRowsAffected(); }
+    QSqlRecord record() const override { return m_ran.record(); }
+    QVariant handle() const override { return m_ran.result() ? m_ran.result()->handle() : QVariant(); }
+    bool reset(const QString &sql) override
+    {
+        m_ran = QSqlQuery(m_ran.driver()->createResult());
+        const bool ok = m_ran.exec(sql);
+        adopt();
+        return ok;
+    }
+    bool prepare(const QString &sql) override
+    {
+        setQuery(sql);
+        return true;
+    }
+    bool exec() override
+    {
+        QSqlQuery q(m_ran.driver()->createResult());
+        if (!q.prepare(lastQuery()))
+            return false;
+        for (const QVariant &v : boundValues())
+            q.addBindValue(v);
+        const bool ok = q.exec();
+        m_ran = std::move(q);
+        adopt();
+        return ok;
+    }
+
+private:
+    void adopt()
+    {
+        setActive(m_ran.isActive());
+        setSelect(m_ran.isSelect());
+        setAt(QSql::BeforeFirstRow);
+        if (m_ran.lastError().isValid())
+            setLastError(m_ran.lastError());
+    }
+    bool moved(bool ok, int row)
+    {
+        if (ok)
+            setAt(row);
+        return ok;
+    }
+
+    QSqlQuery m_ran;
+};
+
+QSqlQuery asCalled(QSqlQuery ran, const QString &sql, const QVariantList &params)
+{
+    return QSqlQuery(new StatementResult(std::move(ran), sql, params));
 }
 
 // Whether a statement can be prepared: a query or a change of rows, not a command.
@@ -547,7 +627,7 @@ QSqlQuery SqlSession::execute(const QString &sql, const QVariantList &params, Pl
                 text += u'(' + values.join(u',') + u')';
             }
             try {
-                return runRaw(text);
+                return asCalled(runRaw(text), sql, params);
             } catch (const DbError &e) {
                 if (e.sqlState() != kCachedPlanChanged)
                     throw;
@@ -567,7 +647,7 @@ QSqlQuery SqlSession::execute(const QString &sql, const QVariantList &params, Pl
           }, &count);
     if (!params.isEmpty() && count != params.size())
         throw DbError(u"语句的参数个数不符"_s, sql);
-    return runRaw(text);
+    return asCalled(runRaw(text), sql, params);
 }
 
 QString SqlSession::preparedName(const QString &sql, int paramCount)
@@ -655,8 +735,10 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_done = true;
+    // A commit that throws because a statement failed leaves the transaction to be
+    // rolled back here when the object ends; one the server refused has ended it.
     m_session.commit();
+    m_done = true;
 }
 
 void Transaction::rollback()

@@ -226,15 +226,20 @@ TEST_F(SqlHelpersTest, CommitTextCommitsEveryStatementOfTheSession)
 }
 
 // Errors reach the caller; the statements before the failing one stay and commit.
-TEST_F(SqlHelpersTest, ErrorsPropagateAndLeaveTransactionUsable)
+// Errors reach the caller; the work of the transaction they happened in can only be
+// rolled back, and the next transaction goes on.
+TEST_F(SqlHelpersTest, ErrorsPropagateAndFailTheirTransaction)
 {
     ExecSQLText(u"insert into t_help values (20, 'x')"_s);
     EXPECT_THROW(ExecSQLText(u"insert into t_help values (20, 'dup')"_s), DbError);
+    EXPECT_THROW(ExecSQLTemp(u"insert into t_help values (21, 'y')"_s), DbError);
+    EXPECT_THROW(ExecSQLText(u"Commit"_s), DbError);
+    RollBackQuietly();
     EXPECT_THROW(ExecSQLTemp(u"insert into no_such_table values (1)"_s), DbError);
     EXPECT_THROW(ExecSQLText(u"selec"_s), DbError);
     ExecSQLTemp(u"insert into t_help values (21, 'y')"_s);
     ExecSQLText(u"Commit"_s);
-    EXPECT_EQ(checkCount(u"t_help"_s, u"id in (20, 21)"_s), 2);
+    EXPECT_EQ(checkCount(u"t_help"_s, u"id in (20, 21)"_s), 1);
     EXPECT_TRUE(scripted().entries().isEmpty());
 }
 

@@ -101,7 +101,7 @@ TEST_F(LookupIndexTest, SameRowsInSameOrderAsTheStatement)
     check().exec(u"update BM_WZDM00 set WZMC00 = '注射器改名', PYSM00 = 'aaa', WZDMBM = '0001'"
                  " where WZDMID = 103"_s);
     check().exec(u"insert into BM_WZDM00 (WZDMID, WZDMBM, WZMC00, PYSM00, WBSM00, WZSX00, KFBMBH)"
-                 " values (950, '1007', '一次性新品', 'ycxxp', 'gxx', '1', 101)"_s);
+                 " values (950, '10070', '一次性新品', 'ycxxp', 'gxx', '1', 101)"_s);
     check().exec(u"insert into WZ_WZXX00 (WZID00, WZDMID, SXDM00, WZGG00, BZDW00, JLDW00, BZBHSL)"
                  " values (2000, 950, '1', '新', '盒', '支', 1), (2001, 101, '1', '3ml', '盒', '支', 1)"_s);
     check().exec(u"delete from WZ_WZXX00 where WZID00 = 2 * 105 + 100"_s);

@@ -77,7 +77,10 @@ TEST_F(DocumentModelTest, LineNeedsItsDocument)
     // ... and a document with lines cannot be removed before them
     const qlonglong doc = addHeader();
     addLine(doc, {1, u"100"_s, u"100"_s, u"50"_s, u"0.5"_s, u"0.5"_s, u"50"_s});
-    EXPECT_THROW(his().exec(u"delete from WZ_RCK000 where RCKID0 = ?"_s, {doc}), DbError);
+    EXPECT_THROW(his().recoverable([&] {
+        his().exec(u"delete from WZ_RCK000 where RCKID0 = ?"_s, {doc});
+    }),
+                 DbError);
     his().exec(u"delete from WZ_RCKMX0 where RCKID0 = ?"_s, {doc});
     his().exec(u"delete from WZ_RCK000 where RCKID0 = ?"_s, {doc});
     // a material row that does not exist is refused too
@@ -289,13 +292,16 @@ TEST_F(DocumentModelTest, ConfirmedOnlyOnce)
     const QString confirm = u"UPDATE WZ_RCK000 SET ZTBZ00='2',QRJSR0=1001,"
                             "QRRQ00=TO_CHAR(clock_timestamp(),'YYYYMMDD') WHERE RCKID0=?"_s;
     his().exec(confirm, {doc});
-    EXPECT_THROW(his().exec(confirm, {doc}), DbError);
+    // Each refused confirmation undoes only itself, so the test goes on in the same
+    // transaction.
+    auto confirmAgain = [&] { his().recoverable([&] { his().exec(confirm, {doc}); }); };
+    EXPECT_THROW(confirmAgain(), DbError);
     // Changes that leave the status alone still work on a confirmed document.
     his().exec(u"UPDATE WZ_RCK000 SET RCKLX0='05' WHERE RCKID0 = ?"_s, {doc});
     his().exec(u"UPDATE WZ_RCK000 SET ZTBZ00='3',SHJSR0=1001 WHERE RCKID0=?"_s, {doc});
-    EXPECT_THROW(his().exec(confirm, {doc}), DbError);
+    EXPECT_THROW(confirmAgain(), DbError);
     his().exec(u"UPDATE WZ_RCK000 SET ZTBZ00='4' WHERE RCKID0=?"_s, {doc});
-    EXPECT_THROW(his().exec(confirm, {doc}), DbError);
+    EXPECT_THROW(confirmAgain(), DbError);
     EXPECT_EQ(his().scalar(u"select ZTBZ00 from WZ_RCK000 where RCKID0 = ?"_s, {doc}).toString(),
               u"4"_s);
 }

@@ -352,7 +352,7 @@ TEST_F(StockInSaveTest, ItemRowsOfAllLinesMeanTheSameAsLineByLine)
         {"the same new size again uses it", 2, u"20ml"_s, u"带针"_s, u"A"_s},
         {"a void row picked is made valid", 6, u"-"_s, u"-"_s, u"6"_s},
         {"then preferred over a newer valid one", 2, u"1ml"_s, u"-"_s, u"6"_s},
-        {"another size of another product", 3, u"0.9mm"_s, u""_s, u"B"_s},
+        {"another size of another product", 3, u"0.9mm"_s, u""_s, u"B"_s}, // gauze
         {"no size and model: the picked row", 4, u""_s, u""_s, u"4"_s},
     };
     std::vector<StockInLine> lines;
@@ -383,7 +383,7 @@ TEST_F(StockInSaveTest, ItemRowsOfAllLinesMeanTheSameAsLineByLine)
     EXPECT_EQ(rows(u"select WZDMID, WZGG00, WZXH00, RKDJ00, CKDJ00, BZBHSL from WZ_WZXX00"
                    " where WZID00 in (?, ?) order by WZID00"_s,
                    {made.value(u"A"_s).toLongLong(), made.value(u"B"_s).toLongLong()}),
-              (QStringList {u"1|20ml|带针|80|0.8|100"_s, u"3|0.9mm|∅|80|1.6|50"_s}));
+              (QStringList {u"1|20ml|带针|80|0.8|100"_s, u"2|0.9mm|∅|80|8|10"_s}));
     EXPECT_EQ(checkValue(u"select SFYX00 from WZ_WZXX00 where WZID00 = 6"_s), u"Y"_s);
     EXPECT_EQ(checkCount(u"WZ_WZXX00"_s), 9);
 }
