@@ -33,12 +33,6 @@ void limitToDepartment(const QString &number, QString &sql, QVariantList &params
 
 } // namespace
 
-bool IsAdminAccount(const QString &loginCode)
-{
-    const QString admin = deployment().AdminAccountName.trimmed();
-    return !admin.isEmpty() && admin.compare(loginCode.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
 LoginDeptFilter LoginDeptFilter::forLogin(const QString &loginCode)
 {
     const LoginIniValues ini = readLoginIni(loginIniPath(), deployment().DefaultServerName);

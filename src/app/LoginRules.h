@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DeploymentSettings.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,10 +12,6 @@
 // departments a user may log in to, the right on the subsystem, the session values of
 // the user, what a verification result means for the window and the hospital check
 // of the login department. Database errors reach the caller as DbError.
-
-// True when loginCode is the deployment's administrator account, both trimmed and
-// compared without regard to letter case; never when no such account is configured.
-bool IsAdminAccount(const QString &loginCode);
 
 // What limits the department list of a login.
 struct LoginDeptFilter

@@ -66,3 +66,9 @@ DeploymentSettings &deployment()
 {
     return g_deployment;
 }
+
+bool IsAdminAccount(const QString &loginCode)
+{
+    const QString admin = deployment().AdminAccountName.trimmed();
+    return !admin.isEmpty() && admin.compare(loginCode.trimmed(), Qt::CaseInsensitive) == 0;
+}

@@ -38,3 +38,7 @@ struct DeploymentSettings
 
 // The settings in force; loaded at start-up from the program folder.
 DeploymentSettings &deployment();
+
+// True when loginCode is the deployment's administrator account, both trimmed and
+// compared without regard to letter case; never when no such account is configured.
+bool IsAdminAccount(const QString &loginCode);

@@ -2,13 +2,19 @@
 
 #include "common/DbError.h"
 #include "common/Messages.h"
+#include "common/Session.h"
+#include "printing/BandedLayout.h"
 #include "printing/DocumentPrintSettings.h"
 #include "printing/DocumentPrintText.h"
 #include "printing/HandDrawnNotes.h"
+#include "printing/LayoutFilePrints.h"
 #include "printing/TemplateRoutes.h"
+
+#include <QFileInfo>
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +63,22 @@ void printDocumentTemplate(const QString &docId, const QString &mode, int tested
     guarded(caption, failure, [&] {
         RunTemplatePrint(DocumentTemplateJob(*id, detailView, mode, s.templateOf(templateEntry),
                                              s.amountDecimals));
+    });
+}
+
+using Memos = QList<std::pair<QString, QString>>;
+
+// A layout-file print: its errors under the caption, with the message when one is
+// given, else the error itself. The named texts are read when the print runs.
+void printLayoutFile(const QString &layout, const QString &caption, const QString &message,
+                     const std::optional<LayoutFileStatement> &statement, LayoutOutput output,
+                     const std::function<Memos()> &memos = {})
+{
+    guarded(caption, message, [&] {
+        QString error;
+        if (!PrintLayoutFile(layout, statement ? &*statement : nullptr, memos ? memos() : Memos(),
+                             output, &error))
+            ShowErrorDialog(caption, message.isEmpty() ? error : message, error);
     });
 }
 
@@ -155,7 +177,17 @@ void PrintStockOutNoteByTemplate(const QString &docId, const QString &mode)
 
 void PrintVendorReturnNote(const QString &docId, const QString &mode, int type)
 {
-    Q_UNUSED(type);
+    // A supplier return without a document prints nothing, on either route.
+    const std::optional<qint64> id = DocumentId(docId);
+    if (!id)
+        return;
+    const QString layout = QString::fromUtf16(kVendorReturnLayout);
+    if (QFileInfo(LayoutFilePath(layout)).isFile()) {
+        printLayoutFile(layout, u"打印错误"_s, QString(),
+                        StockOutLayoutStatement(*id, session().UserName),
+                        LayoutOutputOfType(type));
+        return;
+    }
     // Without its layout file the supplier return prints through the template of entry 8,
     // its errors shown as they are under "打印错误".
     printDocumentTemplate(docId, mode, 8, 8, QString::fromUtf16(kStockOutDetailView),
@@ -164,29 +196,44 @@ void PrintVendorReturnNote(const QString &docId, const QString &mode, int type)
 
 void PrintStockInNoteFr3(const QString &docId, int unused, int type)
 {
-    Q_UNUSED(docId);
     Q_UNUSED(unused);
-    Q_UNUSED(type);
+    const std::optional<qint64> id = DocumentId(docId);
+    const QString layout = QString::fromUtf16(kStockInLayout);
+    if (id && LayoutFileAvailable(layout))
+        printLayoutFile(layout, kErrorCaption, QString(), StockInLayoutStatement(*id),
+                        LayoutOutputOfType(type));
 }
 
 void PrintStockOutNoteFr3(const QString &docId, int unused, int type)
 {
-    Q_UNUSED(docId);
     Q_UNUSED(unused);
-    Q_UNUSED(type);
+    const std::optional<qint64> id = DocumentId(docId);
+    const QString layout = QString::fromUtf16(kStockOutLayout);
+    if (id && LayoutFileAvailable(layout))
+        printLayoutFile(layout, kErrorCaption, QString(),
+                        StockOutLayoutStatement(*id, session().UserName),
+                        LayoutOutputOfType(type));
 }
 
 void PrintPriceAdjustNoteFr3(const QString &tjlshList, int unused, int type)
 {
-    Q_UNUSED(tjlshList);
     Q_UNUSED(unused);
-    Q_UNUSED(type);
+    const std::optional<QList<qint64>> ids = DocumentIdList(tjlshList);
+    const QString layout = QString::fromUtf16(kPriceAdjustLayout);
+    if (ids && LayoutFileAvailable(layout))
+        printLayoutFile(layout, kErrorCaption, QString(), PriceAdjustLayoutStatement(*ids),
+                        LayoutOutputOfType(type));
 }
 
 void PrintReturnApprovalFr3(const QString &docId, int type)
 {
-    Q_UNUSED(docId);
-    Q_UNUSED(type);
+    const std::optional<qint64> id = DocumentId(docId);
+    const QString layout = QString::fromUtf16(kReturnApprovalLayout);
+    if (!id || !LayoutFileAvailable(layout))
+        return;
+    printLayoutFile(layout, kErrorCaption, u"打印出错，请联系管理员！"_s, std::nullopt,
+                    type == 1 ? LayoutOutput::Preview : LayoutOutput::Print,
+                    [&] { return ReturnApprovalMemos(*id); });
 }
 
 void PrintPaymentNotice(const QString &idList, const QString &unused, const QString &prefix,

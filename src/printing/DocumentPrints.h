@@ -83,11 +83,13 @@ void PrintStockInNoteByTemplate(const QString &docId, const QString &mode);
 void PrintStockOutNoteByTemplate(const QString &docId, const QString &mode);
 
 // ---------------------------------------------------------------------------------------
-// Layout-file prints: a missing file says "<file>不存在，请联系管理员！"; a blank id prints
-// nothing.
+// Layout-file prints (LayoutFilePrints.h): a missing file says
+// "<file>不存在，请联系管理员！"; a blank id prints nothing. The lines are the dataset
+// "frxDBDataset1"; errors show under "错误" ("打印错误" for the supplier return).
 
 // A supplier return: the layout file "库存物资退货单" when it exists (type as above), else
-// the template of entry 8 with mode (nothing when that entry is "N").
+// the template of entry 8 with mode (nothing when that entry is "N"); nothing without an
+// id on either route.
 void PrintVendorReturnNote(const QString &docId, const QString &mode, int type);
 // The stock-in note from "库存物资入库单", its lines grouped by category.
 void PrintStockInNoteFr3(const QString &docId, int unused, int type);
@@ -95,7 +97,8 @@ void PrintStockInNoteFr3(const QString &docId, int unused, int type);
 void PrintStockOutNoteFr3(const QString &docId, int unused, int type);
 // Price adjustments from "库存物资调价单": adjustment numbers TJLSH0 joined by ",".
 void PrintPriceAdjustNoteFr3(const QString &tjlshList, int unused, int type);
-// The return approval form "退货审批单": type 1 preview, any other value prints at once.
+// The return approval form "退货审批单" of a supplier return: its named texts filled from
+// the document and its supplier; type 1 preview, any other value prints at once.
 void PrintReturnApprovalFr3(const QString &docId, int type);
 
 // ---------------------------------------------------------------------------------------
