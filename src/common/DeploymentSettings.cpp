@@ -59,6 +59,7 @@ DeploymentSettings DeploymentSettings::load(const QString &folder)
     readText(ini, u"SITE"_s, u"DEFAULTHOSPITALID"_s, s.DefaultHospitalId);
     readText(ini, u"SITE"_s, u"STOCKINWIDEAPPROVALHOSPITAL"_s, s.StockInWideApprovalHospital);
     readText(ini, u"SITE"_s, u"STOCKINSTRICTPARTIESHOSPITAL"_s, s.StockInStrictPartiesHospital);
+    readText(ini, u"STOCKIN"_s, u"FINANCEFOLDER"_s, s.FinanceFileFolder);
     return s;
 }
 

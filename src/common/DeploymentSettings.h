@@ -31,6 +31,9 @@ struct DeploymentSettings
     QString StockInWideApprovalHospital;
     QString StockInStrictPartiesHospital;
 
+    // Stock-in
+    QString FinanceFileFolder; // of "vozo003.pz"; empty: "财务接口文件" in the home folder
+
     static QString fileName() { return QStringLiteral("Deployment.INI"); }
     // Reads folder + fileName(); missing values keep their defaults.
     static DeploymentSettings load(const QString &folder);

@@ -235,22 +235,3 @@ void PrintReturnApprovalFr3(const QString &docId, int type)
                     type == 1 ? LayoutOutput::Preview : LayoutOutput::Print,
                     [&] { return ReturnApprovalMemos(*id); });
 }
-
-void PrintPaymentNotice(const QString &idList, const QString &unused, const QString &prefix,
-                        int unused2)
-{
-    Q_UNUSED(idList);
-    Q_UNUSED(unused);
-    Q_UNUSED(prefix);
-    Q_UNUSED(unused2);
-}
-
-void PrintCashReimbursementForm(const QString &idList, const QString &docNumbers,
-                                const QString &unused, const QString &prefix, int unused2)
-{
-    Q_UNUSED(idList);
-    Q_UNUSED(docNumbers);
-    Q_UNUSED(unused);
-    Q_UNUSED(prefix);
-    Q_UNUSED(unused2);
-}

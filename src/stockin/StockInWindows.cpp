@@ -7,6 +7,7 @@
 #include "stockin/TfrmWZ_CGJHSR.h"
 #include "stockin/TfrmWZ_WZRK.h"
 #include "stockin/TfrmWZ_WZRKCX.h"
+#include "stockin/TfrmWZ_WZRKHZ.h"
 #include "stockin/TfrmWZ_WZRKMX.h"
 #include "stockin/TfrmWZ_WZRKQR.h"
 #include "stockin/TfrmWZ_WZRKSH.h"
@@ -22,6 +23,7 @@ void registerStockInWindows(WindowRegistry &registry)
     registry.registerWindow<TfrmWZ_WZRKSH>(u"TfrmWZ_WZRKSH"_s);
     registry.registerWindow<TfrmWZ_WZRKCX>(u"TfrmWZ_WZRKCX"_s);
     registry.registerWindow<TfrmWZ_WZRKMX>(u"TfrmWZ_WZRKMX"_s);
+    registry.registerWindow<TfrmWZ_WZRKHZ>(u"TfrmWZ_WZRKHZ"_s);
     registry.registerWindow<TfrmWZ_CGJHSR>(u"TfrmWZ_CGJHSR"_s);
     registry.registerWindow<TfrmWZ_CGJHHB>(u"TfrmWZ_CGJHHB"_s);
     registry.registerWindow<TfrmWZ_CGJHSH>(u"TfrmWZ_CGJHSH"_s);
