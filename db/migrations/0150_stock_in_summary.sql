@@ -44,7 +44,7 @@ begin
            row_number() over (order by g.code nulls last, g.level1 nulls last,
                                        g.level2 nulls last),
            left(g.level1, 30), g.level2, g.code, g.amount,
-           to_char(g.amount, 'FM999999999999990.00##')
+           to_char(g.amount, 'FM999999999999990.0099')
       from (select trim(t.WZGG00) as code, trim(t.WZSXMC) as level1,
                    trim(t.WZMC00) as level2, coalesce(sum(t.JCS000), 0) as amount
               from WZ_TEMP00 t
