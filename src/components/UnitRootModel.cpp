@@ -42,6 +42,12 @@ void ApplyFormFont(QWidget *form)
     form->setFont(f);
 }
 
+bool KeyFromWithin(QObject *sender, const QWidget *control)
+{
+    const auto *widget = qobject_cast<QWidget *>(sender);
+    return widget && control && (widget == control || control->isAncestorOf(widget));
+}
+
 bool IsPreviewedKeyTarget(const QWidget *form, QObject *watched)
 {
     // A key that a control ignores travels on to its parents; only its first

@@ -64,6 +64,9 @@ void ApplyFormFont(QWidget *form);
 // delivery, to the control of the form that has the focus (or to the form itself when
 // the focus is elsewhere), not the same key travelling on to the parents.
 bool IsPreviewedKeyTarget(const QWidget *form, QObject *watched);
+// Whether a previewed key's sender is the control or lies inside it (the line edit of a
+// combo box or a date picker, the cell editor of a grid).
+bool KeyFromWithin(QObject *sender, const QWidget *control);
 
 // While one lives, an error raised by a window's FormShow is kept here for the code
 // that is showing the window (the main window's OpenChildForm); without one the

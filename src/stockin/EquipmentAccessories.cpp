@@ -47,17 +47,18 @@ QList<WzGridColumn> AccessoryColumns()
         return c;
     };
     return {
-        WithFooter(ReadOnlyColumn(u"FJSBMC"_s, u"附件名称"_s, 140), FooterKind::Text,
+        // Narrow enough that every column fits the dialog's 808 pixels.
+        WithFooter(ReadOnlyColumn(u"FJSBMC"_s, u"附件名称"_s, 110), FooterKind::Text,
                    u"合计金额："_s),
-        ReadOnlyColumn(u"SBBH00"_s, u"资产编号"_s, 70),
-        typed(ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 80)),
-        typed(ReadOnlyColumn(u"XH0000"_s, u"型号"_s, 80)),
-        WithFooter(typed(NumberColumn(u"DJ0000"_s, u"单价"_s, 70, kMoneyFormat)), FooterKind::Sum),
-        typed(NumberColumn(u"DJSL00"_s, u"单件数量"_s, 64)),
-        ReadOnlyColumn(u"JLDW00"_s, u"单位"_s, 40),
-        NumberColumn(u"SL0000"_s, u"数量"_s, 50),
-        ReadOnlyColumn(u"JLDW00"_s, u"单位"_s, 40),
-        WithFooter(NumberColumn(u"ZJE000"_s, u"金额"_s, 80, kMoneyFormat), FooterKind::Sum),
+        ReadOnlyColumn(u"SBBH00"_s, u"资产编号"_s, 60),
+        typed(ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 64)),
+        typed(ReadOnlyColumn(u"XH0000"_s, u"型号"_s, 64)),
+        WithFooter(typed(NumberColumn(u"DJ0000"_s, u"单价"_s, 62, kMoneyFormat)), FooterKind::Sum),
+        typed(NumberColumn(u"DJSL00"_s, u"单件数量"_s, 56)),
+        ReadOnlyColumn(u"JLDW00"_s, u"单位"_s, 32),
+        NumberColumn(u"SL0000"_s, u"数量"_s, 44),
+        ReadOnlyColumn(u"JLDW00"_s, u"单位"_s, 32),
+        WithFooter(NumberColumn(u"ZJE000"_s, u"金额"_s, 70, kMoneyFormat), FooterKind::Sum),
     };
 }
 
@@ -115,10 +116,11 @@ AccessoryPick ApplyPickedAccessory(EquipmentRowModel &rows, int row, const QStri
 
 AccessoryCheck ValidateAccessoryLines(const EquipmentRowModel &rows)
 {
-    // The size and the amount are named by their captions, which the grid shows.
+    // The size and the amount carry no label of their own: the warning names their
+    // columns, as the stock-in line check does for its unlabelled fields.
     static const QList<QPair<QString, QString>> required
-        = {{u"FJSBMC"_s, u"附件名称"_s}, {u"GG0000"_s, u"规格"_s}, {u"DJ0000"_s, u"单价"_s},
-           {u"DJSL00"_s, u"单件数量"_s}, {u"SL0000"_s, u"数量"_s}, {u"ZJE000"_s, u"金额"_s}};
+        = {{u"FJSBMC"_s, u"附件名称"_s}, {u"GG0000"_s, u"GG0000"_s}, {u"DJ0000"_s, u"单价"_s},
+           {u"DJSL00"_s, u"单件数量"_s}, {u"SL0000"_s, u"数量"_s}, {u"ZJE000"_s, u"ZJE000"_s}};
     for (int row = 0; row < rows.count(); ++row) {
         for (const auto &[field, label] : required) {
             if (rows.value(row, field).trimmed().isEmpty())

@@ -3,6 +3,7 @@
 #include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
 #include "components/LookupRules.h"
+#include "components/UnitRootModel.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "stockin/EquipmentGridDelegate.h"
@@ -96,8 +97,7 @@ EquipmentGridEntry::KeyUse EquipmentGridEntry::keyDown(QObject *sender, int key,
         return KeyUse::Ignored;
     }
 
-    auto *widget = qobject_cast<QWidget *>(sender);
-    if (!widget || (widget != m_grid && !m_grid->isAncestorOf(widget)))
+    if (!KeyFromWithin(sender, m_grid))
         return KeyUse::Ignored;
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         m_delegate->commitPendingEdit();

@@ -4,6 +4,7 @@
 #include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
 #include "components/LookupRules.h"
+#include "components/UnitRootModel.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "stockin/StockInGridDelegate.h"
@@ -99,9 +100,7 @@ StockInLineEntry::KeyUse StockInLineEntry::keyDown(QObject *sender, int key,
         return KeyUse::Ignored;
     }
 
-    auto *widget = qobject_cast<QWidget *>(sender);
-    const bool inGrid = widget && (widget == m_grid || m_grid->isAncestorOf(widget));
-    if (!inGrid)
+    if (!KeyFromWithin(sender, m_grid))
         return KeyUse::Ignored;
     if (lookupEnterKey(key)) {
         m_delegate->commitPendingEdit();

@@ -7,6 +7,7 @@
 #include "common/UnitDB.h"
 #include "components/ExpandComboBox.h"
 #include "components/LookupRules.h"
+#include "components/UnitRootModel.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "stockin/EquipmentOrders.h"
@@ -29,12 +30,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool within(QObject *sender, QWidget *control)
-{
-    auto *widget = qobject_cast<QWidget *>(sender);
-    return widget && (widget == control || control->isAncestorOf(widget));
-}
 
 WzDataGrid *makeListGrid(QWidget *parent, const QString &name, QSqlQueryModel *model,
                          const QList<WzGridColumn> &columns)
@@ -228,12 +223,12 @@ void TfrmSB_CGDDY::DtpZZRQCloseUp()
 
 void TfrmSB_CGDDY::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers)
 {
-    if (within(sender, CmbRKLX) && key == Qt::Key_Delete) {
+    if (KeyFromWithin(sender, CmbRKLX) && key == Qt::Key_Delete) {
         CmbRKLX->setCurrentIndex(-1);
         key = 0;
         return;
     }
-    if (within(sender, CmbRKLX) && key == Qt::Key_Space) {
+    if (KeyFromWithin(sender, CmbRKLX) && key == Qt::Key_Space) {
         if (CmbRKLX->count() > 0)
             CmbRKLX->setCurrentIndex(0);
         CmbRKLX->showPopup();
@@ -243,13 +238,13 @@ void TfrmSB_CGDDY::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers)
     if (!lookupEnterKey(key))
         return;
     QWidget *next = nullptr;
-    if (within(sender, DtpQSRQ))
+    if (KeyFromWithin(sender, DtpQSRQ))
         next = DtpZZRQ;
-    else if (within(sender, DtpZZRQ))
+    else if (KeyFromWithin(sender, DtpZZRQ))
         next = CmbRKLX;
-    else if (within(sender, CmbRKLX))
+    else if (KeyFromWithin(sender, CmbRKLX))
         next = EditRKDH;
-    else if (within(sender, EditRKDH))
+    else if (KeyFromWithin(sender, EditRKDH))
         next = DbgEhRKDZB;
     if (next) {
         next->setFocus();

@@ -35,12 +35,6 @@ namespace {
 
 const QString kHint = u"提示"_s;
 
-bool within(QObject *sender, QWidget *control)
-{
-    auto *widget = qobject_cast<QWidget *>(sender);
-    return widget && (widget == control || control->isAncestorOf(widget));
-}
-
 } // namespace
 
 TfrmSB_RKDSR::TfrmSB_RKDSR(QWidget *parent) : TfrmOperateModel(parent)
@@ -632,7 +626,7 @@ void TfrmSB_RKDSR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers 
     // Enter walks the header: date, buyer, receiver, keeper, then the grid.
     const QList<QWidget *> chain = {DtpDJRQ, EditCGR, EditYSR, EditBGR};
     for (qsizetype i = 0; i < chain.size(); ++i) {
-        if (!within(sender, chain[i]) || !chain[i]->isEnabled())
+        if (!KeyFromWithin(sender, chain[i]) || !chain[i]->isEnabled())
             continue;
         if (i + 1 < chain.size())
             chain[i + 1]->setFocus();

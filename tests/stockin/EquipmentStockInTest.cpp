@@ -121,7 +121,7 @@ TEST(EquipmentRules, LineCheck)
     }
 }
 
-TEST(EquipmentRules, AccessoryCheckNamesTheColumnsByCaption)
+TEST(EquipmentRules, AccessoryCheckNamesTheUnlabelledColumnsByField)
 {
     EquipmentRowModel rows(AccessoryFields(), u"FJMXID"_s);
     rows.appendRow({{u"FJSBMC"_s, u"测试导联线"_s}, {u"DJ0000"_s, u"20"_s}, {u"DJSL00"_s, u"2"_s},
@@ -129,7 +129,14 @@ TEST(EquipmentRules, AccessoryCheckNamesTheColumnsByCaption)
     const AccessoryCheck check = ValidateAccessoryLines(rows);
     EXPECT_FALSE(check.ok);
     EXPECT_EQ(check.field, u"GG0000"_s);
-    EXPECT_EQ(check.message, u"规格不能为空!"_s);
+    EXPECT_EQ(check.message, u"GG0000不能为空!"_s);
+    // The amount has no label either; the others are named by theirs.
+    rows.setValue(0, u"GG0000"_s, u"五导"_s);
+    rows.setValue(0, u"ZJE000"_s, {});
+    EXPECT_EQ(ValidateAccessoryLines(rows).message, u"ZJE000不能为空!"_s);
+    rows.setValue(0, u"ZJE000"_s, u"120"_s);
+    rows.setValue(0, u"DJSL00"_s, u" "_s);
+    EXPECT_EQ(ValidateAccessoryLines(rows).message, u"单件数量不能为空!"_s);
     // 单件数量 2 on a line of quantity 3 gives 6, at 10 an amount of 60.
     rows.setDerive([](EquipmentRowModel &m, int row, const QString &field) {
         DeriveAccessory(m, row, field, u"3"_s);
