@@ -93,6 +93,33 @@ TEST_F(StockOutFlowWindowTest, ConfirmedOneByOne)
               (QStringList {u"201|1|20|1"_s, u"201|1|10|1"_s}));
 }
 
+// With the receipt by storerooms switched on, an issue to another storeroom confirmed
+// here is received there: a confirmed receipt document of that storeroom, its stock in
+// that storeroom's batches.
+TEST_F(StockOutFlowWindowTest, IssueToAStoreroomReceivedThere)
+{
+    setParam(u"WZ_WZCKSFZJQLCKKC"_s, u"Y"_s);
+    const qlonglong syringes = batch(1, u"10"_s, u"5.00"_s);
+    const qlonglong doc = outDoc(u"25"_s, kOtherStore, {{syringes, u"4"_s}});
+
+    auto *w = open<TfrmWZ_WZCKQR>(u"frmWZ_WZCKQR"_s);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->documentGrid()->gridModel()->rowCount(), 1);
+    select(w->documentGrid(), {0});
+    scripted().answer({true, false});
+    click(w, u"TBtnConfirm"_s);
+    EXPECT_EQ(texts(Kind::ErrorDialog), QStringList());
+    EXPECT_EQ(status(doc), u"2"_s);
+    EXPECT_EQ(stock(syringes), u"6|3.00"_s);
+    const QString in = checkValue(u"select RKRCID from WZ_CKRKGL where CKRCID = ?"_s, {doc});
+    ASSERT_FALSE(in.isEmpty());
+    EXPECT_EQ(checkValue(u"select RCKLB0 || ZTBZ00 || ' ' || KFBMBH || ' ' || FHBMBH"
+                         " from WZ_RCK000 where RCKID0 = ?"_s,
+                         {in.toLongLong()}),
+              u"12 102 101"_s);
+    EXPECT_EQ(batches(kOtherStore), QStringList {u"1|P001|0.5000|4|0.04|2.00|"_s});
+}
+
 // A document made from requisitions records itself on them; with the recipient check
 // on, the ward's user must identify first, and cancelling stops the run unchanged.
 TEST_F(StockOutFlowWindowTest, RequisitionLinkAndRecipientCheck)
