@@ -331,15 +331,23 @@ void TfrmWZ_WZCKCX::ToolButton1Click()
 {
     if (DBGridEh1->gridModel()->rowCount() == 0)
         return;
-    // The status column shows its text; the grid prints what it shows.
     const QString footer = m_settings.variant(u"2")
         ? u"科主任:_________ 科会计:_________ 保管:_________ 采购:_________"_s
         : u"审核人:_________    制表人: "_s + m_settings.userName + u"   制表时间:"_s
             + ServerClock::now().date().toString(u"yyyy-MM-dd"_s);
+    // The sheet takes the stored values, not the grid's pick-list texts: the first
+    // column carries the status as a name for the print only.
+    const WzGridColumn status = DBGridEh1->gridColumn(0);
+    WzGridColumn named = status;
+    named.fieldName = u"ZTBZMC"_s;
+    named.caption = u"出库状态"_s;
+    named.pickList.clear();
+    DBGridEh1->replaceGridColumn(0, named);
     PrintGrid(DBGridEh1, u"消耗品出库报表"_s,
-                                     u"出库日期:"_s + StartDate->date().toString(u"yyyy.MM.dd"_s)
-                                         + u"至"_s + EndDate->date().toString(u"yyyy.MM.dd"_s),
-                                     footer);
+              u"出库日期:"_s + StartDate->date().toString(u"yyyy.MM.dd"_s) + u"至"_s
+                  + EndDate->date().toString(u"yyyy.MM.dd"_s),
+              footer);
+    DBGridEh1->replaceGridColumn(0, status);
 }
 
 void TfrmWZ_WZCKCX::BtnPrintClick()

@@ -5,6 +5,8 @@
 #include "common/HandOff.h"
 #include "components/ExpandComboBox.h"
 #include "components/TfrmYF_UserCheck.h"
+#include "printing/PrintSheet.h"
+#include "printing/TfrmPrintGrid.h"
 #include "stockout/StockOutLineModel.h"
 #include "stockout/TfrmWZ_WZCKCX.h"
 #include "stockout/TfrmWZ_WZCKQR.h"
@@ -322,6 +324,21 @@ TEST_F(StockOutFlowWindowTest, Query)
     EXPECT_EQ(shown(grid, 1, u"ZTBZ00"_s), u"已确认"_s);
     const int numbers = grid->logicalColumn(FindGridColumn(*grid, u"RCKDH0"_s));
     EXPECT_EQ(grid->gridModel()->footerText(numbers), u"2"_s);
+
+    // 打印(T): the sheet shows the status as its name, the grid keeps its column.
+    PrintSheet sheet;
+    scripted().onModal([&](QDialog *dialog) {
+        if (auto *print = qobject_cast<TfrmPrintGrid *>(dialog))
+            sheet = print->sheet();
+        return int(QDialog::Rejected);
+    });
+    click(w, u"ToolButton1"_s);
+    EXPECT_EQ(sheet.text(1, 1), u"消耗品出库报表"_s);
+    EXPECT_EQ(sheet.text(3, 1), u"出库状态"_s);
+    EXPECT_EQ(sheet.text(4, 1), u"已审核"_s);
+    EXPECT_EQ(sheet.text(5, 1), u"已确认"_s);
+    EXPECT_EQ(grid->gridColumn(0).fieldName, u"ZTBZ00"_s);
+    EXPECT_EQ(shown(grid, 0, u"ZTBZ00"_s), u"已审核"_s);
 
     child<QCheckBox>(w, u"ChkCxbz"_s)->click();
     QApplication::processEvents();
