@@ -1,12 +1,17 @@
 #include "stockin/StockInQueryWidgets.h"
 
+#include "common/DbError.h"
 #include "common/HisPublic.h"
+#include "common/Messages.h"
+#include "common/UnitDB.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridRoutines.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
+#include "printing/TfrmPrintGrid.h"
 #include "stockin/StockInFlowWidgets.h"
 
+#include <QLabel>
 #include <QLayout>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -24,6 +29,64 @@ void fillComboEntries(TExpandComboBox &combo, const QList<ComboEntry> &entries)
     }
     combo.setValues(values);
     combo.setCurrentIndex(entries.isEmpty() ? -1 : 0);
+}
+
+TExpandComboBox *makeFilterCombo(QWidget *parent, const QString &name, int width)
+{
+    auto *c = new TExpandComboBox(parent);
+    c->setObjectName(name);
+    c->setMinimumWidth(width);
+    return c;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &text, QWidget *buddy)
+{
+    auto *l = new QLabel(text, parent);
+    if (buddy)
+        l->setBuddy(buddy);
+    return l;
+}
+
+void refillSecondLevelCategories(const TExpandComboBox &level1, TExpandComboBox &level2,
+                                 TExpandComboBox &level3)
+{
+    try {
+        QList<ComboEntry> entries {allCategoriesEntry()};
+        const QString code = level1.currentValue();
+        if (!code.isEmpty())
+            entries << secondLevelCategories(hisDb(), code, CategoryValue::Id);
+        fillComboEntries(level2, entries);
+        fillComboEntries(level3, {allCategoriesEntry()});
+    } catch (const DbError &e) {
+        ShowErrorDialog({}, e);
+    }
+}
+
+void refillThirdLevelCategories(const TExpandComboBox &level2, TExpandComboBox &level3)
+{
+    try {
+        QList<ComboEntry> entries {allCategoriesEntry()};
+        const QString id = level2.currentValue();
+        if (!id.isEmpty())
+            entries << thirdLevelCategories(hisDb(), id);
+        fillComboEntries(level3, entries);
+    } catch (const DbError &e) {
+        ShowErrorDialog({}, e);
+    }
+}
+
+void printGridWithStatusNames(WzDataGrid *grid, const QString &statusName,
+                              const QString &caption, const QString &title,
+                              const QString &subtitle, const QString &footer)
+{
+    const WzGridColumn status = grid->gridColumn(0);
+    WzGridColumn named = status;
+    named.fieldName = statusName;
+    named.caption = caption;
+    named.pickList.clear();
+    grid->replaceGridColumn(0, named);
+    PrintGrid(grid, title, subtitle, footer);
+    grid->replaceGridColumn(0, status);
 }
 
 QToolButton *addToolButton(QWidget *parent, QLayout *layout, const QString &name,

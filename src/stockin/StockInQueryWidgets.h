@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class QLabel;
 class QLayout;
 class QToolButton;
 class QWidget;
@@ -16,6 +17,25 @@ class WzDataGrid;
 // Puts the entries into the combo (texts shown, values beside them) and chooses the
 // first, without announcing a change: the windows fill their cascades themselves.
 void fillComboEntries(TExpandComboBox &combo, const QList<ComboEntry> &entries);
+
+// A filter combo of a query window, at least width pixels wide.
+TExpandComboBox *makeFilterCombo(QWidget *parent, const QString &name, int width);
+// A label, leading to buddy when given.
+QLabel *makeLabel(QWidget *parent, const QString &text, QWidget *buddy = nullptr);
+
+// The category cascade of the query windows: a first-level choice refills the second
+// level ("<全部>" and its categories) and resets the third; a second-level choice refills
+// the third. A database error is shown and leaves the boxes as they were.
+void refillSecondLevelCategories(const TExpandComboBox &level1, TExpandComboBox &level2,
+                                 TExpandComboBox &level3);
+void refillThirdLevelCategories(const TExpandComboBox &level2, TExpandComboBox &level3);
+
+// Prints the grid through PrintGrid with its first column showing the field statusName
+// under the caption instead (a status as its name: the sheet takes stored values, not
+// the grid's pick-list texts); the grid gets its column back afterwards.
+void printGridWithStatusNames(WzDataGrid *grid, const QString &statusName,
+                              const QString &caption, const QString &title,
+                              const QString &subtitle, const QString &footer);
 
 // A text-only tool button of the window's tool bar (MakeToolButton), added to the layout.
 QToolButton *addToolButton(QWidget *parent, QLayout *layout, const QString &name,

@@ -57,22 +57,6 @@ private:
     TfrmWZ_WZRKCX *m_window;
 };
 
-TExpandComboBox *combo(QWidget *parent, const QString &name, int width)
-{
-    auto *c = new TExpandComboBox(parent);
-    c->setObjectName(name);
-    c->setMinimumWidth(width);
-    return c;
-}
-
-QLabel *label(QWidget *parent, const QString &text, QWidget *buddy = nullptr)
-{
-    auto *l = new QLabel(text, parent);
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
-}
-
 } // namespace
 
 TfrmWZ_WZRKCX::TfrmWZ_WZRKCX(QWidget *parent) : TfrmQueryModel(parent)
@@ -116,12 +100,12 @@ void TfrmWZ_WZRKCX::buildControls()
     root->addLayout(row2);
     m_startDate = MakeDatePicker(this, u"DTPStart"_s);
     m_endDate = MakeDatePicker(this, u"DTPEnd"_s);
-    row1->addWidget(label(this, u"入库日期"_s));
+    row1->addWidget(makeLabel(this, u"入库日期"_s));
     row1->addWidget(m_startDate);
-    row1->addWidget(label(this, u"(&1)"_s, m_startDate));
-    row1->addWidget(label(this, u"--"_s));
+    row1->addWidget(makeLabel(this, u"(&1)"_s, m_startDate));
+    row1->addWidget(makeLabel(this, u"--"_s));
     row1->addWidget(m_endDate);
-    row1->addWidget(label(this, u"(&2)"_s, m_endDate));
+    row1->addWidget(makeLabel(this, u"(&2)"_s, m_endDate));
 
     m_supplier = new TInputEditBDE(this);
     m_supplier->setObjectName(u"IEdtGHDW"_s);
@@ -142,26 +126,26 @@ void TfrmWZ_WZRKCX::buildControls()
     m_supplier->setUserOptionsOnEnter(false);
     connect(m_supplier, &TInputEditBDE::entered, this, &TfrmWZ_WZRKCX::IEdtGHDWEnter);
     row1->addSpacing(12);
-    row1->addWidget(label(this, u"供货"_s, m_supplier));
+    row1->addWidget(makeLabel(this, u"供货"_s, m_supplier));
     row1->addWidget(m_supplier);
 
-    m_type = combo(this, u"ECmbRKLX"_s, 100);
+    m_type = makeFilterCombo(this, u"ECmbRKLX"_s, 100);
     row1->addSpacing(12);
-    row1->addWidget(label(this, u"入库类型"_s, m_type));
+    row1->addWidget(makeLabel(this, u"入库类型"_s, m_type));
     row1->addWidget(m_type);
     m_tenderOnly = new QCheckBox(u"只显示中标"_s, this);
     m_tenderOnly->setObjectName(u"CheckBoxZB"_s);
     row1->addWidget(m_tenderOnly);
     row1->addStretch();
 
-    m_level1 = combo(this, u"ECmb_WZSX"_s, 100);
-    m_level2 = combo(this, u"ECmb_EJLB"_s, 110);
-    m_level3 = combo(this, u"ECmb_SJLB"_s, 110);
-    row2->addWidget(label(this, u"物资类别"_s, m_level1));
+    m_level1 = makeFilterCombo(this, u"ECmb_WZSX"_s, 100);
+    m_level2 = makeFilterCombo(this, u"ECmb_EJLB"_s, 110);
+    m_level3 = makeFilterCombo(this, u"ECmb_SJLB"_s, 110);
+    row2->addWidget(makeLabel(this, u"物资类别"_s, m_level1));
     row2->addWidget(m_level1);
-    row2->addWidget(label(this, u"二级类别"_s, m_level2));
+    row2->addWidget(makeLabel(this, u"二级类别"_s, m_level2));
     row2->addWidget(m_level2);
-    row2->addWidget(label(this, u"三级类别"_s, m_level3));
+    row2->addWidget(makeLabel(this, u"三级类别"_s, m_level3));
     row2->addWidget(m_level3);
     m_showZero = new QCheckBox(u"显示0"_s, this);
     m_showZero->setObjectName(u"CheckBoxZero"_s);
@@ -170,8 +154,8 @@ void TfrmWZ_WZRKCX::buildControls()
     m_showReversed->setChecked(true);
     row2->addWidget(m_showZero);
     row2->addWidget(m_showReversed);
-    m_invoice = combo(this, u"ECmbFPQK"_s, 70);
-    m_invoiceLabel = label(this, u"发票"_s, m_invoice);
+    m_invoice = makeFilterCombo(this, u"ECmbFPQK"_s, 70);
+    m_invoiceLabel = makeLabel(this, u"发票"_s, m_invoice);
     row2->addWidget(m_invoiceLabel);
     row2->addWidget(m_invoice);
     // In a box layout the hidden invoice controls leave no gap behind the check boxes.
@@ -241,29 +225,12 @@ void TfrmWZ_WZRKCX::FormShow()
 
 void TfrmWZ_WZRKCX::ECmb_WZSXChange()
 {
-    try {
-        QList<ComboEntry> entries {allCategoriesEntry()};
-        const QString code = m_level1->currentValue();
-        if (!code.isEmpty())
-            entries << secondLevelCategories(hisDb(), code, CategoryValue::Id);
-        fillComboEntries(*m_level2, entries);
-        fillComboEntries(*m_level3, {allCategoriesEntry()});
-    } catch (const DbError &e) {
-        ShowErrorDialog({}, e);
-    }
+    refillSecondLevelCategories(*m_level1, *m_level2, *m_level3);
 }
 
 void TfrmWZ_WZRKCX::ECmb_EJLBChange()
 {
-    try {
-        QList<ComboEntry> entries {allCategoriesEntry()};
-        const QString id = m_level2->currentValue();
-        if (!id.isEmpty())
-            entries << thirdLevelCategories(hisDb(), id);
-        fillComboEntries(*m_level3, entries);
-    } catch (const DbError &e) {
-        ShowErrorDialog({}, e);
-    }
+    refillThirdLevelCategories(*m_level2, *m_level3);
 }
 
 void TfrmWZ_WZRKCX::IEdtGHDWEnter()
@@ -446,12 +413,5 @@ void TfrmWZ_WZRKCX::ToolButton1Click()
         = stockInReportPrintTexts(m_startDate->date(), m_endDate->date(), wzParams().WZ_YYGXH,
                                   session().UserName, ServerClock::now().date());
     // The first column shows the status as a name for the print only.
-    const WzGridColumn status = m_lineGrid->gridColumn(0);
-    WzGridColumn named = status;
-    named.fieldName = u"ZTBZMC"_s;
-    named.caption = u"入库状态"_s;
-    named.pickList.clear();
-    m_lineGrid->replaceGridColumn(0, named);
-    PrintGrid(m_lineGrid, t.title, t.subtitle, t.footer);
-    m_lineGrid->replaceGridColumn(0, status);
+    printGridWithStatusNames(m_lineGrid, u"ZTBZMC"_s, u"入库状态"_s, t.title, t.subtitle, t.footer);
 }

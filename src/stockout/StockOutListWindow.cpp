@@ -123,6 +123,23 @@ void StockOutListWindow::makeRowCurrent(int row)
     m_panes->makeRowCurrent(row);
 }
 
+void StockOutListWindow::runOverSelection(const SelectionRun &run)
+{
+    if (m_list->gridModel()->rowCount() == 0)
+        return;
+    QList<int> rows;
+    const QList<StockOutDoc> docs = selectedDocuments(rows);
+    if (docs.isEmpty()) {
+        refresh();
+        return;
+    }
+    const StockInRunResult result = run(docs, [&](int index) { makeRowCurrent(rows[index]); });
+    if (result.outcome == StockInRunResult::Outcome::Failed)
+        ShowStockInFlowError(result.error);
+    if (result.rereadList())
+        refresh();
+}
+
 StockOutDoc StockOutListWindow::currentDocument() const
 {
     const QModelIndex current = m_list->currentIndex();

@@ -6,6 +6,7 @@
 #include "stockin/StockInQueryLists.h"
 #include "stockout/StockOutSettings.h"
 
+#include <functional>
 #include <memory>
 
 class QDateEdit;
@@ -15,6 +16,7 @@ class QToolBar;
 class StockInFlowPanes;
 class TExpandComboBox;
 class WzDataGrid;
+struct StockInRunResult;
 struct StockOutDoc;
 
 // What the stock-out confirmation and audit windows share: a receiver box and a date
@@ -56,6 +58,12 @@ protected:
     // The selected documents in the order their rows stand in the list, with the rows.
     QList<StockOutDoc> selectedDocuments(QList<int> &rows) const;
     void makeRowCurrent(int row);
+    // 确认 / 审核 over the selection: nothing on an empty list, 刷新 with nothing selected;
+    // otherwise run walks the selected documents (making each one's row current), its
+    // failure is shown and the list is read again when the run says so.
+    using SelectionRun = std::function<StockInRunResult(
+        const QList<StockOutDoc> &docs, const std::function<void(int index)> &makeCurrent)>;
+    void runOverSelection(const SelectionRun &run);
     // Alt+1 and the keys of the lines grid; true when the key was taken.
     bool listKeys(QObject *sender, int &key, Qt::KeyboardModifiers shift);
 

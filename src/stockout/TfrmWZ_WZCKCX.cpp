@@ -12,6 +12,7 @@
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "stockin/StockInFlowWidgets.h"
+#include "stockin/StockInPrintTexts.h"
 #include "stockin/StockInQueryWidgets.h"
 #include "stockout/StockOutListWidgets.h"
 #include "printing/DocumentPrints.h"
@@ -75,22 +76,6 @@ QList<WzGridColumn> queryColumns(const QString &amountFormat)
     return columns;
 }
 
-TExpandComboBox *combo(QWidget *parent, const QString &name, int width)
-{
-    auto *c = new TExpandComboBox(parent);
-    c->setObjectName(name);
-    c->setMinimumWidth(width);
-    return c;
-}
-
-QLabel *label(QWidget *parent, const QString &text, QWidget *buddy = nullptr)
-{
-    auto *l = new QLabel(text, parent);
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
-}
-
 } // namespace
 
 TfrmWZ_WZCKCX::TfrmWZ_WZCKCX(QWidget *parent) : TfrmQueryModel(parent)
@@ -131,25 +116,25 @@ void TfrmWZ_WZCKCX::buildControls()
     root->addLayout(row1);
     StartDate = MakeDatePicker(this, u"StartDate"_s);
     EndDate = MakeDatePicker(this, u"EndDate"_s);
-    row1->addWidget(label(this, u"出库日期"_s));
+    row1->addWidget(makeLabel(this, u"出库日期"_s));
     row1->addWidget(StartDate);
-    row1->addWidget(label(this, u"(&1)"_s, StartDate));
-    row1->addWidget(label(this, u"--"_s));
+    row1->addWidget(makeLabel(this, u"(&1)"_s, StartDate));
+    row1->addWidget(makeLabel(this, u"--"_s));
     row1->addWidget(EndDate);
-    row1->addWidget(label(this, u"(&2)"_s, EndDate));
-    ECmb_WZSX = combo(this, u"ECmb_WZSX"_s, 100);
-    ECmb_EJLB = combo(this, u"ECmb_EJLB"_s, 110);
-    ECmb_SJLB = combo(this, u"ECmb_SJLB"_s, 110);
-    ECmbRKLX = combo(this, u"ECmbRKLX"_s, 100);
+    row1->addWidget(makeLabel(this, u"(&2)"_s, EndDate));
+    ECmb_WZSX = makeFilterCombo(this, u"ECmb_WZSX"_s, 100);
+    ECmb_EJLB = makeFilterCombo(this, u"ECmb_EJLB"_s, 110);
+    ECmb_SJLB = makeFilterCombo(this, u"ECmb_SJLB"_s, 110);
+    ECmbRKLX = makeFilterCombo(this, u"ECmbRKLX"_s, 100);
     row1->addSpacing(12);
-    row1->addWidget(label(this, u"物资类别"_s, ECmb_WZSX));
+    row1->addWidget(makeLabel(this, u"物资类别"_s, ECmb_WZSX));
     row1->addWidget(ECmb_WZSX);
-    row1->addWidget(label(this, u"二级类别"_s, ECmb_EJLB));
+    row1->addWidget(makeLabel(this, u"二级类别"_s, ECmb_EJLB));
     row1->addWidget(ECmb_EJLB);
-    row1->addWidget(label(this, u"三级类别"_s, ECmb_SJLB));
+    row1->addWidget(makeLabel(this, u"三级类别"_s, ECmb_SJLB));
     row1->addWidget(ECmb_SJLB);
     row1->addSpacing(12);
-    row1->addWidget(label(this, u"出库类型"_s, ECmbRKLX));
+    row1->addWidget(makeLabel(this, u"出库类型"_s, ECmbRKLX));
     row1->addWidget(ECmbRKLX);
     ChkCxbz = new QCheckBox(u"显示被冲"_s, this);
     ChkCxbz->setObjectName(u"ChkCxbz"_s);
@@ -216,29 +201,12 @@ void TfrmWZ_WZCKCX::FormShow()
 
 void TfrmWZ_WZCKCX::ECmb_WZSXChange()
 {
-    try {
-        QList<ComboEntry> entries {allCategoriesEntry()};
-        const QString code = ECmb_WZSX->currentValue();
-        if (!code.isEmpty())
-            entries << secondLevelCategories(hisDb(), code, CategoryValue::Id);
-        fillComboEntries(*ECmb_EJLB, entries);
-        fillComboEntries(*ECmb_SJLB, {allCategoriesEntry()});
-    } catch (const DbError &e) {
-        ShowErrorDialog({}, e);
-    }
+    refillSecondLevelCategories(*ECmb_WZSX, *ECmb_EJLB, *ECmb_SJLB);
 }
 
 void TfrmWZ_WZCKCX::ECmb_EJLBChange()
 {
-    try {
-        QList<ComboEntry> entries {allCategoriesEntry()};
-        const QString id = ECmb_EJLB->currentValue();
-        if (!id.isEmpty())
-            entries << thirdLevelCategories(hisDb(), id);
-        fillComboEntries(*ECmb_SJLB, entries);
-    } catch (const DbError &e) {
-        ShowErrorDialog({}, e);
-    }
+    refillThirdLevelCategories(*ECmb_EJLB, *ECmb_SJLB);
 }
 
 StockOutQueryFilter TfrmWZ_WZCKCX::currentFilter() const
@@ -331,23 +299,14 @@ void TfrmWZ_WZCKCX::ToolButton1Click()
 {
     if (DBGridEh1->gridModel()->rowCount() == 0)
         return;
-    const QString footer = m_settings.variant(u"2")
-        ? u"科主任:_________ 科会计:_________ 保管:_________ 采购:_________"_s
-        : u"审核人:_________    制表人: "_s + m_settings.userName + u"   制表时间:"_s
-            + ServerClock::now().date().toString(u"yyyy-MM-dd"_s);
-    // The sheet takes the stored values, not the grid's pick-list texts: the first
-    // column carries the status as a name for the print only.
-    const WzGridColumn status = DBGridEh1->gridColumn(0);
-    WzGridColumn named = status;
-    named.fieldName = u"ZTBZMC"_s;
-    named.caption = u"出库状态"_s;
-    named.pickList.clear();
-    DBGridEh1->replaceGridColumn(0, named);
-    PrintGrid(DBGridEh1, u"消耗品出库报表"_s,
-              u"出库日期:"_s + StartDate->date().toString(u"yyyy.MM.dd"_s) + u"至"_s
-                  + EndDate->date().toString(u"yyyy.MM.dd"_s),
-              footer);
-    DBGridEh1->replaceGridColumn(0, status);
+    // The stock-in report's signature lines, under this report's title and dates.
+    GridPrintTexts t = stockInReportPrintTexts(StartDate->date(), EndDate->date(),
+                                               m_settings.siteVariant, m_settings.userName,
+                                               ServerClock::now().date());
+    t.title = u"消耗品出库报表"_s;
+    t.subtitle = u"出库日期:"_s + StartDate->date().toString(u"yyyy.MM.dd"_s) + u"至"_s
+        + EndDate->date().toString(u"yyyy.MM.dd"_s);
+    printGridWithStatusNames(DBGridEh1, u"ZTBZMC"_s, u"出库状态"_s, t.title, t.subtitle, t.footer);
 }
 
 void TfrmWZ_WZCKCX::BtnPrintClick()

@@ -73,21 +73,9 @@ void TfrmWZ_WZCKQR::TBtnRefreshClick()
 
 void TfrmWZ_WZCKQR::TBtnConfirmClick()
 {
-    if (m_list->gridModel()->rowCount() == 0)
-        return;
-    QList<int> rows;
-    const QList<StockOutDoc> docs = selectedDocuments(rows);
-    if (docs.isEmpty()) {
-        TBtnRefreshClick();
-        return;
-    }
-    StockOutFlow flow(StockInDataModule(), m_settings);
-    const StockInRunResult result
-        = flow.confirmDocuments(docs, [&](int index) { makeRowCurrent(rows[index]); });
-    if (result.outcome == StockInRunResult::Outcome::Failed)
-        ShowStockInFlowError(result.error);
-    if (result.rereadList())
-        TBtnRefreshClick();
+    runOverSelection([this](const QList<StockOutDoc> &docs, const auto &makeCurrent) {
+        return StockOutFlow(StockInDataModule(), m_settings).confirmDocuments(docs, makeCurrent);
+    });
 }
 
 void TfrmWZ_WZCKQR::TBtnDeleteClick()

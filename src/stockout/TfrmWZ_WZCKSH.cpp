@@ -66,22 +66,9 @@ void TfrmWZ_WZCKSH::TBtnRefreshClick()
 
 void TfrmWZ_WZCKSH::TBtnConfirmClick()
 {
-    if (m_list->gridModel()->rowCount() == 0)
-        return;
-    QList<int> rows;
-    const QList<StockOutDoc> docs = selectedDocuments(rows);
-    if (docs.isEmpty()) {
-        TBtnRefreshClick();
-        return;
-    }
-    const StockInRunResult result = StockOutFlow(StockInDataModule(), m_settings)
-                                        .auditDocuments(docs, [&](int index) {
-                                            makeRowCurrent(rows[index]);
-                                        });
-    if (result.outcome == StockInRunResult::Outcome::Failed)
-        ShowStockInFlowError(result.error);
-    if (result.rereadList())
-        TBtnRefreshClick();
+    runOverSelection([this](const QList<StockOutDoc> &docs, const auto &makeCurrent) {
+        return StockOutFlow(StockInDataModule(), m_settings).auditDocuments(docs, makeCurrent);
+    });
 }
 
 void TfrmWZ_WZCKSH::TBtnPrintClick()
