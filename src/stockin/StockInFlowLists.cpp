@@ -3,6 +3,7 @@
 #include "common/UnitDB.h"
 #include "stockin/StockInQuerySql.h"
 
+#include <QColor>
 #include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
@@ -123,8 +124,32 @@ int StockInDocListModel::rowOfDocument(qint64 docId) const
     return -1;
 }
 
+QVariant ReversedRowForeground(const QSqlQueryModel &model, const QModelIndex &index, int role)
+{
+    if (role != Qt::ForegroundRole || !index.isValid())
+        return {};
+    const int flag = model.record().indexOf(u"CXBZ00"_s);
+    if (flag < 0)
+        return {};
+    const QString value = model.record(index.row()).value(flag).toString().trimmed();
+    if (value.isEmpty() || value == u"Z"_s)
+        return {};
+    return QColor(Qt::red);
+}
+
+QVariant StockInReversedLinesModel::data(const QModelIndex &index, int role) const
+{
+    const QVariant red = ReversedRowForeground(*this, index, role);
+    return red.isValid() ? red : QSqlQueryModel::data(index, role);
+}
+
 QVariant StockInDocListModel::data(const QModelIndex &index, int role) const
 {
+    if (m_markReversed) {
+        const QVariant red = ReversedRowForeground(*this, index, role);
+        if (red.isValid())
+            return red;
+    }
     if ((role == Qt::DisplayRole || role == Qt::EditRole) && !m_chosenDates.isEmpty()
         && index.isValid() && index.column() == record().indexOf(u"RKRQ00"_s)) {
         const int idColumn = record().indexOf(u"RCKID0"_s);

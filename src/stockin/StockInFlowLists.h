@@ -61,6 +61,9 @@ public:
     int rowOfDocument(qint64 docId) const;
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Rows of reversed documents (CXBZ00 other than 'Z') in red, as the correction windows
+    // show them.
+    void setMarkReversed(bool on) { m_markReversed = on; }
     // Only the stock-in date takes a value, and only on a row with a document number.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
@@ -68,4 +71,17 @@ private:
     QString text(int row, const QString &field) const;
 
     QHash<qint64, QString> m_chosenDates;
+    bool m_markReversed = false;
 };
+
+// Document lines read only, a reversed line (CXBZ00 other than 'Z') in red.
+class StockInReversedLinesModel : public QSqlQueryModel
+{
+    Q_OBJECT
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+};
+
+// Red for a row of a query whose CXBZ00 is not 'Z'; nothing for other rows and roles.
+QVariant ReversedRowForeground(const QSqlQueryModel &model, const QModelIndex &index, int role);

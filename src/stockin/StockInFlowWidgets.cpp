@@ -106,6 +106,45 @@ QList<WzGridColumn> AuditLineColumns(const QString &amountFormat)
     return columns;
 }
 
+QWidget *MakeHeadingDateRow(QWidget *owner, const QString &heading, const QString &dateCaption,
+                            QDateEdit *&start, QDateEdit *&end)
+{
+    auto *header = new QWidget(owner);
+    header->setObjectName(u"Panel1"_s);
+    auto *title = new QLabel(heading, header);
+    title->setObjectName(u"LblTitle"_s);
+    QFont f = title->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    title->setFont(f);
+    QHBoxLayout *row = MakeDateRangeRow(header, dateCaption, start, end);
+    row->insertWidget(0, title);
+    row->insertSpacing(1, 24);
+    row->addStretch();
+    return header;
+}
+
+void FocusDateRangeKey(int &key, Qt::KeyboardModifiers shift, QDateEdit *start, QDateEdit *end)
+{
+    if (!(shift & Qt::AltModifier))
+        return;
+    QWidget *target = key == Qt::Key_1 ? static_cast<QWidget *>(start)
+        : key == Qt::Key_2             ? static_cast<QWidget *>(end)
+                                       : nullptr;
+    if (target) {
+        target->setFocus();
+        key = 0;
+    }
+}
+
+void ApplySizeColumns(WzDataGrid &grid, const WzParameters &params)
+{
+    const bool joined = params.WZ_YYGXH.trimmed() == u"9"_s;
+    ShowGridField(grid, u"GGXH00"_s, joined);
+    ShowGridField(grid, u"GG0000"_s, !joined);
+    ShowGridField(grid, u"WZXH00"_s, !joined);
+}
+
 void ShowGridField(WzDataGrid &grid, const QString &fieldName, bool visible)
 {
     const int position = FindGridColumn(grid, fieldName);

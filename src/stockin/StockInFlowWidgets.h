@@ -53,6 +53,15 @@ QDateEdit *MakeDatePicker(QWidget *parent, const QString &name);
 // DateEnd; what else the header shows goes after them on the returned layout.
 QHBoxLayout *MakeDateRangeRow(QWidget *header, const QString &caption, QDateEdit *&start,
                               QDateEdit *&end);
+// The header of the correction windows: their spaced heading in large type, then the
+// date range row (MakeDateRangeRow) with the given caption.
+QWidget *MakeHeadingDateRow(QWidget *owner, const QString &heading, const QString &dateCaption,
+                            QDateEdit *&start, QDateEdit *&end);
+// Alt+1 and Alt+2 focus the start and end dates; the key is then taken (set to 0).
+void FocusDateRangeKey(int &key, Qt::KeyboardModifiers shift, QDateEdit *start, QDateEdit *end);
+// The size columns by the site variant: "9" shows size and model joined (GGXH00), any
+// other the two apart (GG0000, WZXH00).
+void ApplySizeColumns(WzDataGrid &grid, const WzParameters &params);
 // The navigator over a list (first, prior, next, last); moveTo makes a row current.
 void AddListNavigator(QToolBar *toolBar, WzDataGrid *grid,
                       const std::function<void(int row)> &moveTo);

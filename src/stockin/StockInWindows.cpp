@@ -11,6 +11,8 @@
 #include "stockin/TfrmWZ_WZRKMX.h"
 #include "stockin/TfrmWZ_WZRKQR.h"
 #include "stockin/TfrmWZ_WZRKSH.h"
+#include "stockin/TfrmWZ_WZRKTR.h"
+#include "stockin/TfrmWZ_WZRKXG.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +26,8 @@ void registerStockInWindows(WindowRegistry &registry)
     registry.registerWindow<TfrmWZ_WZRKCX>(u"TfrmWZ_WZRKCX"_s);
     registry.registerWindow<TfrmWZ_WZRKMX>(u"TfrmWZ_WZRKMX"_s);
     registry.registerWindow<TfrmWZ_WZRKHZ>(u"TfrmWZ_WZRKHZ"_s);
+    registry.registerWindow<TfrmWZ_WZRKTR>(u"TfrmWZ_WZRKTR"_s);
+    registry.registerWindow<TfrmWZ_WZRKXG>(u"TfrmWZ_WZRKXG"_s);
     registry.registerWindow<TfrmWZ_CGJHSR>(u"TfrmWZ_CGJHSR"_s);
     registry.registerWindow<TfrmWZ_CGJHHB>(u"TfrmWZ_CGJHHB"_s);
     registry.registerWindow<TfrmWZ_CGJHSH>(u"TfrmWZ_CGJHSH"_s);

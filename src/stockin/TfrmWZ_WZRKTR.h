@@ -1,0 +1,45 @@
+#pragma once
+
+#include "components/UnitOperateModel.h"
+
+#include <memory>
+
+class QDateEdit;
+class StockInFlowPanes;
+class WzDataGrid;
+
+// "入库单更正": the storeroom's audited (and, where allowed, confirmed) stock-ins whose
+// audit lies after the last formal month close; the lines chosen in the lower grid are
+// reversed by the database's SP_WZ_WZCWGZ into a reversal document. Reversed documents
+// and lines show in red. The rules live in StockInReversal.
+class TfrmWZ_WZRKTR : public TfrmOperateModel
+{
+    Q_OBJECT
+public:
+    explicit TfrmWZ_WZRKTR(QWidget *parent = nullptr);
+    ~TfrmWZ_WZRKTR() override;
+
+    WzDataGrid *documentGrid() const { return m_list; }
+    WzDataGrid *lineGrid() const { return m_lines; }
+
+    void TBtnConfirmClick();
+    void TBtnRefreshClick();
+    void TBtnPrintClick();
+    void TBtnExitClick();
+
+protected:
+    void FormShow() override;
+    void FormActivate() override;
+    void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift) override;
+
+private:
+    void buildLayout();
+    void readList();
+    void currentDocumentChanged();
+
+    std::unique_ptr<StockInFlowPanes> m_panes;
+    WzDataGrid *m_list = nullptr;
+    WzDataGrid *m_lines = nullptr;
+    QDateEdit *m_start = nullptr;
+    QDateEdit *m_end = nullptr;
+};
