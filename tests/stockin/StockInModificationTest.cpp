@@ -110,12 +110,18 @@ TEST_F(StockInModificationTest, QuantityChangesCarryIntoStockAndBalances)
         EXPECT_EQ(got[1].toDouble(), want[1].toDouble()) << c.what;
         EXPECT_EQ(got[2].toDouble(), want[2].toDouble()) << c.what;
         EXPECT_DOUBLE_EQ(got[3].toDouble(), want[3].toDouble()) << c.what;
-        if (c.laterShifted)
-            EXPECT_NE(lineOf(later), laterBefore) << c.what;
-        else
-            EXPECT_EQ(lineOf(later), laterBefore) << c.what;
-        if (c.outcome == ModificationResult::Outcome::DecreaseTooLarge)
+        // The later line of another batch number: its balance moves by the units and by
+        // the package price times the packages after an increase, not after a decrease.
+        const QStringList laterWas = laterBefore.split(u'|');
+        const QStringList laterNow = lineOf(later).split(u'|');
+        const long double shift = c.laterShifted ? units : 0;
+        EXPECT_EQ(laterNow[0], laterWas[0]) << c.what;
+        EXPECT_DOUBLE_EQ(laterNow[2].toDouble(), double(laterWas[2].toDouble() + shift)) << c.what;
+        EXPECT_DOUBLE_EQ(laterNow[3].toDouble(), double(laterWas[3].toDouble() + shift / 5 * 12))
+            << c.what;
+        if (c.outcome == ModificationResult::Outcome::DecreaseTooLarge) {
             EXPECT_EQ(r.message, DecreaseTooLargeMessage());
+        }
         EXPECT_EQ(status(doc), u"2"_s) << c.what;
         EXPECT_TRUE(LedgerHolds(check())) << c.what;
     }
