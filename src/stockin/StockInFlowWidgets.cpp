@@ -113,8 +113,9 @@ QWidget *MakeHeadingDateRow(QWidget *owner, const QString &heading, const QStrin
     header->setObjectName(u"Panel1"_s);
     auto *title = new QLabel(heading, header);
     title->setObjectName(u"LblTitle"_s);
+    // The program's font is sized in pixels (pointSize() is -1), so the heading is too.
     QFont f = title->font();
-    f.setPointSize(f.pointSize() + 6);
+    f.setPixelSize(22);
     f.setBold(true);
     title->setFont(f);
     QHBoxLayout *row = MakeDateRangeRow(header, dateCaption, start, end);
