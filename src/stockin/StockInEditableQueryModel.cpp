@@ -81,6 +81,10 @@ bool StockInEditableQueryModel::setData(const QModelIndex &index, const QVariant
     const QString field = fieldOf(index.column());
     if (!m_editable.contains(field))
         return false;
+    // An editor that closes with the text it opened with changes nothing (a window
+    // closing commits its open editor).
+    if (value.toString() == text(index.row(), field))
+        return true;
     m_values.insert({index.row(), field}, value.toString());
     Q_EMIT dataChanged(index, index);
     if (afterEdit)
