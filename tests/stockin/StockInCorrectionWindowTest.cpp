@@ -213,6 +213,9 @@ TEST_F(StockInCorrectionWindowTest, ModificationSavesOnEveryEvent)
     EXPECT_TRUE(scripted().shown(ModifyDoneMessage()));
     EXPECT_FALSE(w.linesChanged());
     EXPECT_EQ(checkValue(u"select CRKSL0 from WZ_RCKMX0 where RCKMXH = ?"_s, {secondLine}), u"30"_s);
+    // An editor closed on the text it showed (as when the window closes) is no change.
+    ASSERT_TRUE(lines->setText(0, u"CXSL00"_s, lines->text(0, u"CXSL00"_s)));
+    EXPECT_FALSE(w.linesChanged());
 
     // A change left behind by moving to the other document is saved silently.
     ASSERT_TRUE(lines->setText(0, u"CXSL00"_s, u"4"_s));
