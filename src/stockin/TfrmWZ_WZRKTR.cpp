@@ -48,7 +48,7 @@ QList<WzGridColumn> reversalLineColumns(const QString &amountFormat)
 {
     QList<WzGridColumn> columns {
         WithFooter(ReadOnlyColumn(u"FPH000"_s, u"发票号"_s, 80), FooterKind::Text, u"合计："_s),
-        WithFooter(ReadOnlyColumn(u"FPRQ00"_s, u"发票日期"_s, 70), FooterKind::Count),
+        WithFooter(YmdColumn(u"FPRQ00"_s, u"发票日期"_s, 70), FooterKind::Count),
         ReadOnlyColumn(u"WZMC00"_s, u"物品名称"_s, 133),
         ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 156),
         ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 63),
