@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +62,16 @@ NoteCanvas::NoteCanvas(int dpiX, int dpiY10, const QSizeF &paper)
     m_margin = std::round(m_dpiX / 6.0);
     m_pageHeight = int(m_paper.height() - 2 * m_margin);
     m_recorder.setFont(canvasFont());
+}
+
+void NoteCanvas::fitWidth(int right)
+{
+    if (right + 2 * m_margin <= m_paper.width() || m_paper.width() >= m_paper.height())
+        return;
+    // The paper is kept in pixels across and down, which may differ in resolution.
+    const qreal toDown = m_dpiY10 * 10.0 / m_dpiX;
+    m_paper = QSizeF(m_paper.height() / toDown, m_paper.width() * toDown);
+    m_pageHeight = int(m_paper.height() - 2 * m_margin);
 }
 
 void NoteCanvas::beginDoc(const QString &title)
@@ -131,8 +142,45 @@ QFont NoteTableFont(qreal points)
     return PrintFont(u"宋体"_s, points);
 }
 
+namespace {
+
+// Where the widest row of the note ends, from the printable area's left edge: a framed
+// row at the edge of its last cell, an unframed one (title, header, signature) where its
+// texts end, since its cells draw no more than their texts.
+int noteRight(const NoteCanvas &canvas, const NoteContent &note)
+{
+    PageRecorder measure(canvas.dpiX());
+    int widest = 0;
+    auto add = [&](const NoteRow &row, bool framed, const QFont &font) {
+        measure.setFont(font);
+        int left = note.left;
+        for (const NoteCell &cell : row) {
+            const int right = left + int(std::lround(canvas.dpiX() * cell.width / 10.0));
+            if (framed)
+                widest = std::max(widest, right);
+            else if (!cell.text.isEmpty())
+                widest = std::max<int>(
+                    widest, std::min<qreal>(right, left + 4 + measure.textWidth(cell.text)));
+            left = right;
+        }
+    };
+    add({note.title}, false, NoteTitleFont());
+    for (const NoteRow &header : note.headerRows)
+        add(header, false, NoteHeaderFont());
+    const QFont table = NoteTableFont(note.tablePoints);
+    for (const NoteRow &row : {note.captions, note.filler, note.total})
+        add(row, true, table);
+    for (const NoteRow &line : note.lines)
+        add(line, true, table);
+    add(note.signature, false, NoteHeaderFont());
+    return widest;
+}
+
+} // namespace
+
 bool PrintNote(NoteCanvas &canvas, const NoteContent &note)
 {
+    canvas.fitWidth(noteRight(canvas, note));
     canvas.beginDoc(note.jobTitle);
     TAbortForm abortForm(canvas);
     abortForm.show();

@@ -40,6 +40,11 @@ public:
     // The height that rows may take on a page, from the top of the printable area.
     int pageHeight() const { return m_pageHeight; }
 
+    // Turns the paper to landscape when a row reaching right (pixels from the printable
+    // area's left edge) would run past the portrait paper's printable width: the notes
+    // are laid out in fixed widths that can be wider than a portrait A4 sheet. Call
+    // before beginDoc.
+    void fitWidth(int right);
     // Starts the job with its first page.
     void beginDoc(const QString &title);
     void newPage();
@@ -99,7 +104,8 @@ struct NoteContent
 
 // Prints the note on the canvas: starts the job, shows the "取消打印" dialog while the
 // rows are drawn (the user can cancel between lines) and keeps every row on a page: a
-// row that would run off the paper starts a new one, captions are not repeated.
+// row that would run off the paper starts a new one, captions are not repeated; a note
+// wider than the paper prints across it (landscape).
 // Returns false when the user cancelled.
 bool PrintNote(NoteCanvas &canvas, const NoteContent &note);
 

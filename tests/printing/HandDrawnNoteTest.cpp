@@ -330,3 +330,45 @@ TEST_F(HandDrawnNoteTest, PlanNoteFillsUpToFortyFiveRows)
 }
 
 } // namespace
+
+namespace {
+
+// Where the rightmost frame of the pages ends.
+qreal rightmost(const RecordedDocument &doc)
+{
+    qreal right = 0;
+    for (const RecordedPage &page : doc.pages) {
+        for (const PageItem &item : page.items) {
+            if (item.kind == PageItem::Kind::Rect)
+                right = std::max(right, item.rect.right());
+        }
+    }
+    return right;
+}
+
+// A note wider than portrait A4 (the standard stock-in note's table is 8.3 inches) prints
+// across the sheet, every frame on the paper; the plan fits upright with its 45 rows on one
+// sheet.
+TEST_F(HandDrawnNoteTest, WideNotesPrintAcrossThePaper)
+{
+    const RecordedDocument wide = stockInNote(stockInOf(30));
+    ASSERT_FALSE(wide.isEmpty());
+    for (const RecordedPage &page : wide.pages) {
+        EXPECT_GT(page.size.width(), page.size.height());
+        EXPECT_LE(rightmost(wide), page.size.width() - 100);
+    }
+    EXPECT_EQ(countText(wide, u"一次性使用无菌注射器"_s), 30);
+
+    const qlonglong plan = his().scalar(
+        u"insert into WZ_CGJH00 (CGKSBH, JHKSBH, JHLB00, CGJHRQ, CGJHBZ, CGQRRQ) values"
+        " (101, 201, '1', '20240301', '0', '20240302') returning CGJHDH"_s).toLongLong();
+    his().exec(u"insert into WZ_CGJHMX (CGJHDH, WZID00, WZMC00, JHSL00, CGDJ00) values"
+               " (?, 1, '注射器', 2, 50)"_s, {plan});
+    const RecordedDocument upright
+        = previewed([&] { PrintPurchasePlanNote(QString::number(plan), true); });
+    ASSERT_EQ(upright.pageCount(), 1);
+    EXPECT_LT(upright.pages.first().size.width(), upright.pages.first().size.height());
+    EXPECT_LE(rightmost(upright), upright.pages.first().size.width() - 100);
+}
+
+} // namespace
