@@ -191,8 +191,6 @@ TEST_F(StockInQueryWindowTest, QueryOpensWithItsFiltersAndTodaysList)
     EXPECT_EQ(scripted().entries().size(), 0);
 }
 
-// Footers sum what the grid shows: after every new reading, and under the grid's own
-// filter.
 // 打印(&P) prints the current line's document: a corrected one as its reversal note.
 TEST_F(StockInQueryWindowTest, QueryPrintsTheCurrentLinesDocument)
 {
@@ -214,6 +212,8 @@ TEST_F(StockInQueryWindowTest, QueryPrintsTheCurrentLinesDocument)
     EXPECT_EQ(scripted().count(ScriptedPresenter::Kind::ErrorDialog), 0);
 }
 
+// Footers sum what the grid shows: after every new reading, and under the grid's own
+// filter.
 TEST_F(StockInQueryWindowTest, QueryListsTheRangeWithFootersOfTheShownRows)
 {
     auto *w = open<TfrmWZ_WZRKCX>();
