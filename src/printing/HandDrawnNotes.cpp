@@ -156,6 +156,27 @@ std::function<NoteRow()> typeBreakdownRow(qint64 docId, const QString &amountFie
     };
 }
 
+// What the two correction notes share: the title, the table of the columns with the
+// filler mark in fillerColumn, the total of amountField in the amount column (the
+// seventh) and the type breakdown row.
+NoteContent correctionNote(qint64 docId, const QString &title, const NoteTexts &t,
+                           const QList<Column> &columns, const QList<Record> &lines,
+                           int fillerColumn, const QString &amountField)
+{
+    NoteContent n;
+    n.jobTitle = title;
+    n.left = 80;
+    n.title = {titleText(t, title, 60), 85};
+    n.captions = captionRow(columns);
+    for (const Record &r : lines)
+        n.lines << lineRow(columns, r);
+    n.filler = markedRow(columns, {{fillerColumn, u"  ---"_s}});
+    n.total = markedRow(columns, {{0, u"合 计"_s}, {6, TotalAmountText(totalOf(lines, amountField), 2)}});
+    n.hasBreakdown = true;
+    n.breakdown = typeBreakdownRow(docId, amountField);
+    return n;
+}
+
 bool narrowNote(const DocumentPrintSettings &s)
 {
     return s.narrowLayout == u"1"_s || s.siteVariant == u"1"_s || s.siteVariant == u"2"_s;
@@ -355,20 +376,10 @@ NoteContent StockInCorrectionNote(qint64 docId, const DocumentPrintSettings &s,
                                  field(u"   发票号"_s, 10, u"FPH000"_s),
                                  field(u"  存放地点"_s, 10, u"SHBMMC"_s)};
 
-    NoteContent n;
-    n.jobTitle = u"库存物资入库更正单"_s;
-    n.left = 80;
-    n.title = {titleText(t, n.jobTitle, 60), 85};
+    NoteContent n = correctionNote(docId, u"库存物资入库更正单"_s, t, columns, lines, 5, u"ZJE000"_s);
     n.headerRows << NoteRow {{u"供货单位:"_s + text(first, u"FHBMMC"_s), 35},
                              {ChineseDate(text(first, u"QRRQ00"_s)), 30},
                              {u"单据号:"_s + text(first, u"RCKDH0"_s), 25}};
-    n.captions = captionRow(columns);
-    for (const Record &r : lines)
-        n.lines << lineRow(columns, r);
-    n.filler = markedRow(columns, {{5, u"  ---"_s}});
-    n.total = markedRow(columns, {{0, u"合 计"_s}, {6, TotalAmountText(totalOf(lines, u"ZJE000"_s), 2)}});
-    n.hasBreakdown = true;
-    n.breakdown = typeBreakdownRow(docId, u"ZJE000"_s);
     n.signature = {{u"审批:"_s, 18},
                    {u"会计:"_s, 18},
                    {u"验收:"_s + text(last, u"QRYGXM"_s), 18},
@@ -398,20 +409,10 @@ NoteContent StockOutCorrectionNote(qint64 docId, const DocumentPrintSettings &s,
                                  fixed(u"  金    额"_s, 9, u"CKZJE0"_s, 2, 8),
                                  field(u"  存放地点"_s, 10, u"FHBMMC"_s)};
 
-    NoteContent n;
-    n.jobTitle = u"库存物质出库更正单"_s;
-    n.left = 80;
-    n.title = {titleText(t, n.jobTitle, 60), 85};
+    NoteContent n = correctionNote(docId, u"库存物质出库更正单"_s, t, columns, lines, 6, u"CKZJE0"_s);
     n.headerRows << NoteRow {{u"领用科室:"_s + text(first, u"SHBMMC"_s), 35},
                              {ChineseDate(text(first, u"QRRQ00"_s)), 25},
                              {u"单据号:"_s + text(first, u"RCKDH0"_s), 20}};
-    n.captions = captionRow(columns);
-    for (const Record &r : lines)
-        n.lines << lineRow(columns, r);
-    n.filler = markedRow(columns, {{6, u"  ---"_s}});
-    n.total = markedRow(columns, {{0, u"合 计"_s}, {6, TotalAmountText(totalOf(lines, u"CKZJE0"_s), 2)}});
-    n.hasBreakdown = true;
-    n.breakdown = typeBreakdownRow(docId, u"CKZJE0"_s);
     n.signature = {{u"审批:"_s, 18},
                    {u"会计:"_s, 18},
                    {u"仓管:"_s + text(last, u"QRYGXM"_s), 18},
