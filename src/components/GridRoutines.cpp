@@ -10,6 +10,7 @@
 #include "components/WzGridModel.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QSet>
 #include <QSqlQueryModel>
 
@@ -187,6 +188,15 @@ QString JoinSelectedValues(const WzDataGrid &grid, const QString &fieldName,
     for (int row : std::as_const(rows))
         result += model->fieldValue(row, logical).toString() + separator;
     return result;
+}
+
+std::optional<QChar> TypedCharacter(const QKeyEvent *key)
+{
+    const QString text = key->text();
+    if (text.size() != 1 || !text.at(0).isPrint()
+        || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return std::nullopt;
+    return text.at(0);
 }
 
 void GridTabNavigate(QWidget *window, WzDataGrid &grid, int &key, Qt::KeyboardModifiers shift)

@@ -9,7 +9,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 class IniFile;
+class QKeyEvent;
 class QWidget;
 class TInputEditBDE;
 class WzDataGrid;
@@ -78,6 +81,10 @@ QString JoinSelectedValues(const WzDataGrid &grid, const QString &fieldName,
 // cursor moves one shown column to the right, or left with Shift; past the last column
 // to the first of the next row, before the first to the last of the previous row.
 void GridTabNavigate(QWidget *window, WzDataGrid &grid, int &key, Qt::KeyboardModifiers shift);
+
+// The character a key press types (not one with Ctrl or Alt, nor a control key);
+// nothing otherwise. Grids open their cell lookups on it.
+std::optional<QChar> TypedCharacter(const QKeyEvent *key);
 
 // Puts the edit (a sibling of the grid) over the grid's current cell, three pixels
 // wider, shows it with the text and gives it the focus.

@@ -27,8 +27,11 @@ QStatusBar *MakeEquipmentStatusBar(QWidget *parent, QLabel *(&panels)[2])
     return bar;
 }
 
-QHBoxLayout *AddEquipmentToolBar(QWidget *window, QBoxLayout *windowLayout)
+EquipmentFrame MakeEquipmentFrame(QWidget *window)
 {
+    auto *windowLayout = new QVBoxLayout(window);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->setSpacing(2);
     auto *bar = new QFrame(window);
     bar->setObjectName(u"ToolBar1"_s);
     bar->setFrameShape(QFrame::StyledPanel);
@@ -36,7 +39,7 @@ QHBoxLayout *AddEquipmentToolBar(QWidget *window, QBoxLayout *windowLayout)
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(1);
     windowLayout->addWidget(bar);
-    return layout;
+    return {windowLayout, layout};
 }
 
 WzDataGrid *MakeEquipmentGrid(QWidget *parent, const QString &name, QAbstractItemModel *source,

@@ -6,18 +6,24 @@
 #include <QList>
 
 class QAbstractItemModel;
-class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QStatusBar;
+class QVBoxLayout;
 class TInputEditBDE;
 class WzDataGrid;
 struct TQueryOption;
 
 // The pieces the equipment windows are built from.
 
-// The tool bar at the top of a window; its buttons go on the returned layout.
-QHBoxLayout *AddEquipmentToolBar(QWidget *window, QBoxLayout *windowLayout);
+// The window's column of parts, starting with the tool bar, on whose layout the buttons
+// go.
+struct EquipmentFrame
+{
+    QVBoxLayout *layout;
+    QHBoxLayout *toolBar;
+};
+EquipmentFrame MakeEquipmentFrame(QWidget *window);
 // A grid over a source with its design columns; cells open their editor on a typed key
 // or a double click wherever the source lets them be edited.
 WzDataGrid *MakeEquipmentGrid(QWidget *parent, const QString &name, QAbstractItemModel *source,

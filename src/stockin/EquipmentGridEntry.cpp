@@ -139,12 +139,8 @@ bool EquipmentGridEntry::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         // Characters typed into the grid itself (not into a cell's editor).
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (text.size() != 1 || !text.at(0).isPrint()
-            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-            return false;
-        return typed(text.at(0));
+        const std::optional<QChar> c = TypedCharacter(static_cast<QKeyEvent *>(event));
+        return c && typed(*c);
     }
     if (event->type() == QEvent::FocusOut && lookupOf(watched) == m_open && m_open >= 0) {
         // Leaving a lookup by mouse or by the focus moving on takes its pick as Enter

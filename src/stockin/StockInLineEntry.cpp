@@ -130,12 +130,8 @@ bool StockInLineEntry::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         // Characters typed into the grid itself (not into a cell's editor).
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (text.size() != 1 || !text.at(0).isPrint()
-            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-            return false;
-        return DBGridEh1KeyPress(text.at(0));
+        const std::optional<QChar> c = TypedCharacter(static_cast<QKeyEvent *>(event));
+        return c && DBGridEh1KeyPress(*c);
     }
     if (event->type() == QEvent::FocusOut && isCellLookup(watched)) {
         // Leaving a lookup by mouse or by the focus moving on copies its pick as Enter

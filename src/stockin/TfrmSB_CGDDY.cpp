@@ -54,11 +54,7 @@ TfrmSB_CGDDY::TfrmSB_CGDDY(QWidget *parent) : EquipmentDialog(parent)
     m_orders->clear();
     m_lines->clear();
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-
-    QHBoxLayout *bar = AddEquipmentToolBar(this, layout);
+    const auto [layout, bar] = MakeEquipmentFrame(this);
     TBtnAdd = addToolButton(this, bar, u"TBtnAdd"_s, u"调用(&A)"_s);
     TBtnRefresh = addToolButton(this, bar, u"TBtnRefresh"_s, u"刷新(R)"_s);
     TBtnExit = addToolButton(this, bar, u"TBtnExit"_s, u"退出(&X)"_s);

@@ -39,11 +39,7 @@ TfrmSB_RKDFJ::TfrmSB_RKDFJ(QWidget *parent) : EquipmentDialog(parent)
         DeriveAccessory(rows, row, field, m_lineQuantity);
     });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-
-    QHBoxLayout *bar = AddEquipmentToolBar(this, layout);
+    const auto [layout, bar] = MakeEquipmentFrame(this);
     TBtnAdd = addToolButton(this, bar, u"TBtnAdd"_s, u"增加(&A)"_s);
     TBtnDelete = addToolButton(this, bar, u"TBtnDelete"_s, u"删除(&D)"_s);
     TBtnEdit = addToolButton(this, bar, u"TBtnEdit"_s, u"修改(&E)"_s);

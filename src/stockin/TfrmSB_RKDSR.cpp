@@ -51,11 +51,7 @@ TfrmSB_RKDSR::~TfrmSB_RKDSR() = default;
 
 void TfrmSB_RKDSR::buildLayout()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-
-    QHBoxLayout *bar = AddEquipmentToolBar(this, layout);
+    const auto [layout, bar] = MakeEquipmentFrame(this);
     // A database error in a handler goes to the error dialog, never through the
     // toolkit's event delivery.
     auto button = [&](QToolButton *&b, const QString &name, const QString &caption,

@@ -790,12 +790,8 @@ bool TfrmWZ_CGJHSR::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DBGridEh1 && event->type() == QEvent::KeyPress) {
         // Characters typed into the grid itself (not into a cell's editor).
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (text.size() != 1 || !text.at(0).isPrint()
-            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-            return false;
-        return gridKeyPress(text.at(0));
+        const std::optional<QChar> c = TypedCharacter(static_cast<QKeyEvent *>(event));
+        return c && gridKeyPress(*c);
     }
     if (event->type() == QEvent::FocusOut
         && (watched == IEdtWZMC || watched == IEdtGYS || watched == IEdtCJ)) {
