@@ -102,7 +102,12 @@ void PrintPriceAdjustNoteFr3(const QString &tjlshList, int unused, int type);
 void PrintReturnApprovalFr3(const QString &docId, int type);
 
 // ---------------------------------------------------------------------------------------
-// Payment forms of the stock-in summary (template entries 3 and 4)
+// Payment forms of the stock-in summary (template entries 3 and 4; PaymentForms.h)
+// Without their template they say so and print nothing. At site variant "9" the
+// selection is stamped first (one notice number for all its documents, reused when they
+// carry one, and the payment date) and the stamps are committed before the sheet prints;
+// a selection of several suppliers, or of documents whose stamps differ, is refused
+// with nothing changed.
 
 // The payment notice of the stock-ins idList (RCKID0 joined by ","); prefix is the login
 // department id as text (the first part of a notice number at site variant "9").
