@@ -334,6 +334,28 @@ TEST_F(StockInSummaryTest, WindowPrintsTheBuiltInNoticeAndTheSummary)
     EXPECT_EQ(tempRows(), 0);
 }
 
+TEST_F(StockInSummaryTest, WindowWritesTheFinanceFileOfTheSelection)
+{
+    const qlonglong a = audited(1, u"10.5"_s);
+    const qlonglong b = audited(3, u"20"_s);
+    audited(5, u"999"_s); // listed, not selected
+    QTemporaryDir dir;
+    deployment().FinanceFileFolder = dir.path() + u"/接口"_s;
+    openWindow();
+    scripted().clear();
+    press(u"ToolButton1"_s);
+    EXPECT_EQ(scripted().texts(Kind::Plain), QStringList {u"请选择要转为接口文件的单据！"_s});
+    EXPECT_FALSE(QFile::exists(dir.path() + u"/接口/vozo003.pz"_s));
+
+    select({a, b});
+    press(u"ToolButton1"_s);
+    QFile file(dir.path() + u"/接口/vozo003.pz"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString month = QDate::currentDate().toString(u"MM"_s);
+    EXPECT_EQ(file.readAll(), toGbk(month + u"月份购进库存物资 123 30.5 *** ***\r\n"_s));
+    EXPECT_EQ(scripted().entries().size(), 1);
+}
+
 TEST_F(StockInSummaryTest, SiteNineNoticeMovesTheDocumentsToThePaidList)
 {
     wzParams().WZ_YYGXH = u"9"_s;
