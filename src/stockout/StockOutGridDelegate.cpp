@@ -7,7 +7,6 @@
 #include "stockout/StockOutLineModel.h"
 
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 using namespace Qt::StringLiterals;
 
@@ -24,42 +23,19 @@ std::optional<CkField> fieldOf(const QModelIndex &index)
 } // namespace
 
 StockOutGridDelegate::StockOutGridDelegate(const StockOutLineModel *lines, QObject *parent)
-    : QStyledItemDelegate(parent), m_lines(lines)
+    : PendingEditDelegate(parent), m_lines(lines)
 {
 }
 
-bool StockOutGridDelegate::commitPendingEdit()
+void StockOutGridDelegate::prepareEditor(QWidget *editor, const QModelIndex &index) const
 {
-    QWidget *editor = m_editor.data();
-    if (!editor)
-        return false;
-    Q_EMIT commitData(editor);
-    Q_EMIT closeEditor(editor, NoHint);
-    return true;
-}
-
-QWidget *StockOutGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                            const QModelIndex &index) const
-{
-    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
     const auto field = fieldOf(index);
     if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && field) {
-        if (*field == CkField::CRKSL0) {
-            static const QRegularExpression number(u"[0-9]*\\.?[0-9]*"_s);
-            edit->setValidator(new QRegularExpressionValidator(number, edit));
-        } else if (*field == CkField::MJRQ00) {
+        if (*field == CkField::CRKSL0)
+            acceptDecimalsOnly(edit);
+        else if (*field == CkField::MJRQ00)
             edit->setInputMask(u"0000.00.00; "_s);
-        }
     }
-    m_editor = editor;
-    return editor;
-}
-
-void StockOutGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
-{
-    if (m_editor == editor)
-        m_editor.clear();
-    QStyledItemDelegate::destroyEditor(editor, index);
 }
 
 void StockOutGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const

@@ -1,12 +1,7 @@
 #include "stockout/StockOutLineModel.h"
 
 #include "common/AmountRounding.h"
-#include "components/GridColumn.h"
 #include "stockout/StockOutRules.h"
-
-#include <QMetaType>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -40,27 +35,17 @@ QString digitsOf(const QString &text)
 
 } // namespace
 
-StockOutLineModel::StockOutLineModel(QObject *parent) : QAbstractTableModel(parent) { }
+StockOutLineModel::StockOutLineModel(QObject *parent) : LineListModel<StockOutLine>(parent) { }
 
 bool StockOutLineModel::isTypedField(CkField field)
 {
     return field == CkField::CRKSL0 || field == CkField::BZ0000 || field == CkField::MJRQ00;
 }
 
-void StockOutLineModel::setEditable(bool editable)
-{
-    if (m_editable == editable)
-        return;
-    m_editable = editable;
-    if (!m_lines.empty())
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
-
 void StockOutLineModel::setDecimals(int decimals)
 {
     m_decimals = decimals;
-    if (!m_lines.empty())
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    allCellsChanged();
 }
 
 void StockOutLineModel::setZeroLinesMarked(bool marked)
@@ -68,22 +53,13 @@ void StockOutLineModel::setZeroLinesMarked(bool marked)
     if (m_zeroMarked == marked)
         return;
     m_zeroMarked = marked;
-    if (!m_lines.empty())
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
-                           {Qt::BackgroundRole});
+    allCellsChanged({Qt::BackgroundRole});
 }
 
 bool StockOutLineModel::isZeroLine(int row) const
 {
     return m_zeroMarked && row >= 0 && row < lineCount()
         && QuantityRoundsToZero(m_lines[size_t(row)][CkField::CRKSL0]);
-}
-
-void StockOutLineModel::setLines(std::vector<StockOutLine> lines)
-{
-    beginResetModel();
-    m_lines = std::move(lines);
-    endResetModel();
 }
 
 QString StockOutLineModel::value(int row, CkField field) const
@@ -103,55 +79,9 @@ QString StockOutLineModel::shown(int row, CkField field) const
     return l[field];
 }
 
-void StockOutLineModel::setLine(int row, const StockOutLine &line)
-{
-    if (row < 0 || row >= lineCount())
-        return;
-    m_lines[size_t(row)] = line;
-    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
-}
-
-int StockOutLineModel::insertLine(int row, const StockOutLine &line)
-{
-    row = std::clamp(row, 0, lineCount());
-    beginInsertRows({}, row, row);
-    m_lines.insert(m_lines.begin() + row, line);
-    endInsertRows();
-    return row;
-}
-
-int StockOutLineModel::appendLine(const StockOutLine &line)
-{
-    return insertLine(lineCount(), line);
-}
-
-void StockOutLineModel::removeLine(int row)
-{
-    if (row < 0 || row >= lineCount())
-        return;
-    beginRemoveRows({}, row, row);
-    m_lines.erase(m_lines.begin() + row);
-    endRemoveRows();
-}
-
-void StockOutLineModel::clear()
-{
-    setLines({});
-}
-
-int StockOutLineModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : lineCount();
-}
-
-int StockOutLineModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : kCkFieldCount;
-}
-
 QVariant StockOutLineModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!validCell(index))
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
@@ -160,8 +90,7 @@ QVariant StockOutLineModel::data(const QModelIndex &index, int role) const
 
 bool StockOutLineModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
-        || role != Qt::EditRole || !m_editable)
+    if (!validCell(index) || role != Qt::EditRole || !m_editable)
         return false;
     const CkField field = CkField(index.column());
     if (!isTypedField(field))
@@ -182,34 +111,12 @@ bool StockOutLineModel::setData(const QModelIndex &index, const QVariant &value,
     if (l[field] == text)
         return true;
     l[field] = text;
-    Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    lineChanged(index.row());
     Q_EMIT lineEdited(index.row());
     return true;
 }
 
-QVariant StockOutLineModel::headerData(int section, Qt::Orientation orientation, int role) const
+bool StockOutLineModel::numberField(int column) const
 {
-    if (orientation != Qt::Horizontal) {
-        if (role == Qt::DisplayRole && section >= 0 && section < lineCount())
-            return section + 1;
-        return {};
-    }
-    if (section < 0 || section >= kCkFieldCount)
-        return {};
-    const CkField field = CkField(section);
-    if (role == Qt::DisplayRole || role == GridRole::FieldName)
-        return ckFieldName(field);
-    if (role == GridRole::FieldType)
-        return isNumberField(field) ? int(QMetaType::Double) : int(QMetaType::QString);
-    return {};
-}
-
-Qt::ItemFlags StockOutLineModel::flags(const QModelIndex &index) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (m_editable && isTypedField(CkField(index.column())))
-        f |= Qt::ItemIsEditable;
-    return f;
+    return isNumberField(CkField(column));
 }

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "components/GridColumn.h"
+
+#include <QAbstractTableModel>
+#include <QMetaType>
+
+#include <algorithm>
+#include <vector>
+
+// The lines of a document window's grid, kept in the window until they are saved: one
+// row per line, one column per field, named in the horizontal header so that the grid
+// finds its columns by field; the vertical header numbers the lines from 1. While the
+// model is editable, the fields the user types into are editable cells.
+//
+// A document's model says how many fields there are, their names and which of them are
+// typed and which hold numbers; it shows and takes the values itself (data, setData).
+template <typename Line>
+class LineListModel : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setEditable(bool editable)
+    {
+        if (m_editable == editable)
+            return;
+        m_editable = editable;
+        allCellsChanged();
+    }
+    bool isEditable() const { return m_editable; }
+
+    void setLines(std::vector<Line> lines)
+    {
+        beginResetModel();
+        m_lines = std::move(lines);
+        endResetModel();
+    }
+    const std::vector<Line> &lines() const { return m_lines; }
+    const Line &line(int row) const { return m_lines.at(size_t(row)); }
+    int lineCount() const { return int(m_lines.size()); }
+
+    void setLine(int row, const Line &line)
+    {
+        if (row < 0 || row >= lineCount())
+            return;
+        m_lines[size_t(row)] = line;
+        lineChanged(row);
+    }
+
+    int insertLine(int row, const Line &line = {})
+    {
+        row = std::clamp(row, 0, lineCount());
+        beginInsertRows({}, row, row);
+        m_lines.insert(m_lines.begin() + row, line);
+        endInsertRows();
+        return row;
+    }
+    int appendLine(const Line &line = {}) { return insertLine(lineCount(), line); }
+
+    void removeLine(int row)
+    {
+        if (row < 0 || row >= lineCount())
+            return;
+        beginRemoveRows({}, row, row);
+        m_lines.erase(m_lines.begin() + row);
+        endRemoveRows();
+    }
+
+    void clear() { setLines({}); }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : lineCount();
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : fieldCount();
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override
+    {
+        if (orientation != Qt::Horizontal) {
+            if (role == Qt::DisplayRole && section >= 0 && section < lineCount())
+                return section + 1;
+            return {};
+        }
+        if (section < 0 || section >= fieldCount())
+            return {};
+        if (role == Qt::DisplayRole || role == GridRole::FieldName)
+            return fieldName(section);
+        if (role == GridRole::FieldType)
+            return numberField(section) ? int(QMetaType::Double) : int(QMetaType::QString);
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        if (!validCell(index))
+            return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+        if (m_editable && typedField(index.column()))
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+protected:
+    virtual int fieldCount() const = 0;
+    virtual QString fieldName(int column) const = 0;
+    // Fields the user types into while the model is editable.
+    virtual bool typedField(int column) const = 0;
+    // Fields the grid sorts and sums as numbers.
+    virtual bool numberField(int column) const = 0;
+
+    bool validCell(const QModelIndex &index) const
+    {
+        return checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid);
+    }
+    void lineChanged(int row) { Q_EMIT dataChanged(index(row, 0), index(row, fieldCount() - 1)); }
+    // Every cell shows anew (only the roles named, or all).
+    void allCellsChanged(const QList<int> &roles = {})
+    {
+        if (!m_lines.empty())
+            Q_EMIT dataChanged(index(0, 0), index(lineCount() - 1, fieldCount() - 1), roles);
+    }
+
+    std::vector<Line> m_lines;
+    bool m_editable = false;
+};
