@@ -66,7 +66,7 @@ bool RequisitionSettings::priceHidden() const
 
 bool RequisitionSettings::extFieldInUse(int slot) const
 {
-    return extFieldCaptions[size_t(slot)].trimmed() != u"N"_s;
+    return ExtFieldInUse(extFieldCaptions[size_t(slot)]);
 }
 
 RequisitionLineCap ParseRequisitionLineCap(const QString &parameter)
@@ -148,6 +148,33 @@ QString NotSavedQuestion()
     return u"还未保存,您真的要退出吗？"_s;
 }
 
+bool ExtFieldInUse(const QString &caption)
+{
+    return caption.trimmed() != u"N"_s;
+}
+
+void AddExtFieldColumns(TQueryOption &option)
+{
+    for (int k = 1; k <= 4; ++k)
+        option.addField(u"XZZD0%1"_s.arg(k), u"XZZD0%1"_s.arg(k), 0, false);
+}
+
+void ShowExtFieldColumns(TQueryOption &option, int firstColumn,
+                         const std::array<QString, 4> &captions)
+{
+    for (int k = 0; k < 4; ++k) {
+        if (!ExtFieldInUse(captions[size_t(k)]))
+            continue;
+        // Four entries per column: field, caption, width, shown.
+        const int at = (firstColumn + k) * 4;
+        if (at + 3 >= option.FieldList.size())
+            continue;
+        option.FieldList[at + 1] = captions[size_t(k)].trimmed();
+        option.FieldList[at + 2] = u"40"_s;
+        option.FieldList[at + 3] = u"是"_s;
+    }
+}
+
 TQueryOption RequisitionMaterialLookupOption(const RequisitionSettings &settings)
 {
     TQueryOption o;
@@ -165,8 +192,7 @@ TQueryOption RequisitionMaterialLookupOption(const RequisitionSettings &settings
     o.addField(u"KCBMBH"_s, u"KCBMBH"_s, 0, false);
     o.addField(u"GGXH00"_s, u"GGXH00"_s, 0, false);
     o.addField(u"PH0000"_s, u"批次"_s, 80);
-    for (int k = 1; k <= 4; ++k)
-        o.addField(u"XZZD0%1"_s.arg(k), u"XZZD0%1"_s.arg(k), 0, false);
+    AddExtFieldColumns(o);
     o.InputFieldBM = u"WZDMBM"_s;
     o.InputFieldMC = u"WZMC00"_s;
     o.InputFieldPYM = u"PYSM00"_s;
@@ -180,15 +206,7 @@ void PrepareRequisitionLookupOnOpen(TQueryOption &option, const RequisitionSetti
 {
     option.FilterStr = u"KCBMBH=?"_s;
     option.FilterParams = {storeroom};
-    for (int k = 0; k < 4; ++k) {
-        if (!settings.extFieldInUse(k))
-            continue;
-        // Columns 13 to 16 of the four entries per column.
-        const int at = (13 + k) * 4;
-        option.FieldList[at + 1] = settings.extFieldCaptions[size_t(k)].trimmed();
-        option.FieldList[at + 2] = u"40"_s;
-        option.FieldList[at + 3] = u"是"_s;
-    }
+    ShowExtFieldColumns(option, 13, settings.extFieldCaptions);
 }
 
 bool FillLineFromLookup(RequisitionLine &line, const QStringList &values,

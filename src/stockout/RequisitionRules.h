@@ -57,6 +57,16 @@ QString RequisitionChangedMessage();
 QString ApprovedMessage();
 QString NotSavedQuestion();
 
+// The extra fields of the materials (WZ_XZZDMCSZ): a caption of "N" says the field of
+// that slot is not in use.
+bool ExtFieldInUse(const QString &caption);
+// Adds the four extra fields XZZD01..XZZD04 to a lookup as hidden columns.
+void AddExtFieldColumns(TQueryOption &option);
+// Shows the columns of the extra fields in use, titled with their captions, 40 wide;
+// the four columns begin at firstColumn. Columns the lookup lacks are passed over.
+void ShowExtFieldColumns(TQueryOption &option, int firstColumn,
+                         const std::array<QString, 4> &captions);
+
 // The material lookup of the requisition input over the stock totals of a storeroom
 // (VW_WZ_KCZS00, site variant "2" VW_WZ_KCZS01): 17 values per row.
 TQueryOption RequisitionMaterialLookupOption(const RequisitionSettings &settings);

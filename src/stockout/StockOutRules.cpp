@@ -38,6 +38,12 @@ QString roundedTo(const QString &text, int decimals)
     return FormatFixed(RoundAmount(DecimalOrZero(text), decimals), decimals);
 }
 
+QString priceTimesQuantity(const QString &price, const QString &quantity, int decimals)
+{
+    return FormatFixed(RoundAmount(DecimalOrZero(price) * DecimalOrZero(quantity), decimals),
+                       decimals);
+}
+
 StockOutCheck refuse(const QString &message, int row, CkField field)
 {
     StockOutCheck check;
@@ -136,7 +142,7 @@ QString DeleteStockOutFailedMessage()
 
 QString StockOutNotSavedQuestion()
 {
-    return u"还未保存,您真的要退出吗？"_s;
+    return NotSavedQuestion();
 }
 
 QString ConfirmStockOutAfterSaveQuestion()
@@ -225,8 +231,7 @@ TQueryOption StockLookupOption(const StockOutSettings &settings)
     o.addField(u"CGJBZ0"_s, u"CGJBZ0"_s, 0, false);
     o.addField(u"BZBHSL"_s, u"BZBHSL"_s, 0, false);
     o.addField(u"BZDW00"_s, u"BZDW00"_s, 0, false);
-    for (int k = 1; k <= 4; ++k)
-        o.addField(u"XZZD0%1"_s.arg(k), u"XZZD0%1"_s.arg(k), 0, false);
+    AddExtFieldColumns(o);
     o.InputFieldBM = u"WZDMBM"_s;
     o.InputFieldMC = u"WZMC00"_s;
     o.InputFieldPYM = u"PYSM00"_s;
@@ -269,8 +274,7 @@ TQueryOption IssuedLookupOption(const StockOutSettings &settings, const QString 
     o.addField(u"CGJBZ0"_s, u"CGJBZ0"_s, 0, false);
     o.addField(u"BZBHSL"_s, u"BZBHSL"_s, 0, false);
     o.addField(u"BZDW00"_s, u"BZDW00"_s, 0, false);
-    for (int k = 1; k <= 4; ++k)
-        o.addField(u"XZZD0%1"_s.arg(k), u"XZZD0%1"_s.arg(k), 0, false);
+    AddExtFieldColumns(o);
     o.InputFieldBM = u"wzdmbm"_s;
     o.InputFieldMC = u"DMMC00"_s;
     o.InputFieldPYM = u"pysm00"_s;
@@ -285,16 +289,7 @@ TQueryOption IssuedLookupOption(const StockOutSettings &settings, const QString 
 
 void ShowExtFieldsInLookup(TQueryOption &option, int firstColumn, const StockOutSettings &settings)
 {
-    for (int k = 0; k < 4; ++k) {
-        if (!settings.extFieldInUse(k))
-            continue;
-        const int at = (firstColumn + k) * 4;
-        if (at + 3 >= option.FieldList.size())
-            continue;
-        option.FieldList[at + 1] = settings.extFieldCaptions[size_t(k)].trimmed();
-        option.FieldList[at + 2] = u"40"_s;
-        option.FieldList[at + 3] = u"是"_s;
-    }
+    ShowExtFieldColumns(option, firstColumn, settings.extFieldCaptions);
 }
 
 bool FillLineFromStock(StockOutLine &line, const QStringList &values,
@@ -379,18 +374,12 @@ bool FillLineFromIssued(StockOutLine &line, const QStringList &values,
 
 QString LineAmount(const StockOutLine &line, int decimals)
 {
-    return FormatFixed(RoundAmount(DecimalOrZero(line[CkField::CKPFJ0])
-                                       * DecimalOrZero(line[CkField::CRKSL0]),
-                                   decimals),
-                       decimals);
+    return priceTimesQuantity(line[CkField::CKPFJ0], line[CkField::CRKSL0], decimals);
 }
 
 QString LineRetailAmount(const StockOutLine &line, int decimals)
 {
-    return FormatFixed(RoundAmount(DecimalOrZero(line[CkField::LSJ000])
-                                       * DecimalOrZero(line[CkField::CRKSL0]),
-                                   decimals),
-                       decimals);
+    return priceTimesQuantity(line[CkField::LSJ000], line[CkField::CRKSL0], decimals);
 }
 
 bool QuantityRoundsToZero(const QString &quantity)

@@ -5,6 +5,7 @@
 #include "common/Session.h"
 #include "common/UserOptions.h"
 #include "common/WzParams.h"
+#include "stockout/RequisitionRules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +16,7 @@ bool StockOutSettings::variant(const char16_t *code) const
 
 bool StockOutSettings::extFieldInUse(int slot) const
 {
-    return extFieldCaptions[size_t(slot)].trimmed() != u"N"_s;
+    return ExtFieldInUse(extFieldCaptions[size_t(slot)]);
 }
 
 bool StockOutSettings::recipientFromList() const
