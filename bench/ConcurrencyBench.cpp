@@ -71,7 +71,7 @@ StockInDocumentInput document(SqlSession &db, const StockInSettings &s, std::mt1
         ids << QString::number(bench::kFirstMaterial + pick(random));
     QSqlQuery q = db.select(u"select * from VW_WZ_WZXZ00 where WZID00 = any(?::bigint[])"
                             " and SFYX00 = 'Y'"_s,
-                            {u'{' + ids.join(u',') + u'}'});
+                            {QString(u'{' + ids.join(u',') + u'}')});
     const StockInLineRules rules(s, &db);
     StockInDocumentInput input;
     input.state = StockInEditState::Add;

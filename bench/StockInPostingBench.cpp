@@ -72,7 +72,7 @@ std::vector<StockInLine> makeLines(SqlSession &db, std::mt19937 &random)
             ids << QString::number(id);
     }
     QSqlQuery q = db.select(u"select * from VW_WZ_WZXZ00 where WZID00 = any(?::bigint[])"_s,
-                            {u'{' + ids.join(u',') + u'}'});
+                            {QString(u'{' + ids.join(u',') + u'}')});
     const StockInLineRules rules(settings(), &db);
     std::vector<StockInLine> lines;
     int n = 0;
