@@ -158,7 +158,7 @@ public:
         for (const StockInLine &l : lines) {
             const QString gg = l[LineField::GG0000].trimmed();
             const QString xh = l[LineField::WZXH00].trimmed();
-            lock.append(QJsonObject {{u"picked"_s, l[LineField::WZID00]}, {u"k"_s, gg + u'|' + xh}});
+            lock.append(QJsonObject {{u"picked"_s, l[LineField::WZID00]}, {u"k"_s, QString(gg + u'|' + xh)}});
             match.append(QJsonObject {{u"picked"_s, l[LineField::WZID00]}, {u"gg"_s, gg}, {u"xh"_s, xh}});
             const StoredPackageValues v = ConvertPackageLine(l, false);
             rows.append(QJsonObject {
