@@ -152,6 +152,15 @@ public:
     {
         QString lock, match, lines;
     };
+    // An empty text is no value, as the program binds it (a number column refuses '').
+    static QJsonObject withNulls(QJsonObject o)
+    {
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (it.value().isString() && it.value().toString().isEmpty())
+                it.value() = QJsonValue(QJsonValue::Null);
+        }
+        return o;
+    }
     static Document values(const std::vector<StockInLine> &lines)
     {
         QJsonArray lock, match, rows;
@@ -161,7 +170,7 @@ public:
             lock.append(QJsonObject {{u"picked"_s, l[LineField::WZID00]}, {u"k"_s, QString(gg + u'|' + xh)}});
             match.append(QJsonObject {{u"picked"_s, l[LineField::WZID00]}, {u"gg"_s, gg}, {u"xh"_s, xh}});
             const StoredPackageValues v = ConvertPackageLine(l, false);
-            rows.append(QJsonObject {
+            rows.append(withNulls(QJsonObject {
                 {u"fph000"_s, l[LineField::FPH000]}, {u"wzid00"_s, l[LineField::WZID00]},
                 {u"wzmc00"_s, l[LineField::WZMC00].trimmed()},
                 {u"wzsxmc"_s, l[LineField::WZSXMC].trimmed()}, {u"cjid00"_s, l[LineField::CJID00]},
@@ -170,7 +179,7 @@ public:
                 {u"cgj000"_s, v.CGJ000}, {u"kl0000"_s, u"1"_s}, {u"zje000"_s, v.ZJE000},
                 {u"ckpfj0"_s, v.CKPFJ0}, {u"wzdmid"_s, l[LineField::WZDMID]}, {u"fpdwqk"_s, u"1"_s},
                 {u"cklsj0"_s, v.CKLSJ0}, {u"zhl000"_s, v.ZHL000}, {u"bzdj00"_s, v.BZDJ00},
-                {u"bzdw00"_s, l[LineField::BZDW00].trimmed()}});
+                {u"bzdw00"_s, l[LineField::BZDW00].trimmed()}}));
         }
         auto text = [](const QJsonArray &a) {
             return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
