@@ -6,6 +6,7 @@
 #include "common/TextRoutines.h"
 #include "common/UserOptions.h"
 #include "components/InputEditBDE.h"
+#include "components/LookupRules.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 
@@ -275,7 +276,35 @@ void BeginNameLookupEdit(TInputEditBDE *edit, WzDataGrid &grid, const QString &t
     beginLookupEdit(edit, grid, u"WZMC00"_s, text);
 }
 
+void OpenNameLookup(TInputEditBDE *edit, const TQueryOption &option, WzDataGrid &grid,
+                    const QString &text)
+{
+    edit->setQueryOption(option);
+    edit->clearResultList();
+    edit->clear();
+    BeginNameLookupEdit(edit, grid, text);
+    edit->raise();
+}
+
 void BeginApprovalNoLookupEdit(TInputEditBDE *edit, WzDataGrid &grid, const QString &text)
 {
     beginLookupEdit(edit, grid, u"PZWH00"_s, text);
+}
+
+bool CellLookupKeyDown(TInputEditBDE *lookup, QWidget *grid, int key,
+                       const std::function<void(bool byEnter)> &leave)
+{
+    if (lookup->popupBusy())
+        return false;
+    if (lookupEnterKey(key)) {
+        leave(true);
+        return false;
+    }
+    if (key != Qt::Key_Escape)
+        return false;
+    lookup->clearResultList();
+    lookup->clear();
+    leave(false);
+    grid->setFocus();
+    return true;
 }

@@ -9,10 +9,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class IniFile;
 class QKeyEvent;
+struct TQueryOption;
 class QWidget;
 class TInputEditBDE;
 class WzDataGrid;
@@ -94,5 +96,17 @@ void ShowEditorOverCell(QWidget *edit, WzDataGrid &grid, const QString &text);
 // options go into the edit, it takes the info-tip colour, the row's "WZMC00" becomes a
 // single blank while the lookup is open, and the edit shows the typed text.
 void BeginNameLookupEdit(TInputEditBDE *edit, WzDataGrid &grid, const QString &text);
+// Opens a material-name lookup as BeginNameLookupEdit does, with the query option given
+// and nothing left of an earlier search; the edit lies above the grid.
+void OpenNameLookup(TInputEditBDE *edit, const TQueryOption &option, WzDataGrid &grid,
+                    const QString &text);
 // The same for the approval number "PZWH00".
 void BeginApprovalNoLookupEdit(TInputEditBDE *edit, WzDataGrid &grid, const QString &text);
+
+// A key in a lookup that lies over a grid cell: the keys of its open pop-up are its own;
+// Enter leaves the lookup with its pick (leave(true)) and still reaches the edit, whose
+// pop-up posts one after a pick that must not come again before the next key; Escape
+// drops the search, leaves the lookup (leave(false)) and gives the grid the focus.
+// True when the key is used up (Escape).
+bool CellLookupKeyDown(TInputEditBDE *lookup, QWidget *grid, int key,
+                       const std::function<void(bool byEnter)> &leave);

@@ -91,14 +91,7 @@ void TfrmWZ_QLDSR::buildLayout()
     TBtnSave = toolBar->findChild<QToolButton *>(u"TBtnSave"_s);
     layout->addWidget(toolBar);
 
-    LblTitle = new QLabel(u"科 室 请 领 单"_s, this);
-    LblTitle->setObjectName(u"LblTitle"_s);
-    QFont titleFont = font();
-    titleFont.setFamilies({u"宋体"_s, u"SimSun"_s, u"Noto Serif CJK SC"_s, u"Noto Sans CJK SC"_s});
-    titleFont.setPixelSize(24);
-    titleFont.setUnderline(true);
-    LblTitle->setFont(titleFont);
-    LblTitle->setAlignment(Qt::AlignCenter);
+    LblTitle = MakeDocumentTitle(this, u"科 室 请 领 单"_s);
     layout->addWidget(LblTitle);
 
     auto *header = new QWidget(this);
@@ -398,21 +391,9 @@ void TfrmWZ_QLDSR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers 
         return;
     }
     if (sender == IEdtWZMC) {
-        if (IEdtWZMC->popupBusy())
-            return; // the keys belong to its pop-up
-        if (lookupEnterKey(key)) {
-            materialLookupLeft(true);
-            // The edit still takes its Enter: the one its pop-up posts after a pick
-            // must reach it, or it would deliver it again before the next key.
-            return;
-        }
-        if (key == Qt::Key_Escape) {
-            IEdtWZMC->clearResultList();
-            IEdtWZMC->clear();
-            materialLookupLeft(false);
-            DBGridEh1->setFocus();
+        if (CellLookupKeyDown(IEdtWZMC, DBGridEh1, key,
+                              [this](bool byEnter) { materialLookupLeft(byEnter); }))
             key = 0;
-        }
         return;
     }
     if (sender == EcombQLCK && lookupEnterKey(key)) {
@@ -464,11 +445,8 @@ bool TfrmWZ_QLDSR::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DBGridEh1 && event->type() == QEvent::KeyPress) {
         // Characters typed into the grid itself (not into a cell's editor).
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (text.size() == 1 && text.at(0).isPrint()
-            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-            return DBGridEh1KeyPress(text.at(0));
+        if (const auto typed = TypedCharacter(static_cast<QKeyEvent *>(event)))
+            return DBGridEh1KeyPress(*typed);
     }
     if (watched == IEdtWZMC && event->type() == QEvent::FocusOut) {
         // Leaving the lookup by mouse or by the focus moving on takes its pick as Enter
@@ -545,11 +523,7 @@ void TfrmWZ_QLDSR::openMaterialLookup(const QString &text)
     m_lineBeforeLookup = m_lines->line(m_lookupRow);
     TQueryOption option = RequisitionMaterialLookupOption(m_settings);
     PrepareRequisitionLookupOnOpen(option, m_settings, chosenStoreroom());
-    IEdtWZMC->setQueryOption(option);
-    IEdtWZMC->clearResultList();
-    IEdtWZMC->clear();
-    BeginNameLookupEdit(IEdtWZMC, *DBGridEh1, text);
-    IEdtWZMC->raise();
+    OpenNameLookup(IEdtWZMC, option, *DBGridEh1, text);
 }
 
 void TfrmWZ_QLDSR::materialLookupLeft(bool byEnter)

@@ -158,14 +158,7 @@ void TfrmWZ_WZCKSR::buildLayout()
     TBtnXYD = button(u"TBtnXYD"_s);
     layout->addWidget(toolBar);
 
-    LblTitle = new QLabel(StockOutTitle(), this);
-    LblTitle->setObjectName(u"LblTitle"_s);
-    QFont titleFont = font();
-    titleFont.setFamilies({u"宋体"_s, u"SimSun"_s, u"Noto Serif CJK SC"_s, u"Noto Sans CJK SC"_s});
-    titleFont.setPixelSize(24);
-    titleFont.setUnderline(true);
-    LblTitle->setFont(titleFont);
-    LblTitle->setAlignment(Qt::AlignCenter);
+    LblTitle = MakeDocumentTitle(this, StockOutTitle());
     layout->addWidget(LblTitle);
 
     auto *header = new QWidget(this);
@@ -833,22 +826,9 @@ void TfrmWZ_WZCKSR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers
         return;
     }
     if (sender == IEdtWZMC || sender == IEdtTKMC) {
-        auto *lookup = static_cast<TInputEditBDE *>(sender);
-        if (lookup->popupBusy())
-            return; // the keys belong to its pop-up
-        if (lookupEnterKey(key)) {
-            lineLookupLeft(true);
-            // The edit still takes its Enter: the one its pop-up posts after a pick
-            // must reach it, or it would deliver it again before the next key.
-            return;
-        }
-        if (key == Qt::Key_Escape) {
-            lookup->clearResultList();
-            lookup->clear();
-            lineLookupLeft(false);
-            DBGridEh1->setFocus();
+        if (CellLookupKeyDown(static_cast<TInputEditBDE *>(sender), DBGridEh1, key,
+                              [this](bool byEnter) { lineLookupLeft(byEnter); }))
             key = 0;
-        }
         return;
     }
     if (sender == IEdtSHF || sender == IEdtLYR) {
@@ -907,11 +887,9 @@ void TfrmWZ_WZCKSR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers
 bool TfrmWZ_WZCKSR::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DBGridEh1 && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (text.size() == 1 && text.at(0).isPrint()
-            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-            return DBGridEh1KeyPress(text.at(0));
+        // Characters typed into the grid itself (not into a cell's editor).
+        if (const auto typed = TypedCharacter(static_cast<QKeyEvent *>(event)))
+            return DBGridEh1KeyPress(*typed);
     }
     if (event->type() == QEvent::FocusOut) {
         if ((watched == IEdtWZMC || watched == IEdtTKMC) && static_cast<QWidget *>(watched)->isVisible()
@@ -1007,11 +985,7 @@ void TfrmWZ_WZCKSR::openLineLookup(const QString &text)
     }
     m_lookupRow = currentRow();
     m_lineBeforeLookup = m_lines->line(m_lookupRow);
-    m_lookup->setQueryOption(option);
-    m_lookup->clearResultList();
-    m_lookup->clear();
-    BeginNameLookupEdit(m_lookup, *DBGridEh1, text);
-    m_lookup->raise();
+    OpenNameLookup(m_lookup, option, *DBGridEh1, text);
 }
 
 void TfrmWZ_WZCKSR::lineLookupLeft(bool byEnter)
