@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "common/Presenter.h"
 #include "common/Session.h"
+#include "components/PasswordBox.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -35,15 +36,10 @@ TFrmConfirmpasswd::TFrmConfirmpasswd(int mode, QWidget *parent)
     pal.setColor(QPalette::WindowText, Qt::blue);
     title->setPalette(pal);
 
-    m_edtNew = new QLineEdit(this);
-    m_edtNew->setObjectName(u"edtNewPasswd"_s);
-    m_edtAgain = new QLineEdit(this);
-    m_edtAgain->setObjectName(u"edtAgainPasswd"_s);
-    for (QLineEdit *e : {m_edtNew, m_edtAgain}) {
-        e->setEchoMode(QLineEdit::Password);
-        e->setStyleSheet(u"lineedit-password-character: 42;"_s);
+    m_edtNew = MakePasswordBox(this, u"edtNewPasswd"_s);
+    m_edtAgain = MakePasswordBox(this, u"edtAgainPasswd"_s);
+    for (QLineEdit *e : {m_edtNew, m_edtAgain})
         e->installEventFilter(this);
-    }
     m_button1 = new QPushButton(u"确定(&Q)"_s, this);
     m_button1->setObjectName(u"Button1"_s);
     m_button2 = new QPushButton(u"退出(&E)"_s, this);

@@ -6,6 +6,7 @@
 #include "common/Parameters.h"
 #include "common/Presenter.h"
 #include "common/Session.h"
+#include "components/PasswordBox.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -18,19 +19,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QLineEdit *passwordEdit(QWidget *parent, const QString &name)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setStyleSheet(u"lineedit-password-character: 42;"_s);
-    return edit;
-}
-
-} // namespace
-
 TfrmChangePasswd::TfrmChangePasswd(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
@@ -42,9 +30,9 @@ TfrmChangePasswd::TfrmChangePasswd(QWidget *parent)
     m_rbtnDLMM->setChecked(true);
     m_rbtnPWD2 = new QRadioButton(u"第二个密码"_s, this);
     m_rbtnPWD2->setObjectName(u"RBtnPWD2"_s);
-    m_edtOld = passwordEdit(this, u"edtOldPasswd"_s);
-    m_edtNew = passwordEdit(this, u"edtNewPasswd"_s);
-    m_edtAgain = passwordEdit(this, u"edtAgainPasswd"_s);
+    m_edtOld = MakePasswordBox(this, u"edtOldPasswd"_s);
+    m_edtNew = MakePasswordBox(this, u"edtNewPasswd"_s);
+    m_edtAgain = MakePasswordBox(this, u"edtAgainPasswd"_s);
     m_btnYes = new QPushButton(u"确定(&Q)"_s, this);
     m_btnYes->setObjectName(u"btnYes"_s);
     m_btnCancel = new QPushButton(u"退出(&X)"_s, this);

@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "common/Presenter.h"
 #include "common/Session.h"
+#include "components/PasswordBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,10 +42,7 @@ TfrmLock::TfrmLock(QWidget *parent)
     QPalette pal = m_edtUser->palette();
     pal.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
     m_edtUser->setPalette(pal);
-    m_edtPasswd = new QLineEdit(this);
-    m_edtPasswd->setObjectName(u"edtPasswd"_s);
-    m_edtPasswd->setEchoMode(QLineEdit::Password);
-    m_edtPasswd->setStyleSheet(u"lineedit-password-character: 42;"_s);
+    m_edtPasswd = MakePasswordBox(this, u"edtPasswd"_s);
     form->addRow(u"当前用户："_s, m_edtUser);
     form->addRow(u"用户口令："_s, m_edtPasswd);
     layout->addLayout(form);

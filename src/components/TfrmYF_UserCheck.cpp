@@ -5,6 +5,7 @@
 #include "common/Presenter.h"
 #include "common/RecipientCheck.h"
 #include "common/Session.h"
+#include "components/PasswordBox.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -30,10 +31,7 @@ TfrmYF_UserCheck::TfrmYF_UserCheck(QWidget *parent)
     m_edtUser = new QLineEdit(box);
     m_edtUser->setObjectName(u"EdtUser"_s);
     auto *passwordLabel = new QLabel(u"口  令"_s, box);
-    m_edtPasswd = new QLineEdit(box);
-    m_edtPasswd->setObjectName(u"EdtPasswd"_s);
-    m_edtPasswd->setEchoMode(QLineEdit::Password);
-    m_edtPasswd->setStyleSheet(u"lineedit-password-character: 42;"_s);
+    m_edtPasswd = MakePasswordBox(box, u"EdtPasswd"_s);
     auto *grid = new QGridLayout(box);
     grid->addWidget(m_lbUser, 0, 0);
     grid->addWidget(m_edtUser, 0, 1);
