@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "common/Session.h"
 #include "common/UnitDB.h"
+#include "components/PasswordBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +26,26 @@ void setBase(QLineEdit *edit, QPalette::ColorRole role)
 }
 
 } // namespace
+
+LoginBoxes MakeLoginBoxes(QWidget *window, QPoint topLeft, const std::function<void()> &typed)
+{
+    LoginBoxes boxes;
+    boxes.user = new QLineEdit(window);
+    boxes.user->setObjectName(u"edtUser"_s);
+    boxes.user->setGeometry(topLeft.x(), topLeft.y(), 130, 22);
+    boxes.user->setAttribute(Qt::WA_InputMethodEnabled, false);
+
+    boxes.password = MakePasswordBox(window, u"edtPasswd"_s);
+    boxes.password->setGeometry(topLeft.x(), topLeft.y() + 30, 130, 22);
+
+    boxes.dept = new QComboBox(window);
+    boxes.dept->setObjectName(u"cmbDept"_s);
+    boxes.dept->setGeometry(topLeft.x(), topLeft.y() + 60, 130, 22);
+
+    QObject::connect(boxes.user, &QLineEdit::textChanged, window, typed);
+    QObject::connect(boxes.password, &QLineEdit::textChanged, window, typed);
+    return boxes;
+}
 
 void ShowPasswordLayout(QLineEdit *user, QLineEdit *password, bool focusPassword)
 {
@@ -92,6 +113,50 @@ VerifyStart BeginVerification(const QString &code, const QString &password, int 
     if (IsAdminAccount(code))
         return VerifyStart::Administrator;
     return VerifyStart::Verify;
+}
+
+bool StartVerification(QLineEdit *user, QLineEdit *password, int *attemptCount,
+                       const std::function<void()> &endWindow,
+                       const std::function<void(const QString &)> &showMessage)
+{
+    switch (BeginVerification(user->text().trimmed(), password->text().trimmed(), attemptCount)) {
+    case VerifyStart::NoCode:
+        user->setFocus();
+        user->selectAll();
+        return false;
+    case VerifyStart::AttemptsUsedUp:
+        endWindow();
+        return false;
+    case VerifyStart::Administrator:
+        showMessage(kAdministratorRefused);
+        return false;
+    case VerifyStart::Verify:
+        break;
+    }
+    return true;
+}
+
+void ApplyVerifyFailure(const VerifyFailure &failure, QLineEdit *user, QLineEdit *password,
+                        const std::function<void(const QString &)> &showMessage)
+{
+    if (!failure.loginType.isEmpty())
+        session().LoginType = failure.loginType;
+    showMessage(failure.message);
+    if (failure.cardLayout)
+        ShowCardLayout(user, password);
+    else
+        ShowPasswordLayout(user, password);
+}
+
+LoginDepartments OfferDepartments(QComboBox *combo, const QString &loginCode,
+                                  PostedEnter &enter, bool goOn)
+{
+    LoginDepartments depts = FillDepartmentList(combo, loginCode);
+    if (depts.size() == 1 || goOn) {
+        enter.post();
+        enter.post();
+    }
+    return depts;
 }
 
 LoginDepartments FillDepartmentList(QComboBox *combo, const QString &loginCode)

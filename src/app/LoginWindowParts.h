@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -8,11 +9,26 @@ class QComboBox;
 class QEvent;
 class QLineEdit;
 class QWidget;
+class PostedEnter;
 struct LoginDepartments;
+struct VerifyFailure;
 
 // The pieces that the login window and the switch-user window share: how the login
 // code box looks in each login mode, what the probe code's answer means, the staff
 // card filling the code box, and Enter presses posted to the focused control.
+
+// The code, password and department boxes of a login window, 130 by 22 each: the code
+// box at topLeft, the others 30 pixels apart below it. The code box takes no input
+// method (login codes are letters and digits); the password box shows '*'. Typing
+// into the code or the password box calls typed: a verification holds for the code
+// and password it was made with.
+struct LoginBoxes
+{
+    QLineEdit *user = nullptr;
+    QLineEdit *password = nullptr;
+    QComboBox *dept = nullptr;
+};
+LoginBoxes MakeLoginBoxes(QWidget *window, QPoint topLeft, const std::function<void()> &typed);
 
 // The password layout: the code box editable with the window colour and focused (or
 // the password box, focusPassword). The card layout: the code box read-only with the
@@ -43,9 +59,24 @@ enum class VerifyStart { NoCode, AttemptsUsedUp, Administrator, Verify };
 VerifyStart BeginVerification(const QString &code, const QString &password, int *attemptCount);
 inline const QString kAdministratorRefused
     = QStringLiteral("该系统不能以\"超级用户\"的身份登录！");
+// BeginVerification with the boxes' texts, as the login windows take its answer: an
+// empty code puts the cursor back into the code box (selected); attempts used up call
+// endWindow; the administrator's refusal goes to showMessage. True when the code and
+// password are to be verified.
+bool StartVerification(QLineEdit *user, QLineEdit *password, int *attemptCount,
+                       const std::function<void()> &endWindow,
+                       const std::function<void(const QString &)> &showMessage);
+// A failed verification: the login mode it names becomes the session's, showMessage
+// shows its message and the boxes take the card or the password layout.
+void ApplyVerifyFailure(const VerifyFailure &failure, QLineEdit *user, QLineEdit *password,
+                        const std::function<void(const QString &)> &showMessage);
 
 // Fills the department list of a verified login code; the first department is chosen.
 LoginDepartments FillDepartmentList(QComboBox *combo, const QString &loginCode);
+// The same after a verification; with one department only (or goOn) two Enters are
+// posted, which take the login through without the user.
+LoginDepartments OfferDepartments(QComboBox *combo, const QString &loginCode,
+                                  PostedEnter &enter, bool goOn = false);
 
 // Reads a staff card; on success *staffId is the card's staff and the code box shows
 // that staff member's login code, read-only (empty and editable when the staff row

@@ -104,21 +104,10 @@ void TfrmLogin::createControls()
             makeLabel(this, u"Label%1"_s.arg(2 + i), captions[i], QRect(110, 112 + 30 * i, 48, 22)),
             Qt::white);
 
-    m_edtUser = new QLineEdit(this);
-    m_edtUser->setObjectName(u"edtUser"_s);
-    m_edtUser->setGeometry(160, 112, 130, 22);
-    // Login codes are letters and digits: no input method may compose anything else.
-    m_edtUser->setAttribute(Qt::WA_InputMethodEnabled, false);
-
-    m_edtPasswd = new QLineEdit(this);
-    m_edtPasswd->setObjectName(u"edtPasswd"_s);
-    m_edtPasswd->setGeometry(160, 142, 130, 22);
-    m_edtPasswd->setEchoMode(QLineEdit::Password);
-    m_edtPasswd->setStyleSheet(u"lineedit-password-character: 42;"_s);
-
-    m_cmbDept = new QComboBox(this);
-    m_cmbDept->setObjectName(u"cmbDept"_s);
-    m_cmbDept->setGeometry(160, 172, 130, 22);
+    const LoginBoxes boxes = MakeLoginBoxes(this, {160, 112}, [this] { m_verified = false; });
+    m_edtUser = boxes.user;
+    m_edtPasswd = boxes.password;
+    m_cmbDept = boxes.dept;
     m_cmbDept->setEditable(false);
 
     m_btnOK = new QPushButton(u"确定(&Y)"_s, this);
@@ -152,10 +141,6 @@ void TfrmLogin::createControls()
                        static_cast<QWidget *>(m_cmbDept), static_cast<QWidget *>(m_btnOK),
                        static_cast<QWidget *>(m_btnExit)})
         w->installEventFilter(this);
-
-    // A verification holds for the code and password it was made with.
-    connect(m_edtUser, &QLineEdit::textChanged, this, [this] { m_verified = false; });
-    connect(m_edtPasswd, &QLineEdit::textChanged, this, [this] { m_verified = false; });
 }
 
 void TfrmLogin::paintEvent(QPaintEvent *)
@@ -217,22 +202,12 @@ void TfrmLogin::edtPasswdExit()
     m_label8->clear();
     m_verified = false;
 
+    const auto showMessage = [this](const QString &message) { m_label8->setText(message); };
+    if (!StartVerification(m_edtUser, m_edtPasswd, &m_attemptCount, [this] { finish(false); },
+                           showMessage))
+        return;
     const QString code = m_edtUser->text().trimmed();
     const QString password = m_edtPasswd->text().trimmed();
-    switch (BeginVerification(code, password, &m_attemptCount)) {
-    case VerifyStart::NoCode:
-        m_edtUser->setFocus();
-        m_edtUser->selectAll();
-        return;
-    case VerifyStart::AttemptsUsedUp:
-        finish(false);
-        return;
-    case VerifyStart::Administrator:
-        m_label8->setText(kAdministratorRefused);
-        return;
-    case VerifyStart::Verify:
-        break;
-    }
 
     try {
         if (m_connected)
@@ -248,13 +223,7 @@ void TfrmLogin::edtPasswdExit()
         }
 
         if (const std::optional<VerifyFailure> failure = verifyFailureFor(s.UserId)) {
-            if (!failure->loginType.isEmpty())
-                s.LoginType = failure->loginType;
-            m_label8->setText(failure->message);
-            if (failure->cardLayout)
-                cardLayout();
-            else
-                passwordLayout();
+            ApplyVerifyFailure(*failure, m_edtUser, m_edtPasswd, showMessage);
             if (failure->cardTimerMs > 0)
                 m_timerCheckIC->start(failure->cardTimerMs);
             else
@@ -268,12 +237,8 @@ void TfrmLogin::edtPasswdExit()
                 m_label8->setText(u"用户名或密码错误！"_s);
             return;
         }
-        m_depts = FillDepartmentList(m_cmbDept, m_edtUser->text());
+        m_depts = OfferDepartments(m_cmbDept, m_edtUser->text(), m_enter, m_autoLogin);
         m_verified = true;
-        if (m_depts.size() == 1 || m_autoLogin) {
-            m_enter.post();
-            m_enter.post();
-        }
     } catch (const DbError &e) {
         ShowErrorDialog(AppTitle(), e);
     }
@@ -433,16 +398,6 @@ bool TfrmLogin::InitAfterConnect()
     }
     ConfigureCardReaders();
     return true;
-}
-
-void TfrmLogin::passwordLayout(bool focusPassword)
-{
-    ShowPasswordLayout(m_edtUser, m_edtPasswd, focusPassword);
-}
-
-void TfrmLogin::cardLayout()
-{
-    ShowCardLayout(m_edtUser, m_edtPasswd);
 }
 
 bool TfrmLogin::eventFilter(QObject *watched, QEvent *event)

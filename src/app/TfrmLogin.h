@@ -77,8 +77,6 @@ private:
     static bool edtUserKeyPress(const QKeyEvent *event);
     static bool edtPasswdKeyPress(const QKeyEvent *event);
 
-    void passwordLayout(bool focusPassword = false);
-    void cardLayout();
     // Closes the window; without a login the program is asked to end.
     void finish(bool loggedIn);
     // True (and the window closed) when something on the way asked the program to end.

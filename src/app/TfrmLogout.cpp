@@ -69,20 +69,10 @@ void TfrmLogout::createControls()
         label->setGeometry(76, 36 + 30 * i, 48, 22);
     }
 
-    m_edtUser = new QLineEdit(this);
-    m_edtUser->setObjectName(u"edtUser"_s);
-    m_edtUser->setGeometry(126, 36, 130, 22);
-    m_edtUser->setAttribute(Qt::WA_InputMethodEnabled, false);
-
-    m_edtPasswd = new QLineEdit(this);
-    m_edtPasswd->setObjectName(u"edtPasswd"_s);
-    m_edtPasswd->setGeometry(126, 66, 130, 22);
-    m_edtPasswd->setEchoMode(QLineEdit::Password);
-    m_edtPasswd->setStyleSheet(u"lineedit-password-character: 42;"_s);
-
-    m_cmbDept = new QComboBox(this);
-    m_cmbDept->setObjectName(u"cmbDept"_s);
-    m_cmbDept->setGeometry(126, 96, 130, 22);
+    const LoginBoxes boxes = MakeLoginBoxes(this, {126, 36}, [this] { m_verified = false; });
+    m_edtUser = boxes.user;
+    m_edtPasswd = boxes.password;
+    m_cmbDept = boxes.dept;
     m_cmbDept->setEditable(true);
     m_cmbDept->setInsertPolicy(QComboBox::NoInsert);
 
@@ -108,9 +98,6 @@ void TfrmLogout::createControls()
     for (QWidget *w : {static_cast<QWidget *>(m_edtUser), static_cast<QWidget *>(m_edtPasswd),
                        static_cast<QWidget *>(m_cmbDept)})
         w->installEventFilter(this);
-
-    connect(m_edtUser, &QLineEdit::textChanged, this, [this] { m_verified = false; });
-    connect(m_edtPasswd, &QLineEdit::textChanged, this, [this] { m_verified = false; });
 }
 
 void TfrmLogout::showEvent(QShowEvent *event)
@@ -180,25 +167,14 @@ void TfrmLogout::edtPasswdExit()
     if (m_finished)
         return;
     const QScopedValueRollback busy(m_inPasswdExit, true);
-    SessionValues &s = session();
     m_verified = false;
 
+    const auto showMessage = [](const QString &message) { ShowError(message); };
+    if (!StartVerification(m_edtUser, m_edtPasswd, &m_attemptCount, [this] { finish(false); },
+                           showMessage))
+        return;
     const QString code = m_edtUser->text().trimmed();
     const QString password = m_edtPasswd->text().trimmed();
-    switch (BeginVerification(code, password, &m_attemptCount)) {
-    case VerifyStart::NoCode:
-        m_edtUser->setFocus();
-        m_edtUser->selectAll();
-        return;
-    case VerifyStart::AttemptsUsedUp:
-        finish(false);
-        return;
-    case VerifyStart::Administrator:
-        ShowError(kAdministratorRefused);
-        return;
-    case VerifyStart::Verify:
-        break;
-    }
 
     try {
         m_userId = verify(code, password);
@@ -214,23 +190,13 @@ void TfrmLogout::edtPasswdExit()
             return;
         }
         if (const std::optional<VerifyFailure> failure = verifyFailureFor(m_userId)) {
-            if (!failure->loginType.isEmpty())
-                s.LoginType = failure->loginType;
-            ShowError(failure->message);
-            if (failure->cardLayout)
-                ShowCardLayout(m_edtUser, m_edtPasswd);
-            else
-                ShowPasswordLayout(m_edtUser, m_edtPasswd);
+            ApplyVerifyFailure(*failure, m_edtUser, m_edtPasswd, showMessage);
             return;
         }
         if (m_userId == kBarredStaffNo || m_userId < 0)
             return;
-        m_depts = FillDepartmentList(m_cmbDept, m_edtUser->text());
+        m_depts = OfferDepartments(m_cmbDept, m_edtUser->text(), m_enter);
         m_verified = true;
-        if (m_depts.size() == 1) {
-            m_enter.post();
-            m_enter.post();
-        }
     } catch (const DbError &e) {
         ShowErrorDialog(AppTitle(), e);
     }
