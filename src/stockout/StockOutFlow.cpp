@@ -64,6 +64,11 @@ namespace {
 
 // The error as voiding and auditing report it: a document another workstation changed
 // says so; any other error shows the data-error message with what happened behind it.
+StockInFlowError databaseError(const DbError &e)
+{
+    return {u"错误"_s, e.message(), e.databaseText()};
+}
+
 StockInFlowError dataError(const DbError &e)
 {
     if (e.message() == StockOutWorkflow::DocumentChangedMessage())
@@ -97,18 +102,17 @@ StockInRunResult StockOutFlow::confirmDocuments(const QList<StockOutDoc> &docs,
                     return result;
                 }
             }
-            StockOutConfirmation c = confirmation(doc.id);
-            c.useChosenDate = m_settings.variant(u"3");
-            c.linkRequisitions = true;
-            const StockOutRefusal refusal = StockOutWorkflow(m_dm).confirm(c);
-            if (refusal.refused()) {
-                result.outcome = StockInRunResult::Outcome::Failed;
-                result.error = {refusal.caption, refusal.message, {}};
-                return result;
-            }
         } catch (const DbError &e) {
             result.outcome = StockInRunResult::Outcome::Failed;
-            result.error = {u"错误"_s, e.message(), e.databaseText()};
+            result.error = databaseError(e);
+            return result;
+        }
+        StockOutConfirmation c = confirmation(doc.id);
+        c.useChosenDate = m_settings.variant(u"3");
+        c.linkRequisitions = true;
+        if (const std::optional<StockInFlowError> error = confirm(c)) {
+            result.outcome = StockInRunResult::Outcome::Failed;
+            result.error = *error;
             return result;
         }
         ++result.done;
@@ -189,6 +193,18 @@ StockOutConfirmation StockOutFlow::confirmation(qint64 docId) const
     return c;
 }
 
+std::optional<StockInFlowError> StockOutFlow::confirm(const StockOutConfirmation &c)
+{
+    try {
+        const StockOutRefusal refusal = StockOutWorkflow(m_dm).confirm(c);
+        if (refusal.refused())
+            return StockInFlowError {refusal.caption, refusal.message, {}};
+    } catch (const DbError &e) {
+        return databaseError(e);
+    }
+    return std::nullopt;
+}
+
 StockOutAfterSaveResult StockOutFlow::confirmAfterSave(qint64 docId, const QString &typeName,
                                                        const QString &chosenDate)
 {
@@ -198,16 +214,9 @@ StockOutAfterSaveResult StockOutFlow::confirmAfterSave(qint64 docId, const QStri
         return result;
     StockOutConfirmation c = confirmation(docId);
     c.confirmDate = m_settings.variant(u"3") ? chosenDate : QString();
-    try {
-        const StockOutRefusal refusal = StockOutWorkflow(m_dm).confirm(c);
-        if (refusal.refused()) {
-            result.confirmFailed = true;
-            result.error = {refusal.caption, refusal.message, {}};
-            return result;
-        }
-    } catch (const DbError &e) {
+    if (const std::optional<StockInFlowError> error = confirm(c)) {
         result.confirmFailed = true;
-        result.error = {u"错误"_s, e.message(), e.databaseText()};
+        result.error = *error;
         return result;
     }
     result.confirmed = true;
@@ -243,7 +252,7 @@ StockOutFlow::AuditStep StockOutFlow::auditAfterConfirm(qint64 docId, StockInFlo
     try {
         StockOutWorkflow(m_dm).audit(docId, m_settings.deptId, m_settings.userId);
     } catch (const DbError &e) {
-        error = {u"错误"_s, e.message(), e.databaseText()};
+        error = databaseError(e);
         return AuditStep::Failed;
     }
     return AuditStep::Audited;

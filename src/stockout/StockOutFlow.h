@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 class TfrmDB;
 
@@ -103,6 +104,9 @@ public:
 private:
     // The confirmation of a document with the switches of the settings.
     StockOutConfirmation confirmation(qint64 docId) const;
+    // Runs the confirmation; the refusal or the database's error when it did not go
+    // through.
+    std::optional<StockInFlowError> confirm(const StockOutConfirmation &c);
 
     TfrmDB &m_dm;
     StockOutSettings m_settings;
