@@ -76,6 +76,19 @@ StockInFlowError dataError(const DbError &e)
     return {u"错误"_s, StockOutDataErrorMessage(), e.fullText()};
 }
 
+// The step each document of a run begins with: it becomes the current one and the user
+// is asked; a no ends the run as declined.
+bool documentAgreed(int i, const QString &question, const StockOutFlow::MakeCurrent &makeCurrent,
+                    StockInRunResult &result)
+{
+    if (makeCurrent)
+        makeCurrent(i);
+    if (AskYesNo(question, StockOutAskCaption()))
+        return true;
+    result.outcome = StockInRunResult::Outcome::Declined;
+    return false;
+}
+
 } // namespace
 
 StockInRunResult StockOutFlow::confirmDocuments(const QList<StockOutDoc> &docs,
@@ -84,12 +97,8 @@ StockInRunResult StockOutFlow::confirmDocuments(const QList<StockOutDoc> &docs,
     StockInRunResult result;
     for (int i = 0; i < docs.size(); ++i) {
         const StockOutDoc &doc = docs[i];
-        if (makeCurrent)
-            makeCurrent(i);
-        if (!AskYesNo(ConfirmStockOutQuestion(doc.number), StockOutAskCaption())) {
-            result.outcome = StockInRunResult::Outcome::Declined;
+        if (!documentAgreed(i, ConfirmStockOutQuestion(doc.number), makeCurrent, result))
             return result;
-        }
         const QString requisitions = doc.requisitions.trimmed();
         try {
             if (StockOutSettings::yes(m_settings.recipientCheck) && !requisitions.isEmpty()
@@ -133,12 +142,8 @@ StockInRunResult StockOutFlow::auditDocuments(const QList<StockOutDoc> &docs,
     StockInRunResult result;
     for (int i = 0; i < docs.size(); ++i) {
         const StockOutDoc &doc = docs[i];
-        if (makeCurrent)
-            makeCurrent(i);
-        if (!AskYesNo(AuditStockOutQuestion(doc.number), StockOutAskCaption())) {
-            result.outcome = StockInRunResult::Outcome::Declined;
+        if (!documentAgreed(i, AuditStockOutQuestion(doc.number), makeCurrent, result))
             return result;
-        }
         try {
             StockOutWorkflow(m_dm).audit(doc.id, m_settings.deptId, m_settings.userId);
         } catch (const DbError &e) {
