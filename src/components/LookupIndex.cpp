@@ -394,14 +394,22 @@ std::optional<std::vector<qint64>> LookupIndex::candidates(SqlSession &session,
             }
             return likeMatches(*v, pattern);
         };
-        for (uint32_t e : searched.sorted) {
+        // The rows are tested in the order they are stored (the texts lie one after
+        // another in memory) and collected in the searched column's order.
+        std::vector<unsigned char> hit(m_keys.size(), 0);
+        for (uint32_t e = 0; e < m_keys.size(); ++e) {
+            if (!m_live[e])
+                continue;
             for (int i : tested) {
                 if (matches(m_columns[size_t(i)].values[e])) {
-                    found.push_back(e);
+                    hit[e] = 1;
                     break;
                 }
             }
         }
+        for (uint32_t e : searched.sorted)
+            if (hit[e])
+                found.push_back(e);
         // Rows whose searched column is empty come last in that order and were not
         // visited; they can still match on another column.
         if (tested.size() > 1) {
@@ -422,7 +430,27 @@ std::optional<std::vector<qint64>> LookupIndex::candidates(SqlSession &session,
         // The order of the statement ahead of the searched column: the code column for
         // a text of digits, then where the text stands in the searched column.
         const bool byPosition = request.matchMode == pvQHPP && pattern != "%%";
-        if (codeToo || byPosition) {
+        if (byPosition && !codeToo) {
+            // By position alone: a stable counting sort, rows without a searched value
+            // (position -1) last.
+            std::vector<int> position(found.size());
+            int highest = 0;
+            for (size_t i = 0; i < found.size(); ++i) {
+                const Text &v = searched.values[found[i]];
+                position[i] = v ? characterPosition(*v, needle) : -1;
+                highest = std::max(highest, position[i]);
+            }
+            const auto slot = [&](int p) { return size_t(p < 0 ? highest + 1 : p); };
+            std::vector<size_t> start(size_t(highest) + 3, 0);
+            for (int p : position)
+                ++start[slot(p) + 1];
+            for (size_t i = 1; i < start.size(); ++i)
+                start[i] += start[i - 1];
+            std::vector<uint32_t> sorted(found.size());
+            for (size_t i = 0; i < found.size(); ++i)
+                sorted[start[slot(position[i])]++] = found[i];
+            found.swap(sorted);
+        } else if (codeToo || byPosition) {
             const Column &codes = m_columns[size_t(std::max(code, 0))];
             std::vector<int> position(found.size());
             std::vector<uint32_t> order(found.size());
