@@ -8,7 +8,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/scripts/pg-cluster.sh"
 
 "$ROOT/scripts/install-deps.sh"
-"$ROOT/scripts/build.sh"
+# The benchmarks are built too (not run), so that they keep compiling.
+"$ROOT/scripts/build.sh" -DWZ_BUILD_BENCH=ON
 BUILD="${WZ_BUILD_DIR:-$ROOT/build}"
 
 pg_test_cluster_up "$BUILD" wz-test
