@@ -80,24 +80,13 @@ StockInLineEntry::KeyUse StockInLineEntry::keyDown(QObject *sender, int key,
     if (!m_editing)
         return KeyUse::Ignored;
     if (isCellLookup(sender)) {
+        // Leaving a lookup without a pick (Escape) changes nothing; every other key of
+        // the lookup stays its own.
         auto *lookup = static_cast<TInputEditBDE *>(sender);
-        if (lookup->popupBusy())
-            return KeyUse::PassedOn; // the keys belong to its pop-up
-        if (lookupEnterKey(key)) {
-            lookupLeft(lookup, true);
-            // The edit still takes its Enter: the one its pop-up posts after a pick
-            // must reach it, or it would deliver it again before the next key.
-            return KeyUse::PassedOn;
-        }
-        if (key == Qt::Key_Escape) {
-            // Leaving a lookup without a pick changes nothing.
-            lookup->clearResultList();
-            lookup->clear();
-            lookupLeft(lookup, false);
-            m_grid->setFocus();
+        if (CellLookupKeyDown(lookup, m_grid, key,
+                              [this, lookup](bool byEnter) { lookupLeft(lookup, byEnter); }))
             return KeyUse::Consumed;
-        }
-        return KeyUse::Ignored;
+        return KeyUse::PassedOn;
     }
 
     if (!KeyFromWithin(sender, m_grid))

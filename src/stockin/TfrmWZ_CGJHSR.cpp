@@ -825,21 +825,9 @@ void TfrmWZ_CGJHSR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers
 
     if (sender == IEdtWZMC || sender == IEdtGYS || sender == IEdtCJ) {
         auto *lookup = static_cast<TInputEditBDE *>(sender);
-        if (lookup->popupBusy())
-            return; // the keys belong to its pop-up
-        if (lookupEnterKey(key)) {
-            lookupLeft(lookup, true);
-            // The edit still takes its Enter: the one its pop-up posts after a pick
-            // must reach it, or it would deliver it again before the next key.
-            return;
-        }
-        if (key == Qt::Key_Escape) {
-            lookup->clearResultList();
-            lookup->clear();
-            lookupLeft(lookup, false);
-            DBGridEh1->setFocus();
+        if (CellLookupKeyDown(lookup, DBGridEh1, key,
+                              [this, lookup](bool byEnter) { lookupLeft(lookup, byEnter); }))
             key = 0;
-        }
         return;
     }
 

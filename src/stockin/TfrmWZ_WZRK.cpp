@@ -8,6 +8,7 @@
 #include "common/SqlHelpers.h"
 #include "common/UnitDB.h"
 #include "components/ChildForms.h"
+#include "components/DocumentTitle.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"
@@ -125,14 +126,7 @@ void TfrmWZ_WZRK::buildLayout()
     barLayout->addStretch(1);
     layout->addWidget(bar);
 
-    LblTitle = new QLabel(StockInTitle(), this);
-    LblTitle->setObjectName(u"LblTitle"_s);
-    QFont titleFont = font();
-    titleFont.setFamilies({u"宋体"_s, u"SimSun"_s, u"Noto Serif CJK SC"_s, u"Noto Sans CJK SC"_s});
-    titleFont.setPixelSize(24);
-    titleFont.setUnderline(true);
-    LblTitle->setFont(titleFont);
-    LblTitle->setAlignment(Qt::AlignCenter);
+    LblTitle = MakeDocumentTitle(this, StockInTitle());
     layout->addWidget(LblTitle);
 
     // Header: type, buyer, supplier, date and number in one row.

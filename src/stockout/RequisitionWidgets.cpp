@@ -13,7 +13,6 @@
 #include "stockout/RequisitionStore.h"
 
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QSplitter>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -88,19 +87,6 @@ void ApplyRequisitionLineFieldRules(WzDataGrid &grid, const WzParameters &params
     ShowGridField(grid, u"WZXH00"_s, !joined);
     ShowGridField(grid, u"GGXH00"_s, joined);
     ApplyExtFieldColumns(grid, params);
-}
-
-QLabel *MakeDocumentTitle(QWidget *owner, const QString &text)
-{
-    auto *title = new QLabel(text, owner);
-    title->setObjectName(u"LblTitle"_s);
-    QFont titleFont = owner->font();
-    titleFont.setFamilies({u"宋体"_s, u"SimSun"_s, u"Noto Serif CJK SC"_s, u"Noto Sans CJK SC"_s});
-    titleFont.setPixelSize(24);
-    titleFont.setUnderline(true);
-    title->setFont(titleFont);
-    title->setAlignment(Qt::AlignCenter);
-    return title;
 }
 
 QToolBar *MakeRequisitionToolBar(QWidget *owner, std::initializer_list<RequisitionToolButton> buttons)

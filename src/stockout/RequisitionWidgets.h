@@ -9,7 +9,6 @@
 #include <initializer_list>
 
 class DbError;
-class QLabel;
 class QSplitter;
 class QToolBar;
 class QSqlQueryModel;
@@ -40,9 +39,6 @@ struct RequisitionToolButton
     bool visible = true;
 };
 QToolBar *MakeRequisitionToolBar(QWidget *owner, std::initializer_list<RequisitionToolButton> buttons);
-
-// The underlined title over the lines of an input window ("LblTitle").
-QLabel *MakeDocumentTitle(QWidget *owner, const QString &text);
 
 // The line-entry grids of the input windows: the row the cursor is on (-1 for none), and
 // the cursor put on a row (when the grid has it) and a field's column, the grid focused.

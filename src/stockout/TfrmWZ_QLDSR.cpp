@@ -6,6 +6,7 @@
 #include "common/ServerClock.h"
 #include "common/UnitDB.h"
 #include "common/WzParams.h"
+#include "components/DocumentTitle.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"

@@ -8,6 +8,7 @@
 #include "common/SqlHelpers.h"
 #include "common/TextRoutines.h"
 #include "common/UnitDB.h"
+#include "components/DocumentTitle.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"
