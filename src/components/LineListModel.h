@@ -118,6 +118,25 @@ protected:
         return checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid);
     }
     void lineChanged(int row) { Q_EMIT dataChanged(index(row, 0), index(row, fieldCount() - 1)); }
+    // Replaces the row's line (one whose fields are held in an array "values") and tells
+    // the views the span of its cells that changed; nothing when no field did.
+    void storeChangedFields(int row, const Line &line)
+    {
+        Line &current = m_lines[size_t(row)];
+        int first = -1;
+        int last = -1;
+        for (int c = 0; c < fieldCount(); ++c) {
+            if (current.values[size_t(c)] != line.values[size_t(c)]) {
+                if (first < 0)
+                    first = c;
+                last = c;
+            }
+        }
+        if (first < 0)
+            return;
+        current = line;
+        Q_EMIT dataChanged(index(row, first), index(row, last));
+    }
     // Every cell shows anew (only the roles named, or all).
     void allCellsChanged(const QList<int> &roles = {})
     {

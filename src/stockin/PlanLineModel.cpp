@@ -10,30 +10,18 @@
 
 using namespace Qt::StringLiterals;
 
-PlanLineModel::PlanLineModel(QObject *parent) : QAbstractTableModel(parent) { }
+PlanLineModel::PlanLineModel(QObject *parent) : LineListModel(parent) { }
 
 void PlanLineModel::setEditableFields(const QSet<PlanField> &fields)
 {
     m_editableFields = fields;
-    if (!m_lines.empty())
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
-
-void PlanLineModel::setEditable(bool editable)
-{
-    if (m_editable == editable)
-        return;
-    m_editable = editable;
-    if (!m_lines.empty())
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    allCellsChanged();
 }
 
 void PlanLineModel::setLines(std::vector<PlanLine> lines)
 {
-    beginResetModel();
-    m_lines = std::move(lines);
-    m_read = m_lines;
-    endResetModel();
+    m_read = lines;
+    LineListModel::setLines(std::move(lines));
 }
 
 QString PlanLineModel::value(int row, PlanField field) const
@@ -43,31 +31,13 @@ QString PlanLineModel::value(int row, PlanField field) const
     return m_lines[size_t(row)][field];
 }
 
-void PlanLineModel::storeLine(int row, const PlanLine &line)
-{
-    PlanLine &current = m_lines[size_t(row)];
-    int first = -1;
-    int last = -1;
-    for (int c = 0; c < kPlanFieldCount; ++c) {
-        if (current.values[size_t(c)] != line.values[size_t(c)]) {
-            if (first < 0)
-                first = c;
-            last = c;
-        }
-    }
-    if (first < 0)
-        return;
-    current = line;
-    Q_EMIT dataChanged(index(row, first), index(row, last));
-}
-
 void PlanLineModel::setValue(int row, PlanField field, const QString &value)
 {
     if (row < 0 || row >= lineCount())
         return;
     PlanLine line = m_lines[size_t(row)];
     line[field] = value;
-    storeLine(row, line);
+    storeChangedFields(row, line);
 }
 
 QString PlanLineModel::typeValue(int row, PlanField field, const QString &text)
@@ -89,7 +59,7 @@ QString PlanLineModel::typeValue(int row, PlanField field, const QString &text)
         Q_EMIT editRefused(row, field, error);
         return error;
     }
-    storeLine(row, line);
+    storeChangedFields(row, line);
     Q_EMIT lineEdited(row);
     return {};
 }
@@ -98,7 +68,7 @@ void PlanLineModel::replaceLine(int row, const PlanLine &line)
 {
     if (row < 0 || row >= lineCount())
         return;
-    storeLine(row, line);
+    storeChangedFields(row, line);
     Q_EMIT lineEdited(row);
 }
 
@@ -122,34 +92,6 @@ QList<PlanLine> PlanLineModel::changedStoredLines() const
 void PlanLineModel::revert()
 {
     setLines(m_read);
-}
-
-int PlanLineModel::insertLine(int row, const PlanLine &line)
-{
-    row = std::clamp(row, 0, lineCount());
-    beginInsertRows({}, row, row);
-    m_lines.insert(m_lines.begin() + row, line);
-    endInsertRows();
-    return row;
-}
-
-int PlanLineModel::appendLine(const PlanLine &line)
-{
-    return insertLine(lineCount(), line);
-}
-
-void PlanLineModel::removeLine(int row)
-{
-    if (row < 0 || row >= lineCount())
-        return;
-    beginRemoveRows({}, row, row);
-    m_lines.erase(m_lines.begin() + row);
-    endRemoveRows();
-}
-
-void PlanLineModel::clear()
-{
-    setLines({});
 }
 
 void PlanLineModel::sortLines(const QList<GridSortColumn> &columns)
@@ -182,19 +124,9 @@ void PlanLineModel::sortLines(const QList<GridSortColumn> &columns)
     Q_EMIT layoutChanged();
 }
 
-int PlanLineModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : lineCount();
-}
-
-int PlanLineModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : kPlanFieldCount;
-}
-
 QVariant PlanLineModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!validCell(index))
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != PlainValueRole)
         return {};
@@ -203,7 +135,7 @@ QVariant PlanLineModel::data(const QModelIndex &index, int role) const
 
 bool PlanLineModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!validCell(index))
         return false;
     const PlanField field = PlanField(index.column());
     if (role == PlainValueRole) {
@@ -213,31 +145,4 @@ bool PlanLineModel::setData(const QModelIndex &index, const QVariant &value, int
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     return typeValue(index.row(), field, value.toString()).isEmpty();
-}
-
-QVariant PlanLineModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal) {
-        if (role == Qt::DisplayRole && section >= 0 && section < lineCount())
-            return section + 1;
-        return {};
-    }
-    if (section < 0 || section >= kPlanFieldCount)
-        return {};
-    const PlanField field = PlanField(section);
-    if (role == Qt::DisplayRole || role == GridRole::FieldName)
-        return planFieldName(field);
-    if (role == GridRole::FieldType)
-        return isNumericPlanField(field) ? int(QMetaType::Double) : int(QMetaType::QString);
-    return {};
-}
-
-Qt::ItemFlags PlanLineModel::flags(const QModelIndex &index) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (m_editable && m_editableFields.contains(PlanField(index.column())))
-        f |= Qt::ItemIsEditable;
-    return f;
 }

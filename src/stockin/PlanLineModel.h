@@ -1,14 +1,13 @@
 #pragma once
 
 #include "common/HisPublic.h"
+#include "components/LineListModel.h"
 #include "stockin/PlanLine.h"
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QSet>
 
 #include <functional>
-#include <vector>
 
 // The lines of a plan as a plan window holds them: one row per line, one column per
 // field, with the field names in the horizontal header so that a grid finds its columns
@@ -18,7 +17,7 @@
 // A value set with Qt::EditRole is typed by the user: it goes through the typing rule
 // (which may change other fields of the line or refuse the value; setData then returns
 // false and editRefused says why). PlainValueRole sets a value as it is.
-class PlanLineModel : public QAbstractTableModel
+class PlanLineModel : public LineListModel<PlanLine>
 {
     Q_OBJECT
 public:
@@ -34,14 +33,9 @@ public:
     void setTypingRule(TypingRule rule) { m_typing = std::move(rule); }
     // The fields the user may type into while the model is editable.
     void setEditableFields(const QSet<PlanField> &fields);
-    void setEditable(bool editable);
-    bool isEditable() const { return m_editable; }
 
     // New lines; they also become the lines as read, against which changes are told.
     void setLines(std::vector<PlanLine> lines);
-    const std::vector<PlanLine> &lines() const { return m_lines; }
-    const PlanLine &line(int row) const { return m_lines.at(size_t(row)); }
-    int lineCount() const { return int(m_lines.size()); }
     QString value(int row, PlanField field) const;
 
     // A value as it is, without the rule.
@@ -57,34 +51,32 @@ public:
     // Back to the lines as read.
     void revert();
 
-    int insertLine(int row, const PlanLine &line = {});
-    int appendLine(const PlanLine &line = {});
-    void removeLine(int row);
-    void clear();
+    // No lines, and none as read.
+    void clear() { setLines({}); }
 
     // Orders the lines by the marked fields, in marking order ("up" descending);
     // numbers compare as numbers, texts as texts; equal lines keep their order.
     void sortLines(const QList<GridSortColumn> &columns);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 Q_SIGNALS:
     // The user changed the line (typed a value or picked).
     void lineEdited(int row);
     void editRefused(int row, PlanField field, const QString &message);
 
-private:
-    void storeLine(int row, const PlanLine &line);
+protected:
+    int fieldCount() const override { return kPlanFieldCount; }
+    QString fieldName(int column) const override { return planFieldName(PlanField(column)); }
+    bool typedField(int column) const override
+    {
+        return m_editableFields.contains(PlanField(column));
+    }
+    bool numberField(int column) const override { return isNumericPlanField(PlanField(column)); }
 
-    std::vector<PlanLine> m_lines;
+private:
     std::vector<PlanLine> m_read;
     QSet<PlanField> m_editableFields;
     TypingRule m_typing;
-    bool m_editable = false;
 };

@@ -5,29 +5,12 @@
 
 using namespace Qt::StringLiterals;
 
-StockInLineModel::StockInLineModel(QObject *parent) : QAbstractTableModel(parent) { }
-
-void StockInLineModel::setEditable(bool editable)
-{
-    if (m_editable == editable)
-        return;
-    m_editable = editable;
-    if (!m_lines.empty())
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
+StockInLineModel::StockInLineModel(QObject *parent) : LineListModel(parent) { }
 
 void StockInLineModel::setReadOnlyFields(const QSet<LineField> &fields)
 {
     m_readOnly = fields;
-    if (!m_lines.empty())
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
-
-void StockInLineModel::setLines(std::vector<StockInLine> lines)
-{
-    beginResetModel();
-    m_lines = std::move(lines);
-    endResetModel();
+    allCellsChanged();
 }
 
 QString StockInLineModel::value(int row, LineField field) const
@@ -37,31 +20,13 @@ QString StockInLineModel::value(int row, LineField field) const
     return m_lines[size_t(row)][field];
 }
 
-void StockInLineModel::replaceLine(int row, const StockInLine &line)
-{
-    StockInLine &current = m_lines[size_t(row)];
-    int first = -1;
-    int last = -1;
-    for (int c = 0; c < kLineFieldCount; ++c) {
-        if (current.values[size_t(c)] != line.values[size_t(c)]) {
-            if (first < 0)
-                first = c;
-            last = c;
-        }
-    }
-    if (first < 0)
-        return;
-    current = line;
-    Q_EMIT dataChanged(index(row, first), index(row, last));
-}
-
 void StockInLineModel::setValue(int row, LineField field, const QString &value)
 {
     if (row < 0 || row >= lineCount())
         return;
     StockInLine line = m_lines[size_t(row)];
     line[field] = value;
-    replaceLine(row, line);
+    storeChangedFields(row, line);
 }
 
 QString StockInLineModel::typeValue(int row, LineField field, const QString &text)
@@ -83,7 +48,7 @@ QString StockInLineModel::typeValue(int row, LineField field, const QString &tex
         Q_EMIT editRefused(row, field, error);
         return error;
     }
-    replaceLine(row, line);
+    storeChangedFields(row, line);
     Q_EMIT lineEdited(row);
     return {};
 }
@@ -103,7 +68,7 @@ QString StockInLineModel::pickMaterial(int row, const QStringList &values)
     case StockInLineRules::Pick::Applied:
         break;
     }
-    replaceLine(row, line);
+    storeChangedFields(row, line);
     Q_EMIT lineEdited(row);
     return {};
 }
@@ -115,47 +80,13 @@ void StockInLineModel::applyPick(int row, const QList<QPair<LineField, QString>>
     StockInLine line = m_lines[size_t(row)];
     for (const auto &[field, value] : values)
         line[field] = value;
-    replaceLine(row, line);
+    storeChangedFields(row, line);
     Q_EMIT lineEdited(row);
-}
-
-int StockInLineModel::insertLine(int row, const StockInLine &line)
-{
-    row = std::clamp(row, 0, lineCount());
-    beginInsertRows({}, row, row);
-    m_lines.insert(m_lines.begin() + row, line);
-    endInsertRows();
-    return row;
-}
-
-int StockInLineModel::appendLine(const StockInLine &line)
-{
-    return insertLine(lineCount(), line);
-}
-
-void StockInLineModel::removeLine(int row)
-{
-    removeRows(row, 1);
-}
-
-void StockInLineModel::clear()
-{
-    setLines({});
-}
-
-int StockInLineModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : lineCount();
-}
-
-int StockInLineModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : kLineFieldCount;
 }
 
 QVariant StockInLineModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!validCell(index))
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != PlainValueRole)
         return {};
@@ -164,7 +95,7 @@ QVariant StockInLineModel::data(const QModelIndex &index, int role) const
 
 bool StockInLineModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!validCell(index))
         return false;
     const LineField field = LineField(index.column());
     if (role == PlainValueRole) {
@@ -178,29 +109,18 @@ bool StockInLineModel::setData(const QModelIndex &index, const QVariant &value, 
 
 QVariant StockInLineModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal) {
-        if (role == Qt::DisplayRole && section >= 0 && section < lineCount())
-            return section + 1;
-        return {};
-    }
-    if (section < 0 || section >= kLineFieldCount)
-        return {};
-    if (role == Qt::DisplayRole)
-        return lineFieldName(LineField(section));
-    if (role == CaptionRole)
+    if (orientation == Qt::Horizontal && role == CaptionRole) {
+        if (section < 0 || section >= kLineFieldCount)
+            return {};
         return lineFieldCaption(LineField(section));
-    return {};
+    }
+    return LineListModel::headerData(section, orientation, role);
 }
 
-Qt::ItemFlags StockInLineModel::flags(const QModelIndex &index) const
+bool StockInLineModel::typedField(int column) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    const LineField field = LineField(index.column());
-    if (m_editable && !isDerivedLineField(field) && !m_readOnly.contains(field))
-        f |= Qt::ItemIsEditable;
-    return f;
+    const LineField field = LineField(column);
+    return !isDerivedLineField(field) && !m_readOnly.contains(field);
 }
 
 bool StockInLineModel::insertRows(int row, int count, const QModelIndex &parent)

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "components/LineListModel.h"
 #include "stockin/StockInLine.h"
 
-#include <QAbstractTableModel>
 #include <QSet>
-
-#include <vector>
 
 class StockInLineRules;
 
@@ -16,7 +14,7 @@ class StockInLineRules;
 // A value set with Qt::EditRole is typed: it goes through the line rules, which may
 // change other fields of the line or refuse the value (setData returns false and
 // editRefused tells why). PlainValueRole sets a value as it is.
-class StockInLineModel : public QAbstractTableModel
+class StockInLineModel : public LineListModel<StockInLine>
 {
     Q_OBJECT
 public:
@@ -32,16 +30,10 @@ public:
     void setRules(const StockInLineRules *rules) { m_rules = rules; }
     const StockInLineRules *rules() const { return m_rules; }
 
-    // Browse state makes every cell read-only; add and modify states edit.
-    void setEditable(bool editable);
-    bool isEditable() const { return m_editable; }
+    // Browse state (not editable) makes every cell read-only; add and modify states edit.
     // Columns the window makes read-only beyond the picked and derived ones.
     void setReadOnlyFields(const QSet<LineField> &fields);
 
-    void setLines(std::vector<StockInLine> lines);
-    const std::vector<StockInLine> &lines() const { return m_lines; }
-    const StockInLine &line(int row) const { return m_lines.at(size_t(row)); }
-    int lineCount() const { return int(m_lines.size()); }
     QString value(int row, LineField field) const;
 
     // A value as it is, without rules.
@@ -55,18 +47,10 @@ public:
     // number): the fields set as they are.
     void applyPick(int row, const QList<QPair<LineField, QString>> &values);
 
-    int insertLine(int row, const StockInLine &line = {});
-    int appendLine(const StockInLine &line = {});
-    void removeLine(int row);
-    void clear();
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool insertRows(int row, int count, const QModelIndex &parent = {}) override;
     bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
 
@@ -75,12 +59,14 @@ Q_SIGNALS:
     void lineEdited(int row);
     void editRefused(int row, LineField field, const QString &message);
 
-private:
-    // Replaces the row's line and tells the views which of its cells changed.
-    void replaceLine(int row, const StockInLine &line);
+protected:
+    int fieldCount() const override { return kLineFieldCount; }
+    QString fieldName(int column) const override { return lineFieldName(LineField(column)); }
+    bool typedField(int column) const override;
+    // The grid sorts and sums every field of a line as its text.
+    bool numberField(int) const override { return false; }
 
-    std::vector<StockInLine> m_lines;
+private:
     const StockInLineRules *m_rules = nullptr;
     QSet<LineField> m_readOnly;
-    bool m_editable = false;
 };
