@@ -5,6 +5,7 @@
 #include "common/SqlHelpers.h"
 #include "common/SqlSession.h"
 #include "common/UnitDB.h"
+#include "common/ZeroQuantityLines.h"
 #include "stockin/StockInDocument.h"
 #include "stockin/StockInLineRules.h"
 
@@ -119,17 +120,13 @@ StockInSaveResult StockInSaver::save(const StockInDocumentInput &input,
     StockInSaveResult result;
     // The question comes before the number is drawn: nothing waits on the user while a
     // transaction holds the document number series.
-    std::vector<int> rows;
-    for (int row = 0; row < int(input.lines.size()); ++row) {
-        if (!zeroQuantity(input.lines[size_t(row)])) {
-            rows.push_back(row);
-            continue;
-        }
-        if (correctZeroLines && correctZeroLines(row)) {
-            result.outcome = StockInSaveResult::Outcome::CorrectZeroLines;
-            return result;
-        }
-        result.droppedRows << row;
+    const std::optional<std::vector<int>> rows = RowsWithQuantity(
+        int(input.lines.size()),
+        [&input](int row) { return zeroQuantity(input.lines[size_t(row)]); }, correctZeroLines,
+        result.droppedRows);
+    if (!rows) {
+        result.outcome = StockInSaveResult::Outcome::CorrectZeroLines;
+        return result;
     }
 
     const bool vendorReturn = isVendorReturnType(input.typeName);
@@ -137,7 +134,7 @@ StockInSaveResult StockInSaver::save(const StockInDocumentInput &input,
         Transaction transaction(m_db);
         writeHeader(input, result);
         std::vector<const StockInLine *> lines;
-        for (int row : rows)
+        for (int row : *rows)
             lines.push_back(&input.lines[size_t(row)]);
         const std::vector<LineTarget> targets = itemRows(lines);
         insertLines(result.docId, lines, targets, vendorReturn);

@@ -4,6 +4,7 @@
 #include "common/DbError.h"
 #include "common/SqlSession.h"
 #include "common/UnitDB.h"
+#include "common/ZeroQuantityLines.h"
 #include "stockin/StockInDocument.h"
 #include "stockout/StockOutRules.h"
 
@@ -185,24 +186,20 @@ StockOutSaveResult StockOutSaver::save(const StockOutDocumentInput &input,
     StockOutSaveResult result;
     // The question comes before anything is written: nothing waits on the user while a
     // transaction holds the number series or the document.
-    std::vector<int> rows;
-    for (int row = 0; row < int(input.lines.size()); ++row) {
-        if (!zeroQuantity(input.lines[size_t(row)])) {
-            rows.push_back(row);
-            continue;
-        }
-        if (correctZeroLines && correctZeroLines(row)) {
-            result.outcome = StockOutSaveResult::Outcome::CorrectZeroLines;
-            return result;
-        }
-        result.droppedRows << row;
+    const std::optional<std::vector<int>> rows = RowsWithQuantity(
+        int(input.lines.size()),
+        [&input](int row) { return zeroQuantity(input.lines[size_t(row)]); }, correctZeroLines,
+        result.droppedRows);
+    if (!rows) {
+        result.outcome = StockOutSaveResult::Outcome::CorrectZeroLines;
+        return result;
     }
 
     const bool returnToStock = input.typeName.trimmed() == QString::fromUtf16(kTypeReturnToStock);
     try {
         Transaction transaction(m_db);
         writeHeader(input, result);
-        for (int row : rows) {
+        for (int row : *rows) {
             insertLine(result.docId, input.lines[size_t(row)], returnToStock);
             ++result.linesSaved;
         }
