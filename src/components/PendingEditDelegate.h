@@ -27,6 +27,8 @@ protected:
     // The editor of the cell, made by the plain delegate; createEditor keeps it as the
     // open one.
     virtual void prepareEditor(QWidget *editor, const QModelIndex &index) const;
+    // The editor of the cell being edited; null when none is.
+    QWidget *openEditor() const { return m_editor.data(); }
 
 private:
     mutable QPointer<QWidget> m_editor;

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QPointer>
-#include <QStyledItemDelegate>
+#include "components/PendingEditDelegate.h"
 
 #include <functional>
 
 // Cell editing of the equipment grids: the characters a column takes (the others are
 // dropped as they are typed), and the cell being edited finished on demand.
-class EquipmentGridDelegate : public QStyledItemDelegate
+class EquipmentGridDelegate : public PendingEditDelegate
 {
     Q_OBJECT
 public:
@@ -19,19 +18,12 @@ public:
     void setKeyFilter(KeyFilter filter) { m_filter = std::move(filter); }
     bool accepts(const QString &field, QChar c) const { return !m_filter || m_filter(field, c); }
 
-    // Posts the value of the cell being edited to the model and closes its editor, as
-    // leaving the cell would; returns whether a cell was being edited.
-    bool commitPendingEdit();
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override;
-    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
-
 protected:
+    void prepareEditor(QWidget *editor, const QModelIndex &index) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     KeyFilter m_filter;
-    mutable QPointer<QWidget> m_editor;
+    // The field of the open editor.
     mutable QString m_editorField;
 };
