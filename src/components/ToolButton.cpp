@@ -28,11 +28,12 @@ QFrame *MakeToolBarFrame(QWidget *parent)
     return bar;
 }
 
-QToolButton *AddToolBarButton(QFrame *bar, const QString &name, const QString &caption)
+QToolButton *AddToolBarButton(QFrame *bar, const QString &name, const QString &caption,
+                              int minimumWidth)
 {
     QToolButton *button = MakeToolButton(bar, name, caption);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setMinimumWidth(60);
+    button->setMinimumWidth(minimumWidth);
     auto *layout = static_cast<QHBoxLayout *>(bar->layout());
     // Before the stretch that keeps the buttons on the left.
     layout->insertWidget(layout->count() - 1, button);

@@ -14,4 +14,5 @@ QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString 
 QFrame *MakeToolBarFrame(QWidget *parent);
 // A button at the end of the bar's buttons; it takes no focus, so that the control the
 // user works in keeps it when the button is pressed.
-QToolButton *AddToolBarButton(QFrame *bar, const QString &name, const QString &caption);
+QToolButton *AddToolBarButton(QFrame *bar, const QString &name, const QString &caption,
+                              int minimumWidth = 60);

@@ -11,6 +11,7 @@
 #include "components/LookupRules.h"
 #include "components/StatusText.h"
 #include "components/TDBgridEhAgent.h"
+#include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "stockin/PlanGridDelegate.h"
@@ -73,12 +74,7 @@ void TfrmWZ_CGJHSR::buildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    auto *bar = new QFrame(this);
-    bar->setObjectName(u"ToolBar1"_s);
-    bar->setFrameShape(QFrame::StyledPanel);
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(2, 2, 2, 2);
-    barLayout->setSpacing(1);
+    QFrame *bar = MakeToolBarFrame(this);
     const struct
     {
         QToolButton *TfrmWZ_CGJHSR::*button;
@@ -101,17 +97,13 @@ void TfrmWZ_CGJHSR::buildLayout()
         {&TfrmWZ_CGJHSR::TBtnExit, u"TBtnExit", u"退出(&X)", &TfrmWZ_CGJHSR::TBtnExitClick},
     };
     for (const auto &b : buttons) {
-        QToolButton *button
-            = MakeToolButton(bar, QString::fromUtf16(b.name), QString::fromUtf16(b.caption));
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setMinimumWidth(64);
+        QToolButton *button = AddToolBarButton(bar, QString::fromUtf16(b.name),
+                                               QString::fromUtf16(b.caption), 64);
         if (b.handler)
             connect(button, &QToolButton::clicked, this, b.handler);
-        barLayout->addWidget(button);
         this->*(b.button) = button;
     }
     TBtnHelp->hide();
-    barLayout->addStretch(1);
     layout->addWidget(bar);
 
     auto *title = new QLabel(PlanInputTitle(), this);

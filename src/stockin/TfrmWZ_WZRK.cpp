@@ -16,6 +16,7 @@
 #include "components/LookupRules.h"
 #include "components/StatusText.h"
 #include "components/TDBgridEhAgent.h"
+#include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "printing/TfrmPrintGrid.h"
@@ -90,24 +91,12 @@ void TfrmWZ_WZRK::buildLayout()
     layout->setSpacing(2);
 
     // Tool bar: flat buttons with captions; Alt and the underlined letter press them.
-    auto *bar = new QFrame(this);
-    bar->setObjectName(u"ToolBar1"_s);
-    bar->setFrameShape(QFrame::StyledPanel);
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(2, 2, 2, 2);
-    barLayout->setSpacing(1);
+    QFrame *bar = MakeToolBarFrame(this);
     auto button = [&](QToolButton *&b, const QString &name, const QString &caption,
                       void (TfrmWZ_WZRK::*handler)()) {
-        b = new QToolButton(bar);
-        b->setObjectName(name);
-        b->setText(caption);
-        b->setAutoRaise(true);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumWidth(64);
+        b = AddToolBarButton(bar, name, caption, 64);
         if (handler)
             connect(b, &QToolButton::clicked, this, handler);
-        barLayout->addWidget(b);
     };
     button(TBtnAdd, u"TBtnAdd"_s, u"增加(&A)"_s, &TfrmWZ_WZRK::TBtnAddClick);
     button(TBtnDelete, u"TBtnDelete"_s, u"删除(&D)"_s, &TfrmWZ_WZRK::TBtnDeleteClick);
@@ -123,7 +112,6 @@ void TfrmWZ_WZRK::buildLayout()
     button(TBtnExit, u"TBtnExit"_s, u"退出(&X)"_s, &TfrmWZ_WZRK::TBtnExitClick);
     button(TBtnHelp, u"TBtnHelp"_s, u"帮助(&H)"_s, nullptr);
     TBtnHelp->hide();
-    barLayout->addStretch(1);
     layout->addWidget(bar);
 
     LblTitle = MakeDocumentTitle(this, StockInTitle());
