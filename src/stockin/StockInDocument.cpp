@@ -1,5 +1,6 @@
 #include "stockin/StockInDocument.h"
 
+#include "common/Messages.h"
 #include "common/SqlSession.h"
 
 #include <QSqlRecord>
@@ -89,4 +90,18 @@ QString ReadStockInStatus(SqlSession &db, const QString &docId)
         return {};
     const QVariant status = db.scalar(u"select ZTBZ00 from WZ_RCK000 where RCKID0 = ?"_s, {*id});
     return status.isNull() ? QString() : status.toString().trimmed();
+}
+
+bool ShownDocumentEntered(SqlSession &db, const QString &docId, const QString &noDocument,
+                          const QString &confirmed)
+{
+    if (docId.isEmpty()) {
+        ShowInfo(noDocument);
+        return false;
+    }
+    if (ReadStockInStatus(db, docId) != u"1"_s) {
+        ShowWarning(confirmed);
+        return false;
+    }
+    return true;
 }

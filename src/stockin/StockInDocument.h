@@ -45,3 +45,8 @@ std::vector<StockInLine> LoadStockInLines(SqlSession &db, const QString &docId);
 QList<qint64> UnconfirmedStockIns(SqlSession &db, qint64 storeroom);
 // The status of a document read at this moment; empty when there is no such document.
 QString ReadStockInStatus(SqlSession &db, const QString &docId);
+// Whether the shown document may still be changed: there is one (else the user is told
+// noDocument) and it is still entered, not yet confirmed (else the user is told
+// confirmed).
+bool ShownDocumentEntered(SqlSession &db, const QString &docId, const QString &noDocument,
+                          const QString &confirmed);

@@ -376,7 +376,8 @@ void TfrmWZ_WZRK::ToolButton1Click()
 {
     if (m_lines->lineCount() == 0)
         return;
-    if (!shownDocumentUnconfirmed(NothingToModifyMessage(), ConfirmedNoModifyMessage()))
+    if (!ShownDocumentEntered(hisDb(), m_shownDocId, NothingToModifyMessage(),
+                              ConfirmedNoModifyMessage()))
         return;
     m_modifyDocId = m_shownDocId;
     m_modifyDocNumber = UMEdtRKDH->text().trimmed();
@@ -408,7 +409,8 @@ void TfrmWZ_WZRK::TBtnCancelClick()
 
 void TfrmWZ_WZRK::TBtnDeleteClick()
 {
-    if (!shownDocumentUnconfirmed(NoDocumentToDeleteMessage(), ConfirmedNoDeleteMessage()))
+    if (!ShownDocumentEntered(hisDb(), m_shownDocId, NoDocumentToDeleteMessage(),
+                              ConfirmedNoDeleteMessage()))
         return;
     if (AskYesNo(DeleteDocumentQuestion(), kAsk)) {
         const StockInDeleteResult result = DeleteStockIn(hisDb(), m_shownDocId, m_window.deptId);
@@ -426,19 +428,6 @@ void TfrmWZ_WZRK::TBtnDeleteClick()
     handOff().EditDocId.clear();
     TBtnRefreshClick();
     SetStockInEditState(StockInEditState::Browse);
-}
-
-bool TfrmWZ_WZRK::shownDocumentUnconfirmed(const QString &noDocument, const QString &confirmed)
-{
-    if (m_shownDocId.isEmpty()) {
-        ShowInfo(noDocument);
-        return false;
-    }
-    if (ReadStockInStatus(hisDb(), m_shownDocId) != u"1"_s) {
-        ShowWarning(confirmed);
-        return false;
-    }
-    return true;
 }
 
 void TfrmWZ_WZRK::TBtnSelectClick()

@@ -73,9 +73,6 @@ private:
     // where site variant "4" always shows it.
     void clearHeader();
     void stepDocument(int step);
-    // Whether the window shows a document that is still unconfirmed, read at this
-    // moment; otherwise the user is told the message for no document or a confirmed one.
-    bool shownDocumentUnconfirmed(const QString &noDocument, const QString &confirmed);
     void applyColumnOverrides();
     void setBuyerFromDocument(const QString &id, const QString &name);
     bool editing() const { return m_editState != StockInEditState::Browse; }

@@ -408,7 +408,8 @@ void TfrmWZ_WZCKSR::TBtnEditClick()
 {
     if (m_lines->lineCount() == 0)
         return;
-    if (!shownDocumentEntered(StockOutNothingToModifyMessage(), StockOutConfirmedNoModifyMessage()))
+    if (!ShownDocumentEntered(hisDb(), m_docId, StockOutNothingToModifyMessage(),
+                              StockOutConfirmedNoModifyMessage()))
         return;
     SetEditMode(StockOutEditState::Modify);
     IEdtSHF->clearResultList();
@@ -416,7 +417,8 @@ void TfrmWZ_WZCKSR::TBtnEditClick()
 
 void TfrmWZ_WZCKSR::TBtnDeleteClick()
 {
-    if (!shownDocumentEntered(StockOutMissingOnDeleteMessage(), StockOutConfirmedNoDeleteMessage()))
+    if (!ShownDocumentEntered(hisDb(), m_docId, StockOutMissingOnDeleteMessage(),
+                              StockOutConfirmedNoDeleteMessage()))
         return;
     if (AskYesNo(DeleteStockOutQuestion(), kAsk)) {
         const StockOutDeleteResult result = DeleteStockOut(hisDb(), m_docId, m_settings.deptId);
@@ -434,19 +436,6 @@ void TfrmWZ_WZCKSR::TBtnDeleteClick()
     m_docId.clear();
     TBtnRefreshClick();
     SetEditMode(StockOutEditState::Browse);
-}
-
-bool TfrmWZ_WZCKSR::shownDocumentEntered(const QString &noDocument, const QString &confirmed)
-{
-    if (m_docId.isEmpty()) {
-        ShowInfo(noDocument);
-        return false;
-    }
-    if (ReadStockInStatus(hisDb(), m_docId) != u"1"_s) {
-        ShowWarning(confirmed);
-        return false;
-    }
-    return true;
 }
 
 void TfrmWZ_WZCKSR::TBtnCancelClick()

@@ -63,9 +63,6 @@ private:
     void showHeader(const StockOutHeader &header, bool withDate);
     void clearHeader();
     void stepDocument(int step);
-    // Whether the document shown is still entered, read now; otherwise the message for
-    // no document or a confirmed one is shown.
-    bool shownDocumentEntered(const QString &noDocument, const QString &confirmed);
     bool editing() const { return m_editState != StockOutEditState::Browse; }
     QString typeName() const;
     bool returnCase() const;
