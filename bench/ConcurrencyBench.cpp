@@ -15,6 +15,7 @@
 // Needs the test cluster: run it through scripts/bench.sh (--benchmark_filter=Concurrency).
 
 #include "BenchData.h"
+#include "StockInBenchInput.h"
 
 #include "common/DbError.h"
 #include "common/SqlSession.h"
@@ -43,22 +44,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kLines = 10;
-constexpr qlonglong kUser = 9001;
+constexpr qlonglong kUser = bench::kStockInUser;
 using Clock = std::chrono::steady_clock;
 
 double seconds()
 {
     const QByteArray env = qgetenv("WZ_BENCH_SECONDS");
     return env.isEmpty() ? 15.0 : env.toDouble();
-}
-
-StockInSettings settings()
-{
-    StockInSettings s;
-    s.userId = kUser;
-    s.deptId = bench::kStore;
-    s.deptName = u"物资总库"_s;
-    return s;
 }
 
 // The lines of one document: ten materials drawn from the dictionary as the lookup
@@ -73,14 +65,7 @@ StockInDocumentInput document(SqlSession &db, const StockInSettings &s, std::mt1
                             " and SFYX00 = 'Y'"_s,
                             {QString(u'{' + ids.join(u',') + u'}')});
     const StockInLineRules rules(s, &db);
-    StockInDocumentInput input;
-    input.state = StockInEditState::Add;
-    input.typeCode = u"01"_s;
-    input.typeName = u"采购入库"_s;
-    input.buyerId = QString::number(kUser);
-    input.supplierText = u"测试医药有限公司"_s;
-    input.supplierId = u"1"_s;
-    input.supplierPicked = true;
+    std::vector<StockInLine> lines;
     int n = 0;
     while (q.next()) {
         QStringList values;
@@ -91,9 +76,9 @@ StockInDocumentInput document(SqlSession &db, const StockInSettings &s, std::mt1
             continue;
         rules.typed(line, LineField::BZSL00, QString::number(1 + (n++ % 5)));
         line[LineField::PH0000] = u"B%1"_s.arg(n % 3);
-        input.lines.push_back(line);
+        lines.push_back(line);
     }
-    return input;
+    return bench::purchaseStockIn(std::move(lines));
 }
 
 struct Outcome
@@ -113,7 +98,7 @@ void client(int id, const ConnectionParams &params, std::atomic<bool> *stop, Out
         ++out->failed;
         return;
     }
-    const StockInSettings s = settings();
+    const StockInSettings s = bench::stockInSettings();
     std::mt19937 random(unsigned(id) * 7919u + 1u);
     StockInWorkflow flow(dm);
     std::vector<double> mine;

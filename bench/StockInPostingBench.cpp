@@ -15,6 +15,7 @@
 // Needs the test cluster: run it through scripts/bench.sh (--benchmark_filter=StockIn).
 
 #include "BenchData.h"
+#include "StockInBenchInput.h"
 
 #include "common/SqlSession.h"
 #include "common/UnitDB.h"
@@ -42,22 +43,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kLines = 50;
-constexpr qlonglong kUser = 9001;
+constexpr qlonglong kUser = bench::kStockInUser;
 using Clock = std::chrono::steady_clock;
 
 int rounds()
 {
     const QByteArray env = qgetenv("WZ_BENCH_ROUNDS");
     return env.isEmpty() ? 150 : env.toInt();
-}
-
-StockInSettings settings()
-{
-    StockInSettings s;
-    s.userId = kUser;
-    s.deptId = bench::kStore;
-    s.deptName = u"物资总库"_s;
-    return s;
 }
 
 // Fifty lines picked from the dictionary as the lookup hands them over, a quantity and
@@ -73,7 +65,7 @@ std::vector<StockInLine> makeLines(SqlSession &db, std::mt19937 &random)
     }
     QSqlQuery q = db.select(u"select * from VW_WZ_WZXZ00 where WZID00 = any(?::bigint[])"_s,
                             {QString(u'{' + ids.join(u',') + u'}')});
-    const StockInLineRules rules(settings(), &db);
+    const StockInLineRules rules(bench::stockInSettings(), &db);
     std::vector<StockInLine> lines;
     int n = 0;
     while (q.next()) {
@@ -89,20 +81,6 @@ std::vector<StockInLine> makeLines(SqlSession &db, std::mt19937 &random)
         lines.push_back(line);
     }
     return lines;
-}
-
-StockInDocumentInput document(std::vector<StockInLine> lines)
-{
-    StockInDocumentInput input;
-    input.state = StockInEditState::Add;
-    input.typeCode = u"01"_s;
-    input.typeName = u"采购入库"_s;
-    input.buyerId = QString::number(kUser);
-    input.supplierText = u"测试医药有限公司"_s;
-    input.supplierId = u"1"_s;
-    input.supplierPicked = true;
-    input.lines = std::move(lines);
-    return input;
 }
 
 // The bare statements, prepared once on a connection of their own.
@@ -267,7 +245,7 @@ int main(int argc, char **argv)
         bench::printLoad();
         for (int round = -5; round < n; ++round) { // five rounds of warm-up
             const BareSql::Document bareDoc = BareSql::values(makeLines(dm.dbHis(), random));
-            const StockInDocumentInput input = document(makeLines(dm.dbHis(), random));
+            const StockInDocumentInput input = bench::purchaseStockIn(makeLines(dm.dbHis(), random));
             auto timeBare = [&] {
                 const auto start = Clock::now();
                 bare.saveAndConfirm(bareDoc);
@@ -275,7 +253,7 @@ int main(int argc, char **argv)
             };
             auto timeProgram = [&] {
                 const auto start = Clock::now();
-                StockInSaver saver(dm, settings());
+                StockInSaver saver(dm, bench::stockInSettings());
                 const StockInSaveResult saved = saver.save(input, {});
                 if (saved.outcome != StockInSaveResult::Outcome::Saved)
                     throw std::runtime_error("save failed: " + saved.errorText.toStdString());
