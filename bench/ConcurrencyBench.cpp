@@ -237,8 +237,11 @@ int main(int argc, char **argv)
             u"select count(distinct RCKDH0) from WZ_RCK000 where RCKDH0 is not null"_s).toLongLong();
         const qlonglong headers
             = check.scalar(u"select count(*) from WZ_RCK000 where RCKDH0 is not null"_s).toLongLong();
-        std::printf("ledger check: %lld batches wrong; %lld documents confirmed; numbers %s\n",
-                    wrong, posted, numbers == headers ? "all distinct" : "DUPLICATED");
+        const qlonglong unnumbered
+            = check.scalar(u"select count(*) from WZ_RCK000 where RCKDH0 is null"_s).toLongLong();
+        std::printf("ledger check: %lld batches wrong; %lld documents confirmed; numbers %s;"
+                    " %lld documents without a number\n",
+                    wrong, posted, numbers == headers ? "all distinct" : "DUPLICATED", unnumbered);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\nRun the benchmarks through scripts/bench.sh.\n", e.what());
         return 1;

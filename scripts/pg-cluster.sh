@@ -93,6 +93,10 @@ pg_test_cluster_up() {
 
   if [[ -n "$durable" ]]; then
     pg_cluster_init "$WZ_TMP/pg"
+    # The benchmarks' document tables grow from empty within seconds: statistics are
+    # looked at every second, so that plans fit the tables as they do on a server whose
+    # tables hold years of documents.
+    echo "autovacuum_naptime = 1" | pg_as_server tee -a "$WZ_TMP/pg/pgdata/postgresql.conf" >/dev/null
   else
     pg_cluster_init "$WZ_TMP/pg" fast
   fi

@@ -365,6 +365,26 @@ void SqlSession::commit()
     throw e;
 }
 
+void SqlSession::commitReleasingLocks()
+{
+    if (!m_inTransaction)
+        return;
+    if (!m_failed)
+        exec(u"set local synchronous_commit = off"_s);
+    commit();
+    // The server's own transaction, synchronous: a record written and committed after
+    // the commit above reaches the disk only together with it.
+    QSqlQuery q(database());
+    if (q.exec(u"select pg_logical_emit_message(true, 'wz', 'commit')"_s))
+        return;
+    const DbError e = errorOf(q.lastError());
+    q = QSqlQuery();
+    if (connectionBad())
+        connectionLost(e, true);
+    // Any other refusal leaves the commit standing; the server writes it to disk by
+    // itself within a moment.
+}
+
 void SqlSession::rollback()
 {
     if (!m_inTransaction)
@@ -738,6 +758,12 @@ void Transaction::commit()
     // A commit that throws because a statement failed leaves the transaction to be
     // rolled back here when the object ends; one the server refused has ended it.
     m_session.commit();
+    m_done = true;
+}
+
+void Transaction::commitReleasingLocks()
+{
+    m_session.commitReleasingLocks();
     m_done = true;
 }
 

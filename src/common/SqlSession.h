@@ -107,6 +107,16 @@ public:
     // it throws DbError with ConnectionLostOnCommitMessage and the driver's text. A
     // transaction in which a statement failed is rolled back and the commit throws.
     void commit();
+    // Commits a transaction that holds a lock others queue on to its end, such as the
+    // lock of a document number series: the commit lets the locks go as soon as it is
+    // written, without waiting for the disk, and the call returns only once the commit
+    // is on disk (a commit of its own that must reach the disk after it). Saves queued
+    // on the lock need not wait for this one's disk write in turn; they share writes.
+    // A server that stops in between loses this commit together with every later one
+    // that saw it (numbers drawn after it among them), so no number is left out. Throws
+    // as commit() does; a connection lost before the commit was on disk throws
+    // ConnectionLostOnCommitMessage.
+    void commitReleasingLocks();
     void rollback();
 
     // Runs one statement. In NoAutoCommit mode it opens the transaction when none is
@@ -211,6 +221,8 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
     void commit();
+    // SqlSession::commitReleasingLocks: for a save that holds a number series.
+    void commitReleasingLocks();
     void rollback();
 
 private:

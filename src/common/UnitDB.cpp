@@ -65,6 +65,23 @@ QString TfrmDB::getDocumentNumber(const QString &tableName, const QString &ioFla
     return q.value(0).toString();
 }
 
+void TfrmDB::numberAtCommit(qint64 docId, const QString &tableName, const QString &ioFlag)
+{
+    m_dbHis->exec(u"insert into WZ_DJHDQ0 (RCKID0, DJHLX0, CRKBZ0) values (?, ?, ?)"_s,
+                  {docId, tableName, ioFlag});
+}
+
+QString TfrmDB::committedNumber(qint64 docId)
+{
+    try {
+        QSqlQuery q = m_dbHis->select(u"select trim(RCKDH0) from WZ_RCK000 where RCKID0 = ?"_s,
+                                      {docId});
+        return q.next() ? q.value(0).toString() : QString();
+    } catch (const DbError &) {
+        return {};
+    }
+}
+
 int TfrmDB::postStockIn(qint64 docId, qint64 lineId, qint64 userId, qint64 storeId,
                         const QString &flag)
 {

@@ -33,6 +33,15 @@ public:
     // given back when that transaction rolls back; until then other sessions drawing
     // from the same series wait. Throws DbError.
     QString getDocumentNumber(const QString &tableName, const QString &ioFlag);
+    // Has the header docId (WZ_RCK000, written without a number in the current
+    // transaction of dbHis) numbered by the commit of that transaction, from the series
+    // tableName with ioFlag: the series is held only from the commit on, never while this
+    // workstation still sends statements, and a transaction that rolls back draws none.
+    // Commit it with commitReleasingLocks. Throws DbError.
+    void numberAtCommit(qint64 docId, const QString &tableName, const QString &ioFlag);
+    // The number the commit gave docId; an empty text when it cannot be read (the
+    // document is saved all the same).
+    QString committedNumber(qint64 docId);
 
     // Posts the confirmed stock-in docId to the stock batches of storeId (SP_WZ_RKDTJ0):
     // every line when lineId is 0, else that line; userId is the confirming staff id,

@@ -143,13 +143,17 @@ StockInSaveResult StockInSaver::save(const StockInDocumentInput &input,
             m_db.exec(u"delete from WZ_RCK000 where RCKID0 = ?"_s, {result.docId});
             result.documentRemoved = true;
         }
-        // The number comes last: the series' counter row stays locked only for the
-        // commit, so saves of other workstations do not queue behind this one's work.
-        if (input.state != StockInEditState::Modify)
-            result.number = drawNumber(result.docId, !result.documentRemoved);
+        // A new document is numbered by its commit (WZ_DJHDQ0), which lets the series
+        // go before its write to disk: saves of other workstations queue neither
+        // behind this one's statements nor behind its disk.
+        const bool numbered = input.state != StockInEditState::Modify;
+        if (numbered && result.documentRemoved)
+            result.number = drawNumber();
+        else if (numbered)
+            m_dm.numberAtCommit(result.docId.toLongLong(), numberSeries(), u"1"_s);
         if (m_beforeCommit)
             m_beforeCommit();
-        transaction.commit();
+        transaction.commitReleasingLocks();
     } catch (const DocumentChangedElsewhere &) {
         StockInSaveResult changed;
         changed.outcome = StockInSaveResult::Outcome::ChangedElsewhere;
@@ -164,6 +168,8 @@ StockInSaveResult StockInSaver::save(const StockInDocumentInput &input,
         return failed;
     }
     result.outcome = StockInSaveResult::Outcome::Saved;
+    if (input.state != StockInEditState::Modify && !result.documentRemoved)
+        result.number = m_dm.committedNumber(result.docId.toLongLong());
 
     const QString supplier = input.supplierText.trimmed();
     if (!supplier.isEmpty() && !input.supplierPicked)
@@ -219,7 +225,7 @@ void StockInSaver::writeHeader(const StockInDocumentInput &input, StockInSaveRes
         values += u",?"_s;
         params << input.buyerId;
     }
-    // The number is drawn at the end of the save (drawNumber).
+    // The number comes with the commit.
     columns += u",KDRQ00,KDSJ00,RKYGBH,QRRQBC"_s;
     values += u",to_char(clock_timestamp(),'YYYYMMDD'),to_char(clock_timestamp(),'HH24:MI:SS'),?,?"_s;
     params << m_settings.userId << stockInDate;
@@ -231,18 +237,17 @@ void StockInSaver::writeHeader(const StockInDocumentInput &input, StockInSaveRes
     result.docId = inserted.value(0).toString();
 }
 
-QString StockInSaver::drawNumber(const QString &docId, bool stored)
+QString StockInSaver::numberSeries() const
 {
-    const QString series = m_settings.numbersPerStoreroom.trimmed() == u"Y"_s
+    return m_settings.numbersPerStoreroom.trimmed() == u"Y"_s
         ? u"WZ_RCK000_"_s + QString::number(m_settings.deptId)
         : u"WZ_RCK000"_s;
-    QSqlQuery q = stored ? m_db.exec(u"update WZ_RCK000 set RCKDH0 = SF_WZ_GETDJH(?, '1')"
-                                     " where RCKID0 = ? returning RCKDH0"_s,
-                                     {series, docId.toLongLong()})
-                         : m_db.exec(u"select SF_WZ_GETDJH(?, '1')"_s, {series});
-    if (!q.next())
-        throw DbError(u"取单据号失败"_s);
-    return q.value(0).toString().trimmed();
+}
+
+// The number of a save that kept no line: drawn all the same, as a saved one's is.
+QString StockInSaver::drawNumber()
+{
+    return m_dm.getDocumentNumber(numberSeries(), u"1"_s).trimmed();
 }
 
 namespace {

@@ -102,8 +102,9 @@ public:
     StockInSaveResult save(const StockInDocumentInput &input,
                            const ZeroLineQuestion &correctZeroLines);
 
-    // Runs after the save's last statement, right before its commit (tests and the
-    // benchmark: a save held there, as a workstation stopped in the middle of it).
+    // Runs after the save's last statement, right before its commit, which draws the
+    // number (tests and the benchmark: a save held there, as a workstation stopped in
+    // the middle of it).
     void setBeforeCommit(std::function<void()> hook) { m_beforeCommit = std::move(hook); }
 
     // The item row each line is stored with (the lines in input order).
@@ -119,7 +120,8 @@ private:
     std::vector<LineTarget> itemRows(const std::vector<const StockInLine *> &lines);
     void insertLines(const QString &docId, const std::vector<const StockInLine *> &lines,
                      const std::vector<LineTarget> &targets, bool vendorReturn);
-    QString drawNumber(const QString &docId, bool stored);
+    QString numberSeries() const;
+    QString drawNumber();
     void addTypedSupplier(const QString &name, StockInSaveResult &result);
 
     TfrmDB &m_dm;

@@ -203,13 +203,21 @@ StockOutSaveResult StockOutSaver::save(const StockOutDocumentInput &input,
             insertLine(result.docId, input.lines[size_t(row)], returnToStock);
             ++result.linesSaved;
         }
+        const bool numbered = input.state != StockOutEditState::Modify;
         if (result.linesSaved == 0) {
             m_db.exec(u"delete from WZ_RCK000 where RCKID0 = ?"_s, {result.docId.toLongLong()});
             result.documentRemoved = true;
+            // A save that kept no line draws its number all the same.
+            if (numbered)
+                result.number = m_dm.getDocumentNumber(numberSeries(), u"2"_s).trimmed();
         } else {
             m_db.exec(u"select SP_WZ_QLDXG0(?)"_s, {result.docId.toLongLong()});
         }
-        transaction.commit();
+        // A new document is numbered by its commit, which lets the series go before its
+        // write to disk.
+        transaction.commitReleasingLocks();
+        if (numbered && !result.documentRemoved)
+            result.number = m_dm.committedNumber(result.docId.toLongLong());
     } catch (const DocumentChangedElsewhere &) {
         StockOutSaveResult changed;
         changed.outcome = StockOutSaveResult::Outcome::ChangedElsewhere;
@@ -260,19 +268,23 @@ void StockOutSaver::writeHeader(const StockOutDocumentInput &input, StockOutSave
         return;
     }
 
-    const QString series = StockOutSettings::yes(m_settings.numbersPerStoreroom)
-        ? u"WZ_RCK000_"_s + QString::number(m_settings.deptId)
-        : u"WZ_RCK000"_s;
-    result.number = m_dm.getDocumentNumber(series, u"2"_s).trimmed();
     const qlonglong id = m_db.scalar(u"select nextval('SQ_WZ_RCK000_RCKID0')"_s).toLongLong();
     result.docId = QString::number(id);
     m_db.exec(u"insert into WZ_RCK000 (RCKID0, RCKLB0, KFBMBH, RCKLX0, FHBMBH, FHBMMC, SHBMBH,"
-              " SHBMMC, RCKDH0, KDRQ00, KDSJ00, RKYGBH, CGYGBH, QRRQBC)"
-              " values (?, '2', ?, ?, ?, ?, ?, ?, ?, to_char(clock_timestamp(), 'YYYYMMDD'),"
+              " SHBMMC, KDRQ00, KDSJ00, RKYGBH, CGYGBH, QRRQBC)"
+              " values (?, '2', ?, ?, ?, ?, ?, ?, to_char(clock_timestamp(), 'YYYYMMDD'),"
               " to_char(clock_timestamp(), 'HH24:MI:SS'), ?, ?, ?)"_s,
               {id, m_settings.deptId, input.typeCode.trimmed(), m_settings.deptId,
-               m_settings.deptName.trimmed(), receiver, receiverName, result.number,
-               m_settings.userId, recipient, chosenDate});
+               m_settings.deptName.trimmed(), receiver, receiverName, m_settings.userId,
+               recipient, chosenDate});
+    m_dm.numberAtCommit(id, numberSeries(), u"2"_s);
+}
+
+QString StockOutSaver::numberSeries() const
+{
+    return StockOutSettings::yes(m_settings.numbersPerStoreroom)
+        ? u"WZ_RCK000_"_s + QString::number(m_settings.deptId)
+        : u"WZ_RCK000"_s;
 }
 
 void StockOutSaver::insertLine(const QString &docId, const StockOutLine &line, bool returnToStock)

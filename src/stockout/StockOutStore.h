@@ -106,8 +106,9 @@ struct StockOutSaveResult
 };
 
 // Saving a stock-out document in one transaction on the data module's main session:
-// the number and id from the database (or, in modify state, the guarded update and
-// the old lines removed), the lines with a quantity, and the requisition re-link.
+// the id from the database and the number from the commit (or, in modify state, the
+// guarded update and the old lines removed), the lines with a quantity, and the
+// requisition re-link.
 class StockOutSaver
 {
 public:
@@ -121,6 +122,7 @@ public:
 
 private:
     void writeHeader(const StockOutDocumentInput &input, StockOutSaveResult &result);
+    QString numberSeries() const;
     void insertLine(const QString &docId, const StockOutLine &line, bool returnToStock);
 
     TfrmDB &m_dm;

@@ -169,6 +169,30 @@ TEST_F(SqlSessionTest, ScopedTransactionRollsBackUnlessCommitted)
     EXPECT_EQ(checkCount(u"t_demo"_s), 1);
 }
 
+// A commit that lets its locks go before its disk write keeps the work like any commit,
+// leaves the session's later commits waiting for the disk again, and throws for a
+// transaction in which a statement failed, keeping nothing of it.
+TEST_F(SqlSessionTest, CommitReleasingLocksKeepsOnlyWholeTransactions)
+{
+    const QString waits = his().scalar(u"show synchronous_commit"_s).toString();
+    {
+        Transaction tx(his());
+        his().exec(u"insert into t_demo (id) values (1)"_s);
+        tx.commitReleasingLocks();
+    }
+    EXPECT_FALSE(his().inTransaction());
+    EXPECT_EQ(checkCount(u"t_demo"_s), 1);
+    EXPECT_EQ(his().scalar(u"show synchronous_commit"_s).toString(), waits);
+    {
+        Transaction tx(his());
+        his().exec(u"insert into t_demo (id) values (2)"_s);
+        EXPECT_THROW(his().exec(u"insert into t_demo (id) values (1)"_s), DbError);
+        EXPECT_THROW(tx.commitReleasingLocks(), DbError);
+    }
+    EXPECT_FALSE(his().inTransaction());
+    EXPECT_EQ(checkCount(u"t_demo"_s), 1);
+}
+
 TEST_F(SqlSessionTest, EmptyTextIsBoundAsNull)
 {
     his().exec(u"insert into t_demo (id, name, amount) values (?, ?, ?)"_s,

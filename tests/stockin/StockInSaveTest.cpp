@@ -417,35 +417,41 @@ TEST_F(StockInSaveTest, ItemRowsOfSiteNineMatchSizeAndModelJoined)
               QStringList {u"1|3ml无针|∅"_s});
 }
 
-// Two saves racing for the number get the next two numbers; a save that fails before
-// its commit gives its number back, so the next one leaves no gap.
-TEST_F(StockInSaveTest, NumbersDrawnLastAreDistinctAndLeaveNoGap)
+// The number comes with the commit: a save stopped before its commit holds no other
+// save of the series up, and the two get the next two numbers in the order they
+// committed; a save that fails before its commit draws none, so the next one leaves no
+// gap.
+TEST_F(StockInSaveTest, NumbersDrawnAtTheCommitAreDistinctAndLeaveNoGap)
 {
     const StockInDocumentInput input = document({picked(1, u"1"_s)});
     const ConnectionParams params = m_db->mainParams();
     const QString base = m_db->name();
     QString otherNumber;
     QString otherError;
+    // Another material: the item rows of one material are saved one workstation after
+    // another.
+    const StockInDocumentInput otherInput = document({picked(3, u"1"_s)});
     StockInSaver first(*m_dm, settings());
-    std::thread other;
-    // The first save holds its number until the second one waits for the series.
+    // While the first save stands before its commit, a second one saves in full.
     first.setBeforeCommit([&] {
-        other = std::thread([&] {
+        std::thread other([&] {
             TfrmDB dm(u"_"_s + base + u"_racer"_s);
             if (!dm.dbHis().open(params, &otherError))
                 return;
-            const StockInSaveResult r = StockInSaver(dm, settings()).save(input, {});
+            const StockInSaveResult r = StockInSaver(dm, settings()).save(otherInput, {});
             otherNumber = r.number;
             otherError = r.errorText;
         });
-        QThread::msleep(300);
+        other.join();
     });
     const StockInSaveResult r1 = first.save(input, {});
-    other.join();
     ASSERT_EQ(r1.outcome, StockInSaveResult::Outcome::Saved) << r1.errorText.toStdString();
     EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
-    EXPECT_TRUE(r1.number.endsWith(u"00001"_s)) << r1.number.toStdString();
-    EXPECT_EQ(otherNumber.left(7) + u"00002"_s, otherNumber);
+    EXPECT_TRUE(otherNumber.endsWith(u"00001"_s)) << otherNumber.toStdString();
+    EXPECT_EQ(r1.number, otherNumber.left(7) + u"00002"_s);
+    EXPECT_EQ(checkValue(u"select trim(RCKDH0) from WZ_RCK000 where RCKID0 = ?"_s,
+                         {r1.docId.toLongLong()}),
+              r1.number);
 
     StockInSaver failing(*m_dm, settings());
     failing.setBeforeCommit([] { throw DbError(u"保存中断"_s); });
@@ -454,10 +460,13 @@ TEST_F(StockInSaveTest, NumbersDrawnLastAreDistinctAndLeaveNoGap)
     ASSERT_EQ(r3.outcome, StockInSaveResult::Outcome::Saved);
     EXPECT_TRUE(r3.number.endsWith(u"00003"_s)) << r3.number.toStdString();
     EXPECT_EQ(checkCount(u"WZ_RCK000"_s), 3);
+    EXPECT_EQ(checkCount(u"WZ_DJHDQ0"_s), 0);
+    EXPECT_EQ(checkValue(u"select count(*) from WZ_RCK000 where RCKDH0 is null"_s), u"0"_s);
 }
 
-// A save or a confirmation that waits past the lock timeout for the number series or
-// the document another workstation holds gives up with the message and changes nothing.
+// A save whose commit waits past the lock timeout for the number series, or a
+// confirmation waiting for the document another workstation holds, gives up with the
+// message and changes nothing.
 TEST_F(StockInSaveTest, LockWaitPastTheTimeoutChangesNothing)
 {
     const StockInDocumentInput input = document({picked(1, u"1"_s)});
@@ -467,15 +476,21 @@ TEST_F(StockInSaveTest, LockWaitPastTheTimeoutChangesNothing)
     limits.lockTimeoutMs = 300;
     other.dbHis().setLimits(limits);
 
-    StockInSaveResult waited;
-    StockInSaver holder(*m_dm, settings());
-    holder.setBeforeCommit([&] { waited = StockInSaver(other, settings()).save(input, {}); });
-    const StockInSaveResult held = holder.save(input, {});
-    ASSERT_EQ(held.outcome, StockInSaveResult::Outcome::Saved);
+    // Another workstation draws a number of the series and has not committed yet.
+    const QString drawn = m_dm->getDocumentNumber(u"WZ_RCK000"_s, u"1"_s);
+    const StockInSaveResult waited = StockInSaver(other, settings()).save(input, {});
     EXPECT_EQ(waited.outcome, StockInSaveResult::Outcome::Failed);
     EXPECT_EQ(waited.failedMessage, DocumentBusyMessage());
-    EXPECT_EQ(checkCount(u"WZ_RCK000"_s), 1);
-    EXPECT_EQ(checkCount(u"WZ_RCKMX0"_s), 1);
+    EXPECT_FALSE(other.dbHis().inTransaction());
+    m_dm->dbHis().rollback();
+    EXPECT_EQ(checkCount(u"WZ_RCK000"_s), 0);
+    EXPECT_EQ(checkCount(u"WZ_RCKMX0"_s), 0);
+    EXPECT_EQ(checkCount(u"WZ_DJHDQ0"_s), 0);
+
+    // Once the series is free the same save goes through with the first number.
+    const StockInSaveResult held = StockInSaver(other, settings()).save(input, {});
+    ASSERT_EQ(held.outcome, StockInSaveResult::Outcome::Saved) << held.errorText.toStdString();
+    EXPECT_EQ(held.number, drawn.trimmed());
 
     // The document held by one workstation cannot be confirmed by another meanwhile.
     m_dm->dbHis().exec(u"select 1 from WZ_RCK000 where RCKID0 = ? for update"_s,
