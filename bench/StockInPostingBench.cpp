@@ -9,7 +9,8 @@
 //
 // The two run interleaved in one process, one document each per round (the order
 // swapped every round), on a dictionary of 100,000 materials, one storeroom, numbers of
-// one series, fsync on. Making the lines (picking and typing) is not timed. Printed: min,
+// one series, fsync on. Making the lines (picking and typing) is not timed; turning them
+// into the values the statements store is, on both sides. Printed: min,
 // median and max of each, and the ratio of the medians (target <= 1.2).
 //
 // Needs the test cluster: run it through scripts/bench.sh (--benchmark_filter=StockIn).
@@ -244,11 +245,13 @@ int main(int argc, char **argv)
         const int n = rounds();
         bench::printLoad();
         for (int round = -5; round < n; ++round) { // five rounds of warm-up
-            const BareSql::Document bareDoc = BareSql::values(makeLines(dm.dbHis(), random));
+            const std::vector<StockInLine> bareLines = makeLines(dm.dbHis(), random);
             const StockInDocumentInput input = bench::purchaseStockIn(makeLines(dm.dbHis(), random));
             auto timeBare = [&] {
                 const auto start = Clock::now();
-                bare.saveAndConfirm(bareDoc);
+                // The stored values of the lines are work of the bare program too, as
+                // they are of the save.
+                bare.saveAndConfirm(BareSql::values(bareLines));
                 return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             };
             auto timeProgram = [&] {
