@@ -353,16 +353,22 @@ void SqlSession::commit()
         failedTransaction();
     }
     m_inTransaction = false; // a failed COMMIT ends the transaction too
+    // Refused by a server that is still there: nothing was saved.
+    if (const std::optional<DbError> refused = runCommitStep(u"COMMIT"_s))
+        throw *refused;
+}
+
+std::optional<DbError> SqlSession::runCommitStep(const QString &sql)
+{
     QSqlQuery q(database());
-    if (q.exec(u"COMMIT"_s))
-        return;
+    if (q.exec(sql))
+        return std::nullopt;
     const DbError e = errorOf(q.lastError());
     q = QSqlQuery();
-    // Refused by a server that is still there: nothing was saved. With the connection
-    // gone nobody here can tell.
+    // With the connection gone nobody here can tell whether the commit holds.
     if (connectionBad())
         connectionLost(e, true);
-    throw e;
+    return e;
 }
 
 void SqlSession::commitReleasingLocks()
@@ -373,16 +379,10 @@ void SqlSession::commitReleasingLocks()
         exec(u"set local synchronous_commit = off"_s);
     commit();
     // The server's own transaction, synchronous: a record written and committed after
-    // the commit above reaches the disk only together with it.
-    QSqlQuery q(database());
-    if (q.exec(u"select pg_logical_emit_message(true, 'wz', 'commit')"_s))
-        return;
-    const DbError e = errorOf(q.lastError());
-    q = QSqlQuery();
-    if (connectionBad())
-        connectionLost(e, true);
-    // Any other refusal leaves the commit standing; the server writes it to disk by
-    // itself within a moment.
+    // the commit above reaches the disk only together with it. Any refusal but a lost
+    // connection leaves the commit standing; the server writes it to disk by itself
+    // within a moment.
+    runCommitStep(u"select pg_logical_emit_message(true, 'wz', 'commit')"_s);
 }
 
 void SqlSession::rollback()

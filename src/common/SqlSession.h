@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <list>
+#include <optional>
 #include <unordered_map>
 
 // Where a connection goes: PostgreSQL reached by host (or socket folder), port and
@@ -180,6 +181,9 @@ private:
     void forgetPrepared(const QString &sql);
     void deallocatePending();
     QSqlQuery runRaw(const QString &sql);
+    // Runs a statement that ends a transaction or follows its commit: a connection lost
+    // meanwhile throws ConnectionLostOnCommitMessage; any other refusal is returned.
+    std::optional<DbError> runCommitStep(const QString &sql);
     void runControl(const QString &sql);
     [[noreturn]] void failedTransaction() const;
     [[noreturn]] void connectionLost(const DbError &error, bool duringCommit);
