@@ -16,6 +16,13 @@ QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString 
     return button;
 }
 
+QToolBar *MakeWindowToolBar(QWidget *owner)
+{
+    auto *bar = new QToolBar(owner);
+    bar->setObjectName(u"ToolBar1"_s);
+    return bar;
+}
+
 QFrame *MakeToolBarFrame(QWidget *parent)
 {
     auto *bar = new QFrame(parent);

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QToolBar>
+#include <QToolButton>
 
 class QFrame;
-class QToolButton;
 class QWidget;
 
 // A flat tool button of a window's tool bar showing its caption (with its Alt letter).
@@ -16,3 +17,17 @@ QFrame *MakeToolBarFrame(QWidget *parent);
 // user works in keeps it when the button is pressed.
 QToolButton *AddToolBarButton(QFrame *bar, const QString &name, const QString &caption,
                               int minimumWidth = 60);
+
+// The tool bar of a window built on QToolBar: named "ToolBar1", its buttons added in
+// order with AddToolButton.
+QToolBar *MakeWindowToolBar(QWidget *owner);
+// A button at the end of bar whose click runs slot of receiver.
+template <class Receiver>
+QToolButton *AddToolButton(QToolBar *bar, const QString &name, const QString &caption,
+                           Receiver *receiver, void (Receiver::*slot)())
+{
+    QToolButton *button = MakeToolButton(bar, name, caption);
+    QObject::connect(button, &QToolButton::clicked, receiver, slot);
+    bar->addWidget(button);
+    return button;
+}

@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "common/Presenter.h"
 #include "components/SheetReader.h"
+#include "components/ToolButton.h"
 #include "printing/PrintFonts.h"
 #include "printing/PrintGridSheet.h"
 #include "printing/SheetLayout.h"
@@ -45,8 +46,7 @@ TfrmPrintGrid::TfrmPrintGrid(QWidget *parent)
     layout->setSpacing(0);
     auto *menu = new QMenuBar(this);
     layout->setMenuBar(menu);
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(u"ToolBar1"_s);
+    QToolBar *bar = MakeWindowToolBar(this);
     layout->addWidget(bar);
     F1Book1 = new SheetView(this);
     F1Book1->setObjectName(u"F1Book1"_s);

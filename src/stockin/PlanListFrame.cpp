@@ -8,6 +8,7 @@
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"
 #include "components/TDBgridEhAgent.h"
+#include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "stockin/PlanLineModel.h"
@@ -147,8 +148,7 @@ PlanListFrame::PlanListFrame(const QString &formName, const QString &caption, QW
     setObjectName(formName);
     setWindowTitle(caption);
     setStartMaximized(true);
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(u"ToolBar1"_s);
+    m_toolBar = MakeWindowToolBar(this);
     m_plans = new PlanListModel(this);
     m_lines = new PlanLineModel(this);
 }

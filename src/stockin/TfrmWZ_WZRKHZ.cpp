@@ -11,6 +11,7 @@
 #include "components/ExpandComboBox.h"
 #include "components/InputEditBDE.h"
 #include "components/StatusText.h"
+#include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "printing/BandedLayout.h"
@@ -167,8 +168,7 @@ QSqlQueryModel *TfrmWZ_WZRKHZ::lineModel() const
 
 void TfrmWZ_WZRKHZ::buildLayout()
 {
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(u"ToolBar1"_s);
+    QToolBar *toolBar = MakeWindowToolBar(this);
     const struct
     {
         const char16_t *name;
@@ -183,12 +183,9 @@ void TfrmWZ_WZRKHZ::buildLayout()
         {u"ToolButton1", u"接口(&K)", &TfrmWZ_WZRKHZ::ToolButton1Click},
         {u"TBtnExit", u"退出(&X)", &TfrmWZ_WZRKHZ::TBtnExitClick},
     };
-    for (const auto &b : buttons) {
-        QToolButton *button = MakeToolButton(toolBar, QString::fromUtf16(b.name),
-                                             QString::fromUtf16(b.caption));
-        connect(button, &QToolButton::clicked, this, b.handler);
-        toolBar->addWidget(button);
-    }
+    for (const auto &b : buttons)
+        AddToolButton(toolBar, QString::fromUtf16(b.name), QString::fromUtf16(b.caption), this,
+                      b.handler);
 
     auto *header = new QWidget(this);
     header->setObjectName(u"Panel1"_s);

@@ -9,6 +9,7 @@
 #include "components/ChildForms.h"
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"
+#include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "stockin/StockInFlow.h"
@@ -45,8 +46,7 @@ QSqlQueryModel *TfrmWZ_WZRKQR::lineModel() const
 
 void TfrmWZ_WZRKQR::buildLayout()
 {
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(u"ToolBar1"_s);
+    QToolBar *toolBar = MakeWindowToolBar(this);
     const struct
     {
         const char16_t *name;
@@ -61,12 +61,9 @@ void TfrmWZ_WZRKQR::buildLayout()
         {u"TBtnHelp", u"帮助(&H)", &TfrmWZ_WZRKQR::TBtnHelpClick},
         {u"TBtnExit", u"退出(&X)", &TfrmWZ_WZRKQR::TBtnExitClick},
     };
-    for (const auto &b : buttons) {
-        QToolButton *button
-            = MakeToolButton(toolBar, QString::fromUtf16(b.name), QString::fromUtf16(b.caption));
-        connect(button, &QToolButton::clicked, this, b.handler);
-        toolBar->addWidget(button);
-    }
+    for (const auto &b : buttons)
+        AddToolButton(toolBar, QString::fromUtf16(b.name), QString::fromUtf16(b.caption), this,
+                      b.handler);
 
     auto *header = new QWidget(this);
     header->setObjectName(u"Panel1"_s);

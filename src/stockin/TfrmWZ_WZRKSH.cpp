@@ -5,6 +5,7 @@
 #include "common/Session.h"
 #include "common/WzParams.h"
 #include "components/StatusText.h"
+#include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "stockin/StockInFlow.h"
@@ -38,20 +39,11 @@ QSqlQueryModel *TfrmWZ_WZRKSH::lineModel() const
 
 void TfrmWZ_WZRKSH::buildLayout()
 {
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(u"ToolBar1"_s);
-    QToolButton *confirm = MakeToolButton(toolBar, u"TBtnConfirm"_s, u"审核(&Q)"_s);
-    connect(confirm, &QToolButton::clicked, this, &TfrmWZ_WZRKSH::TBtnConfirmClick);
-    toolBar->addWidget(confirm);
-    QToolButton *refresh = MakeToolButton(toolBar, u"TBtnRefresh"_s, u"刷新(&R)"_s);
-    connect(refresh, &QToolButton::clicked, this, &TfrmWZ_WZRKSH::TBtnRefreshClick);
-    toolBar->addWidget(refresh);
-    QToolButton *print = MakeToolButton(toolBar, u"TBtnPrint"_s, u"打印(&P)"_s);
-    connect(print, &QToolButton::clicked, this, &TfrmWZ_WZRKSH::TBtnPrintClick);
-    toolBar->addWidget(print);
-    QToolButton *exit = MakeToolButton(toolBar, u"TBtnExit"_s, u"退出(&X)"_s);
-    connect(exit, &QToolButton::clicked, this, &TfrmWZ_WZRKSH::TBtnExitClick);
-    toolBar->addWidget(exit);
+    QToolBar *toolBar = MakeWindowToolBar(this);
+    AddToolButton(toolBar, u"TBtnConfirm"_s, u"审核(&Q)"_s, this, &TfrmWZ_WZRKSH::TBtnConfirmClick);
+    AddToolButton(toolBar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &TfrmWZ_WZRKSH::TBtnRefreshClick);
+    AddToolButton(toolBar, u"TBtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_WZRKSH::TBtnPrintClick);
+    AddToolButton(toolBar, u"TBtnExit"_s, u"退出(&X)"_s, this, &TfrmWZ_WZRKSH::TBtnExitClick);
 
     auto *header = new QWidget(this);
     header->setObjectName(u"Panel1"_s);

@@ -79,13 +79,9 @@ TfrmWZ_WZRKTR::~TfrmWZ_WZRKTR() = default;
 
 void TfrmWZ_WZRKTR::buildLayout()
 {
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(u"ToolBar1"_s);
+    QToolBar *toolBar = MakeWindowToolBar(this);
     auto add = [&](const QString &name, const QString &caption, void (TfrmWZ_WZRKTR::*slot)()) {
-        QToolButton *b = MakeToolButton(toolBar, name, caption);
-        connect(b, &QToolButton::clicked, this, slot);
-        toolBar->addWidget(b);
-        return b;
+        return AddToolButton(toolBar, name, caption, this, slot);
     };
     add(u"TBtnConfirm"_s, u"更正(&Q)"_s, &TfrmWZ_WZRKTR::TBtnConfirmClick);
     add(u"TBtnRefresh"_s, u"刷新(&R)"_s, &TfrmWZ_WZRKTR::TBtnRefreshClick);

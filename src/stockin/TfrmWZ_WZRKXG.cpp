@@ -162,12 +162,9 @@ TfrmWZ_WZRKXG::~TfrmWZ_WZRKXG() = default;
 
 void TfrmWZ_WZRKXG::buildLayout()
 {
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(u"ToolBar1"_s);
+    QToolBar *toolBar = MakeWindowToolBar(this);
     auto add = [&](const QString &name, const QString &caption, void (TfrmWZ_WZRKXG::*slot)()) {
-        QToolButton *b = MakeToolButton(toolBar, name, caption);
-        connect(b, &QToolButton::clicked, this, slot);
-        toolBar->addWidget(b);
+        AddToolButton(toolBar, name, caption, this, slot);
     };
     add(u"TBtnConfirm"_s, u"修改(&Q)"_s, &TfrmWZ_WZRKXG::TBtnConfirmClick);
     add(u"TBtnRefresh"_s, u"刷新(&R)"_s, &TfrmWZ_WZRKXG::TBtnRefreshClick);

@@ -5,6 +5,7 @@
 #include "common/UnitDB.h"
 #include "common/WzParams.h"
 #include "components/GridRoutines.h"
+#include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "stockin/StockInFlowWidgets.h"
@@ -91,8 +92,7 @@ void ApplyRequisitionLineFieldRules(WzDataGrid &grid, const WzParameters &params
 
 QToolBar *MakeRequisitionToolBar(QWidget *owner, std::initializer_list<RequisitionToolButton> buttons)
 {
-    auto *toolBar = new QToolBar(owner);
-    toolBar->setObjectName(u"ToolBar1"_s);
+    QToolBar *toolBar = MakeWindowToolBar(owner);
     for (const RequisitionToolButton &b : buttons) {
         QToolButton *button
             = MakeToolButton(toolBar, QString::fromUtf16(b.name), QString::fromUtf16(b.caption));
