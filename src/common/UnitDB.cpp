@@ -65,6 +65,12 @@ QString TfrmDB::getDocumentNumber(const QString &tableName, const QString &ioFla
     return q.value(0).toString();
 }
 
+QString TfrmDB::stockDocumentSeries(const QString &perStoreroomFlag, qint64 storeroom)
+{
+    return perStoreroomFlag.trimmed() == u"Y"_s ? u"WZ_RCK000_"_s + QString::number(storeroom)
+                                                : u"WZ_RCK000"_s;
+}
+
 void TfrmDB::numberAtCommit(qint64 docId, const QString &tableName, const QString &ioFlag)
 {
     m_dbHis->exec(u"insert into WZ_DJHDQ0 (RCKID0, DJHLX0, CRKBZ0) values (?, ?, ?)"_s,

@@ -33,6 +33,9 @@ public:
     // given back when that transaction rolls back; until then other sessions drawing
     // from the same series wait. Throws DbError.
     QString getDocumentNumber(const QString &tableName, const QString &ioFlag);
+    // The series the stock documents of storeroom are numbered in: one per storeroom
+    // when perStoreroomFlag (WZ_DJHSFACKFL) is "Y", else one for all storerooms.
+    static QString stockDocumentSeries(const QString &perStoreroomFlag, qint64 storeroom);
     // Has the header docId (WZ_RCK000, written without a number in the current
     // transaction of dbHis) numbered by the commit of that transaction, from the series
     // tableName with ioFlag: the series is held only from the commit on, never while this

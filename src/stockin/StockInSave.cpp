@@ -145,10 +145,11 @@ StockInSaveResult StockInSaver::save(const StockInDocumentInput &input,
         }
         // A new document is numbered by its commit (WZ_DJHDQ0), which lets the series
         // go before its write to disk: saves of other workstations queue neither
-        // behind this one's statements nor behind its disk.
+        // behind this one's statements nor behind its disk. A save that kept no line
+        // draws its number all the same.
         const bool numbered = input.state != StockInEditState::Modify;
         if (numbered && result.documentRemoved)
-            result.number = drawNumber();
+            result.number = m_dm.getDocumentNumber(numberSeries(), u"1"_s).trimmed();
         else if (numbered)
             m_dm.numberAtCommit(result.docId.toLongLong(), numberSeries(), u"1"_s);
         if (m_beforeCommit)
@@ -239,15 +240,7 @@ void StockInSaver::writeHeader(const StockInDocumentInput &input, StockInSaveRes
 
 QString StockInSaver::numberSeries() const
 {
-    return m_settings.numbersPerStoreroom.trimmed() == u"Y"_s
-        ? u"WZ_RCK000_"_s + QString::number(m_settings.deptId)
-        : u"WZ_RCK000"_s;
-}
-
-// The number of a save that kept no line: drawn all the same, as a saved one's is.
-QString StockInSaver::drawNumber()
-{
-    return m_dm.getDocumentNumber(numberSeries(), u"1"_s).trimmed();
+    return TfrmDB::stockDocumentSeries(m_settings.numbersPerStoreroom, m_settings.deptId);
 }
 
 namespace {

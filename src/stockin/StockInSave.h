@@ -121,7 +121,6 @@ private:
     void insertLines(const QString &docId, const std::vector<const StockInLine *> &lines,
                      const std::vector<LineTarget> &targets, bool vendorReturn);
     QString numberSeries() const;
-    QString drawNumber();
     void addTypedSupplier(const QString &name, StockInSaveResult &result);
 
     TfrmDB &m_dm;

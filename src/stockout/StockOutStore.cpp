@@ -282,9 +282,7 @@ void StockOutSaver::writeHeader(const StockOutDocumentInput &input, StockOutSave
 
 QString StockOutSaver::numberSeries() const
 {
-    return StockOutSettings::yes(m_settings.numbersPerStoreroom)
-        ? u"WZ_RCK000_"_s + QString::number(m_settings.deptId)
-        : u"WZ_RCK000"_s;
+    return TfrmDB::stockDocumentSeries(m_settings.numbersPerStoreroom, m_settings.deptId);
 }
 
 void StockOutSaver::insertLine(const QString &docId, const StockOutLine &line, bool returnToStock)
