@@ -6,6 +6,7 @@
 #include "components/UnitRootModel.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
+#include "documents/DocumentEntry.h"
 #include "stockin/EquipmentGridDelegate.h"
 #include "stockin/EquipmentRowModel.h"
 #include "stockin/StockInLineRules.h"

@@ -25,10 +25,10 @@ ChoiceList LoadEquipmentPurchaseTypes(SqlSession &db)
                            " order by CGFS00"_s);
 }
 
-StockInListQuery EquipmentOrderListQuery(const QDate &start, const QDate &end,
+DocumentListQuery EquipmentOrderListQuery(const QDate &start, const QDate &end,
                                          const QString &typeId, const QString &number)
 {
-    StockInListQuery q;
+    DocumentListQuery q;
     q.sql = u"select CGJHRQ, CGJHSJ, CGLXMC, CGJHDH, JHRXM0, QRRXM0, CGJHBZ, CGKSMC, CGJHID,"
             " CGLXID\n"
             "  from vw_SB_CGJH00\n"
@@ -46,7 +46,7 @@ StockInListQuery EquipmentOrderListQuery(const QDate &start, const QDate &end,
     return q;
 }
 
-StockInListQuery EquipmentOrderLinesQuery(qint64 orderId)
+DocumentListQuery EquipmentOrderLinesQuery(qint64 orderId)
 {
     return {u"select SBMC00, GG0000, XH0000, SL0000, JLDW00, DJ0000, CJMC00, YTID00, XXYT00,"
             " DHBMMC, LXR000, LXDH00, CGMXID\n"

@@ -22,9 +22,9 @@ ChoiceList LoadEquipmentPurchaseTypes(SqlSession &db);
 // The orders not yet called into a stock-in, registered from start to end (both
 // included), of the type when one is chosen and of the number (trimmed) when one is
 // typed; in the order they were made.
-StockInListQuery EquipmentOrderListQuery(const QDate &start, const QDate &end,
+DocumentListQuery EquipmentOrderListQuery(const QDate &start, const QDate &end,
                                          const QString &typeId, const QString &number);
-StockInListQuery EquipmentOrderLinesQuery(qint64 orderId);
+DocumentListQuery EquipmentOrderLinesQuery(qint64 orderId);
 
 QList<WzGridColumn> EquipmentOrderColumns();
 QList<WzGridColumn> EquipmentOrderLineColumns();

@@ -3,6 +3,8 @@
 #include "common/AmountRounding.h"
 #include "common/DbError.h"
 #include "common/SqlSession.h"
+#include "documents/DocumentEntry.h"
+#include "documents/DocumentStatus.h"
 #include "stockin/StockInDocument.h"
 #include "stockin/StockInLineRules.h"
 

@@ -14,7 +14,7 @@
 #include "stockin/PlanLineModel.h"
 #include "stockin/PlanRules.h"
 #include "stockin/PlanStore.h"
-#include "stockin/StockInFlowWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
 
 #include <QAction>
 #include <QItemSelectionModel>

@@ -5,6 +5,8 @@
 #include "common/Session.h"
 #include "common/UserOptions.h"
 #include "common/WzParams.h"
+#include "documents/DocumentEntry.h"
+#include "documents/DocumentStatus.h"
 #include "stockin/StockInLineRules.h"
 #include "stockin/StockInWorkflow.h"
 
@@ -537,5 +539,5 @@ QString ManufacturerSaveFailedMessage()
 
 QString PlanChangedElsewhereMessage()
 {
-    return StockInWorkflow::DocumentChangedMessage();
+    return DocumentChangedMessage();
 }

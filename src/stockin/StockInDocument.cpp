@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "common/SqlSession.h"
+#include "documents/DocumentStatus.h"
 
 #include <QSqlRecord>
 
@@ -18,15 +19,6 @@ QString text(const QSqlRecord &record, const QString &name)
 }
 
 } // namespace
-
-std::optional<qlonglong> numericId(const QString &text)
-{
-    bool ok = false;
-    const qlonglong id = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return id;
-}
 
 StockInHeader StockInHeader::fromRecord(const QSqlRecord &record)
 {
@@ -81,27 +73,4 @@ QList<qint64> UnconfirmedStockIns(SqlSession &db, qint64 storeroom)
     while (q.next())
         ids << q.value(0).toLongLong();
     return ids;
-}
-
-QString ReadStockInStatus(SqlSession &db, const QString &docId)
-{
-    const auto id = numericId(docId);
-    if (!id)
-        return {};
-    const QVariant status = db.scalar(u"select ZTBZ00 from WZ_RCK000 where RCKID0 = ?"_s, {*id});
-    return status.isNull() ? QString() : status.toString().trimmed();
-}
-
-bool ShownDocumentEntered(SqlSession &db, const QString &docId, const QString &noDocument,
-                          const QString &confirmed)
-{
-    if (docId.isEmpty()) {
-        ShowInfo(noDocument);
-        return false;
-    }
-    if (ReadStockInStatus(db, docId) != u"1"_s) {
-        ShowWarning(confirmed);
-        return false;
-    }
-    return true;
 }

@@ -31,10 +31,6 @@ struct StockInHeader
     static StockInHeader fromRecord(const QSqlRecord &record);
 };
 
-// An id held as text (documents and item rows have numeric ids); nothing for any other
-// text, which names no row.
-std::optional<qlonglong> numericId(const QString &text);
-
 // The document while it is an unconfirmed stock-in (direction '1', status '1') of any
 // storeroom; nothing when it is gone, confirmed or not a stock-in.
 std::optional<StockInHeader> LoadStockInHeader(SqlSession &db, const QString &docId);
@@ -43,10 +39,3 @@ std::vector<StockInLine> LoadStockInLines(SqlSession &db, const QString &docId);
 // The unconfirmed stock-ins of a storeroom, oldest first: what 上一单 and 下一单 step
 // through; the last one is what the window shows when it has no document of its own.
 QList<qint64> UnconfirmedStockIns(SqlSession &db, qint64 storeroom);
-// The status of a document read at this moment; empty when there is no such document.
-QString ReadStockInStatus(SqlSession &db, const QString &docId);
-// Whether the shown document may still be changed: there is one (else the user is told
-// noDocument) and it is still entered, not yet confirmed (else the user is told
-// confirmed).
-bool ShownDocumentEntered(SqlSession &db, const QString &docId, const QString &noDocument,
-                          const QString &confirmed);

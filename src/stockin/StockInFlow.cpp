@@ -5,6 +5,7 @@
 #include "common/Session.h"
 #include "common/UserOptions.h"
 #include "common/WzParams.h"
+#include "documents/DocumentStatus.h"
 #include "stockin/StockInPrints.h"
 #include "stockin/StockInWorkflow.h"
 
@@ -18,22 +19,22 @@ const QString kErrorCaption = u"错误"_s;
 // the guarded update; that is worth saying as it is, not as a data error.
 bool changedElsewhere(const DbError &e)
 {
-    return e.message() == StockInWorkflow::DocumentChangedMessage();
+    return e.message() == DocumentChangedMessage();
 }
 
 // The error as the confirmation reports it: its own message, the server's text behind it.
-StockInFlowError ownMessage(const DbError &e)
+DocumentFlowError ownMessage(const DbError &e)
 {
     return {kErrorCaption, e.message(), e.databaseText()};
 }
 
 // The error as voiding and the asked audit report it: the data-error message with the
 // whole error in the details.
-StockInFlowError dataError(const DbError &e)
+DocumentFlowError dataError(const DbError &e)
 {
     if (changedElsewhere(e))
         return ownMessage(e);
-    return {kErrorCaption, StockInDataErrorMessage(), e.fullText()};
+    return {kErrorCaption, DocumentDataErrorMessage(), e.fullText()};
 }
 
 } // namespace
@@ -55,11 +56,6 @@ StockInFlowSettings StockInFlowSettings::current()
     return s;
 }
 
-void ShowStockInFlowError(const StockInFlowError &error)
-{
-    ShowErrorDialog(error.caption, error.message, error.detail);
-}
-
 QString StockInAskCaption()
 {
     return u"询问"_s;
@@ -68,11 +64,6 @@ QString StockInAskCaption()
 QString ConfirmStockInQuestion(const QString &number)
 {
     return u"该入库单"_s + number + u"将确认入库,是否继续?"_s;
-}
-
-QString AuditAfterConfirmQuestion()
-{
-    return u"是否直接审核？"_s;
 }
 
 QString AuditStockInQuestion(const QString &number)
@@ -88,11 +79,6 @@ QString VoidStockInQuestion(const QString &number)
 QString ConfirmAfterSaveQuestion()
 {
     return u"是否直接确认，并增加库存？"_s;
-}
-
-QString StockInDataErrorMessage()
-{
-    return u"数据出错,可能是数据重复.*"_s;
 }
 
 bool StockInFromDeptReturn(const QString &remark)
@@ -116,33 +102,33 @@ void StockInFlow::offerPrint(qint64 docId, const QString &question, bool ask,
     m_printer(docId, call);
 }
 
-StockInRunResult StockInFlow::runDocuments(const QList<StockInFlowDoc> &docs,
+DocumentRunResult StockInFlow::runDocuments(const QList<FlowDocument> &docs,
                                            const MakeCurrent &makeCurrent,
                                            QString (*question)(const QString &number),
                                            const DocumentStep &step)
 {
-    StockInRunResult result;
+    DocumentRunResult result;
     for (int i = 0; i < docs.size(); ++i) {
-        const StockInFlowDoc &doc = docs[i];
+        const FlowDocument &doc = docs[i];
         if (makeCurrent)
             makeCurrent(i);
         if (!AskYesNo(question(doc.number), StockInAskCaption())) {
-            result.outcome = StockInRunResult::Outcome::Declined;
+            result.outcome = DocumentRunResult::Outcome::Declined;
             return result;
         }
         if (!step(doc, result)) {
-            result.outcome = StockInRunResult::Outcome::Failed;
+            result.outcome = DocumentRunResult::Outcome::Failed;
             return result;
         }
     }
     return result;
 }
 
-StockInRunResult StockInFlow::confirmDocuments(const QList<StockInFlowDoc> &docs,
+DocumentRunResult StockInFlow::confirmDocuments(const QList<FlowDocument> &docs,
                                                const MakeCurrent &makeCurrent)
 {
     return runDocuments(docs, makeCurrent, ConfirmStockInQuestion,
-                        [&](const StockInFlowDoc &doc, StockInRunResult &result) {
+                        [&](const FlowDocument &doc, DocumentRunResult &result) {
                             if (!confirm(doc.id, doc.stockInDate, result.error))
                                 return false;
                             // The document is confirmed and stays so whatever its print and
@@ -155,12 +141,12 @@ StockInRunResult StockInFlow::confirmDocuments(const QList<StockInFlowDoc> &docs
                         });
 }
 
-StockInRunResult StockInFlow::auditDocuments(const QList<StockInFlowDoc> &docs,
+DocumentRunResult StockInFlow::auditDocuments(const QList<FlowDocument> &docs,
                                              const MakeCurrent &makeCurrent)
 {
     StockInWorkflow workflow(m_dm);
     return runDocuments(docs, makeCurrent, AuditStockInQuestion,
-                        [&](const StockInFlowDoc &doc, StockInRunResult &result) {
+                        [&](const FlowDocument &doc, DocumentRunResult &result) {
                             try {
                                 workflow.auditStockIn(doc.id, m_settings.deptId, m_settings.userId);
                             } catch (const DbError &e) {
@@ -174,7 +160,7 @@ StockInRunResult StockInFlow::auditDocuments(const QList<StockInFlowDoc> &docs,
                         });
 }
 
-StockInVoidResult StockInFlow::voidDocument(const StockInFlowDoc &doc)
+StockInVoidResult StockInFlow::voidDocument(const FlowDocument &doc)
 {
     StockInVoidResult result;
     if (doc.id <= 0 || StockInFromDeptReturn(doc.remark))
@@ -226,7 +212,7 @@ StockInAfterSaveResult StockInFlow::confirmAfterSave(qint64 docId, const QString
     return result;
 }
 
-bool StockInFlow::confirm(qint64 docId, const QString &stockInDate, StockInFlowError &error)
+bool StockInFlow::confirm(qint64 docId, const QString &stockInDate, DocumentFlowError &error)
 {
     try {
         StockInWorkflow(m_dm).confirmStockIn(docId, m_settings.deptId, m_settings.userId,
@@ -239,7 +225,7 @@ bool StockInFlow::confirm(qint64 docId, const QString &stockInDate, StockInFlowE
     return true;
 }
 
-StockInFlow::AuditStep StockInFlow::auditAfterConfirm(qint64 docId, StockInFlowError &error)
+StockInFlow::AuditStep StockInFlow::auditAfterConfirm(qint64 docId, DocumentFlowError &error)
 {
     // Without the automatic audit the user is asked, where his option says so.
     const bool asked = !m_settings.autoAudit;

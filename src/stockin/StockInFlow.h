@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/DocumentFlow.h"
 #include "printing/DocumentPrintSettings.h"
 
 #include <QList>
@@ -38,42 +39,11 @@ struct StockInFlowSettings
     static StockInFlowSettings current();
 };
 
-// A document of a workflow list, as the status changes need it.
-struct StockInFlowDoc
-{
-    qint64 id = 0;
-    QString number; // RCKDH0, trimmed
-    QString typeName; // RCKBMC, trimmed
-    QString remark; // BZ0000
-    QString stockInDate; // RKRQ00 of the confirmation list ('YYYYMMDD'), site variant "3"
-};
-
-// What the window shows in its error dialog when a step failed.
-struct StockInFlowError
-{
-    QString caption;
-    QString message;
-    QString detail;
-};
-void ShowStockInFlowError(const StockInFlowError &error);
-
-// How a run over the selected documents ended. Only a completed run re-reads the list:
-// after a No or an error the list stays as it was, so the user sees where it stopped.
-struct StockInRunResult
-{
-    enum class Outcome { Completed, Declined, Failed };
-    Outcome outcome = Outcome::Completed;
-    int done = 0; // documents whose status changed before the run ended
-    StockInFlowError error;
-
-    bool rereadList() const { return outcome == Outcome::Completed; }
-};
-
 struct StockInVoidResult
 {
     enum class Outcome { NotAllowed, Declined, Voided, Failed };
     Outcome outcome = Outcome::NotAllowed;
-    StockInFlowError error;
+    DocumentFlowError error;
 };
 
 struct StockInAfterSaveResult
@@ -81,17 +51,15 @@ struct StockInAfterSaveResult
     bool confirmed = false;
     bool audited = false;
     bool failed = false;
-    StockInFlowError error;
+    DocumentFlowError error;
 };
 
 // The texts of the workflow.
 QString StockInAskCaption();
 QString ConfirmStockInQuestion(const QString &number);
-QString AuditAfterConfirmQuestion();
 QString AuditStockInQuestion(const QString &number);
 QString VoidStockInQuestion(const QString &number);
 QString ConfirmAfterSaveQuestion();
-QString StockInDataErrorMessage();
 
 // Documents that came back from a department ("退库" in the remark) belong to the return
 // that made them: they are neither voided nor edited from the confirmation list.
@@ -115,14 +83,14 @@ public:
     // Confirms the documents one by one, each after its own question and in its own
     // transaction (status '2', stamp and posting), then audits it when the switch says
     // so or the user agrees. The first No or the first error ends the run.
-    StockInRunResult confirmDocuments(const QList<StockInFlowDoc> &docs,
+    DocumentRunResult confirmDocuments(const QList<FlowDocument> &docs,
                                       const MakeCurrent &makeCurrent = {});
     // Audits the documents one by one, each after its own question and in its own
     // transaction. The first No or the first error ends the run.
-    StockInRunResult auditDocuments(const QList<StockInFlowDoc> &docs,
+    DocumentRunResult auditDocuments(const QList<FlowDocument> &docs,
                                     const MakeCurrent &makeCurrent = {});
     // Voids one document after the question; nothing at all for a department return.
-    StockInVoidResult voidDocument(const StockInFlowDoc &doc);
+    StockInVoidResult voidDocument(const FlowDocument &doc);
 
     // The input window's offer right after it saved a new document: when the user's
     // option says to ask and the user agrees, the document is confirmed and then audited
@@ -141,19 +109,19 @@ public:
 private:
     // Changes one document after its question; false when it failed (the error is in
     // the result).
-    using DocumentStep = std::function<bool(const StockInFlowDoc &doc, StockInRunResult &result)>;
+    using DocumentStep = std::function<bool(const FlowDocument &doc, DocumentRunResult &result)>;
     // Asks for each document in turn and runs the step on it; the first No or the first
     // failed step ends the run.
-    StockInRunResult runDocuments(const QList<StockInFlowDoc> &docs, const MakeCurrent &makeCurrent,
+    DocumentRunResult runDocuments(const QList<FlowDocument> &docs, const MakeCurrent &makeCurrent,
                                   QString (*question)(const QString &number),
                                   const DocumentStep &step);
 
     // Confirms one document; the stock-in date ('YYYYMMDD') counts only where the
     // confirmer chooses it. False when it failed (the error is set).
-    bool confirm(qint64 docId, const QString &stockInDate, StockInFlowError &error);
+    bool confirm(qint64 docId, const QString &stockInDate, DocumentFlowError &error);
 
     enum class AuditStep { None, Audited, Failed };
-    AuditStep auditAfterConfirm(qint64 docId, StockInFlowError &error);
+    AuditStep auditAfterConfirm(qint64 docId, DocumentFlowError &error);
 
     // Offers the print after a step: asks the question unless asking is switched off,
     // then prints the call. Nothing when prints are not offered.

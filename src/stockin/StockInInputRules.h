@@ -2,6 +2,7 @@
 
 #include "components/GridColumn.h"
 #include "components/QueryOption.h"
+#include "documents/DocumentEntry.h"
 #include "stockin/StockInGridSettings.h"
 #include "stockin/StockInLine.h"
 
@@ -102,25 +103,11 @@ void PrepareMaterialLookupOnOpen(TQueryOption &option, const StockInWindowSettin
 
 TQueryOption SupplierLookupOption(const StockInWindowSettings &s);
 TQueryOption BuyerLookupOption(const StockInWindowSettings &s);
-TQueryOption ManufacturerLookupOption();
 TQueryOption DepartmentLookupOption();
 TQueryOption ApprovalNumberLookupOption();
 
-// The id a lookup's pick carries (its value at position, from 0); empty for no pick.
-// A pick needs at least minValues values and a text in the edit.
-QString LookupPickValue(const QStringList &values, const QString &text, int minValues,
-                        int position);
-
 // ---- the header ----------------------------------------------------------------
 
-// Texts shown in a drop-down list and the codes behind them, item by item.
-struct ChoiceList
-{
-    QStringList names;
-    QStringList values;
-};
-// The code and name of each row of a statement that selects the two.
-ChoiceList ReadChoices(SqlSession &db, const QString &sql);
 // The valid in-types, by code.
 ChoiceList LoadStockInTypes(SqlSession &db);
 // All staff, or only buyers (staff whose nature holds 6) when WZ_RKXZ is "Y".
@@ -146,11 +133,6 @@ struct LatestSupplier
     QString manufacturerName;
 };
 std::optional<LatestSupplier> FindLatestSupplier(SqlSession &db, qint64 storeroom);
-
-// 上一单 / 下一单: the document step rows away from the current one in the storeroom's
-// unconfirmed stock-ins (oldest first; the first one when the current is not among
-// them); nothing past either end.
-std::optional<qint64> StepStockIn(const QList<qint64> &ids, const QString &currentId, int step);
 
 // ---- texts ---------------------------------------------------------------------
 

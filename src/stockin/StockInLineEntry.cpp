@@ -7,6 +7,7 @@
 #include "components/UnitRootModel.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
+#include "documents/DocumentEntry.h"
 #include "stockin/StockInGridDelegate.h"
 #include "stockin/StockInLineModel.h"
 #include "stockin/StockInLineRules.h"

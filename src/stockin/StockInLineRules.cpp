@@ -3,6 +3,7 @@
 #include "common/AmountRounding.h"
 #include "common/DbError.h"
 #include "common/SqlSession.h"
+#include "documents/DocumentEntry.h"
 
 #include <cmath>
 
@@ -50,11 +51,6 @@ bool isPositiveNumber(const QString &text, long double *value)
     if (value)
         *value = v;
     return true;
-}
-
-bool isAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
 namespace {

@@ -40,9 +40,6 @@ QString zeroUnitsPerPackageMessage();
 // Whether the text is a number above 0, as units per package must be; *value gets it.
 bool isPositiveNumber(const QString &text, long double *value = nullptr);
 
-// A-Z or a-z: the keys that open the material lookup over its cell.
-bool isAsciiLetter(QChar c);
-
 // What becomes of a key typed into a grid column.
 enum class KeyVerdict {
     Accept,

@@ -4,6 +4,7 @@
 #include "common/DbError.h"
 #include "common/SqlSession.h"
 #include "common/UnitDB.h"
+#include "documents/DocumentStatus.h"
 #include "stockin/StockInLineRules.h"
 #include "stockin/StockInWorkflow.h"
 
@@ -42,7 +43,7 @@ QString ReturnTypeChangeMessage()
     return u"不能在退货入库和其他入库类型之间修改类型！"_s;
 }
 
-StockInListQuery ModificationListQuery(qint64 deptId, const StockInListDates &dates)
+DocumentListQuery ModificationListQuery(qint64 deptId, const DocumentListDates &dates)
 {
     return {u"select a.*, case a.ZTBZ00 when '2' then '已确认' when '3' then '已审核' end as ZTBZMC,"
             " a.RCKLX0 as RCKLX0OLD from VW_WZ_RCK000 a"
@@ -52,7 +53,7 @@ StockInListQuery ModificationListQuery(qint64 deptId, const StockInListDates &da
             {deptId, dates.start, dates.end}};
 }
 
-StockInListQuery ModificationLinesQuery(qint64 docId)
+DocumentListQuery ModificationLinesQuery(qint64 docId)
 {
     return {u"select a.RCKMXH, a.RCKID0, a.KCID00, a.FPH000, a.FPRQ00, a.WZDMID, a.WZMC00,"
             " a.WZSXMC, a.WZID00, a.CJMC00, a.CJID00, a.GJMC00, left(nullif(concat(trim(a.GG0000),"
@@ -110,7 +111,7 @@ ModificationResult SaveStockInModification(TfrmDB &dm, qint64 docId, qint64 dept
                                 {docId});
         if (!doc.next() || doc.value(0).toString() != u"2"_s
             || doc.value(1).toLongLong() != deptId || doc.value(2).toString() != u"1"_s) {
-            result.message = StockInWorkflow::DocumentChangedMessage();
+            result.message = DocumentChangedMessage();
             return result;
         }
         if (!quantities.isEmpty() && !cutOff.isEmpty()
@@ -160,7 +161,7 @@ ModificationResult SaveStockInModification(TfrmDB &dm, qint64 docId, qint64 dept
             result.outcome = ModificationResult::Outcome::DecreaseTooLarge;
             result.message = DecreaseTooLargeMessage();
         } else if (e.sqlState() == u"WZ409"_s) {
-            result.message = StockInWorkflow::DocumentChangedMessage();
+            result.message = DocumentChangedMessage();
         } else if (e.isLockTimeout()) {
             result.message = DocumentBusyMessage();
         } else {
@@ -184,7 +185,7 @@ void SaveStockInType(TfrmDB &dm, qint64 docId, qint64 deptId, const QString &typ
             "    for update of h"_s,
             {typeCode.trimmed(), docId, deptId});
         if (!now.next())
-            throw DbError(StockInWorkflow::DocumentChangedMessage());
+            throw DbError(DocumentChangedMessage());
         // The stored signs follow the type: a return stores its quantities negative.
         if (now.value(0).toBool() != now.value(1).toBool())
             throw DbError(ReturnTypeChangeMessage());

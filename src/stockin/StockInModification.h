@@ -21,10 +21,10 @@ QString ReturnTypeChangeMessage();                    // "不能在退货入库�
 
 // The storeroom's confirmed, unaudited stock-ins (not returns to stock) confirmed in the
 // dates, newest number first, with ZTBZMC and the type as read (RCKLX0OLD).
-StockInListQuery ModificationListQuery(qint64 deptId, const StockInListDates &dates);
+DocumentListQuery ModificationListQuery(qint64 deptId, const DocumentListDates &dates);
 // The document's lines in package units (CRKSL0 posted, CXSL00 to modify, CGJ000 per
 // package), with their invoice, state and remark as read (FPHOLD, FPDWQKOLD, BZ0OLD).
-StockInListQuery ModificationLinesQuery(qint64 docId);
+DocumentListQuery ModificationLinesQuery(qint64 docId);
 
 // One line as the window holds it when saving (package units, texts as shown).
 struct ModifiedLine

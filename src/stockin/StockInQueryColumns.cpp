@@ -2,6 +2,7 @@
 
 #include "common/AmountRounding.h"
 #include "common/WzParams.h"
+#include "documents/DocumentStatus.h"
 #include "stockin/StockInQuerySql.h"
 
 using namespace Qt::StringLiterals;
@@ -21,7 +22,7 @@ QList<WzGridColumn> stockInLineColumns(const WzParameters &p)
     WzGridColumn status
         = WithFooter(ReadOnlyColumn(u"ZTBZ00"_s, u"入库状态"_s, 60), FooterKind::Text, u"合计："_s);
     for (const QString &code : {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s})
-        status.pickList.append({code, stockInStatusName(code)});
+        status.pickList.append({code, documentStatusName(code)});
     WzGridColumn date = ReadOnlyColumn(u"QRRQ00"_s, u"入库日期"_s, 76);
     date.ymdDate = true;
     const bool variant9 = p.WZ_YYGXH == u"9"_s;

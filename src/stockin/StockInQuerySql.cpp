@@ -80,24 +80,6 @@ void addLineConditions(Conditions &where, const StockInQueryFilter &f)
 
 } // namespace
 
-std::pair<QString, QString> orderedDateRange(const QDate &start, const QDate &end)
-{
-    const QString a = start.toString(u"yyyyMMdd"_s);
-    const QString b = end.toString(u"yyyyMMdd"_s);
-    if (end < start)
-        return {b, a};
-    return {a, b};
-}
-
-QString stockInStatusName(const QString &code)
-{
-    static const char16_t *const names[] = {u"已开单", u"已确认", u"已审核", u"已作废", u"已更正"};
-    const QString c = code.trimmed();
-    if (c.size() == 1 && c[0] >= u'1' && c[0] <= u'5')
-        return QString::fromUtf16(names[c[0].unicode() - u'1']);
-    return code;
-}
-
 QueryStatement stockInLineQuery(const StockInQueryFilter &filter)
 {
     Conditions where;

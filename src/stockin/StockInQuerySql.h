@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SqlHelpers.h"
+#include "documents/DocumentQuerySql.h"
 
 #include <QDate>
 #include <QString>
@@ -19,17 +20,6 @@ struct QueryStatement
     QString sql;
     QVariantList params;
 };
-
-// The value of the "全部" entries of the filter combos: no condition at all.
-inline constexpr char16_t kAllEntryValue[] = u"%";
-// The value of the "全部" entry of the stock-in type combo.
-inline constexpr char16_t kAllTypesValue[] = u"-1";
-
-// The two dates as 'YYYYMMDD', the earlier one first.
-std::pair<QString, QString> orderedDateRange(const QDate &start, const QDate &end);
-
-// The status name of a document status code ("2" -> "已确认"); other codes unchanged.
-QString stockInStatusName(const QString &code);
 
 // The filters of the stock-in query (TfrmWZ_WZRKCX).
 struct StockInQueryFilter

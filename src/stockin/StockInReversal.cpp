@@ -35,7 +35,7 @@ QString ReversalCutOffDate(SqlSession &db, const WzParameters &params)
     return text.isEmpty() ? kNoClose : text;
 }
 
-StockInListQuery ReversalListQuery(qint64 deptId, const StockInListDates &dates,
+DocumentListQuery ReversalListQuery(qint64 deptId, const DocumentListDates &dates,
                                    const QString &cutOff, const QString &confirmedToo)
 {
     return {u"select * from VW_WZ_RCK000"
@@ -45,7 +45,7 @@ StockInListQuery ReversalListQuery(qint64 deptId, const StockInListDates &dates,
             {deptId, dates.start, dates.end, cutOff, confirmedToo}};
 }
 
-StockInListQuery ReversalLinesQuery(qint64 docId)
+DocumentListQuery ReversalLinesQuery(qint64 docId)
 {
     return {u"select * from VW_WZ_RCKMX0 where RCKID0 = ?\norder by RCKMXH"_s, {docId}};
 }

@@ -24,10 +24,10 @@ QString ReversalCutOffDate(SqlSession &db, const WzParameters &params);
 // The storeroom's stock-ins confirmed in the dates that may be reversed: audited after
 // the cut-off, or confirmed and not audited when WZ_YQRWSH_GZCZ (as stored) is "Y";
 // newest number first.
-StockInListQuery ReversalListQuery(qint64 deptId, const StockInListDates &dates,
+DocumentListQuery ReversalListQuery(qint64 deptId, const DocumentListDates &dates,
                                    const QString &cutOff, const QString &confirmedToo);
 // Every column of the document's lines, in the order they were saved.
-StockInListQuery ReversalLinesQuery(qint64 docId);
+DocumentListQuery ReversalLinesQuery(qint64 docId);
 
 struct StockInReversalResult
 {

@@ -5,7 +5,9 @@
 #include "common/SqlHelpers.h"
 #include "common/SqlSession.h"
 #include "common/UnitDB.h"
-#include "common/ZeroQuantityLines.h"
+#include "documents/DocumentFlow.h"
+#include "documents/DocumentStatus.h"
+#include "documents/ZeroQuantityLines.h"
 #include "stockin/StockInDocument.h"
 #include "stockin/StockInLineRules.h"
 
@@ -30,11 +32,6 @@ QString SupplierRequiredMessage()
 QString ZeroQuantityQuestion()
 {
     return u"本单有记录为零，不能保存，修改吗？,是：修改，否：删除数量为零的记录！"_s;
-}
-
-QString SaveFailedMessage()
-{
-    return u"数据出错,可能是数据重复.*"_s;
 }
 
 QString StockInSavedMessage(const QString &number)

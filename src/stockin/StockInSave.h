@@ -78,7 +78,6 @@ struct StockInSaveResult
 // The texts of saving.
 QString SupplierRequiredMessage();
 QString ZeroQuantityQuestion();
-QString SaveFailedMessage();
 QString StockInSavedMessage(const QString &number);
 QString ChangedElsewhereOnSaveMessage();
 QString ChangedElsewhereOnDeleteMessage();

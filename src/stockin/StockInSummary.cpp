@@ -36,9 +36,9 @@ SummaryList ChooseSummaryList(bool site9, bool paidChosen)
     return paidChosen ? SummaryList::Paid : SummaryList::UnpaidAll;
 }
 
-StockInListQuery SummarySupplierQuery(qint64 deptId, bool site9, bool paidChosen)
+DocumentListQuery SummarySupplierQuery(qint64 deptId, bool site9, bool paidChosen)
 {
-    StockInListQuery q;
+    DocumentListQuery q;
     q.sql = u"select distinct FHBMBH, trim(FHBMMC) as FHBMMC\n"
             "  from WZ_RCK000\n"
             " where "_s
@@ -52,12 +52,12 @@ StockInListQuery SummarySupplierQuery(qint64 deptId, bool site9, bool paidChosen
     return q;
 }
 
-StockInListQuery SummaryDocumentQuery(SummaryList list, qint64 deptId,
-                                      const StockInListDates &dates,
+DocumentListQuery SummaryDocumentQuery(SummaryList list, qint64 deptId,
+                                      const DocumentListDates &dates,
                                       const QString &supplierCode)
 {
     const bool paid = list == SummaryList::Paid;
-    StockInListQuery q;
+    DocumentListQuery q;
     q.sql = u"select RCKDH0, BMMC00, RCKBMC, KDRQ00, BZ0000, RCKID0, KFBMBH, CXBZ00, FKDXH0,"
             " case when FKZT00 = '1' then '已付款' else '未付款' end as FKQK00,"_s;
     q.sql += paid ? u" FKRQ00 as QRRQ00,"_s : u" QRRQ00,"_s;
@@ -90,7 +90,7 @@ StockInListQuery SummaryDocumentQuery(SummaryList list, qint64 deptId,
     return q;
 }
 
-StockInListQuery SummaryLinesQuery(qint64 docId)
+DocumentListQuery SummaryLinesQuery(qint64 docId)
 {
     return {u"select m.RCKMXH, m.FPH000, m.FPRQ00, m.WZMC00, m.GGXH00, m.GG0000, m.WZXH00,"
             " m.WZLBMC, x.BZDW00, m.CGJBZ0 as CGJ000, m.BZSL00 as CRKSL0, m.ZJE000,"

@@ -2,7 +2,7 @@
 
 #include "printing/BandedReport.h"
 #include "stockin/StockInFlowLists.h"
-#include "stockin/StockInQueryLists.h"
+#include "documents/DocumentQueryLists.h"
 
 #include <QList>
 #include <QString>
@@ -22,16 +22,16 @@ SummaryList ChooseSummaryList(bool site9, bool paidChosen);
 
 // The suppliers of the storeroom's audited and corrected stock-ins ('3', '5'), by
 // supplier id; at site "9" only those with documents in the chosen payment state.
-StockInListQuery SummarySupplierQuery(qint64 deptId, bool site9, bool paidChosen);
+DocumentListQuery SummarySupplierQuery(qint64 deptId, bool site9, bool paidChosen);
 // The documents of a list; a supplier code (its id as text) narrows them to that
 // supplier. QRRQ00 holds the payment date in the paid list, CGYGXM the supplier name
 // at site "9". The paid list comes in notice number order, the others by number.
-StockInListQuery SummaryDocumentQuery(SummaryList list, qint64 deptId,
-                                      const StockInListDates &dates,
+DocumentListQuery SummaryDocumentQuery(SummaryList list, qint64 deptId,
+                                      const DocumentListDates &dates,
                                       const QString &supplierCode);
 // The lines of a document in line order: the package quantity as CRKSL0, the package
 // price as CGJ000.
-StockInListQuery SummaryLinesQuery(qint64 docId);
+DocumentListQuery SummaryLinesQuery(qint64 docId);
 
 // The built-in payment notice prints at most six document numbers: three on its first
 // line, the rest on the second.

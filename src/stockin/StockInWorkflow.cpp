@@ -3,7 +3,7 @@
 #include "common/DbError.h"
 #include "common/UnitDB.h"
 #include "common/WzParams.h"
-#include "stockin/StockInQuerySql.h"
+#include "documents/DocumentStatus.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -35,11 +35,6 @@ const QString kVoid = u"update WZ_RCK000"
 StockInWorkflow::StockInWorkflow(TfrmDB &dm)
     : m_dm(dm)
 {
-}
-
-QString StockInWorkflow::DocumentChangedMessage()
-{
-    return u"单据已被其他用户修改，请刷新后重试！"_s;
 }
 
 void StockInWorkflow::confirmStockIn(qint64 docId, qint64 storeId, qint64 userId,
@@ -103,7 +98,7 @@ void StockInWorkflow::changeStatus(const QString &sql, const QVariantList &param
                               {docId});
     if (now.next())
         details = u"入库单[%1]当前状态为“%2”，库房%3，方向%4"_s.arg(
-            now.value(0).toString(), stockInStatusName(now.value(1).toString()),
+            now.value(0).toString(), documentStatusName(now.value(1).toString()),
             now.value(2).toString(), now.value(3).toString());
     throw DbError(DocumentChangedMessage(), details);
 }

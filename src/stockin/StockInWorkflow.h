@@ -31,8 +31,6 @@ public:
     // AutoAuditFlags is "Y"; returns whether it audited.
     bool autoAudit(qint64 docId, qint64 storeId, qint64 userId, const WzParameters &params);
 
-    static QString DocumentChangedMessage();
-
 private:
     // Runs a guarded status update; throws unless it changed exactly one row.
     void changeStatus(const QString &sql, const QVariantList &params, qint64 docId);

@@ -11,8 +11,8 @@
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "stockin/EquipmentOrders.h"
-#include "stockin/StockInFlowWidgets.h"
-#include "stockin/StockInQueryWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
+#include "documents/DocumentQueryWidgets.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>

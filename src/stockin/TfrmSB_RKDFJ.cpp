@@ -5,12 +5,13 @@
 #include "common/UnitDB.h"
 #include "components/InputEditBDE.h"
 #include "components/WzDataGrid.h"
+#include "documents/DocumentStatus.h"
 #include "stockin/EquipmentAccessories.h"
 #include "stockin/EquipmentGridEntry.h"
 #include "stockin/EquipmentLookups.h"
 #include "stockin/EquipmentRowModel.h"
 #include "stockin/StockInDocument.h"
-#include "stockin/StockInQueryWidgets.h"
+#include "documents/DocumentQueryWidgets.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -11,12 +11,13 @@
 #include "components/InputEditBDE.h"
 #include "components/LookupRules.h"
 #include "components/WzDataGrid.h"
+#include "documents/DocumentStatus.h"
 #include "stockin/EquipmentDialog.h"
 #include "stockin/EquipmentGridEntry.h"
 #include "stockin/EquipmentLookups.h"
 #include "stockin/EquipmentRowModel.h"
 #include "stockin/StockInDocument.h"
-#include "stockin/StockInQueryWidgets.h"
+#include "documents/DocumentQueryWidgets.h"
 #include "stockin/TfrmSB_CGDDY.h"
 #include "stockin/TfrmSB_RKDFJ.h"
 
@@ -312,7 +313,7 @@ void TfrmSB_RKDSR::TBtnXYDClick()
 void TfrmSB_RKDSR::stepDocument(int step)
 {
     const QList<qint64> ids = OpenEquipmentStockIns(hisDb(), session().DeptId, session().UserId);
-    const std::optional<qint64> target = StepStockIn(ids, handOff().SbRkDocId, step);
+    const std::optional<qint64> target = StepDocument(ids, handOff().SbRkDocId, step);
     if (!target) {
         (step < 0 ? TBtnSYD : TBtnXYD)->setEnabled(false);
         return;

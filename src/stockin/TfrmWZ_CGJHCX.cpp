@@ -9,7 +9,7 @@
 #include "stockin/PlanPrint.h"
 #include "stockin/PlanRules.h"
 #include "stockin/StockInFlowLists.h"
-#include "stockin/StockInFlowWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -41,7 +41,7 @@ TfrmWZ_CGJHCX::TfrmWZ_CGJHCX(QWidget *parent)
 
 PlanListFrame::ListQuery TfrmWZ_CGJHCX::listQuery() const
 {
-    const StockInListDates dates = StockInQueryDates(m_start->date(), m_end->date());
+    const DocumentListDates dates = ListQueryDates(m_start->date(), m_end->date());
     return {u"select * from VW_WZ_CGJH00 where CGKSBH = ? and CGJHRQ >= ? and CGJHRQ <= ?"
             " order by CGJHDH"_s,
             {session().DeptId, dates.start, dates.end}};

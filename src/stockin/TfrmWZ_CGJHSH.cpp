@@ -9,6 +9,7 @@
 #include "components/StatusText.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
+#include "documents/DocumentEntry.h"
 #include "stockin/PlanCellLookup.h"
 #include "stockin/PlanGridDelegate.h"
 #include "stockin/PlanLineModel.h"

@@ -14,11 +14,12 @@
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
+#include "documents/DocumentEntry.h"
 #include "stockin/PlanGridDelegate.h"
 #include "stockin/PlanLineModel.h"
 #include "stockin/PlanPrint.h"
 #include "stockin/PlanWorkflow.h"
-#include "stockin/StockInFlowWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
 #include "stockin/StockInInputRules.h"
 #include "stockin/StockInLineRules.h"
 

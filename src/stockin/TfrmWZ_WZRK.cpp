@@ -8,7 +8,8 @@
 #include "common/SqlHelpers.h"
 #include "common/UnitDB.h"
 #include "components/ChildForms.h"
-#include "components/DocumentTitle.h"
+#include "documents/DocumentStatus.h"
+#include "documents/DocumentTitle.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"
@@ -557,7 +558,7 @@ void TfrmWZ_WZRK::stepDocument(int step)
 {
     const QList<qint64> ids = UnconfirmedStockIns(hisDb(), m_window.deptId);
     const QString current = m_shownDocId.isEmpty() ? handOff().EditDocId : m_shownDocId;
-    const std::optional<qint64> target = StepStockIn(ids, current, step);
+    const std::optional<qint64> target = StepDocument(ids, current, step);
     if (!target) {
         (step < 0 ? TBtnSYD : TBtnXYD)->setEnabled(false);
         return;
@@ -670,7 +671,7 @@ void TfrmWZ_WZRK::confirmAfterSave(const QString &docId)
         = StockInFlow(*frmDB, StockInFlowSettings::current())
               .confirmAfterSave(docId.toLongLong(), chosenDate, ECmbRKLX->currentText());
     if (result.failed)
-        ShowStockInFlowError(result.error);
+        ShowDocumentFlowError(result.error);
 }
 
 // ---- keys ----------------------------------------------------------------------------

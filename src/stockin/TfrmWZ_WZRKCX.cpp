@@ -13,13 +13,14 @@
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
+#include "documents/GridPrintTexts.h"
 #include "printing/DocumentPrints.h"
 #include "printing/TfrmPrintGrid.h"
-#include "stockin/StockInFlowWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
 #include "stockin/StockInPrintTexts.h"
 #include "stockin/StockInPrints.h"
 #include "stockin/StockInQueryColumns.h"
-#include "stockin/StockInQueryWidgets.h"
+#include "documents/DocumentQueryWidgets.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -255,7 +256,7 @@ StockInQueryFilter TfrmWZ_WZRKCX::currentFilter() const
     f.supplier = m_supplier->text().trimmed();
     f.type = m_type->currentValue().isEmpty() ? QString::fromUtf16(kAllTypesValue)
                                               : m_type->currentValue();
-    f.categoryPrefix = stockInCategoryPrefix(hisDb(), m_level1->currentValue(),
+    f.categoryPrefix = queryCategoryPrefix(hisDb(), m_level1->currentValue(),
                                              m_level2->currentValue(), m_level3->currentValue());
     f.showReversed = m_showReversed->isChecked();
     f.showZero = m_showZero->isChecked();
@@ -410,7 +411,7 @@ void TfrmWZ_WZRKCX::ToolButton1Click()
     if (m_lineGrid->gridModel()->rowCount() == 0)
         return;
     const GridPrintTexts t
-        = stockInReportPrintTexts(m_startDate->date(), m_endDate->date(), wzParams().WZ_YYGXH,
+        = queryListPrintTexts(m_startDate->date(), m_endDate->date(), wzParams().WZ_YYGXH,
                                   session().UserName, ServerClock::now().date());
     // The first column shows the status as a name for the print only.
     printGridWithStatusNames(m_lineGrid, u"ZTBZMC"_s, u"入库状态"_s, t.title, t.subtitle, t.footer);

@@ -20,7 +20,7 @@
 #include "printing/DocumentPrints.h"
 #include "stockin/StockInFlow.h"
 #include "stockin/StockInFlowLists.h"
-#include "stockin/StockInFlowWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
 #include "stockin/StockInSummary.h"
 
 #include <QDateEdit>
@@ -240,7 +240,7 @@ void TfrmWZ_WZRKHZ::buildLayout()
 
     const QString amountFormat
         = AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS.trimmed()));
-    m_panes = std::make_unique<StockInFlowPanes>(this, documentColumns(), lineColumns(amountFormat));
+    m_panes = std::make_unique<DocumentFlowPanes>(this, documentColumns(), lineColumns(amountFormat));
     m_list = m_panes->list;
     m_lines = m_panes->lines;
     m_list->setItemDelegate(new ReversedRowDelegate(m_list, [this](int r) {
@@ -319,7 +319,7 @@ void TfrmWZ_WZRKHZ::TBtnRefreshClick()
     const bool paid = paidChosen();
     QList<ComboEntry> entries {{kAllSuppliers, QString()}};
     try {
-        const StockInListQuery q = SummarySupplierQuery(session().DeptId, nine, paid);
+        const DocumentListQuery q = SummarySupplierQuery(session().DeptId, nine, paid);
         QSqlQuery rows = hisDb().select(q.sql, q.params);
         while (rows.next())
             entries << ComboEntry {rows.value(1).toString().trimmed(), rows.value(0).toString()};
@@ -346,7 +346,7 @@ void TfrmWZ_WZRKHZ::CmbGHDWChange()
 {
     EdtBDEGHDW->setText(CmbGHDW->currentText().trimmed());
     const SummaryList list = ChooseSummaryList(site9(), paidChosen());
-    const StockInListDates dates = StockInQueryDates(StartDate->date(), EndDate->date());
+    const DocumentListDates dates = ListQueryDates(StartDate->date(), EndDate->date());
     const QString supplier = CmbGHDW->currentIndex() < 0 ? QString() : CmbGHDW->currentValue();
     const bool paid = list == SummaryList::Paid;
     SetGridFieldCaption(*m_list, u"QRRQ00"_s, paid ? u"付款日期"_s : u"确认日期"_s);
@@ -408,12 +408,12 @@ bool TfrmWZ_WZRKHZ::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmWZ_WZRKHZ::currentDocumentChanged()
 {
-    const StockInFlowDoc doc = m_panes->currentDocument();
+    const FlowDocument doc = m_panes->currentDocument();
     if (doc.id == 0) {
         m_panes->showLines(nullptr);
         return;
     }
-    const StockInListQuery lines = SummaryLinesQuery(doc.id);
+    const DocumentListQuery lines = SummaryLinesQuery(doc.id);
     m_panes->showLines(&lines);
 }
 
@@ -439,7 +439,7 @@ QList<int> TfrmWZ_WZRKHZ::selectedRows() const
     return rows;
 }
 
-QList<StockInFlowDoc> TfrmWZ_WZRKHZ::selectedDocuments(const QList<int> &rows) const
+QList<FlowDocument> TfrmWZ_WZRKHZ::selectedDocuments(const QList<int> &rows) const
 {
     return m_panes->documentsAt(rows);
 }
@@ -478,26 +478,26 @@ void TfrmWZ_WZRKHZ::showPrintFault() const
 
 namespace {
 
-QString joinedIds(const QList<StockInFlowDoc> &docs)
+QString joinedIds(const QList<FlowDocument> &docs)
 {
     QStringList ids;
-    for (const StockInFlowDoc &d : docs)
+    for (const FlowDocument &d : docs)
         ids << QString::number(d.id);
     return ids.join(u',');
 }
 
-QStringList numbersOf(const QList<StockInFlowDoc> &docs)
+QStringList numbersOf(const QList<FlowDocument> &docs)
 {
     QStringList numbers;
-    for (const StockInFlowDoc &d : docs)
+    for (const FlowDocument &d : docs)
         numbers << d.number;
     return numbers;
 }
 
-QList<qint64> idsOf(const QList<StockInFlowDoc> &docs)
+QList<qint64> idsOf(const QList<FlowDocument> &docs)
 {
     QList<qint64> ids;
-    for (const StockInFlowDoc &d : docs)
+    for (const FlowDocument &d : docs)
         ids << d.id;
     return ids;
 }
@@ -521,7 +521,7 @@ void TfrmWZ_WZRKHZ::TBtnPrintClick()
     }
     if (!oneSupplier(rows))
         return;
-    const QList<StockInFlowDoc> docs = selectedDocuments(rows);
+    const QList<FlowDocument> docs = selectedDocuments(rows);
     if (byTemplate) {
         PrintPaymentNotice(joinedIds(docs), u"1"_s, QString::number(session().DeptId));
         TBtnRefreshClick();
@@ -558,7 +558,7 @@ void TfrmWZ_WZRKHZ::TBtnHZDYClick()
     const QList<int> rows = printSelection(kNoneSelected);
     if (rows.isEmpty())
         return;
-    const QList<StockInFlowDoc> docs = selectedDocuments(rows);
+    const QList<FlowDocument> docs = selectedDocuments(rows);
     ReportDataset result;
     try {
         QString userMessage;
@@ -592,7 +592,7 @@ void TfrmWZ_WZRKHZ::TBtnXJBXSQDClick()
     const QList<int> rows = printSelection(kNoneSelected);
     if (rows.isEmpty() || !oneSupplier(rows))
         return;
-    const QList<StockInFlowDoc> docs = selectedDocuments(rows);
+    const QList<FlowDocument> docs = selectedDocuments(rows);
     PrintCashReimbursementForm(joinedIds(docs), numbersOf(docs).join(u','), u"1"_s,
                                QString::number(session().DeptId), 0);
 }
@@ -602,7 +602,7 @@ void TfrmWZ_WZRKHZ::ToolButton1Click()
     const QList<int> rows = printSelection(u"请选择要转为接口文件的单据！"_s);
     if (rows.isEmpty())
         return;
-    const QList<StockInFlowDoc> docs = selectedDocuments(rows);
+    const QList<FlowDocument> docs = selectedDocuments(rows);
     QString error;
     try {
         const QStringList lines = FinanceFileLines(hisDb(), idsOf(docs));

@@ -10,11 +10,11 @@
 class QDateEdit;
 class QLabel;
 class QSqlQueryModel;
-class StockInFlowPanes;
+class DocumentFlowPanes;
 class TExpandComboBox;
 class TInputEditBDE;
 class WzDataGrid;
-struct StockInFlowDoc;
+struct FlowDocument;
 
 // "入库单汇总": the storeroom's audited and corrected stock-ins, supplier by supplier,
 // settled with the finance office: the payment notice (built-in or by template), the
@@ -68,7 +68,7 @@ private:
     void setDateLabel(bool paid);
     // The selected documents in the order they stand in the list.
     QList<int> selectedRows() const;
-    QList<StockInFlowDoc> selectedDocuments(const QList<int> &rows) const;
+    QList<FlowDocument> selectedDocuments(const QList<int> &rows) const;
     QString supplierOf(int gridRow) const;
     // Refuses a selection of more than one supplier.
     bool oneSupplier(const QList<int> &rows) const;
@@ -77,7 +77,7 @@ private:
     QList<int> printSelection(const QString &noneSelected) const;
     void showPrintFault() const;
 
-    std::unique_ptr<StockInFlowPanes> m_panes;
+    std::unique_ptr<DocumentFlowPanes> m_panes;
     WzDataGrid *m_list = nullptr;
     WzDataGrid *m_lines = nullptr;
     TExpandComboBox *CmbGHDW = nullptr;

@@ -10,10 +10,10 @@
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
 #include "printing/TfrmPrintGrid.h"
-#include "stockin/StockInFlowWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
 #include "stockin/StockInPrintTexts.h"
 #include "stockin/StockInQueryColumns.h"
-#include "stockin/StockInQueryWidgets.h"
+#include "documents/DocumentQueryWidgets.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>

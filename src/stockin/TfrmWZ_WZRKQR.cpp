@@ -14,7 +14,7 @@
 #include "components/WzGridModel.h"
 #include "stockin/StockInFlow.h"
 #include "stockin/StockInFlowLists.h"
-#include "stockin/StockInFlowWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -80,7 +80,7 @@ void TfrmWZ_WZRKQR::buildLayout()
 
     const QString amountFormat
         = AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS.trimmed()));
-    m_panes = std::make_unique<StockInFlowPanes>(this, ConfirmListColumns(),
+    m_panes = std::make_unique<DocumentFlowPanes>(this, ConfirmListColumns(),
                                                  ConfirmLineColumns(amountFormat));
     m_list = m_panes->list;
     m_lines = m_panes->lines;
@@ -134,7 +134,7 @@ void TfrmWZ_WZRKQR::FormShow()
 
 void TfrmWZ_WZRKQR::readList()
 {
-    const StockInListDates dates = StockInQueryDates(m_start->date(), m_end->date());
+    const DocumentListDates dates = ListQueryDates(m_start->date(), m_end->date());
     m_panes->docs->read(ConfirmListQuery(session().DeptId, dates));
     if (m_panes->docs->rowCount() == 0)
         currentDocumentChanged();
@@ -142,7 +142,7 @@ void TfrmWZ_WZRKQR::readList()
 
 void TfrmWZ_WZRKQR::currentDocumentChanged()
 {
-    const StockInFlowDoc doc = m_panes->currentDocument();
+    const FlowDocument doc = m_panes->currentDocument();
     if (m_chosenDate && doc.id != 0) {
         const QDate chosen = QDate::fromString(doc.stockInDate, kYmd);
         if (chosen.isValid()) {
@@ -153,7 +153,7 @@ void TfrmWZ_WZRKQR::currentDocumentChanged()
     if (doc.id == 0) {
         m_panes->showLines(nullptr);
     } else {
-        const StockInListQuery lines = ConfirmLinesQuery(doc.id);
+        const DocumentListQuery lines = ConfirmLinesQuery(doc.id);
         m_panes->showLines(&lines);
     }
 }
@@ -175,12 +175,12 @@ void TfrmWZ_WZRKQR::TBtnConfirmClick()
     const QList<int> rows = SelectedGridRows(*m_list);
     if (rows.isEmpty())
         return;
-    const QList<StockInFlowDoc> docs = m_panes->documentsAt(rows);
-    StockInFlow flow(StockInDataModule(), StockInFlowSettings::current());
-    const StockInRunResult result
+    const QList<FlowDocument> docs = m_panes->documentsAt(rows);
+    StockInFlow flow(DocumentDataModule(), StockInFlowSettings::current());
+    const DocumentRunResult result
         = flow.confirmDocuments(docs, [&](int index) { m_panes->makeRowCurrent(rows[index]); });
-    if (result.outcome == StockInRunResult::Outcome::Failed)
-        ShowStockInFlowError(result.error);
+    if (result.outcome == DocumentRunResult::Outcome::Failed)
+        ShowDocumentFlowError(result.error);
     if (result.rereadList())
         TBtnRefreshClick();
 }
@@ -192,7 +192,7 @@ void TfrmWZ_WZRKQR::TBtnRefreshClick()
 
 void TfrmWZ_WZRKQR::TBtnModifyClick()
 {
-    const StockInFlowDoc doc = m_panes->currentDocument();
+    const FlowDocument doc = m_panes->currentDocument();
     if (StockInFromDeptReturn(doc.remark))
         return;
     handOff().EditDocId = doc.id != 0 ? QString::number(doc.id) : QString();
@@ -205,14 +205,14 @@ void TfrmWZ_WZRKQR::TBtnModifyClick()
 
 void TfrmWZ_WZRKQR::ToolButton1Click()
 {
-    StockInFlow flow(StockInDataModule(), StockInFlowSettings::current());
+    StockInFlow flow(DocumentDataModule(), StockInFlowSettings::current());
     const StockInVoidResult result = flow.voidDocument(m_panes->currentDocument());
     switch (result.outcome) {
     case StockInVoidResult::Outcome::Voided:
         TBtnRefreshClick();
         break;
     case StockInVoidResult::Outcome::Failed:
-        ShowStockInFlowError(result.error);
+        ShowDocumentFlowError(result.error);
         break;
     case StockInVoidResult::Outcome::NotAllowed:
     case StockInVoidResult::Outcome::Declined:

@@ -7,7 +7,7 @@
 class QDateEdit;
 class QLabel;
 class QSqlQueryModel;
-class StockInFlowPanes;
+class DocumentFlowPanes;
 class WzDataGrid;
 
 // "入库单确认": the storeroom's entered stock-ins, confirmed (posted to stock), voided or
@@ -43,7 +43,7 @@ private:
     void currentDocumentChanged();
     void RKDateChange();
 
-    std::unique_ptr<StockInFlowPanes> m_panes;
+    std::unique_ptr<DocumentFlowPanes> m_panes;
     WzDataGrid *m_list = nullptr;
     WzDataGrid *m_lines = nullptr;
     QDateEdit *m_start = nullptr;

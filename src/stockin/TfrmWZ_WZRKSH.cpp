@@ -10,7 +10,7 @@
 #include "components/WzGridModel.h"
 #include "stockin/StockInFlow.h"
 #include "stockin/StockInFlowLists.h"
-#include "stockin/StockInFlowWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
 #include "stockin/StockInPrints.h"
 
 #include <QDateEdit>
@@ -61,7 +61,7 @@ void TfrmWZ_WZRKSH::buildLayout()
     const QString amountFormat
         = AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS.trimmed()));
 
-    m_panes = std::make_unique<StockInFlowPanes>(this, AuditListColumns(),
+    m_panes = std::make_unique<DocumentFlowPanes>(this, AuditListColumns(),
                                                  AuditLineColumns(amountFormat));
     m_list = m_panes->list;
     m_lines = m_panes->lines;
@@ -91,7 +91,7 @@ void TfrmWZ_WZRKSH::FormActivate()
 
 void TfrmWZ_WZRKSH::readList()
 {
-    const StockInListDates dates = StockInQueryDates(m_start->date(), m_end->date());
+    const DocumentListDates dates = ListQueryDates(m_start->date(), m_end->date());
     m_panes->docs->read(AuditListQuery(session().DeptId, dates, m_number->text()));
     if (m_panes->docs->rowCount() == 0)
         currentDocumentChanged();
@@ -99,11 +99,11 @@ void TfrmWZ_WZRKSH::readList()
 
 void TfrmWZ_WZRKSH::currentDocumentChanged()
 {
-    const StockInFlowDoc doc = m_panes->currentDocument();
+    const FlowDocument doc = m_panes->currentDocument();
     if (doc.id == 0) {
         m_panes->showLines(nullptr);
     } else {
-        const StockInListQuery lines = AuditLinesQuery(doc.id);
+        const DocumentListQuery lines = AuditLinesQuery(doc.id);
         m_panes->showLines(&lines);
     }
 }
@@ -117,12 +117,12 @@ void TfrmWZ_WZRKSH::TBtnConfirmClick()
         TBtnRefreshClick();
         return;
     }
-    const QList<StockInFlowDoc> docs = m_panes->documentsAt(rows);
-    StockInFlow flow(StockInDataModule(), StockInFlowSettings::current());
-    const StockInRunResult result
+    const QList<FlowDocument> docs = m_panes->documentsAt(rows);
+    StockInFlow flow(DocumentDataModule(), StockInFlowSettings::current());
+    const DocumentRunResult result
         = flow.auditDocuments(docs, [&](int index) { m_panes->makeRowCurrent(rows[index]); });
-    if (result.outcome == StockInRunResult::Outcome::Failed)
-        ShowStockInFlowError(result.error);
+    if (result.outcome == DocumentRunResult::Outcome::Failed)
+        ShowDocumentFlowError(result.error);
     if (result.rereadList())
         TBtnRefreshClick();
 }
@@ -134,7 +134,7 @@ void TfrmWZ_WZRKSH::TBtnRefreshClick()
 
 void TfrmWZ_WZRKSH::TBtnPrintClick()
 {
-    const StockInFlowDoc doc = m_panes->currentDocument();
+    const FlowDocument doc = m_panes->currentDocument();
     if (doc.id != 0)
         RunStockInPrint(doc.id, {StockInPrintCall::Routine::Note, {}, 0});
 }

@@ -7,7 +7,7 @@
 class QDateEdit;
 class QLineEdit;
 class QSqlQueryModel;
-class StockInFlowPanes;
+class DocumentFlowPanes;
 class WzDataGrid;
 
 // "入库单审核": the storeroom's confirmed stock-ins, audited one by one after a question
@@ -40,7 +40,7 @@ private:
     void readList();
     void currentDocumentChanged();
 
-    std::unique_ptr<StockInFlowPanes> m_panes;
+    std::unique_ptr<DocumentFlowPanes> m_panes;
     WzDataGrid *m_list = nullptr;
     WzDataGrid *m_lines = nullptr;
     QDateEdit *m_start = nullptr;

@@ -16,8 +16,8 @@
 #include "components/WzGridModel.h"
 #include "stockin/StockInFlow.h"
 #include "stockin/StockInFlowLists.h"
-#include "stockin/StockInFlowWidgets.h"
-#include "stockin/StockInQueryWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
+#include "documents/DocumentQueryWidgets.h"
 #include "stockin/StockInReversal.h"
 
 #include <QAbstractItemView>
@@ -92,12 +92,12 @@ void TfrmWZ_WZRKTR::buildLayout()
 
     const QString amountFormat
         = AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS.trimmed()));
-    m_panes = std::make_unique<StockInFlowPanes>(this, reversalListColumns(),
+    m_panes = std::make_unique<DocumentFlowPanes>(this, reversalListColumns(),
                                                  reversalLineColumns(amountFormat));
     m_list = m_panes->list;
     m_lines = m_panes->lines;
     m_panes->docs->setMarkReversed(true);
-    auto *lineRows = new StockInReversedLinesModel(this);
+    auto *lineRows = new ReversedLinesModel(this);
     lineRows->clear(); // until it runs, a query model offers rows to fetch for ever
     m_lines->setSourceModel(lineRows);
     m_panes->lineRows = lineRows;
@@ -131,8 +131,8 @@ void TfrmWZ_WZRKTR::FormActivate()
 void TfrmWZ_WZRKTR::readList()
 {
     const WzParameters &params = wzParams();
-    const StockInListDates dates = StockInQueryDates(m_start->date(), m_end->date());
-    const QString cutOff = ReversalCutOffDate(StockInDataModule().dbHis(), params);
+    const DocumentListDates dates = ListQueryDates(m_start->date(), m_end->date());
+    const QString cutOff = ReversalCutOffDate(DocumentDataModule().dbHis(), params);
     m_panes->docs->read(
         ReversalListQuery(session().DeptId, dates, cutOff, params.WZ_YQRWSH_GZCZ));
     if (m_panes->docs->rowCount() == 0)
@@ -141,11 +141,11 @@ void TfrmWZ_WZRKTR::readList()
 
 void TfrmWZ_WZRKTR::currentDocumentChanged()
 {
-    const StockInFlowDoc doc = m_panes->currentDocument();
+    const FlowDocument doc = m_panes->currentDocument();
     if (doc.id == 0) {
         m_panes->showLines(nullptr);
     } else {
-        const StockInListQuery lines = ReversalLinesQuery(doc.id);
+        const DocumentListQuery lines = ReversalLinesQuery(doc.id);
         m_panes->showLines(&lines);
     }
 }
@@ -154,7 +154,7 @@ void TfrmWZ_WZRKTR::TBtnConfirmClick()
 {
     if (m_list->gridModel()->rowCount() == 0)
         return;
-    const StockInFlowDoc doc = m_panes->currentDocument();
+    const FlowDocument doc = m_panes->currentDocument();
     const QString lineIds = JoinSelectedValues(*m_lines, u"RCKMXH"_s, u"*"_s);
     if (doc.id == 0 || lineIds.isEmpty()) {
         ShowInfo(NoReversalLineMessage());
@@ -162,7 +162,7 @@ void TfrmWZ_WZRKTR::TBtnConfirmClick()
     }
     StockInReversalResult result;
     try {
-        result = ReverseStockInLines(StockInDataModule(), doc.id, lineIds, session().UserId,
+        result = ReverseStockInLines(DocumentDataModule(), doc.id, lineIds, session().UserId,
                                      session().DeptId);
     } catch (const DbError &e) {
         ShowErrorDialog(u"错误"_s, e);
@@ -183,7 +183,7 @@ void TfrmWZ_WZRKTR::TBtnPrintClick()
 {
     if (m_list->gridModel()->rowCount() == 0)
         return;
-    const StockInFlowDoc doc = m_panes->currentDocument();
+    const FlowDocument doc = m_panes->currentDocument();
     if (doc.id == 0)
         return;
     const int row = m_panes->docs->rowOfDocument(doc.id);

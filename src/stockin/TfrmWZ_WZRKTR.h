@@ -5,7 +5,7 @@
 #include <memory>
 
 class QDateEdit;
-class StockInFlowPanes;
+class DocumentFlowPanes;
 class WzDataGrid;
 
 // "入库单更正": the storeroom's audited (and, where allowed, confirmed) stock-ins whose
@@ -37,7 +37,7 @@ private:
     void readList();
     void currentDocumentChanged();
 
-    std::unique_ptr<StockInFlowPanes> m_panes;
+    std::unique_ptr<DocumentFlowPanes> m_panes;
     WzDataGrid *m_list = nullptr;
     WzDataGrid *m_lines = nullptr;
     QDateEdit *m_start = nullptr;

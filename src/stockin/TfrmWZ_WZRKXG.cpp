@@ -16,7 +16,7 @@
 #include "components/WzGridModel.h"
 #include "stockin/StockInEditableQueryModel.h"
 #include "stockin/StockInFlowLists.h"
-#include "stockin/StockInFlowWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
 #include "stockin/StockInModification.h"
 #include "stockin/StockInReversal.h"
 
@@ -144,7 +144,7 @@ QList<QPair<QString, QString>> stockInTypes()
         while (q.next())
             types.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
     } catch (const DbError &e) {
-        ShowStockInDbError(e);
+        ShowDocumentDbError(e);
     }
     return types;
 }
@@ -271,12 +271,12 @@ void TfrmWZ_WZRKXG::readLines()
         if (m_shownRow < 0) {
             m_lineRows->clear();
         } else {
-            const StockInListQuery q = ModificationLinesQuery(documentId(m_shownRow));
+            const DocumentListQuery q = ModificationLinesQuery(documentId(m_shownRow));
             m_lineRows->read(q.sql, q.params);
         }
     } catch (const DbError &e) {
         m_lineRows->clear();
-        ShowStockInDbError(e);
+        ShowDocumentDbError(e);
     }
     m_reading = false;
 }
@@ -320,7 +320,7 @@ void TfrmWZ_WZRKXG::save(int row)
         if (type != m_docs->text(row, u"RCKLX0OLD"_s).trimmed()) {
             m_typeChanged = false;
             try {
-                SaveStockInType(StockInDataModule(), docId, deptId, type);
+                SaveStockInType(DocumentDataModule(), docId, deptId, type);
                 ShowInfo(TypeChangedMessage());
             } catch (const DbError &e) {
                 ShowErrorDialog(u"错误"_s, e);
@@ -345,8 +345,8 @@ void TfrmWZ_WZRKXG::save(int row)
     }
     ModificationResult result;
     try {
-        const QString cutOff = ReversalCutOffDate(StockInDataModule().dbHis(), wzParams());
-        result = SaveStockInModification(StockInDataModule(), docId, deptId, lines, cutOff,
+        const QString cutOff = ReversalCutOffDate(DocumentDataModule().dbHis(), wzParams());
+        result = SaveStockInModification(DocumentDataModule(), docId, deptId, lines, cutOff,
                                          QDate::currentDate().toString(u"yyyyMMdd"_s));
     } catch (const DbError &e) {
         result.message = e.message();
@@ -382,11 +382,11 @@ void TfrmWZ_WZRKXG::TBtnRefreshClick()
     m_list->setFocus();
     m_reading = true;
     try {
-        const StockInListQuery q
-            = ModificationListQuery(session().DeptId, StockInQueryDates(m_start->date(), m_end->date()));
+        const DocumentListQuery q
+            = ModificationListQuery(session().DeptId, ListQueryDates(m_start->date(), m_end->date()));
         m_docs->read(q.sql, q.params);
     } catch (const DbError &e) {
-        ShowStockInDbError(e);
+        ShowDocumentDbError(e);
     }
     m_reading = false;
     m_shownRow = m_docs->rowCount() > 0 ? 0 : -1;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stockin/StockInQueryLists.h"
+#include "documents/DocumentQueryLists.h"
 #include "stockout/RequisitionLine.h"
 
 #include <QDate>

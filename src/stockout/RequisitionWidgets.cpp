@@ -8,8 +8,8 @@
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
-#include "stockin/StockInFlowWidgets.h"
-#include "stockin/StockInSave.h"
+#include "documents/DocumentFlowWidgets.h"
+#include "documents/DocumentFlow.h"
 #include "stockout/RequisitionRules.h"
 #include "stockout/RequisitionStore.h"
 

@@ -57,19 +57,19 @@ QString StockOutVoidedMessage()
 
 QString StockOutDataErrorMessage()
 {
-    return StockInDataErrorMessage();
+    return DocumentDataErrorMessage();
 }
 
 namespace {
 
 // The error as voiding and auditing report it: a document another workstation changed
 // says so; any other error shows the data-error message with what happened behind it.
-StockInFlowError databaseError(const DbError &e)
+DocumentFlowError databaseError(const DbError &e)
 {
     return {u"错误"_s, e.message(), e.databaseText()};
 }
 
-StockInFlowError dataError(const DbError &e)
+DocumentFlowError dataError(const DbError &e)
 {
     if (e.message() == StockOutWorkflow::DocumentChangedMessage())
         return {u"错误"_s, e.message(), e.databaseText()};
@@ -79,22 +79,22 @@ StockInFlowError dataError(const DbError &e)
 // The step each document of a run begins with: it becomes the current one and the user
 // is asked; a no ends the run as declined.
 bool documentAgreed(int i, const QString &question, const StockOutFlow::MakeCurrent &makeCurrent,
-                    StockInRunResult &result)
+                    DocumentRunResult &result)
 {
     if (makeCurrent)
         makeCurrent(i);
     if (AskYesNo(question, StockOutAskCaption()))
         return true;
-    result.outcome = StockInRunResult::Outcome::Declined;
+    result.outcome = DocumentRunResult::Outcome::Declined;
     return false;
 }
 
 } // namespace
 
-StockInRunResult StockOutFlow::confirmDocuments(const QList<StockOutDoc> &docs,
+DocumentRunResult StockOutFlow::confirmDocuments(const QList<StockOutDoc> &docs,
                                                 const MakeCurrent &makeCurrent)
 {
-    StockInRunResult result;
+    DocumentRunResult result;
     for (int i = 0; i < docs.size(); ++i) {
         const StockOutDoc &doc = docs[i];
         if (!documentAgreed(i, ConfirmStockOutQuestion(doc.number), makeCurrent, result))
@@ -107,27 +107,27 @@ StockInRunResult StockOutFlow::confirmDocuments(const QList<StockOutDoc> &docs,
                 qint64 staff = 0;
                 if (!CheckRecipientUser(u"身份验证"_s, u"领用人"_s, doc.receiver.trimmed(), &name,
                                         &staff)) {
-                    result.outcome = StockInRunResult::Outcome::Declined;
+                    result.outcome = DocumentRunResult::Outcome::Declined;
                     return result;
                 }
             }
         } catch (const DbError &e) {
-            result.outcome = StockInRunResult::Outcome::Failed;
+            result.outcome = DocumentRunResult::Outcome::Failed;
             result.error = databaseError(e);
             return result;
         }
         StockOutConfirmation c = confirmation(doc.id);
         c.useChosenDate = m_settings.variant(u"3");
         c.linkRequisitions = true;
-        if (const std::optional<StockInFlowError> error = confirm(c)) {
-            result.outcome = StockInRunResult::Outcome::Failed;
+        if (const std::optional<DocumentFlowError> error = confirm(c)) {
+            result.outcome = DocumentRunResult::Outcome::Failed;
             result.error = *error;
             return result;
         }
         ++result.done;
         offerPrintAfterConfirm(doc.id, doc.typeName, false);
         if (auditAfterConfirm(doc.id, result.error) == AuditStep::Failed) {
-            result.outcome = StockInRunResult::Outcome::Failed;
+            result.outcome = DocumentRunResult::Outcome::Failed;
             return result;
         }
         if (doc.typeName.trimmed() == u"退货"_s && StockOutSettings::yes(m_settings.returnApprovalPrint))
@@ -136,10 +136,10 @@ StockInRunResult StockOutFlow::confirmDocuments(const QList<StockOutDoc> &docs,
     return result;
 }
 
-StockInRunResult StockOutFlow::auditDocuments(const QList<StockOutDoc> &docs,
+DocumentRunResult StockOutFlow::auditDocuments(const QList<StockOutDoc> &docs,
                                               const MakeCurrent &makeCurrent)
 {
-    StockInRunResult result;
+    DocumentRunResult result;
     for (int i = 0; i < docs.size(); ++i) {
         const StockOutDoc &doc = docs[i];
         if (!documentAgreed(i, AuditStockOutQuestion(doc.number), makeCurrent, result))
@@ -147,7 +147,7 @@ StockInRunResult StockOutFlow::auditDocuments(const QList<StockOutDoc> &docs,
         try {
             StockOutWorkflow(m_dm).audit(doc.id, m_settings.deptId, m_settings.userId);
         } catch (const DbError &e) {
-            result.outcome = StockInRunResult::Outcome::Failed;
+            result.outcome = DocumentRunResult::Outcome::Failed;
             result.error = dataError(e);
             return result;
         }
@@ -198,12 +198,12 @@ StockOutConfirmation StockOutFlow::confirmation(qint64 docId) const
     return c;
 }
 
-std::optional<StockInFlowError> StockOutFlow::confirm(const StockOutConfirmation &c)
+std::optional<DocumentFlowError> StockOutFlow::confirm(const StockOutConfirmation &c)
 {
     try {
         const StockOutRefusal refusal = StockOutWorkflow(m_dm).confirm(c);
         if (refusal.refused())
-            return StockInFlowError {refusal.caption, refusal.message, {}};
+            return DocumentFlowError {refusal.caption, refusal.message, {}};
     } catch (const DbError &e) {
         return databaseError(e);
     }
@@ -219,7 +219,7 @@ StockOutAfterSaveResult StockOutFlow::confirmAfterSave(qint64 docId, const QStri
         return result;
     StockOutConfirmation c = confirmation(docId);
     c.confirmDate = m_settings.variant(u"3") ? chosenDate : QString();
-    if (const std::optional<StockInFlowError> error = confirm(c)) {
+    if (const std::optional<DocumentFlowError> error = confirm(c)) {
         result.confirmFailed = true;
         result.error = *error;
         return result;
@@ -249,7 +249,7 @@ void StockOutFlow::offerPrintAfterConfirm(qint64 docId, const QString &typeName,
     RunStockOutPrint(docId, PrintAfterConfirm(typeName, m_settings, afterSave));
 }
 
-StockOutFlow::AuditStep StockOutFlow::auditAfterConfirm(qint64 docId, StockInFlowError &error)
+StockOutFlow::AuditStep StockOutFlow::auditAfterConfirm(qint64 docId, DocumentFlowError &error)
 {
     if (!m_settings.autoAudit
         && (!m_settings.askAudit || !AskYesNo(AuditAfterConfirmQuestion(), StockOutAskCaption())))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stockin/StockInFlow.h"
+#include "documents/DocumentFlow.h"
 #include "stockout/StockOutSettings.h"
 #include "stockout/StockOutWorkflow.h"
 
@@ -32,7 +32,7 @@ struct StockOutVoidResult
 {
     enum class Outcome { NotAllowed, Declined, Voided, Failed };
     Outcome outcome = Outcome::NotAllowed;
-    StockInFlowError error;
+    DocumentFlowError error;
 };
 
 // Documents a department returned ("退库" in the remark) belong to the return that made
@@ -55,7 +55,7 @@ struct StockOutAfterSaveResult
     bool confirmFailed = false;
     // The audit after a confirmation failed; the document stays confirmed.
     bool auditFailed = false;
-    StockInFlowError error;
+    DocumentFlowError error;
 };
 
 // Confirming, auditing and voiding out-documents as the confirmation and audit windows
@@ -84,10 +84,10 @@ public:
     // '2' with the stock taken out, the requisitions linked, the department ledger and a
     // receiving storeroom served; then the print offer (not at site "3"), the audit, and
     // for a supplier return the approval print where it is switched on.
-    StockInRunResult confirmDocuments(const QList<StockOutDoc> &docs,
+    DocumentRunResult confirmDocuments(const QList<StockOutDoc> &docs,
                                       const MakeCurrent &makeCurrent = {});
     // Audits the documents one by one, each after its question, offering the note's print.
-    StockInRunResult auditDocuments(const QList<StockOutDoc> &docs,
+    DocumentRunResult auditDocuments(const QList<StockOutDoc> &docs,
                                     const MakeCurrent &makeCurrent = {});
     // Voids one document after its question (not one a department returned); at site "8"
     // offers its print.
@@ -99,14 +99,14 @@ public:
     enum class AuditStep { None, Audited, Failed };
     // The audit that follows a confirmation: by the automatic switch, or when the
     // user's option asks and the user agrees.
-    AuditStep auditAfterConfirm(qint64 docId, StockInFlowError &error);
+    AuditStep auditAfterConfirm(qint64 docId, DocumentFlowError &error);
 
 private:
     // The confirmation of a document with the switches of the settings.
     StockOutConfirmation confirmation(qint64 docId) const;
     // Runs the confirmation; the refusal or the database's error when it did not go
     // through.
-    std::optional<StockInFlowError> confirm(const StockOutConfirmation &c);
+    std::optional<DocumentFlowError> confirm(const StockOutConfirmation &c);
 
     TfrmDB &m_dm;
     StockOutSettings m_settings;

@@ -2,8 +2,8 @@
 
 #include "components/ExpandComboBox.h"
 #include "components/WzDataGrid.h"
-#include "stockin/StockInFlowWidgets.h"
-#include "stockin/StockInQueryWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
+#include "documents/DocumentQueryWidgets.h"
 #include "stockout/StockOutFlow.h"
 #include "stockout/StockOutSettings.h"
 

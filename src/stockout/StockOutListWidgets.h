@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/GridColumn.h"
-#include "stockin/StockInQueryLists.h"
+#include "documents/DocumentQueryLists.h"
 
 #include <QList>
 #include <QString>

@@ -8,7 +8,7 @@
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
-#include "stockin/StockInFlowWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
 #include "stockout/StockOutFlow.h"
 #include "stockout/StockOutListWidgets.h"
 #include "stockout/StockOutLists.h"
@@ -53,7 +53,7 @@ StockOutListWindow::StockOutListWindow(const QString &name, const QString &capti
     m_headerRow->addWidget(EndDate);
     connect(CmbSHF, &QComboBox::currentIndexChanged, this, &StockOutListWindow::CmbSHFChange);
 
-    m_panes = std::make_unique<StockInFlowPanes>(
+    m_panes = std::make_unique<DocumentFlowPanes>(
         this, listColumns, StockOutListLineColumns(AmountDisplayFormat(2), confirmation));
     m_list = m_panes->list;
     m_lines = m_panes->lines;
@@ -114,7 +114,7 @@ void StockOutListWindow::CmbSHFChange()
             makeRowCurrent(0);
         currentDocumentChanged();
     } catch (const DbError &e) {
-        ShowStockInDbError(e);
+        ShowDocumentDbError(e);
     }
 }
 
@@ -133,9 +133,9 @@ void StockOutListWindow::runOverSelection(const SelectionRun &run)
         refresh();
         return;
     }
-    const StockInRunResult result = run(docs, [&](int index) { makeRowCurrent(rows[index]); });
-    if (result.outcome == StockInRunResult::Outcome::Failed)
-        ShowStockInFlowError(result.error);
+    const DocumentRunResult result = run(docs, [&](int index) { makeRowCurrent(rows[index]); });
+    if (result.outcome == DocumentRunResult::Outcome::Failed)
+        ShowDocumentFlowError(result.error);
     if (result.rereadList())
         refresh();
 }
@@ -166,7 +166,7 @@ void StockOutListWindow::currentDocumentChanged()
         m_panes->showLines(nullptr);
         return;
     }
-    const StockInListQuery lines = StockOutLines(doc.id);
+    const DocumentListQuery lines = StockOutLines(doc.id);
     m_panes->showLines(&lines);
 }
 

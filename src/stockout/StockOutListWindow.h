@@ -2,8 +2,8 @@
 
 #include "components/GridColumn.h"
 #include "components/UnitOperateModel.h"
-#include "stockin/StockInFlowLists.h"
-#include "stockin/StockInQueryLists.h"
+#include "documents/DocumentLists.h"
+#include "documents/DocumentQueryLists.h"
 #include "stockout/StockOutSettings.h"
 
 #include <functional>
@@ -13,10 +13,10 @@ class QDateEdit;
 class QHBoxLayout;
 class QSqlQueryModel;
 class QToolBar;
-class StockInFlowPanes;
+class DocumentFlowPanes;
 class TExpandComboBox;
 class WzDataGrid;
-struct StockInRunResult;
+struct DocumentRunResult;
 struct StockOutDoc;
 
 // What the stock-out confirmation and audit windows share: a receiver box and a date
@@ -50,7 +50,7 @@ protected:
     void showCommon();
 
     virtual QList<ComboEntry> receiverEntries() = 0;
-    virtual StockInListQuery listQuery() const = 0;
+    virtual DocumentListQuery listQuery() const = 0;
 
     // 刷新: the receiver box rebuilt, the list read again.
     void refresh();
@@ -61,13 +61,13 @@ protected:
     // 确认 / 审核 over the selection: nothing on an empty list, 刷新 with nothing selected;
     // otherwise run walks the selected documents (making each one's row current), its
     // failure is shown and the list is read again when the run says so.
-    using SelectionRun = std::function<StockInRunResult(
+    using SelectionRun = std::function<DocumentRunResult(
         const QList<StockOutDoc> &docs, const std::function<void(int index)> &makeCurrent)>;
     void runOverSelection(const SelectionRun &run);
     // Alt+1 and the keys of the lines grid; true when the key was taken.
     bool listKeys(QObject *sender, int &key, Qt::KeyboardModifiers shift);
 
-    std::unique_ptr<StockInFlowPanes> m_panes;
+    std::unique_ptr<DocumentFlowPanes> m_panes;
     WzDataGrid *m_list = nullptr;
     WzDataGrid *m_lines = nullptr;
     TExpandComboBox *CmbSHF = nullptr;

@@ -47,7 +47,7 @@ QList<ComboEntry> AuditReceiverEntries(SqlSession &db, qint64 storeroom)
     return entries;
 }
 
-StockInListQuery StockOutConfirmList(qint64 storeroom, const QString &receiver, const QDate &start,
+DocumentListQuery StockOutConfirmList(qint64 storeroom, const QString &receiver, const QDate &start,
                                      const QDate &end)
 {
     return {u"select RCKDH0, BMMC00, RCKBMC, KDRQ00, BZ0000, RCKID0, KFBMBH, KSQLDH, SHBMBH,"
@@ -58,7 +58,7 @@ StockInListQuery StockOutConfirmList(qint64 storeroom, const QString &receiver, 
             {receiver.toLongLong(), receiver.toLongLong(), storeroom, ymd(start), ymd(end)}};
 }
 
-StockInListQuery StockOutAuditList(qint64 storeroom, const QString &receiver, const QDate &start,
+DocumentListQuery StockOutAuditList(qint64 storeroom, const QString &receiver, const QDate &start,
                                    const QDate &end, const QString &number)
 {
     QString sql = u"select RCKDH0, BMMC00, RCKBMC, KDRQ00, BZ0000, RCKID0, KFBMBH, SHBMMC"
@@ -77,14 +77,14 @@ StockInListQuery StockOutAuditList(qint64 storeroom, const QString &receiver, co
     return {sql + u"\n order by RCKDH0 desc"_s, params};
 }
 
-StockInListQuery StockOutLines(qint64 docId)
+DocumentListQuery StockOutLines(qint64 docId)
 {
     return {u"select * from VW_WZ_RCKMX0 where RCKID0 = ?\n order by RCKMXH"_s, {docId}};
 }
 
-StockInListQuery StockOutQueryLines(const StockOutQueryFilter &f)
+DocumentListQuery StockOutQueryLines(const StockOutQueryFilter &f)
 {
-    const StockInListDates dates = StockInQueryDates(f.start, f.end);
+    const DocumentListDates dates = ListQueryDates(f.start, f.end);
     QString sql
         = u"select a.ZTBZ00,"
           " case a.ZTBZ00 when '1' then '已开单' when '2' then '已确认' when '3' then '已审核'"

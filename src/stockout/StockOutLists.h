@@ -1,7 +1,7 @@
 #pragma once
 
-#include "stockin/StockInFlowLists.h"
-#include "stockin/StockInQueryLists.h"
+#include "documents/DocumentLists.h"
+#include "documents/DocumentQueryLists.h"
 
 #include <QDate>
 #include <QList>
@@ -26,14 +26,14 @@ QList<ComboEntry> AuditReceiverEntries(SqlSession &db, qint64 storeroom);
 
 // The storeroom's entered out-documents made in the dates (as given, not reordered),
 // for one receiver or all (kAllReceiversConfirm), newest number first.
-StockInListQuery StockOutConfirmList(qint64 storeroom, const QString &receiver, const QDate &start,
+DocumentListQuery StockOutConfirmList(qint64 storeroom, const QString &receiver, const QDate &start,
                                      const QDate &end);
 // The storeroom's confirmed out-documents made in the dates, for one receiver or all
 // (kAllReceiversAudit), optionally of one document number, newest number first.
-StockInListQuery StockOutAuditList(qint64 storeroom, const QString &receiver, const QDate &start,
+DocumentListQuery StockOutAuditList(qint64 storeroom, const QString &receiver, const QDate &start,
                                    const QDate &end, const QString &number);
 // The lines of a document in line order.
-StockInListQuery StockOutLines(qint64 docId);
+DocumentListQuery StockOutLines(qint64 docId);
 
 // What the query window lists.
 struct StockOutQueryFilter
@@ -48,7 +48,7 @@ struct StockOutQueryFilter
 };
 // The lines of the storeroom's out-documents confirmed in the dates (whatever status
 // they reached since), newest document first.
-StockInListQuery StockOutQueryLines(const StockOutQueryFilter &filter);
+DocumentListQuery StockOutQueryLines(const StockOutQueryFilter &filter);
 // The out-types the query offers: "全部" ("-1"), then the valid out-types but transfers
 // out.
 QList<ComboEntry> StockOutQueryTypes(SqlSession &db);

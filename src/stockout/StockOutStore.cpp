@@ -4,8 +4,8 @@
 #include "common/DbError.h"
 #include "common/SqlSession.h"
 #include "common/UnitDB.h"
-#include "common/ZeroQuantityLines.h"
-#include "stockin/StockInDocument.h"
+#include "documents/ZeroQuantityLines.h"
+#include "documents/DocumentStatus.h"
 #include "stockout/StockOutRules.h"
 
 #include <QSqlQuery>

@@ -2,8 +2,7 @@
 
 #include "common/DbError.h"
 #include "common/UnitDB.h"
-#include "stockin/StockInQuerySql.h"
-#include "stockin/StockInWorkflow.h"
+#include "documents/DocumentStatus.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -104,7 +103,7 @@ StockOutWorkflow::StockOutWorkflow(TfrmDB &dm) : m_dm(dm) { }
 
 QString StockOutWorkflow::DocumentChangedMessage()
 {
-    return StockInWorkflow::DocumentChangedMessage();
+    return ::DocumentChangedMessage();
 }
 
 StockOutRefusal StockOutWorkflow::confirm(const StockOutConfirmation &c)
@@ -215,7 +214,7 @@ void StockOutWorkflow::changeStatus(const QString &sql, const QVariantList &para
                               {docId});
     if (now.next())
         details = u"出库单[%1]当前状态为“%2”，库房%3，方向%4，类型%5"_s.arg(
-            now.value(0).toString(), stockInStatusName(now.value(1).toString()),
+            now.value(0).toString(), documentStatusName(now.value(1).toString()),
             now.value(2).toString(), now.value(3).toString(), now.value(4).toString());
     throw DbError(DocumentChangedMessage(), details);
 }

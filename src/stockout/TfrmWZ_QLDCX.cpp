@@ -10,7 +10,7 @@
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
-#include "stockin/StockInFlowWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
 #include "stockout/RequisitionRules.h"
 #include "stockout/RequisitionStore.h"
 #include "stockout/RequisitionWidgets.h"

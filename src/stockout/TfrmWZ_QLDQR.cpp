@@ -9,7 +9,7 @@
 #include "components/GridLayouts.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
-#include "stockin/StockInFlowWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
 #include "stockout/RequisitionRules.h"
 #include "stockout/RequisitionStore.h"
 #include "stockout/RequisitionWidgets.h"

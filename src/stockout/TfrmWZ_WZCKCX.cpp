@@ -11,9 +11,9 @@
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
-#include "stockin/StockInFlowWidgets.h"
-#include "stockin/StockInPrintTexts.h"
-#include "stockin/StockInQueryWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
+#include "documents/GridPrintTexts.h"
+#include "documents/DocumentQueryWidgets.h"
 #include "stockout/StockOutListWidgets.h"
 #include "printing/DocumentPrints.h"
 #include "printing/TfrmPrintGrid.h"
@@ -216,7 +216,7 @@ StockOutQueryFilter TfrmWZ_WZCKCX::currentFilter() const
     f.start = StartDate->date();
     f.end = EndDate->date();
     f.type = ECmbRKLX->currentValue();
-    f.categoryPrefix = stockInCategoryPrefix(hisDb(), ECmb_WZSX->currentValue(),
+    f.categoryPrefix = queryCategoryPrefix(hisDb(), ECmb_WZSX->currentValue(),
                                              ECmb_EJLB->currentValue(), ECmb_SJLB->currentValue());
     f.showReversed = ChkCxbz->isChecked();
     f.showZero = ChkXS0->isChecked();
@@ -227,7 +227,7 @@ void TfrmWZ_WZCKCX::BtnRefreshClick()
 {
     DBGridEh1->setFocus();
     try {
-        const StockInListQuery q = StockOutQueryLines(currentFilter());
+        const DocumentListQuery q = StockOutQueryLines(currentFilter());
         m_lines->setQuery(hisDb().select(gridOrderedStatement(*DBGridEh1, q.sql), q.params));
         while (m_lines->canFetchMore())
             m_lines->fetchMore();
@@ -300,7 +300,7 @@ void TfrmWZ_WZCKCX::ToolButton1Click()
     if (DBGridEh1->gridModel()->rowCount() == 0)
         return;
     // The stock-in report's signature lines, under this report's title and dates.
-    GridPrintTexts t = stockInReportPrintTexts(StartDate->date(), EndDate->date(),
+    GridPrintTexts t = queryListPrintTexts(StartDate->date(), EndDate->date(),
                                                m_settings.siteVariant, m_settings.userName,
                                                ServerClock::now().date());
     t.title = u"消耗品出库报表"_s;

@@ -9,7 +9,7 @@
 #include "components/GridLayouts.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
-#include "stockin/StockInFlowWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
 #include "stockout/RequisitionWidgets.h"
 #include "stockout/StockOutFlow.h"
 #include "stockout/StockOutListWidgets.h"
@@ -45,7 +45,7 @@ void TfrmWZ_WZCKQR::FormShow()
     showCommon();
     if (m_settings.variant(u"1")) {
         try {
-            StockOutWorkflow(StockInDataModule()).voidOtherMonths(m_settings.deptId);
+            StockOutWorkflow(DocumentDataModule()).voidOtherMonths(m_settings.deptId);
         } catch (const DbError &e) {
             ShowErrorDialog(u"错误"_s, StockOutDataErrorMessage(), e.fullText());
             return;
@@ -60,7 +60,7 @@ QList<ComboEntry> TfrmWZ_WZCKQR::receiverEntries()
     return ConfirmReceiverEntries(hisDb(), m_settings.deptId);
 }
 
-StockInListQuery TfrmWZ_WZCKQR::listQuery() const
+DocumentListQuery TfrmWZ_WZCKQR::listQuery() const
 {
     return StockOutConfirmList(m_settings.deptId, CmbSHF->currentValue(), StartDate->date(),
                                EndDate->date());
@@ -74,20 +74,20 @@ void TfrmWZ_WZCKQR::TBtnRefreshClick()
 void TfrmWZ_WZCKQR::TBtnConfirmClick()
 {
     runOverSelection([this](const QList<StockOutDoc> &docs, const auto &makeCurrent) {
-        return StockOutFlow(StockInDataModule(), m_settings).confirmDocuments(docs, makeCurrent);
+        return StockOutFlow(DocumentDataModule(), m_settings).confirmDocuments(docs, makeCurrent);
     });
 }
 
 void TfrmWZ_WZCKQR::TBtnDeleteClick()
 {
     const StockOutVoidResult result
-        = StockOutFlow(StockInDataModule(), m_settings).voidDocument(currentDocument());
+        = StockOutFlow(DocumentDataModule(), m_settings).voidDocument(currentDocument());
     switch (result.outcome) {
     case StockOutVoidResult::Outcome::Voided:
         TBtnRefreshClick();
         break;
     case StockOutVoidResult::Outcome::Failed:
-        ShowStockInFlowError(result.error);
+        ShowDocumentFlowError(result.error);
         break;
     case StockOutVoidResult::Outcome::NotAllowed:
     case StockOutVoidResult::Outcome::Declined:

@@ -24,5 +24,5 @@ protected:
     void FormShow() override;
     void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift) override;
     QList<ComboEntry> receiverEntries() override;
-    StockInListQuery listQuery() const override;
+    DocumentListQuery listQuery() const override;
 };

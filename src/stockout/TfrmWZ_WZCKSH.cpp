@@ -5,7 +5,7 @@
 #include "components/LookupRules.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
-#include "stockin/StockInFlowWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
 #include "stockout/RequisitionWidgets.h"
 #include "stockout/StockOutFlow.h"
 #include "stockout/StockOutListWidgets.h"
@@ -53,7 +53,7 @@ QList<ComboEntry> TfrmWZ_WZCKSH::receiverEntries()
     return AuditReceiverEntries(hisDb(), m_settings.deptId);
 }
 
-StockInListQuery TfrmWZ_WZCKSH::listQuery() const
+DocumentListQuery TfrmWZ_WZCKSH::listQuery() const
 {
     return StockOutAuditList(m_settings.deptId, CmbSHF->currentValue(), StartDate->date(),
                              EndDate->date(), EdtRCKDH0->text());
@@ -67,7 +67,7 @@ void TfrmWZ_WZCKSH::TBtnRefreshClick()
 void TfrmWZ_WZCKSH::TBtnConfirmClick()
 {
     runOverSelection([this](const QList<StockOutDoc> &docs, const auto &makeCurrent) {
-        return StockOutFlow(StockInDataModule(), m_settings).auditDocuments(docs, makeCurrent);
+        return StockOutFlow(DocumentDataModule(), m_settings).auditDocuments(docs, makeCurrent);
     });
 }
 

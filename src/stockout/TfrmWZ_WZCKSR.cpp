@@ -8,7 +8,7 @@
 #include "common/SqlHelpers.h"
 #include "common/TextRoutines.h"
 #include "common/UnitDB.h"
-#include "components/DocumentTitle.h"
+#include "documents/DocumentTitle.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"
@@ -18,11 +18,10 @@
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
-#include "stockin/StockInDocument.h"
-#include "stockin/StockInFlowWidgets.h"
-#include "stockin/StockInInputRules.h"
-#include "stockin/StockInLineRules.h"
-#include "stockin/StockInQueryWidgets.h"
+#include "documents/DocumentStatus.h"
+#include "documents/DocumentFlowWidgets.h"
+#include "documents/DocumentEntry.h"
+#include "documents/DocumentQueryWidgets.h"
 #include "stockout/RequisitionWidgets.h"
 #include "stockout/StockOutFlow.h"
 #include "stockout/StockOutGridDelegate.h"
@@ -577,7 +576,7 @@ void TfrmWZ_WZCKSR::TBtnXYDClick()
 void TfrmWZ_WZCKSR::stepDocument(int step)
 {
     const QList<qint64> ids = OpenStockOuts(hisDb(), m_settings.deptId, OpenStockOutKinds::All);
-    const std::optional<qint64> target = StepStockIn(ids, m_docId, step);
+    const std::optional<qint64> target = StepDocument(ids, m_docId, step);
     if (!target) {
         (step < 0 ? TBtnSYD : TBtnXYD)->setEnabled(false);
         return;
@@ -757,7 +756,7 @@ void TfrmWZ_WZCKSR::confirmAfterSave(const QString &docId, const QString &type)
         = StockOutFlow(*frmDB, m_settings)
               .confirmAfterSave(docId.toLongLong(), type, RKDate->date().toString(u"yyyyMMdd"_s));
     if (result.confirmFailed || result.auditFailed)
-        ShowStockInFlowError(result.error);
+        ShowDocumentFlowError(result.error);
     if (result.confirmFailed) {
         // The document is saved and still entered: from now on the window modifies it,
         // so that another 保存 does not store its lines a second time.

@@ -59,7 +59,7 @@ protected:
 
     static QList<qlonglong> listed(TfrmWZ_WZRKTR &w)
     {
-        auto *docs = qobject_cast<StockInDocListModel *>(w.documentGrid()->sourceModel());
+        auto *docs = qobject_cast<DocumentListModel *>(w.documentGrid()->sourceModel());
         QList<qlonglong> ids;
         for (int r = 0; docs && r < docs->rowCount(); ++r)
             ids << docs->documentId(r);
@@ -154,7 +154,7 @@ TEST_F(StockInCorrectionWindowTest, CutOffDecidesWhatIsListed)
     const QString today = checkValue(u"select to_char(clock_timestamp(), 'YYYYMMDD')"_s);
     auto listedFor = [&](const QString &cutOff, const QString &confirmedToo,
                          const QString &start, const QString &end = {}) {
-        const StockInListQuery query = ReversalListQuery(
+        const DocumentListQuery query = ReversalListQuery(
             kStore, {start, end.isEmpty() ? today : end}, cutOff, confirmedToo);
         QSqlQuery q = his().select(query.sql, query.params);
         QList<qlonglong> ids;

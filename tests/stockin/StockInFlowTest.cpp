@@ -5,7 +5,7 @@
 
 #include "stockin/StockInFlow.h"
 #include "stockin/StockInFlowLists.h"
-#include "stockin/StockInFlowWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
 #include "stockin/StockInQueryColumns.h"
 #include "common/WzParams.h"
 #include "support/LedgerCheck.h"
@@ -16,7 +16,7 @@ namespace {
 
 using Kind = ScriptedPresenter::Kind;
 
-TEST(StockInQueryDates, EndBeforeStartIsSwapped)
+TEST(ListQueryDates, EndBeforeStartIsSwapped)
 {
     struct Case
     {
@@ -30,7 +30,7 @@ TEST(StockInQueryDates, EndBeforeStartIsSwapped)
         {{2024, 1, 1}, {2023, 12, 31}, u"20231231"_s, u"20240101"_s},
     };
     for (const Case &c : cases) {
-        const StockInListDates d = StockInQueryDates(c.start, c.end);
+        const DocumentListDates d = ListQueryDates(c.start, c.end);
         EXPECT_EQ(d.start, c.from) << c.start.toString().toStdString();
         EXPECT_EQ(d.end, c.to) << c.start.toString().toStdString();
     }
@@ -187,9 +187,9 @@ TEST_F(StockInFlowTest, FailingAuditAfterConfirmationEndsTheRun)
         s.autoAudit = automatic;
         s.askAudit = true;
         QList<int> current;
-        const StockInRunResult r = StockInFlow(*m_dm, s).confirmDocuments(
+        const DocumentRunResult r = StockInFlow(*m_dm, s).confirmDocuments(
             {{first, u"A"_s}, {second, u"B"_s}}, [&](int i) { current << i; });
-        EXPECT_EQ(r.outcome, StockInRunResult::Outcome::Failed);
+        EXPECT_EQ(r.outcome, DocumentRunResult::Outcome::Failed);
         EXPECT_FALSE(r.rereadList());
         EXPECT_EQ(r.done, 1);
         EXPECT_EQ(current, QList<int>{0});
@@ -220,9 +220,9 @@ TEST_F(StockInFlowTest, CompletedRunAuditsAsAnswered)
     StockInFlowSettings s = settings();
     s.askAudit = true;
     scripted().answer({true, false, true, true});
-    const StockInRunResult r
+    const DocumentRunResult r
         = StockInFlow(*m_dm, s).confirmDocuments({{first, u"A"_s}, {second, u"B"_s}});
-    EXPECT_EQ(r.outcome, StockInRunResult::Outcome::Completed);
+    EXPECT_EQ(r.outcome, DocumentRunResult::Outcome::Completed);
     EXPECT_TRUE(r.rereadList());
     EXPECT_EQ(r.done, 2);
     EXPECT_EQ(status(first), u"2"_s);

@@ -12,6 +12,7 @@
 #include "components/WindowRegistry.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
+#include "documents/DocumentStatus.h"
 #include "stockin/StockInFlow.h"
 #include "stockin/StockInFlowLists.h"
 #include "stockin/StockInLineRules.h"
@@ -83,7 +84,7 @@ protected:
 
     static int rowOf(WzDataGrid *grid, qlonglong doc)
     {
-        auto *docs = qobject_cast<StockInDocListModel *>(grid->sourceModel());
+        auto *docs = qobject_cast<DocumentListModel *>(grid->sourceModel());
         return docs ? grid->gridModel()->rowOfSourceRow(docs->rowOfDocument(doc)) : -1;
     }
 
@@ -333,7 +334,7 @@ TEST_F(StockInFlowWindowTest, DocumentConfirmedElsewhereMeanwhileIsRefused)
     ASSERT_EQ(scripted().count(Kind::ErrorDialog), 1);
     const ScriptedPresenter::Entry error = scripted().last();
     EXPECT_EQ(error.caption, u"错误"_s);
-    EXPECT_EQ(error.text, StockInWorkflow::DocumentChangedMessage());
+    EXPECT_EQ(error.text, DocumentChangedMessage());
     EXPECT_TRUE(error.details.contains(u"已确认"_s)) << error.details.toStdString();
     EXPECT_EQ(questions().size(), 1);
     // The other workstation's confirmation stands, posted once.
@@ -410,7 +411,7 @@ TEST_F(StockInFlowWindowTest, VoidingTheCurrentDocument)
     scripted().answer({true});
     press(qr, u"ToolButton1"_s);
     EXPECT_EQ(scripted().last().kind, Kind::ErrorDialog);
-    EXPECT_EQ(scripted().last().text, StockInWorkflow::DocumentChangedMessage());
+    EXPECT_EQ(scripted().last().text, DocumentChangedMessage());
     EXPECT_EQ(list->gridModel()->rowCount(), 2);
     setChildFormOpener(previous);
 }

@@ -3,6 +3,7 @@
 // walk through the unconfirmed documents.
 #include "StockInDocs.h"
 
+#include "documents/DocumentEntry.h"
 #include "stockin/StockInInputRules.h"
 
 #include <gtest/gtest.h>
@@ -289,9 +290,9 @@ TEST(StockInInputRules, StepsThroughTheDocuments)
         {u"99"_s, -1, std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(StepStockIn(ids, c.current, c.step), c.expected)
+        EXPECT_EQ(StepDocument(ids, c.current, c.step), c.expected)
             << c.current.toStdString() << ' ' << c.step;
-    EXPECT_EQ(StepStockIn({}, u"1"_s, 1), std::nullopt);
+    EXPECT_EQ(StepDocument({}, u"1"_s, 1), std::nullopt);
 }
 
 TEST(StockInInputRules, DefaultBuyer)

@@ -1,5 +1,6 @@
 #include "StockInDocs.h"
 
+#include "documents/DocumentStatus.h"
 #include "stockin/StockInModification.h"
 #include "stockin/StockInWorkflow.h"
 #include "support/LedgerCheck.h"
@@ -169,10 +170,10 @@ TEST_F(StockInModificationTest, RefusedWhenChangedElsewhereOrBeforeTheCutOff)
     EXPECT_EQ(r.message, QuantityBeforeCutOffMessage());
     // A stale quantity: the line holds other than the window read.
     r = save(doc, {change(line, u"9"_s, u"8"_s)});
-    EXPECT_EQ(r.message, StockInWorkflow::DocumentChangedMessage());
+    EXPECT_EQ(r.message, DocumentChangedMessage());
     StockInWorkflow(*m_dm).auditStockIn(doc, kStore, kUser);
     r = save(doc, {change(line, u"10"_s, u"8"_s)});
-    EXPECT_EQ(r.message, StockInWorkflow::DocumentChangedMessage());
+    EXPECT_EQ(r.message, DocumentChangedMessage());
     EXPECT_EQ(lineOf(line).section(u'|', 0, 0), u"50"_s);
 
     // The type: not into or out of "退货入库".

@@ -117,7 +117,7 @@ TEST_F(StockInPrintOfferTest, ConfirmationAsksThenPrintsThenAudits)
     s.askAudit = true;
     const qlonglong id = entered();
     scripted().answer({true, true, false});
-    const StockInRunResult r = flow(s).confirmDocuments({{id, u"N1"_s, u"采购入库"_s}});
+    const DocumentRunResult r = flow(s).confirmDocuments({{id, u"N1"_s, u"采购入库"_s}});
     EXPECT_EQ(r.done, 1);
     EXPECT_EQ(scripted().texts(Kind::Question),
               (QStringList {u"该入库单N1将确认入库,是否继续?"_s, u"确认成功!是否打印?"_s,

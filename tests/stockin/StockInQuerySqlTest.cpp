@@ -3,7 +3,8 @@
 
 #include "StockInQueryData.h"
 
-#include "stockin/StockInQueryLists.h"
+#include "documents/DocumentQueryLists.h"
+#include "documents/DocumentStatus.h"
 #include "support/TestText.h"
 
 using namespace Qt::StringLiterals;
@@ -35,9 +36,9 @@ TEST(StockInQueryRules, StatusNames)
 {
     const QStringList names {u"已开单"_s, u"已确认"_s, u"已审核"_s, u"已作废"_s, u"已更正"_s};
     for (int i = 0; i < names.size(); ++i)
-        EXPECT_EQ(stockInStatusName(QString::number(i + 1)), names[i]);
-    EXPECT_EQ(stockInStatusName(u"6"_s), u"6"_s);
-    EXPECT_EQ(stockInStatusName(u""_s), u""_s);
+        EXPECT_EQ(documentStatusName(QString::number(i + 1)), names[i]);
+    EXPECT_EQ(documentStatusName(u"6"_s), u"6"_s);
+    EXPECT_EQ(documentStatusName(u""_s), u""_s);
 }
 
 TEST(StockInQueryRules, JournalPrefixTakesTheDeepestChosenLevel)
@@ -467,7 +468,7 @@ TEST_F(StockInQueryListsTest, StockInPrefixFromTheChosenLevels)
         {u"1"_s, u"2"_s, u"2"_s, u"10201"_s}, {u"2"_s, u"3"_s, u""_s, u"201"_s},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(stockInCategoryPrefix(his(), c.first, c.second, c.third), c.prefix)
+        EXPECT_EQ(queryCategoryPrefix(his(), c.first, c.second, c.third), c.prefix)
             << utf8(c.first + u'/' + c.second + u'/' + c.third);
 }
 

@@ -1,4 +1,5 @@
 #include "stockin/StockInSave.h"
+#include "documents/DocumentStatus.h"
 #include "stockin/StockInDocument.h"
 #include "stockin/StockInLineRules.h"
 #include "stockin/StockInWorkflow.h"
@@ -712,11 +713,11 @@ TEST_F(StockInSaveTest, ModifyReplacesTheLinesAndDeleteRemovesTheDocument)
                    {r.docId.toLongLong()}),
               QStringList {u"2|400|260.00"_s});
 
-    EXPECT_EQ(ReadStockInStatus(his(), r.docId), u"1"_s);
+    EXPECT_EQ(ReadDocumentStatus(his(), r.docId), u"1"_s);
     EXPECT_EQ(DeleteStockIn(his(), r.docId, 101).outcome, StockInDeleteResult::Outcome::Deleted);
     EXPECT_EQ(checkCount(u"WZ_RCK000"_s), 0);
     EXPECT_EQ(checkCount(u"WZ_RCKMX0"_s), 0);
-    EXPECT_EQ(ReadStockInStatus(his(), r.docId), QString());
+    EXPECT_EQ(ReadDocumentStatus(his(), r.docId), QString());
     EXPECT_FALSE(LoadStockInHeader(his(), r.docId).has_value());
 }
 
@@ -746,7 +747,7 @@ TEST_F(StockInSaveTest, ModifyAndDeleteOfADocumentChangedElsewhereAreRefused)
     EXPECT_FALSE(his().inTransaction());
     EXPECT_EQ(storedLines(r.docId), lines);
     EXPECT_EQ(storedHeader(r.docId).first().chopped(1), header.first().chopped(1));
-    EXPECT_EQ(ReadStockInStatus(his(), r.docId), u"2"_s);
+    EXPECT_EQ(ReadDocumentStatus(his(), r.docId), u"2"_s);
     EXPECT_FALSE(LoadStockInHeader(his(), r.docId).has_value());
 
     // Deleted by another workstation.

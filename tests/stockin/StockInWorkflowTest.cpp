@@ -1,6 +1,7 @@
 #include "StockInDocs.h"
 
 #include "common/WzParams.h"
+#include "documents/DocumentStatus.h"
 #include "stockin/StockInWorkflow.h"
 #include "support/LedgerCheck.h"
 
@@ -83,7 +84,7 @@ TEST_F(StockInWorkflowTest, SameDocumentConfirmedTwiceAtOncePostsOnce)
     const auto errors = confirmAtOnce({doc, doc},
                                       u"select 1 from WZ_RCK000 where RCKID0 = ? for update"_s,
                                       {doc});
-    const std::string changed = StockInWorkflow::DocumentChangedMessage().toStdString();
+    const std::string changed = DocumentChangedMessage().toStdString();
     EXPECT_TRUE((errors[0].empty() && errors[1] == changed)
                 || (errors[1].empty() && errors[0] == changed))
         << errors[0] << " / " << errors[1];
@@ -200,7 +201,7 @@ TEST_F(StockInWorkflowTest, StatusChangesAreGuarded)
             EXPECT_FALSE(c.to.isEmpty()) << what << ": changed";
         } catch (const DbError &e) {
             EXPECT_TRUE(c.to.isEmpty()) << what << ": " << e.fullText().toStdString();
-            EXPECT_EQ(e.message(), StockInWorkflow::DocumentChangedMessage()) << what;
+            EXPECT_EQ(e.message(), DocumentChangedMessage()) << what;
         }
         EXPECT_FALSE(his().inTransaction()) << what;
         EXPECT_EQ(status(doc), c.to.isEmpty() ? c.from : c.to) << what;

@@ -17,10 +17,10 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TfrmDB;
-class StockInDocListModel;
+class DocumentListModel;
 class WzDataGrid;
-struct StockInFlowDoc;
-struct StockInListQuery;
+struct FlowDocument;
+struct DocumentListQuery;
 struct WzParameters;
 
 // What the confirmation and audit windows share: the design columns of their grids, the
@@ -42,7 +42,7 @@ void ApplyExtFieldColumns(WzDataGrid &grid, const WzParameters &params);
 
 // Re-reads a read-only query model on the main session. Throws DbError, leaving the
 // model as it was.
-void ReadLinesModel(QSqlQueryModel &model, const StockInListQuery &query);
+void ReadLinesModel(QSqlQueryModel &model, const DocumentListQuery &query);
 
 // The rows of the grid the user selected, in the order he selected them.
 QList<int> SelectedGridRows(const WzDataGrid &grid);
@@ -67,29 +67,29 @@ void AddListNavigator(QToolBar *toolBar, WzDataGrid *grid,
                       const std::function<void(int row)> &moveTo);
 
 // The program's data module; throws DbError when there is none.
-TfrmDB &StockInDataModule();
+TfrmDB &DocumentDataModule();
 // A database error in the error dialog: its message, the server's text behind it.
-void ShowStockInDbError(const DbError &error);
+void ShowDocumentDbError(const DbError &error);
 
 // The document list above and the lines of its current document below, as the
 // confirmation and audit windows show them. The widgets and models belong to the owner.
-class StockInFlowPanes
+class DocumentFlowPanes
 {
 public:
-    StockInFlowPanes(QWidget *owner, const QList<WzGridColumn> &listColumns,
+    DocumentFlowPanes(QWidget *owner, const QList<WzGridColumn> &listColumns,
                      const QList<WzGridColumn> &lineColumns);
 
     // The tool bar and the header over the two grids, filling the owner.
     void layOut(QWidget *owner, QToolBar *toolBar, QWidget *header);
 
     // The document of the current row; an empty one (id 0) when there is none.
-    StockInFlowDoc currentDocument() const;
+    FlowDocument currentDocument() const;
     // The documents of those grid rows, in that order.
-    QList<StockInFlowDoc> documentsAt(const QList<int> &rows) const;
+    QList<FlowDocument> documentsAt(const QList<int> &rows) const;
     // Makes the grid row current without touching the selection.
     void makeRowCurrent(int row);
     // Shows the lines the query reads, or none; a database error goes to the error dialog.
-    void showLines(const StockInListQuery *query);
+    void showLines(const DocumentListQuery *query);
     // The rules both windows apply to the line columns when shown: markup and retail
     // price by their switches, the size columns by the site variant.
     void applyLineFieldRules(const WzParameters &params);
@@ -99,7 +99,7 @@ public:
 
     WzDataGrid *list = nullptr;
     WzDataGrid *lines = nullptr;
-    StockInDocListModel *docs = nullptr;
+    DocumentListModel *docs = nullptr;
     QSqlQueryModel *lineRows = nullptr;
     QSplitter *splitter = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "common/ZeroQuantityLines.h"
+#include "documents/ZeroQuantityLines.h"
 
 std::optional<std::vector<int>> RowsWithQuantity(int lineCount,
                                                  const std::function<bool(int row)> &zeroLine,

@@ -1,4 +1,4 @@
-#include "components/DocumentTitle.h"
+#include "documents/DocumentTitle.h"
 
 #include <QLabel>
 

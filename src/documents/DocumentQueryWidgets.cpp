@@ -1,4 +1,4 @@
-#include "stockin/StockInQueryWidgets.h"
+#include "documents/DocumentQueryWidgets.h"
 
 #include "common/DbError.h"
 #include "common/HisPublic.h"
@@ -9,7 +9,7 @@
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "printing/TfrmPrintGrid.h"
-#include "stockin/StockInFlowWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
 
 #include <QLabel>
 #include <QLayout>

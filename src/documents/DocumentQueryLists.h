@@ -43,7 +43,7 @@ QList<ComboEntry> supplierEntries(SqlSession &db);
 // The stock-in query's prefix: the first-level code; replaced by the code of the chosen
 // second-level category (by id); the code of the chosen third-level category (by id)
 // appended. Empty values mean "not chosen".
-QString stockInCategoryPrefix(SqlSession &db, const QString &firstLevelCode,
+QString queryCategoryPrefix(SqlSession &db, const QString &firstLevelCode,
                               const QString &secondLevelId, const QString &thirdLevelId);
 // The journal's prefix: the second-level code when one is chosen, else the first-level
 // code, else empty; "%" (the "全部" entries) counts as not chosen.

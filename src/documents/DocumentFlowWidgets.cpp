@@ -1,12 +1,12 @@
-#include "stockin/StockInFlowWidgets.h"
+#include "documents/DocumentFlowWidgets.h"
 
 #include "common/UnitDB.h"
 #include "common/WzParams.h"
 #include "components/GridRoutines.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
-#include "stockin/StockInFlowLists.h"
-#include "stockin/StockInQueryWidgets.h"
+#include "documents/DocumentLists.h"
+#include "documents/DocumentQueryWidgets.h"
 
 #include "common/DbError.h"
 #include "common/Messages.h"
@@ -172,7 +172,7 @@ void ApplyExtFieldColumns(WzDataGrid &grid, const WzParameters &params)
     }
 }
 
-void ReadLinesModel(QSqlQueryModel &model, const StockInListQuery &query)
+void ReadLinesModel(QSqlQueryModel &model, const DocumentListQuery &query)
 {
     QSqlQuery rows = hisDb().select(query.sql, query.params);
     model.setQuery(std::move(rows));
@@ -252,22 +252,22 @@ void AddListNavigator(QToolBar *toolBar, WzDataGrid *grid,
     }
 }
 
-TfrmDB &StockInDataModule()
+TfrmDB &DocumentDataModule()
 {
     if (!frmDB)
         throw DbError(u"数据模块未创建"_s);
     return *frmDB;
 }
 
-void ShowStockInDbError(const DbError &error)
+void ShowDocumentDbError(const DbError &error)
 {
     ShowErrorDialog(u"错误"_s, error);
 }
 
-StockInFlowPanes::StockInFlowPanes(QWidget *owner, const QList<WzGridColumn> &listColumns,
+DocumentFlowPanes::DocumentFlowPanes(QWidget *owner, const QList<WzGridColumn> &listColumns,
                                    const QList<WzGridColumn> &lineColumns)
 {
-    docs = new StockInDocListModel(owner);
+    docs = new DocumentListModel(owner);
     list = new WzDataGrid(owner);
     list->setObjectName(u"DBGridEhWRKD"_s);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -291,7 +291,7 @@ StockInFlowPanes::StockInFlowPanes(QWidget *owner, const QList<WzGridColumn> &li
     splitter->addWidget(lines);
 }
 
-void StockInFlowPanes::layOut(QWidget *owner, QToolBar *toolBar, QWidget *header)
+void DocumentFlowPanes::layOut(QWidget *owner, QToolBar *toolBar, QWidget *header)
 {
     auto *layout = new QVBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -301,7 +301,7 @@ void StockInFlowPanes::layOut(QWidget *owner, QToolBar *toolBar, QWidget *header
     layout->addWidget(splitter, 1);
 }
 
-StockInFlowDoc StockInFlowPanes::currentDocument() const
+FlowDocument DocumentFlowPanes::currentDocument() const
 {
     const QModelIndex current = list->currentIndex();
     if (!current.isValid())
@@ -309,15 +309,15 @@ StockInFlowDoc StockInFlowPanes::currentDocument() const
     return docs->document(list->gridModel()->sourceRow(current.row()));
 }
 
-QList<StockInFlowDoc> StockInFlowPanes::documentsAt(const QList<int> &rows) const
+QList<FlowDocument> DocumentFlowPanes::documentsAt(const QList<int> &rows) const
 {
-    QList<StockInFlowDoc> result;
+    QList<FlowDocument> result;
     for (int row : rows)
         result << docs->document(list->gridModel()->sourceRow(row));
     return result;
 }
 
-void StockInFlowPanes::makeRowCurrent(int row)
+void DocumentFlowPanes::makeRowCurrent(int row)
 {
     const int column = std::max(0, list->currentIndex().column());
     list->selectionModel()->setCurrentIndex(list->gridModel()->index(row, column),
@@ -325,7 +325,7 @@ void StockInFlowPanes::makeRowCurrent(int row)
     list->scrollTo(list->currentIndex());
 }
 
-void StockInFlowPanes::showLines(const StockInListQuery *query)
+void DocumentFlowPanes::showLines(const DocumentListQuery *query)
 {
     try {
         if (query)
@@ -333,11 +333,11 @@ void StockInFlowPanes::showLines(const StockInListQuery *query)
         else
             lineRows->clear();
     } catch (const DbError &e) {
-        ShowStockInDbError(e);
+        ShowDocumentDbError(e);
     }
 }
 
-void StockInFlowPanes::applyLineFieldRules(const WzParameters &params)
+void DocumentFlowPanes::applyLineFieldRules(const WzParameters &params)
 {
     ShowGridField(*lines, u"WZJCL0"_s, params.WZ_SFXSJCL.trimmed() == u"Y"_s);
     ShowGridField(*lines, u"LSJ000"_s, params.WZ_SFXSLSJ.trimmed() == u"Y"_s);
@@ -347,13 +347,13 @@ void StockInFlowPanes::applyLineFieldRules(const WzParameters &params)
     ShowGridField(*lines, u"WZXH00"_s, !combined);
 }
 
-void StockInFlowPanes::reread(const std::function<void()> &read)
+void DocumentFlowPanes::reread(const std::function<void()> &read)
 {
     list->setFocus();
     list->clearFilter();
     try {
         read();
     } catch (const DbError &e) {
-        ShowStockInDbError(e);
+        ShowDocumentDbError(e);
     }
 }

@@ -1,7 +1,8 @@
-#include "stockin/StockInQueryLists.h"
+#include "documents/DocumentQueryLists.h"
 
+#include "common/SqlHelpers.h"
 #include "common/SqlSession.h"
-#include "stockin/StockInQuerySql.h"
+#include "documents/DocumentQuerySql.h"
 
 #include <QSqlQuery>
 
@@ -82,7 +83,7 @@ QList<ComboEntry> supplierEntries(SqlSession &db)
     return readEntries(db, u"select GHDWMC, GHDWBH from BM_WZGHDW order by GHDWBH"_s);
 }
 
-QString stockInCategoryPrefix(SqlSession &db, const QString &firstLevelCode,
+QString queryCategoryPrefix(SqlSession &db, const QString &firstLevelCode,
                               const QString &secondLevelId, const QString &thirdLevelId)
 {
     QString prefix = firstLevelCode.trimmed();
