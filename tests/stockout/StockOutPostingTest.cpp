@@ -295,7 +295,7 @@ TEST_F(StockOutPostingTest, SameDocumentConfirmedTwiceAtOncePostsOnce)
     const qlonglong doc = outDoc(u"21"_s, kWard, {{syringes, u"4"_s}});
     const std::vector<std::string> errors = confirmAtOnce(
         {doc, doc}, u"select 1 from WZ_RCK000 where RCKID0 = ? for update"_s, {doc});
-    const std::string changed = StockOutWorkflow::DocumentChangedMessage().toStdString();
+    const std::string changed = u"单据已被其他用户修改，请刷新后重试！"_s.toStdString();
     EXPECT_TRUE((errors[0].empty() && errors[1] == changed)
                 || (errors[1].empty() && errors[0] == changed))
         << errors[0] << " / " << errors[1];
@@ -461,6 +461,40 @@ TEST_F(StockOutPostingTest, RequisitionLinesPointAtTheNewLines)
     his().rollback();
     EXPECT_EQ(checkRows(u"select SFSL00 from WZ_QLDMX0 order by QLMXID"_s),
               (QStringList {u"6"_s, u"6"_s, u"3"_s, u""_s}));
+}
+
+// A re-save of a document made from a requisition keeps the issued quantity of its
+// lines under both values of WZ_WZQLDCLSFGLPH: with "N" the processing took batches of
+// the line's number, with any other value batches of any number, which the out-lines
+// then carry.
+TEST_F(StockOutPostingTest, RelinkKeepsTheIssuedQuantityUnderBothBatchSettings)
+{
+    for (const QString &setting : {u"N"_s, u"Y"_s}) {
+        SCOPED_TRACE(setting.toStdString());
+        setParam(u"WZ_WZQLDCLSFGLPH"_s, setting);
+        const qlonglong own = batch(1, u"100"_s, u"50.00"_s, u"P001"_s);
+        const qlonglong other = batch(1, u"100"_s, u"50.00"_s, u"P002"_s);
+        const qlonglong third = batch(1, u"100"_s, u"50.00"_s, u"P003"_s);
+        const qlonglong number
+            = his().scalar(u"select nextval('SQ_WZ_QLD000_KSQLDH')"_s).toLongLong();
+        his().exec(u"insert into WZ_QLD000 (KSQLDH, KSQLBZ, CKBMBH, QLBMBH) values (?, '1', 101, 201)"_s,
+                   {number});
+        const qlonglong line = his().scalar(
+            u"insert into WZ_QLDMX0 (KSQLDH, WZID00, WZSL00, PH0000, SFSL00)"
+            " values (?, 1, 10, 'P001', 8) returning QLMXID"_s,
+            {number}).toLongLong();
+        his().commit();
+        const QList<QPair<qlonglong, QString>> lines = setting == u"N"_s
+            ? QList<QPair<qlonglong, QString>> {{own, u"8"_s}}
+            : QList<QPair<qlonglong, QString>> {{other, u"5"_s}, {third, u"3"_s}};
+        const qlonglong doc = outDoc(u"21"_s, kWard, lines, kStore, QString::number(number));
+        his().exec(u"select SP_WZ_QLDXG0(?)"_s, {doc});
+        his().commit();
+        const QString last = checkValue(u"select max(RCKMXH) from WZ_RCKMX0 where RCKID0 = ?"_s, {doc});
+        EXPECT_EQ(checkValue(u"select SFSL00 || '|' || RCKMXH from WZ_QLDMX0 where QLMXID = ?"_s,
+                             {line}),
+                  u"8|"_s + last);
+    }
 }
 
 } // namespace
