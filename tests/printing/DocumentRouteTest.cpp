@@ -134,6 +134,30 @@ TEST_F(DocumentRouteTest, MasterRowCarriesBreakdownAndTotals)
     EXPECT_EQ(master.indexOf(u"ZJEDX0"_s), 3);
 }
 
+// The dates the prints write in Chinese: a real calendar day, with the blanks and
+// control characters around a stored date left out; nothing for anything else.
+TEST_F(DocumentRouteTest, ChineseDatesOfTheDatabase)
+{
+    struct Case
+    {
+        QString stored;
+        QString written; // "<null>" for NULL
+    };
+    const Case cases[] = {
+        {u"20240315"_s, u"2024年03月15日"_s},     {u" 20240315\t"_s, u"2024年03月15日"_s},
+        {u"\n20240229\r"_s, u"2024年02月29日"_s}, {u"20230229"_s, u"<null>"_s},
+        {u"20241301"_s, u"<null>"_s},             {u"20240431"_s, u"<null>"_s},
+        {u"20240100"_s, u"<null>"_s},             {u"00000101"_s, u"<null>"_s},
+        {u"2024031"_s, u"<null>"_s},              {u"2024 0315"_s, u"<null>"_s},
+        {QString(), u"<null>"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(utf8(c.stored));
+        const QVariant v = his().scalar(u"select wz_zwrq(?)"_s, {c.stored.isNull() ? QVariant() : QVariant(c.stored)});
+        EXPECT_EQ(utf8(v.isNull() ? u"<null>"_s : v.toString()), utf8(c.written));
+    }
+}
+
 TEST_F(DocumentRouteTest, DetailAmountsFollowTheDecimalsOfAmounts)
 {
     const qlonglong doc = addDoc();
