@@ -126,9 +126,9 @@ bool hasPunctuation(const QString &text)
     return false;
 }
 
-// The format without its punctuation (quoted text kept): the hospital's original server
-// reads "20240305" with 'YYYY.MM.DD' when every number is written in full, ours only
-// with 'YYYYMMDD'.
+// The format without its punctuation (quoted text kept): a date typed in full without
+// separators ("20240305") is valid for 'YYYY.MM.DD', and the server reads it only with
+// 'YYYYMMDD'.
 QString compactFormat(const QString &format)
 {
     QString result;
@@ -143,9 +143,9 @@ QString compactFormat(const QString &format)
 }
 
 // Whether the server's reading of the text is the date the text says. The server rolls
-// day 00 over to 01, year 0000 to 0001 and ignores text after the date; the original
-// refused all of these. Fields that the text leaves out of a longer format (a time after
-// a date) must read back as zero.
+// day 00 over to 01, year 0000 to 0001 and ignores text after the date; none of these is
+// a date a clerk may enter. Fields that the text leaves out of a longer format (a time
+// after a date) must read back as zero.
 bool readsBackAlike(const QString &text, const QString &formatted)
 {
     auto prefixWithZeros = [](const auto &input, const auto &output, const auto &zero) {
@@ -173,8 +173,7 @@ QString ReformatDate(const QString &format, const QString &dateText)
     const QString parseFormat = hasPunctuation(dateText.trimmed()) ? fmt : compactFormat(fmt);
     QString formatted;
     try {
-        // to_timestamp, not to_date: the original's dates carry the time of day, so a
-        // format with hours must keep them. A refused date is swallowed, so it must not
+        // to_timestamp, not to_date: a format with hours must keep the time of day. A refused date is swallowed, so it must not
         // spoil an open transaction.
         QSqlQuery q = hisDb().selectRecoverable(u"select to_char(to_timestamp(?, ?)::timestamp, ?)"_s,
                                                 {dateText, parseFormat, fmt});
@@ -344,6 +343,14 @@ QString AmountToChineseWords(long double amount)
     if (!std::isfinite(amount) || std::fabs(amount) >= 1e14L)
         return overflow();
     return AmountToChineseWords(Cents {static_cast<qint64>(std::llround(amount * 100.0L))});
+}
+
+QString SignedAmountWords(const QString &amount)
+{
+    const QString words = AmountToChineseWords(amount);
+    if (words.isEmpty() || words == u"零元"_s || !amount.trimmed().startsWith(u'-'))
+        return words;
+    return u"-"_s + words;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -26,9 +26,8 @@ QString TimeToHMS(const QTime &time);
 QString DateToYMD(bool withSeparators, const QDate &date);
 
 // Whether the database converts the text with the format 'YYYY.MM.DD'. The server's
-// to_date quietly accepts what the hospital's original server refused (day 00, text
-// after the date, year 0000), so the converted date must also read back as the same
-// numbers as the text. False for the empty text and on any database error.
+// to_date quietly accepts texts that are no date (day 00, text after the date, year
+// 0000), so the converted date must also read back as the same numbers as the text. False for the empty text and on any database error.
 bool IsValidOraDate(const QString &text);
 // The date text converted by the database with the format (default "YYYY.MM.DD") and
 // written back with it, which normalises it ("2024.3.5" -> "2024.03.05"). Empty for an
@@ -69,6 +68,10 @@ QString AmountToChineseWords(const QString &amount);
 // The same for an amount already rounded to cents by the caller; any remaining
 // fraction of a cent is rounded half away from zero.
 QString AmountToChineseWords(long double amount);
+// The words as the documents print an amount of either sign: those of its absolute value
+// with "-" in front when it is below zero once rounded to cents ("-叁拾伍元伍角整" for
+// "-35.5"). Empty for a text that is not a number.
+QString SignedAmountWords(const QString &amount);
 
 // A grid column's sort marker as the user set it by clicking the title.
 enum class SortMarker { None, Up, Down };

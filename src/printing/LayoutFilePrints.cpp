@@ -57,7 +57,8 @@ LayoutFileStatement StockOutLayoutStatement(qint64 docId, const QString &userNam
 {
     return {kDocumentLines
                 + u", c.SHBMBH, c.SHBMMC, ?::text as FHR000,"
-                  " SP_BM_RMB000(round(a.ZJE000, 2)) as DXZJE0"_s
+                  " concat(case when round(a.ZJE000, 2) < 0 then '-' end,"
+                  " SP_BM_RMB000(round(a.ZJE000, 2))) as DXZJE0"_s
                 + kDocumentSource,
             {userName, docId}};
 }
@@ -88,7 +89,7 @@ QList<std::pair<QString, QString>> ReturnApprovalMemos(qint64 docId)
         {u"MemoKDRQ00"_s, FormatDate8(value(u"KDRQ00"_s))},
         {u"MemoRCKDH0"_s, value(u"RCKDH0"_s)},
         {u"MemoZJE000"_s,
-         AmountToChineseWords(RoundDecimalText(total, 2)) + u"              ￥： "_s + total},
+         SignedAmountWords(RoundDecimalText(total, 2)) + u"              ￥： "_s + total},
         {u"MemoKHYY00"_s, value(u"KHYY00"_s)},
         {u"MemoYHZH00"_s, value(u"YHZH00"_s)},
         {u"MemoSHBMMC"_s, value(u"SHBMMC"_s)},

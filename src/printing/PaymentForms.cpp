@@ -51,9 +51,7 @@ QStringList totalTexts(SqlSession &db, const QList<qint64> &ids)
                             {BigintArrayLiteral(ids)});
     const QString sum = q.next() ? text(q, 0) : u"0"_s;
     const QString figures = RoundDecimalText(sum, 2, DecimalRounding::HalfToEven);
-    const bool negative = figures.startsWith(u'-');
-    const QString words = AmountToChineseWords(negative ? figures.mid(1) : figures);
-    return {figures, negative ? u"-"_s + words : words};
+    return {figures, SignedAmountWords(figures)};
 }
 
 int invoiceCount(SqlSession &db, const QList<qint64> &ids)

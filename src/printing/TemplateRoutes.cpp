@@ -19,9 +19,7 @@ TotalTexts DocumentTotalTexts(qint64 tenThousandths)
 {
     TotalTexts t;
     t.figures = TenThousandthsText(tenThousandths, 2);
-    const bool negative = t.figures.startsWith(u'-');
-    const QString words = AmountToChineseWords(negative ? t.figures.mid(1) : t.figures);
-    t.words = negative ? u"-"_s + words : words;
+    t.words = SignedAmountWords(t.figures);
     return t;
 }
 

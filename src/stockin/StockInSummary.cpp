@@ -122,7 +122,7 @@ void FillBuiltInNotice(BandedReport &report, SqlSession &db, const QList<qint64>
     report.setMemoText(u"QRLabRKDH2"_s, lines[1]);
     report.setMemoText(u"QRLabSKDW"_s, notice.supplierName);
     report.setMemoText(u"QRLabGHDW"_s, notice.supplierCode);
-    report.setMemoText(u"QRLabFKJE"_s, AmountToChineseWords(sum));
+    report.setMemoText(u"QRLabFKJE"_s, SignedAmountWords(RoundDecimalText(sum, 2)));
     report.setMemoText(u"QRLabXXJE"_s, RoundDecimalText(sum, 2));
 }
 

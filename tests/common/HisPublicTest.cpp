@@ -180,6 +180,17 @@ TEST(AmountWords, NegativeAmountGivesWordsOfItsAbsoluteValue)
     EXPECT_TRUE(scripted().entries().isEmpty());
 }
 
+// The printed words of an amount keep its minus; a minus that rounds away goes with it.
+TEST(AmountWords, SignedWordsKeepTheMinus)
+{
+    EXPECT_EQ(utf8(SignedAmountWords(u"-35.5"_s)), "-叁拾伍元伍角整");
+    EXPECT_EQ(utf8(SignedAmountWords(u" -35.50 "_s)), "-叁拾伍元伍角整");
+    EXPECT_EQ(utf8(SignedAmountWords(u"35.5"_s)), "叁拾伍元伍角整");
+    EXPECT_EQ(utf8(SignedAmountWords(u"-0.001"_s)), "零元");
+    EXPECT_EQ(utf8(SignedAmountWords(u"abc"_s)), "");
+    EXPECT_TRUE(scripted().entries().isEmpty());
+}
+
 // A plain number is an amount in yuan, never cents.
 TEST(AmountWords, IntegerArgumentIsYuan)
 {

@@ -144,6 +144,24 @@ TEST_F(LayoutFilePrintTest, StockOutAndSupplierReturnFiles)
     EXPECT_TRUE(noMessages()) << utf8(scripted().texts().join(u'\n'));
 }
 
+// A supplier return is stored as negative stock-in lines: its amounts in words keep the
+// minus on every line the layout prints.
+TEST_F(LayoutFilePrintTest, NegativeAmountsInWordsKeepTheMinus)
+{
+    installLayouts();
+    const qlonglong doc = addDoc(u"1"_s, u"02"_s);
+    addLine(doc, 3, u"-1"_s, u"35.5"_s, u"-35.5"_s);
+
+    const LayoutFileStatement st = StockOutLayoutStatement(doc, session().UserName);
+    QSqlQuery q = his().select(st.sql, st.values);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(utf8(q.value(u"DXZJE0"_s).toString()), "-叁拾伍元伍角整");
+    const RecordedDocument shown
+        = previewed([&] { PrintVendorReturnNote(QString::number(doc), u"0"_s, 1); });
+    EXPECT_TRUE(shown.texts().contains(u"-叁拾伍元伍角整"_s)) << utf8(shown.texts().join(u'|'));
+    EXPECT_TRUE(noMessages()) << utf8(scripted().texts().join(u'\n'));
+}
+
 // A missing layout is named in a warning; a blank or broken id prints nothing and says
 // nothing.
 TEST_F(LayoutFilePrintTest, MissingFilesAndBlankIds)
