@@ -384,6 +384,12 @@ void TfrmMain::ShowReportCenter()
     OpenChildForm(u"FRMBB_FORM"_s);
 }
 
+void TfrmMain::RunTemplateReport(int tag)
+{
+    if (tag > 0 && m_hooks.showTemplateReport)
+        m_hooks.showTemplateReport(tag);
+}
+
 // ---- session, menus and actions --------------------------------------------------
 
 bool TfrmMain::LoadSessionAndParams()
@@ -453,10 +459,14 @@ bool TfrmMain::actionAvailable(const QString &name) const
     if (name == u"H_About"_s)
         return static_cast<bool>(m_hooks.showAbout);
     const MainActionDef *def = FindMainAction(name);
-    // An action whose work is its area's handler waits for the handler.
-    if (def && !def->isSystemAction() && def->formName.isEmpty())
-        return static_cast<bool>(m_registry.findActionHandler(name));
-    return true;
+    if (!def || def->isSystemAction())
+        return true;
+    // An action waits for its area: for the handler that does its work, or for the
+    // window it opens, so that a clerk never meets a window the program lacks.
+    if (m_registry.findActionHandler(name))
+        return true;
+    const QString form = BusinessActionForm(name);
+    return !form.isEmpty() && m_registry.hasWindow(u"T"_s + form);
 }
 
 bool TfrmMain::commandAvailable(MenuCommand command) const
@@ -562,8 +572,7 @@ void TfrmMain::runCommand(const MenuEntry &entry)
         ShowReportCenter();
         break;
     case MenuCommand::TemplateReport:
-        if (entry.tag > 0 && m_hooks.showTemplateReport)
-            m_hooks.showTemplateReport(entry.tag);
+        RunTemplateReport(entry.tag);
         break;
     case MenuCommand::PublicModule:
         RunPublicDllItem(entry.name);

@@ -42,6 +42,9 @@ public:
     void S_XSGJLExecute();
     void M_KSSFWZWHExecute();
     void ShowReportCenter();
+    // A template report item of the menu "报表": the report of the item's template
+    // number, when it has one.
+    void RunTemplateReport(int tag);
 
     QMdiArea *mdiArea() const { return m_mdi; }
     WindowRegistry &windowRegistry() { return m_registry; }

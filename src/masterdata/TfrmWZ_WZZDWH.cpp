@@ -394,12 +394,12 @@ bool TfrmWZ_WZZDWH::storeRow(int row, bool commitRow)
 bool TfrmWZ_WZZDWH::storeCurrentRow()
 {
     const int row = m_entry->currentRow();
-    const bool inserting = m_rows->value(row, u"WZID00"_s).trimmed().isEmpty();
     try {
         return storeRow(row, true);
     } catch (const DbError &e) {
+        // A row stored on its own, new or changed, names its failure alike.
         RollBackQuietly();
-        ShowErrorDialog(inserting ? u"保存错误出错！"_s : u"保存错误！"_s, e);
+        ShowErrorDialog(u"保存错误出错！"_s, e);
         return false;
     }
 }

@@ -261,6 +261,13 @@ TEST_F(MaterialEditorWindowTest, EditingARowStoresItWhenEnterPassesTheLastColumn
                          " join WZ_WZXX00 x on x.WZDMID = d.WZDMID where x.WZID00 = 3"_s),
               u"医用纱布块/yysbk/12cm"_s);
     EXPECT_EQ(grid().currentIndex().row(), 2);
+    // A row the database refuses names the failure under the caption of a row store.
+    EXPECT_EQ(rows().typeValue(2, u"WZMC00"_s, QString(60, u'长')), QString());
+    enterPastLastColumn(2);
+    EXPECT_EQ(scripted().last().kind, Kind::ErrorDialog);
+    EXPECT_EQ(scripted().last().caption, u"保存错误出错！"_s);
+    EXPECT_EQ(w.mode(), MaterialMode::Edit);
+    EXPECT_EQ(rows().typeValue(2, u"WZMC00"_s, u"医用纱布块"_s), QString());
     // Closing in edit mode asks; No keeps the window.
     scripted().answer({false});
     EXPECT_FALSE(w.close());
