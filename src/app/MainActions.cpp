@@ -195,6 +195,17 @@ bool CheckReturnApplicationType()
     return false;
 }
 
+QString BusinessActionForm(const QString &actionName)
+{
+    const MainActionDef *def = FindMainAction(actionName);
+    if (!def)
+        return QString();
+    if ((actionName == u"T_WZMXZ"_s || actionName == u"T_SLMXZ"_s)
+        && wzParams().WZ_YYGXH == u"9"_s)
+        return def->formName + u"_JV"_s;
+    return def->formName;
+}
+
 QString PrepareBusinessAction(const QString &actionName)
 {
     const MainActionDef *def = FindMainAction(actionName);
@@ -209,9 +220,6 @@ QString PrepareBusinessAction(const QString &actionName)
     } else if (actionName == u"D_BSDSR"_s) {
         if (p.WZ_BSDSRSFLLZT == u"N"_s)
             handOff().BsdEditMode = u"ADD"_s;
-    } else if (actionName == u"T_WZMXZ"_s || actionName == u"T_SLMXZ"_s) {
-        if (p.WZ_YYGXH == u"9"_s)
-            return def->formName + u"_JV"_s;
     }
-    return def->formName;
+    return BusinessActionForm(actionName);
 }

@@ -29,6 +29,10 @@ const QList<MainActionDef> &MainActionDefs();
 // The action of that name (exact letter case), or null.
 const MainActionDef *FindMainAction(const QString &name);
 
+// The window a business action opens as the settings stand (some sites open a variant
+// of it); empty for an action whose handler does the work. Reads nothing else.
+QString BusinessActionForm(const QString &actionName);
+
 // What choosing a business action does before its window opens: the checks and the
 // values handed to the window. Returns the form name to open, or an empty text when a
 // check failed (and was reported) and nothing opens. Throws DbError.

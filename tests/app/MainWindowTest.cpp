@@ -500,6 +500,27 @@ TEST_F(MainWindowTest, ItemsWhoseWindowsAreMissingShowDisabled)
     EXPECT_EQ(notices, 1);
 }
 
+// A user with every right meets the business items whose windows the program lacks
+// disabled, never the developer's "…没有注册" message; items of windows that are there
+// open them.
+TEST_F(MainWindowTest, BusinessItemsWaitForTheirWindows)
+{
+    session().UserId = 0;
+    TfrmMain &main = showMain();
+    for (const QString &missing : {u"K_KCCX"_s, u"K_PDDSC"_s, u"C_CKDTC"_s, u"M_KSSFWZWH"_s}) {
+        SCOPED_TRACE(missing.toStdString());
+        ASSERT_NE(main.action(missing), nullptr);
+        EXPECT_FALSE(main.action(missing)->isEnabled());
+    }
+    ASSERT_NE(main.action(u"C_XSQLDXX"_s), nullptr);
+    EXPECT_TRUE(main.action(u"C_XSQLDXX"_s)->isEnabled());
+    scripted().clear();
+    main.action(u"K_KCCX"_s)->trigger();
+    EXPECT_TRUE(scripted().texts().isEmpty()) << scripted().texts().join(u'|').toStdString();
+    main.action(u"C_XSQLDXX"_s)->trigger();
+    EXPECT_EQ(ProbeForm::created, 1);
+}
+
 TEST_F(MainWindowTest, ToolBarSwitchAndCloseAllWindows)
 {
     TfrmMain &main = showMain();
