@@ -23,7 +23,8 @@ des_ctx desKey(const QByteArray &key)
     return ctx;
 }
 
-// Delphi's Trim on single-byte text: blanks and control characters at both ends.
+// The trim of the stored credentials, on single-byte text: blanks and control characters
+// at both ends.
 QByteArray trimBytes(const QByteArray &text)
 {
     qsizetype from = 0;

@@ -104,8 +104,8 @@ QString GetServerDateText()
 
 QDateTime StrToDateByServer(const QString &text)
 {
-    // The server reads day 00 as day 01 and ignores what follows the date, where the
-    // hospital's original server refused both: the date must read back as the text.
+    // The server reads day 00 as day 01 and ignores what follows the date; neither is a
+    // date, so the date must read back as the text.
     frmDB->qrycmd = hisDb().select(u"select to_date(?, 'yyyymmdd')::timestamp,"
                                    " to_char(to_date(?, 'yyyymmdd'), 'yyyymmdd')"_s,
                                    {text, text});

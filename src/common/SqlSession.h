@@ -48,9 +48,9 @@ struct SessionLimits
 // a stopped workstation's transaction ended before that.
 SessionLimits mainSessionLimits();
 
-// One database session with the habits of the hospital system's original server:
-// nothing is committed until "Commit", and a transaction begins by itself at the first
-// statement after a commit or rollback.
+// One database session as the hospital system's programs expect it: nothing is
+// committed until "Commit", and a transaction begins by itself at the first statement
+// after a commit or rollback.
 //
 // A transaction is all or nothing: once a statement in it failed, every later
 // statement and the commit throw until the transaction is rolled back (a Transaction
@@ -61,7 +61,7 @@ SessionLimits mainSessionLimits();
 // keep, and the transaction simply ends.
 //
 // Every value goes in as a parameter ("?" placeholders); an empty text is bound as
-// NULL, as the hospital system's server stores it. Statements are prepared once per
+// NULL, since the hospital's programs store no empty text, only none. Statements are prepared once per
 // connection and reused (a bounded cache keyed by the statement's text), so a statement
 // that runs again costs one round trip. Numeric columns come back as text (high
 // precision), never rounded through a double.

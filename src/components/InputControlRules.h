@@ -26,8 +26,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TUserMaskType)
 // newly added members decide (a number kind drops the date, the date stands alone, a
 // letter kind keeps only the number kinds beside it).
 TUserMaskType normalizeUserMaskType(TUserMaskType current, TUserMaskType requested);
-// The edit mask of a set: a year-month-day date for uvDate, none otherwise (in the
-// notation of the original mask property, "!0000\-00\-00;1;_").
+// The edit mask of a set as a mask text: a year-month-day date for uvDate
+// ("!0000\-00\-00;1;_": digits, the separators kept in the value, "_" for a blank),
+// none otherwise.
 QString userMaskEditMask(TUserMaskType type);
 // A typed character: refused (nullopt), or taken, possibly converted to the other
 // letter case. Backspace is '\b'. An empty set takes everything.

@@ -4,11 +4,11 @@
 
 class QWidget;
 
-// Switching the workstation's input method for name searches. The original clients
-// switched a Chinese input method on while a name was searched and off again after
-// the pick; the Linux desktop has no call for that (the user's input method framework
-// decides), so the installed switch does nothing. The user's chosen input method name
-// (option WZ_HZSRM) is kept for a switch that can act on it.
+// Switching the workstation's input method for name searches: the lookups ask for a
+// Chinese input method while a name is searched and give it back after the pick. The
+// Linux desktop has no call for that (the user's input method framework decides), so
+// the installed switch does nothing. The user's chosen input method name (option
+// WZ_HZSRM) is kept for a switch that can act on it.
 class InputMethodSwitch
 {
 public:

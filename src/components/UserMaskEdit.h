@@ -19,7 +19,8 @@ public:
     TUserMaskType UserMaskType() const { return m_type; }
     // Keeps the set normalizeUserMaskType makes of it and sets the edit mask.
     void setUserMaskType(TUserMaskType type);
-    // The edit mask in the notation of the original property ("" without a date).
+    // The edit mask as a mask text of its own ("!0000\-00\-00;1;_" for a date, "" without
+    // one); the layouts and tests name masks in that form.
     QString EditMask() const { return userMaskEditMask(m_type); }
 
     // The hidden date picker that holds the date the calendar opens at.

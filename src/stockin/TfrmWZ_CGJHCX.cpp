@@ -23,7 +23,6 @@ TfrmWZ_CGJHCX::TfrmWZ_CGJHCX(QWidget *parent)
     addButton(u"TBtnLocate"_s, u"查找(&L)"_s, [this] { TBtnLocateClick(); });
     addButton(u"TBtnRefresh"_s, u"刷新(&R)"_s, [this] { TBtnRefreshClick(); });
     setButtonVisible(addButton(u"TBtnOption"_s, u"选项(&O)"_s, {}), false);
-    // Both prints go to the printing routines, which print nothing yet.
     addButton(u"TBtnPrint"_s, u"打印(&P)"_s, [this] { TBtnPrintClick(); });
     addButton(u"TBtnSpecialPrint"_s, u"特殊打印(&T)"_s, [this] { TBtnSpecialPrintClick(); });
     addButton(u"TBtnExit"_s, u"退出(&X)"_s, [this] { TBtnExitClick(); });
