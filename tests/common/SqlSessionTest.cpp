@@ -250,9 +250,9 @@ TEST_F(SqlSessionTest, LostConnectionIsOpenedAgainAndNothingIsSaved)
         his().exec(u"insert into t_demo (id) values (2)"_s);
         ADD_FAILURE() << "the statement on a lost connection did not throw";
     } catch (const DbError &e) {
-        EXPECT_EQ(e.message(), ConnectionReopenedMessage());
+        EXPECT_EQ(e.message(), u"与数据库的连接已中断，本次操作没有保存。已重新连接数据库，请重新操作！"_s);
     }
-    EXPECT_TRUE(scripted().shown(ConnectionReopenedMessage()));
+    EXPECT_TRUE(scripted().shown(u"与数据库的连接已中断，本次操作没有保存。已重新连接数据库，请重新操作！"_s));
     EXPECT_FALSE(his().inTransaction());
     EXPECT_NE(his().scalar(u"select pg_backend_pid()"_s).toInt(), pid);
     his().exec(u"insert into t_demo (id) values (3)"_s);
@@ -334,7 +334,7 @@ TEST_F(SqlSessionTest, ConnectionLostDuringCommitIsReportedAsUncertain)
         his().commit();
         ADD_FAILURE() << "committed";
     } catch (const DbError &e) {
-        EXPECT_NE(e.message(), ConnectionLostOnCommitMessage());
+        EXPECT_NE(e.message(), u"与数据库的连接中断，无法确定是否已保存，请刷新后查看！"_s);
     }
     EXPECT_TRUE(his().isOpen());
 
@@ -349,7 +349,7 @@ TEST_F(SqlSessionTest, ConnectionLostDuringCommitIsReportedAsUncertain)
         his().commit();
         ADD_FAILURE() << "committed";
     } catch (const DbError &e) {
-        EXPECT_EQ(e.message(), ConnectionLostOnCommitMessage());
+        EXPECT_EQ(e.message(), u"与数据库的连接中断，无法确定是否已保存，请刷新后查看！"_s);
         EXPECT_FALSE(e.databaseText().isEmpty());
     }
     EXPECT_FALSE(his().inTransaction());

@@ -20,6 +20,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using Kind = ScriptedPresenter::Kind;
+
 class StockInCorrectionWindowTest : public PlanWindowTest
 {
 protected:
@@ -92,15 +94,17 @@ TEST_F(StockInCorrectionWindowTest, ReversesTwoLinesOfAnAuditedStockIn)
     // Nothing picked: told so, nothing reversed.
     scripted().clear();
     click(&w, u"TBtnConfirm"_s);
-    EXPECT_TRUE(scripted().shown(NoReversalLineMessage()));
+    EXPECT_TRUE(scripted().shown(Kind::Information, u"库存物资管理子系统"_s,
+                                 u"请先选择需要冲销的入库批次,再做冲销操作."_s));
     EXPECT_EQ(status(doc), u"3"_s);
 
     pickLines(w.lineGrid(), {0, 1});
     scripted().clear();
     scripted().answer({false}); // no print
     click(&w, u"TBtnConfirm"_s);
-    EXPECT_TRUE(scripted().shown(ReversalDoneMessage())) << scripted().texts().join(u'\n').toStdString();
-    EXPECT_TRUE(scripted().shown(PrintReversalQuestion()));
+    EXPECT_TRUE(scripted().shown(Kind::Information, u"库存物资管理子系统"_s, u"冲销成功."_s))
+        << scripted().texts().join(u'\n').toStdString();
+    EXPECT_TRUE(scripted().shown(Kind::Question, u"询问"_s, u"是否打印冲销单?"_s));
 
     EXPECT_EQ(status(doc), u"5"_s);
     const QString reversal
@@ -209,8 +213,11 @@ TEST_F(StockInCorrectionWindowTest, ModificationSavesOnEveryEvent)
     scripted().clear();
     scripted().answer({true});
     click(&w, u"TBtnConfirm"_s);
-    EXPECT_TRUE(scripted().shown(ModifyStockInQuestion(number(second)))) << scripted().texts().join(u'\n').toStdString();
-    EXPECT_TRUE(scripted().shown(ModifyDoneMessage()));
+    EXPECT_TRUE(scripted().shown(Kind::Question, u"询问"_s,
+                                 u"该入库单"_s + number(second)
+                                     + u"将修改,如果‘修改数量’不等于原‘数量’,则修改库存,是否继续?"_s))
+        << scripted().texts().join(u'\n').toStdString();
+    EXPECT_TRUE(scripted().shown(Kind::Information, u"库存物资管理子系统"_s, u"修改成功!"_s));
     EXPECT_FALSE(w.linesChanged());
     EXPECT_EQ(checkValue(u"select CRKSL0 from WZ_RCKMX0 where RCKMXH = ?"_s, {secondLine}), u"30"_s);
     // An editor closed on the text it showed (as when the window closes) is no change.
@@ -223,7 +230,7 @@ TEST_F(StockInCorrectionWindowTest, ModificationSavesOnEveryEvent)
     w.documentGrid()->setCurrentIndex(w.documentGrid()->gridModel()->index(1, 0));
     QApplication::processEvents();
     EXPECT_TRUE(scripted().texts(ScriptedPresenter::Kind::Question).isEmpty());
-    EXPECT_FALSE(scripted().shown(ModifyDoneMessage()));
+    EXPECT_FALSE(scripted().shown(u"修改成功!"_s));
     EXPECT_EQ(checkValue(u"select CRKSL0 from WZ_RCKMX0 where RCKMXH = ?"_s, {secondLine}), u"40"_s);
     EXPECT_FALSE(w.askOnSave());
 
@@ -231,7 +238,7 @@ TEST_F(StockInCorrectionWindowTest, ModificationSavesOnEveryEvent)
     ASSERT_TRUE(w.documents()->setText(1, u"RCKLX0"_s, u"04"_s));
     scripted().clear();
     click(&w, u"TBtnConfirm"_s);
-    EXPECT_TRUE(scripted().shown(TypeChangedMessage()));
+    EXPECT_TRUE(scripted().shown(Kind::Information, u"库存物资管理子系统"_s, u"修改入库类型成功!"_s));
     EXPECT_EQ(checkValue(u"select RCKLX0 from WZ_RCK000 where RCKID0 = ?"_s, {first}), u"04"_s);
     EXPECT_EQ(checkValue(u"select CRKSL0 from WZ_RCKMX0 where RCKMXH = ?"_s, {firstLine}), u"50"_s);
     EXPECT_TRUE(LedgerHolds(check()));

@@ -334,7 +334,7 @@ TEST_F(StockInFlowWindowTest, DocumentConfirmedElsewhereMeanwhileIsRefused)
     ASSERT_EQ(scripted().count(Kind::ErrorDialog), 1);
     const ScriptedPresenter::Entry error = scripted().last();
     EXPECT_EQ(error.caption, u"错误"_s);
-    EXPECT_EQ(error.text, DocumentChangedMessage());
+    EXPECT_EQ(error.text, u"单据已被其他用户修改，请刷新后重试！"_s);
     EXPECT_TRUE(error.details.contains(u"已确认"_s)) << error.details.toStdString();
     EXPECT_EQ(questions().size(), 1);
     // The other workstation's confirmation stands, posted once.
@@ -411,7 +411,7 @@ TEST_F(StockInFlowWindowTest, VoidingTheCurrentDocument)
     scripted().answer({true});
     press(qr, u"ToolButton1"_s);
     EXPECT_EQ(scripted().last().kind, Kind::ErrorDialog);
-    EXPECT_EQ(scripted().last().text, DocumentChangedMessage());
+    EXPECT_EQ(scripted().last().text, u"单据已被其他用户修改，请刷新后重试！"_s);
     EXPECT_EQ(list->gridModel()->rowCount(), 2);
     setChildFormOpener(previous);
 }

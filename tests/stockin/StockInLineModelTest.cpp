@@ -97,7 +97,7 @@ TEST_F(StockInLineModelTest, RefusedValueKeepsTheCell)
     QStringList values(30);
     values[0] = u"零转化率物资"_s;
     values[3] = u"0"_s;
-    EXPECT_EQ(m_model.pickMaterial(0, values), zeroUnitsPerPackageMessage());
+    EXPECT_EQ(m_model.pickMaterial(0, values), u"该物资的包装转化率(每包装计量单位数)为零，不能入库！请先在物资字典中改正转化率。"_s);
     EXPECT_EQ(m_model.value(0, LineField::WZMC00), u"一次性使用无菌注射器"_s);
     EXPECT_EQ(refused.size(), 2);
 }

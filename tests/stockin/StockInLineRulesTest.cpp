@@ -174,7 +174,7 @@ TEST_F(StockInLineRulesTest, NoPickAndRefusedPickLeaveTheLineAlone)
         QString error;
         EXPECT_EQ(rules.ApplyPickedMaterial(line, values, &error), StockInLineRules::Pick::Refused)
             << units.toStdString();
-        EXPECT_EQ(error, zeroUnitsPerPackageMessage());
+        EXPECT_EQ(error, u"该物资的包装转化率(每包装计量单位数)为零，不能入库！请先在物资字典中改正转化率。"_s);
         EXPECT_EQ(line, before);
     }
     // Seven values are enough for a pick.
@@ -241,7 +241,7 @@ TEST_F(StockInLineRulesTest, NotANumberIsRefusedAndKeepsTheValue)
     EXPECT_FALSE(rules.typed(line, LineField::BZSL00, u"abc"_s).isEmpty());
     EXPECT_FALSE(rules.typed(line, LineField::CGJBZ0, u"1.2.3"_s).isEmpty());
     EXPECT_FALSE(rules.typed(line, LineField::CGJBZ0, u"１２"_s).isEmpty());
-    EXPECT_EQ(rules.typed(line, LineField::BZBHSL, u"0"_s), zeroUnitsPerPackageMessage());
+    EXPECT_EQ(rules.typed(line, LineField::BZBHSL, u"0"_s), u"该物资的包装转化率(每包装计量单位数)为零，不能入库！请先在物资字典中改正转化率。"_s);
     EXPECT_EQ(line, before);
     EXPECT_EQ(rules.typed(line, LineField::BZBHSL, u"5"_s), QString());
     EXPECT_EQ(line[LineField::LSJ000], u"2.40"_s);

@@ -62,9 +62,11 @@ protected:
     }
 };
 
-// The edge cases of a quantity change, each on a batch of its own: 10 packages bought,
-// 4 returned to the supplier (the batch holds 6 packages, 30 units), then 2 bought in
-// another batch after them.
+// A quantity raised, lowered to exactly the batch's stock and lowered below it, each on a
+// batch of its own (10 packages bought, 4 returned to the supplier so that the batch
+// holds 6 packages, 30 units, then 2 bought in another batch after them): what the
+// batch, the line and the later line's running balance hold afterwards, and that a
+// decrease beyond the stock is refused with nothing changed.
 TEST_F(StockInModificationTest, QuantityChangesCarryIntoStockAndBalances)
 {
     struct Case
@@ -121,7 +123,7 @@ TEST_F(StockInModificationTest, QuantityChangesCarryIntoStockAndBalances)
         EXPECT_DOUBLE_EQ(laterNow[3].toDouble(), double(laterWas[3].toDouble() + shift / 5 * 12))
             << c.what;
         if (c.outcome == ModificationResult::Outcome::DecreaseTooLarge) {
-            EXPECT_EQ(r.message, DecreaseTooLargeMessage());
+            EXPECT_EQ(r.message, u"数据出错,修改减少数量大于库存数.*"_s);
         }
         EXPECT_EQ(status(doc), u"2"_s) << c.what;
         EXPECT_TRUE(LedgerHolds(check())) << c.what;
@@ -167,13 +169,13 @@ TEST_F(StockInModificationTest, RefusedWhenChangedElsewhereOrBeforeTheCutOff)
     const QString confirmed = checkValue(u"select QRRQ00 from WZ_RCK000 where RCKID0 = ?"_s, {doc});
     ModificationResult r = SaveStockInModification(*m_dm, doc, kStore, {change(line, u"10"_s, u"8"_s)},
                                                    confirmed, u"20240601"_s);
-    EXPECT_EQ(r.message, QuantityBeforeCutOffMessage());
+    EXPECT_EQ(r.message, u"该入库单已在结账日期之前，不能修改数量！"_s);
     // A stale quantity: the line holds other than the window read.
     r = save(doc, {change(line, u"9"_s, u"8"_s)});
-    EXPECT_EQ(r.message, DocumentChangedMessage());
+    EXPECT_EQ(r.message, u"单据已被其他用户修改，请刷新后重试！"_s);
     StockInWorkflow(*m_dm).auditStockIn(doc, kStore, kUser);
     r = save(doc, {change(line, u"10"_s, u"8"_s)});
-    EXPECT_EQ(r.message, DocumentChangedMessage());
+    EXPECT_EQ(r.message, u"单据已被其他用户修改，请刷新后重试！"_s);
     EXPECT_EQ(lineOf(line).section(u'|', 0, 0), u"50"_s);
 
     // The type: not into or out of "退货入库".

@@ -481,7 +481,7 @@ TEST_F(StockInSaveTest, LockWaitPastTheTimeoutChangesNothing)
     const QString drawn = m_dm->getDocumentNumber(u"WZ_RCK000"_s, u"1"_s);
     const StockInSaveResult waited = StockInSaver(other, settings()).save(input, {});
     EXPECT_EQ(waited.outcome, StockInSaveResult::Outcome::Failed);
-    EXPECT_EQ(waited.failedMessage, DocumentBusyMessage());
+    EXPECT_EQ(waited.failedMessage, u"其他工作站正在处理该单据，请稍后重试！"_s);
     EXPECT_FALSE(other.dbHis().inTransaction());
     m_dm->dbHis().rollback();
     EXPECT_EQ(checkCount(u"WZ_RCK000"_s), 0);
@@ -500,7 +500,7 @@ TEST_F(StockInSaveTest, LockWaitPastTheTimeoutChangesNothing)
         StockInWorkflow(other).confirmStockIn(held.docId.toLongLong(), 101, 9002);
         ADD_FAILURE() << "the confirmation did not give up";
     } catch (const DbError &e) {
-        EXPECT_EQ(e.message(), DocumentBusyMessage());
+        EXPECT_EQ(e.message(), u"其他工作站正在处理该单据，请稍后重试！"_s);
     }
     m_dm->dbHis().rollback();
     EXPECT_EQ(checkValue(u"select ZTBZ00 from WZ_RCK000"_s), u"1"_s);
@@ -757,7 +757,6 @@ TEST_F(StockInSaveTest, ModifyAndDeleteOfADocumentChangedElsewhereAreRefused)
     check().exec(u"delete from WZ_RCK000 where RCKID0 = ?"_s, {gone.docId.toLongLong()});
     EXPECT_EQ(save(modifyGone).outcome, StockInSaveResult::Outcome::ChangedElsewhere);
     EXPECT_EQ(checkCount(u"WZ_RCKMX0"_s, u"RCKID0 = ?"_s, {gone.docId.toLongLong()}), 0);
-    EXPECT_EQ(ChangedElsewhereOnSaveMessage(), u"该入库单已被其他用户确认或删除，不能保存修改！"_s);
 }
 
 // The confirmation commits while the save waits for the document: the save must not

@@ -69,7 +69,7 @@ TEST(StockInValidationTest, MessagesInOrder)
          },
          u"WZMC00不能为空!"_s, 1, LineField::WZMC00},
         {"no units per package", [](S &, I &, L &l) { l[1][LineField::BZBHSL] = u"0"_s; },
-         zeroUnitsPerPackageMessage(), 1, LineField::WZMC00},
+         u"该物资的包装转化率(每包装计量单位数)为零，不能入库！请先在物资字典中改正转化率。"_s, 1, LineField::WZMC00},
         {"no buyer in mode 2", [](S &, I &i, L &) { i.buyerGiven = false; }, u"采购员不能为空!"_s,
          0, LineField::WZMC00},
         {"no buyer in mode 1",

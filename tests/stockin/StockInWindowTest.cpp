@@ -587,7 +587,7 @@ TEST_F(StockInWindowTest, MaterialWithoutUnitsPerPackageIsRefused)
     goTo(0, LineField::WZMC00);
     type(u"yykz"_s);
     enter();
-    EXPECT_TRUE(scripted().shown(zeroUnitsPerPackageMessage()));
+    EXPECT_TRUE(scripted().shown(u"该物资的包装转化率(每包装计量单位数)为零，不能入库！请先在物资字典中改正转化率。"_s));
     EXPECT_EQ(lines().value(0, LineField::WZMC00), QString());
     EXPECT_EQ(lines().value(0, LineField::WZID00), QString());
     // Nothing to save: the empty line is dropped and the document refused silently.
@@ -710,7 +710,8 @@ TEST_F(StockInWindowTest, SaveOfADocumentConfirmedDuringModifyIsRefused)
     enter();
     check().exec(u"update WZ_RCK000 set ZTBZ00 = '2' where RCKID0 = ?"_s, {doc});
     click(u"TBtnSave"_s);
-    EXPECT_EQ(scripted().last().text, ChangedElsewhereOnSaveMessage());
+    EXPECT_EQ(scripted().last().text, u"该入库单已被其他用户确认或删除，不能保存修改！"_s);
+    EXPECT_EQ(scripted().last().caption, u"库存物资管理子系统"_s);
     EXPECT_EQ(checkRows(u"select CRKSL0 from WZ_RCKMX0 where RCKID0 = ?"_s, {doc}),
               QStringList {u"10"_s});
 }

@@ -84,7 +84,7 @@ TEST_F(StockInWorkflowTest, SameDocumentConfirmedTwiceAtOncePostsOnce)
     const auto errors = confirmAtOnce({doc, doc},
                                       u"select 1 from WZ_RCK000 where RCKID0 = ? for update"_s,
                                       {doc});
-    const std::string changed = DocumentChangedMessage().toStdString();
+    const std::string changed = u"单据已被其他用户修改，请刷新后重试！"_s.toStdString();
     EXPECT_TRUE((errors[0].empty() && errors[1] == changed)
                 || (errors[1].empty() && errors[0] == changed))
         << errors[0] << " / " << errors[1];
@@ -201,7 +201,7 @@ TEST_F(StockInWorkflowTest, StatusChangesAreGuarded)
             EXPECT_FALSE(c.to.isEmpty()) << what << ": changed";
         } catch (const DbError &e) {
             EXPECT_TRUE(c.to.isEmpty()) << what << ": " << e.fullText().toStdString();
-            EXPECT_EQ(e.message(), DocumentChangedMessage()) << what;
+            EXPECT_EQ(e.message(), u"单据已被其他用户修改，请刷新后重试！"_s) << what;
         }
         EXPECT_FALSE(his().inTransaction()) << what;
         EXPECT_EQ(status(doc), c.to.isEmpty() ? c.from : c.to) << what;

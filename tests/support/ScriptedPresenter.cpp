@@ -122,6 +122,15 @@ bool ScriptedPresenter::shown(const QString &text) const
     return texts().contains(text);
 }
 
+bool ScriptedPresenter::shown(Kind kind, const QString &caption, const QString &text) const
+{
+    for (const Entry &e : m_entries) {
+        if (e.kind == kind && e.caption == caption && e.text == text)
+            return true;
+    }
+    return false;
+}
+
 int ScriptedPresenter::count(Kind kind) const
 {
     int n = 0;

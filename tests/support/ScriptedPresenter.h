@@ -47,6 +47,8 @@ public:
     QStringList texts() const;
     QStringList texts(Kind kind) const;
     bool shown(const QString &text) const;
+    // Whether a box of the kind showed exactly this caption and text.
+    bool shown(Kind kind, const QString &caption, const QString &text) const;
     int count(Kind kind) const;
     Entry last() const;
 
