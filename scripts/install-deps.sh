@@ -9,7 +9,7 @@ PACKAGES=(
   libxlsxwriter-dev nettle-dev libminizip-dev libfreexl-dev poppler-utils
   postgresql postgresql-contrib
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai fonts-wqy-microhei
 )
 
 missing=()

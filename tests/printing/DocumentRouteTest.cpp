@@ -312,8 +312,7 @@ TEST_F(DocumentRouteTest, StockInPrintsThroughItsTemplate)
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.line)));
         EXPECT_TRUE(text.contains(u"158.50"_s));
         EXPECT_TRUE(text.contains(u"壹佰伍拾捌元伍角整"_s));
-        // The breakdown as the preview shows it (the PDF's text loses the digits of the
-        // serif face).
+        // The breakdown, in the PDF as in the preview.
         const QString breakdown = std::strcmp(c.decimals, "2") == 0
             ? u"其中：A(a1:120.50,a2:30.00);B(b1:8.00)"_s
             : std::strcmp(c.decimals, "3") == 0 ? u"其中：A(a1:120.500,a2:30.000);B(b1:8.000)"_s
@@ -321,6 +320,7 @@ TEST_F(DocumentRouteTest, StockInPrintsThroughItsTemplate)
         const RecordedDocument shown
             = previewed([&] { PrintStockInByTemplate(QString::number(doc), u"0"_s); });
         EXPECT_TRUE(shown.texts().contains(breakdown)) << utf8(shown.texts().join(u'|'));
+        EXPECT_TRUE(text.contains(breakdown)) << utf8(text);
     }
 }
 

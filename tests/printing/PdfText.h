@@ -1,47 +1,32 @@
 #pragma once
 
 // Reading back the PDF files a print wrote: its text (pdftotext) and its page count
-// (pdfinfo), both from poppler-utils.
+// (pdfinfo), both from poppler-utils; and the check that a PDF reads as the pages were
+// drawn.
 
-#include <QHash>
+#include "printing/PageReplay.h"
+#include "printing/RecordedPages.h"
+
 #include <QProcess>
-#include <QRawFont>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace pdftest {
 
-// The PDF writer names each glyph by the first character of the font that uses it, and
-// the CJK faces draw a radical and its ideograph ("⻚" and "页") with one glyph: the
-// text read back may name the radical. This finds the ideograph of each such radical.
-inline QString foldRadicals(const QString &text)
+inline QString withoutBlanks(const QString &text)
 {
-    static const QHash<QChar, QChar> ideographs = [] {
-        QHash<QChar, QChar> map;
-        for (const char *family : {"Noto Serif CJK SC", "Noto Sans CJK SC"}) {
-            const QRawFont font = QRawFont::fromFont(QFont(QString::fromLatin1(family)));
-            QHash<quint32, QChar> byGlyph;
-            for (char16_t c = 0x4E00; c <= 0x9FFF; ++c) {
-                const QList<quint32> g = font.glyphIndexesForString(QString(QChar(c)));
-                if (!g.isEmpty() && g.first() && !byGlyph.contains(g.first()))
-                    byGlyph.insert(g.first(), QChar(c));
-            }
-            for (char16_t c = 0x2E80; c <= 0x2FDF; ++c) {
-                const QList<quint32> g = font.glyphIndexesForString(QString(QChar(c)));
-                if (!g.isEmpty() && byGlyph.contains(g.first()) && !map.contains(QChar(c)))
-                    map.insert(QChar(c), byGlyph.value(g.first()));
-            }
-        }
-        return map;
-    }();
-    QString out = text;
-    for (QChar &c : out)
-        c = ideographs.value(c, c);
+    QString out;
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            out += c;
+    }
     return out;
 }
 
-// The text of the pages first .. last (all pages when both are 0).
+// The text of the pages first .. last (all pages when both are 0), laid out as on
+// paper.
 inline QString pdfText(const QString &path, int first = 0, int last = 0)
 {
     QStringList args {QStringLiteral("-layout")};
@@ -52,7 +37,7 @@ inline QString pdfText(const QString &path, int first = 0, int last = 0)
     QProcess p;
     p.start(QStringLiteral("pdftotext"), args);
     p.waitForFinished(30000);
-    return foldRadicals(QString::fromUtf8(p.readAllStandardOutput()));
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 inline int pdfPageCount(const QString &path)
@@ -64,6 +49,40 @@ inline int pdfPageCount(const QString &path)
     const QRegularExpressionMatch m
         = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// Each page's text in the order it was written into the file, blanks left out.
+inline QStringList pdfPageTexts(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar(u'\f'));
+    if (!pages.isEmpty() && withoutBlanks(pages.last()).isEmpty())
+        pages.removeLast();
+    for (QString &page : pages)
+        page = withoutBlanks(page);
+    return pages;
+}
+
+// Each page's texts in the order they were drawn, blanks left out.
+inline QStringList drawnPageTexts(const RecordedDocument &doc)
+{
+    QStringList pages;
+    for (const RecordedPage &page : doc.pages)
+        pages << withoutBlanks(page.texts().join(QString()));
+    return pages;
+}
+
+// Writes the pages as a PDF and reads back the text of each page: the same as
+// drawnPageTexts when the PDF keeps every character it shows.
+inline QStringList writtenPageTexts(const RecordedDocument &doc)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pages.pdf"));
+    if (!writePdf(path, doc))
+        return {QStringLiteral("<not written>")};
+    return pdfPageTexts(path);
 }
 
 } // namespace pdftest
