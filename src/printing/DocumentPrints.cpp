@@ -44,7 +44,7 @@ void printNote(const QString &docId, const std::function<NoteContent(qint64, con
     if (!id)
         return;
     guarded(kErrorCaption, kPrintFailed,
-            [&] { PrintAndPreviewNote(build(*id, NoteTexts::current())); });
+            [&] { PrintOrPreviewNote(build(*id, NoteTexts::current())); });
 }
 
 // The template print of a document kind: nothing when the tested entry is "N"; the

@@ -16,7 +16,8 @@
 //   from 0; "N" = no template, anything else = the template's number);
 // - through a layout file of the program's "layouts" folder, named after the document
 //   kind ("库存物资入库单" ...);
-// - as a note drawn row by row (the hand-drawn notes), shown in the preview.
+// - as a note drawn row by row (the hand-drawn notes), sent straight to the printer
+//   while "取消打印" can stop it; the preview opens only where no printer is installed.
 //
 // Entries of CustomFormatFlags:
 //    0 purchase plan                    7 return to store (退库)

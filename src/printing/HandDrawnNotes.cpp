@@ -18,6 +18,12 @@ namespace {
 
 using Record = QSqlRecord;
 
+// The stock-in notes print quantities and prices per package, so the unit beside them
+// is the package's: the line's, else its item row's, else the measuring unit (an item
+// bought by the piece).
+const QString kPackageUnit = u"coalesce(nullif(trim(a.BZDW00), ''), nullif(trim(c.BZDW00), ''),"
+                             " a.WZDW00) as BZDW00"_s;
+
 QString text(const Record &r, const QString &field)
 {
     return r.value(field).toString().trimmed();
@@ -199,7 +205,7 @@ NoteContent StockInNote(qint64 docId, int reversal, const DocumentPrintSettings 
                         const NoteTexts &t)
 {
     const QList<Record> lines = readLines(
-        u"select a.WZMC00, a.GG0000, c.WZXH00, a.WZDW00, b.SHBMMC,"
+        u"select a.WZMC00, a.GG0000, c.WZXH00, "_s + kPackageUnit + u", b.SHBMMC,"
         " a.CGJ000 * c.BZBHSL as CGJ000, a.WZSXMC, a.CRKSL0 / nullif(c.BZBHSL, 0) as CRKSL0,"
         " a.ZJE000, a.FPH000, b.RCKBMC, b.RCKDH0, b.FHBMMC, b.CGYGXM, b.RCKID0, b.QRYGXM,"
         " b.BZ0000, a.ZBXH00, a.PH0000, a.SXRQ00, b.QRRQ00, a.MJPH00, a.TXM000"
@@ -220,7 +226,7 @@ NoteContent StockInNote(qint64 docId, int reversal, const DocumentPrintSettings 
         columns << field(u"   类别"_s, narrow ? 10 : 20, u"WZSXMC"_s);
     else
         columns << field(u"   型号"_s, batch ? 5 : 10, u"WZXH00"_s);
-    columns << field(u"单位"_s, 3, u"WZDW00"_s) << figure(u"   数量"_s, 7, u"CRKSL0"_s)
+    columns << field(u"单位"_s, 3, u"BZDW00"_s) << figure(u"   数量"_s, 7, u"CRKSL0"_s)
             << Column {u" 单 价"_s, 5, [](const Record &r) { return NumberText(r.value(u"CGJ000"_s).toString()); }}
             << lineAmount(u"  金    额"_s, 8, u"ZJE000"_s, s.amountDecimals)
             << field(u"   发票号"_s, batch ? 8 : 9, u"FPH000"_s);
@@ -355,7 +361,7 @@ NoteContent StockInCorrectionNote(qint64 docId, const DocumentPrintSettings &s,
                                   const NoteTexts &t)
 {
     const QList<Record> lines = readLines(
-        u"select a.WZMC00, a.GG0000, d.WZLB00, a.WZDW00, a.CGJ000 * c.BZBHSL as CGJ000,"
+        u"select a.WZMC00, a.GG0000, d.WZLB00, "_s + kPackageUnit + u", a.CGJ000 * c.BZBHSL as CGJ000,"
         " a.CRKSL0 / nullif(c.BZBHSL, 0) as CRKSL0, a.ZJE000, a.FPH000, b.SHBMMC, b.FHBMMC,"
         " b.RCKDH0, b.QRYGXM, b.CGYGXM, b.QRRQ00"
         " from VW_WZ_RCKCX0 a join VW_WZ_RCK000 b on b.RCKID0 = a.RCKID0"
@@ -369,7 +375,7 @@ NoteContent StockInCorrectionNote(qint64 docId, const DocumentPrintSettings &s,
     const QList<Column> columns {field(u"     名     称"_s, 15, u"WZMC00"_s),
                                  field(u"  规  格"_s, 7, u"GG0000"_s),
                                  field(u"  类  别"_s, 20, u"WZLB00"_s),
-                                 field(u"单位"_s, 3, u"WZDW00"_s),
+                                 field(u"单位"_s, 3, u"BZDW00"_s),
                                  fixed(u"   单 价"_s, 5, u"CGJ000"_s, 2, 7),
                                  figure(u"   数量"_s, 7, u"CRKSL0"_s),
                                  fixed(u"  金    额"_s, 8, u"ZJE000"_s, 2, 8),

@@ -1,7 +1,10 @@
 #include "printing/NoteCanvas.h"
 
 #include "common/Session.h"
+#include "common/widgets/Printers.h"
+#include "printing/PageReplay.h"
 #include "printing/PrintFonts.h"
+#include "printing/PrintRange.h"
 #include "printing/TAbortForm.h"
 #include "printing/TfrmPreview.h"
 
@@ -11,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -99,24 +104,76 @@ QRectF NoteCanvas::onPaper(const QRectF &rect) const
     return rect.translated(m_margin, m_margin);
 }
 
+namespace {
+
+// The smallest size a text of a note shrinks to before its cell cuts it: still read
+// without effort on paper.
+constexpr qreal kReadablePoints = 6;
+// A figure (a price, a quantity, an amount) never loses a digit: it shrinks as far as
+// it must.
+constexpr qreal kSmallestFigurePoints = 2;
+
+// Made of digits, signs, points and blanks only: a figure of the table.
+bool isFigure(const QString &text)
+{
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (c != u'.' && c != u'-' && c != u'+' && c != u',' && !c.isSpace())
+            return false;
+    }
+    return digit;
+}
+
+// The text of a cell and the font that fits it into width: a figure drops the blanks
+// that right-align it when they do not fit, then any text shrinks, a figure as far as
+// it must, any other text down to a readable size, after which the cell cuts it.
+std::pair<QString, QFont> fitCell(PageRecorder &r, const QString &text, const QFont &font,
+                                  qreal width)
+{
+    QString shown = text;
+    QFont f = font;
+    r.setFont(f);
+    if (r.textWidth(shown) <= width)
+        return {shown, f};
+    const bool figure = isFigure(text);
+    if (figure) {
+        shown = text.trimmed();
+        if (r.textWidth(shown) <= width)
+            return {shown, f};
+    }
+    const qreal smallest = figure ? kSmallestFigurePoints : kReadablePoints;
+    qreal points = f.pointSizeF();
+    while (points > smallest && r.textWidth(shown) > width) {
+        points = std::max(smallest, points - 0.5);
+        f.setPointSizeF(points);
+        r.setFont(f);
+    }
+    return {shown, f};
+}
+
+} // namespace
+
 void PrintTextRow(NoteCanvas &canvas, const NoteRow &cells, bool framed, const QFont &font,
                   int rowHeight, int &y, int left)
 {
     PageRecorder &r = canvas.recorder();
     const QFont saved = r.font();
-    r.setFont(font);
-    // The text stands 4 pixels right of the cell's edge, its line centred on the row, so
-    // that the taller line of the print faces keeps its characters inside the frame.
-    const qreal lineHeight = r.lineHeight();
+    // The text stands 4 pixels right of the cell's edge and 5 pixels below its top; a
+    // text wider than its cell shrinks to fit it and is cut at its edges, so that it
+    // never runs into the next cell.
     int x = left;
     for (const NoteCell &cell : cells) {
         const int right = x + int(std::lround(canvas.dpiX() * cell.width / 10.0));
         if (!canvas.aborted() && right > x) {
             const QRectF box = canvas.onPaper(QRectF(x, y, right - x, rowHeight));
             if (!cell.text.isEmpty()) {
-                const QRectF text(box.left() + 4, box.top() + (rowHeight - lineHeight) / 2,
-                                  std::max<qreal>(0, box.width() - 4), lineHeight);
-                r.drawText(text, cell.text, int(Qt::AlignLeft | Qt::AlignTop) | TextClip);
+                const QRectF text(box.left() + 4, box.top() + 5, std::max<qreal>(0, box.width() - 5),
+                                  std::max<qreal>(0, box.height() - 5));
+                const auto [shown, fitted] = fitCell(r, cell.text, font, text.width());
+                r.setFont(fitted);
+                r.drawText(text, shown, int(Qt::AlignLeft | Qt::AlignTop) | TextClip);
             }
             if (framed)
                 r.drawRect(box);
@@ -178,13 +235,13 @@ int noteRight(const NoteCanvas &canvas, const NoteContent &note)
 
 } // namespace
 
-bool PrintNote(NoteCanvas &canvas, const NoteContent &note)
+namespace {
+
+// Draws the rows of the note on the canvas while the "取消打印" dialog is up.
+void drawNote(NoteCanvas &canvas, const NoteContent &note)
 {
     canvas.fitWidth(noteRight(canvas, note));
     canvas.beginDoc(note.jobTitle);
-    TAbortForm abortForm(canvas);
-    abortForm.show();
-    QCoreApplication::processEvents();
 
     const QFont titleFont = NoteTitleFont();
     const QFont headerFont = NoteHeaderFont();
@@ -220,13 +277,40 @@ bool PrintNote(NoteCanvas &canvas, const NoteContent &note)
         print(note.breakdown(), true, tableFont);
     print({NoteCell {}}, false, tableFont);
     print(note.signature, false, headerFont);
+}
+
+} // namespace
+
+bool PrintNote(NoteCanvas &canvas, const NoteContent &note)
+{
+    TAbortForm abortForm(canvas);
+    abortForm.show();
+    QCoreApplication::processEvents();
+    drawNote(canvas, note);
     abortForm.hide();
     return !canvas.aborted();
 }
 
-void PrintAndPreviewNote(const NoteContent &note)
+void PrintOrPreviewNote(const NoteContent &note)
 {
     NoteCanvas canvas;
-    if (PrintNote(canvas, note))
-        PreviewDocument(canvas.takeDocument());
+    TAbortForm abortForm(canvas);
+    abortForm.show();
+    QCoreApplication::processEvents();
+    drawNote(canvas, note);
+    if (canvas.aborted())
+        return;
+    RecordedDocument doc = canvas.takeDocument();
+    if (!printerAvailable()) {
+        abortForm.hide();
+        PreviewDocument(doc);
+        return;
+    }
+    // The pages go out one by one; the dialog's button still stops the job between them.
+    const bool printed = printPages(
+        currentPrinter(), doc, 0, doc.pageCount() - 1,
+        [](int) { QCoreApplication::processEvents(); }, [&canvas] { return canvas.aborted(); });
+    abortForm.hide();
+    if (!printed && !canvas.aborted())
+        throw std::runtime_error("the printer did not start the print job");
 }

@@ -10,8 +10,8 @@
 #include <functional>
 
 // The hand-drawn notes: tables of framed text cells drawn row by row in the printer's
-// own pixels, as the notes were once drawn straight onto the printer. The rows are
-// recorded as pages and shown in the preview, from which they print.
+// own pixels. The rows are recorded as pages and go straight to the printer (the
+// preview opens only where there is none).
 
 // One cell of a row: its text and its width in tenths of an inch. A cell of width 0
 // draws nothing; a row of one such cell is a blank row.
@@ -109,5 +109,8 @@ struct NoteContent
 // Returns false when the user cancelled.
 bool PrintNote(NoteCanvas &canvas, const NoteContent &note);
 
-// Prints the note and shows it in the preview; nothing when the user cancelled.
-void PrintAndPreviewNote(const NoteContent &note);
+// Prints the note on the printer, with the "取消打印" dialog up until the last page went
+// out; without a printer it opens in the preview instead, where it can be saved as a
+// PDF. Nothing when the user cancelled. Throws std::runtime_error when the printer
+// does not start.
+void PrintOrPreviewNote(const NoteContent &note);

@@ -108,7 +108,8 @@ QPageLayout pageLayoutOf(const RecordedPage &page, qreal unitsPerInch)
 }
 
 bool printPages(QPrinter &printer, const RecordedDocument &doc, int first, int last,
-                const std::function<void(int pageNumber)> &progress)
+                const std::function<void(int pageNumber)> &progress,
+                const std::function<bool()> &stop)
 {
     first = std::max(0, first);
     last = std::min(last, doc.pageCount() - 1);
@@ -130,6 +131,11 @@ bool printPages(QPrinter &printer, const RecordedDocument &doc, int first, int l
         paintPage(painter, doc.pages[i], doc.unitsPerInch, dpi, dpi);
         if (progress)
             progress(i + 1);
+        if (stop && stop()) {
+            printer.abort();
+            painter.end();
+            return false;
+        }
     }
     return painter.end();
 }

@@ -22,10 +22,12 @@ QImage renderPageImage(const RecordedDocument &doc, int index, qreal dpi);
 QPageLayout pageLayoutOf(const RecordedPage &page, qreal unitsPerInch);
 
 // Prints the pages first to last (0-based, both included) on the printer, each on its
-// own paper. progress, when given, hears the number of each page after it went out.
-// Returns false when the printer cannot be started.
+// own paper. progress, when given, hears the number of each page after it went out;
+// stop, when given and true after a page, abandons the print job. Returns false when
+// the printer cannot be started or the job was abandoned.
 bool printPages(QPrinter &printer, const RecordedDocument &doc, int first, int last,
-                const std::function<void(int pageNumber)> &progress = {});
+                const std::function<void(int pageNumber)> &progress = {},
+                const std::function<bool()> &stop = {});
 
 // Writes every page into a PDF file. Returns false with the reason in *error.
 bool writePdf(const QString &path, const RecordedDocument &doc, QString *error = nullptr);
