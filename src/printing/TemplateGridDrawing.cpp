@@ -9,6 +9,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr qreal kGridPen = 1;
+
+// The decimals a number is written with ("120.50" has 2, "3" none).
+int decimalsOf(const QString &number)
+{
+    const qsizetype point = number.indexOf(u'.');
+    if (point < 0)
+        return 0;
+    int n = 0;
+    for (qsizetype i = point + 1; i < number.size() && number[i].isDigit(); ++i)
+        ++n;
+    return n;
+}
 } // namespace
 
 void TemplateRenderer::DrawGridHeader(TxxGrid &grid, const QPointF &position, bool allItems)
@@ -107,7 +119,10 @@ QString TemplateRenderer::totalsText(const TxxGrid &grid, const TxxGridCol &colu
     case 1:
         return QString::number(cell.Count);
     case 2:
-        return templateNumberText(cell.Sum);
+        // A sum is written with the decimals its cells were written with, so that a
+        // column of amounts totals "167986.20", not "167986.2".
+        return cell.Decimals > 0 ? QString::number(cell.Sum, 'f', cell.Decimals)
+                                 : templateNumberText(cell.Sum);
     default:
         break;
     }
@@ -240,8 +255,33 @@ void TemplateRenderer::DrawGridRows(TxxGrid &grid, const QPointF &position, bool
     };
     auto ruleDue = [&](int count) { return grid.Interval == 0 || count % grid.Interval == 0; };
 
+    // The totals rows a page owes below its rows must stand inside the grid's area too,
+    // or they run into the texts the template places under the grid: a row goes to the
+    // next page when it and the totals rows due after it do not fit.
+    bool pageContent = false;
+    bool grandContent = false;
+    for (int i : columns) {
+        pageContent = pageContent || hasTotalsContent(grid.Columns[i], 0);
+        grandContent = grandContent || hasTotalsContent(grid.Columns[i], 1);
+    }
+    const qreal pageTotalsHeight = pageContent ? grid.DetailHeight : 0;
+    const qreal grandTotalsHeight = grandContent ? grid.DetailHeight : 0;
+    const qreal owedMidway = grid.HasPageTotals ? pageTotalsHeight : 0;
+    const qreal owedAtEnd = pageTotalsHeight + grandTotalsHeight;
+
     qreal top = rowsTop;
     int onPage = 0;
+    auto pageTotals = [&] {
+        const qreal h = drawTotalsRow(grid, position, top, 0, vLines, columns);
+        if (h > 0) {
+            top += h;
+            ++onPage;
+            if (hLines && ruleDue(onPage))
+                rule(top);
+        }
+        for (TxxGridCol &c : grid.Columns)
+            c.Totals[0] = TotalsCell {c.Totals[0].Text};
+    };
     m_recorder.setFont(templateFont(grid.Font2, grid.Font2.size));
     while (!rows.eof()) {
         m_recorder.setFont(templateFont(grid.Font2, grid.Font2.size));
@@ -251,6 +291,13 @@ void TemplateRenderer::DrawGridRows(TxxGrid &grid, const QPointF &position, bool
             const QString text = m_tpl.CellText(grid.Columns[i]);
             texts << text;
             height = GrowRowHeight(text, grid.Columns[i].Width - 10, height);
+        }
+        const qreal owed = rows.hasNext() ? owedMidway : owedAtEnd;
+        if (onPage > 0 && top + height + owed > limit) {
+            // The page is full: its totals, and the row starts the next page.
+            if (grid.HasPageTotals)
+                pageTotals();
+            break;
         }
         const QString group = groupValue();
         qreal x = left;
@@ -262,9 +309,13 @@ void TemplateRenderer::DrawGridRows(TxxGrid &grid, const QPointF &position, bool
                 ++c.Totals[1].Count;
             } else if (c.DataType == 2) {
                 bool ok = false;
-                const double v = texts[k].trimmed().toDouble(&ok);
-                c.Totals[0].Sum += ok ? v : 0;
-                c.Totals[1].Sum += ok ? v : 0;
+                const QString cell = texts[k].trimmed();
+                const double v = cell.toDouble(&ok);
+                for (TotalsCell &t : c.Totals) {
+                    t.Sum += ok ? v : 0;
+                    if (ok)
+                        t.Decimals = std::max(t.Decimals, decimalsOf(cell));
+                }
             }
             if (vLines) {
                 innerPen();
@@ -284,10 +335,10 @@ void TemplateRenderer::DrawGridRows(TxxGrid &grid, const QPointF &position, bool
         if (hLines && ruleDue(onPage))
             rule(top);
 
-        const bool full = limit - top < grid.DetailHeight;
-        if (rows.eof() || (grid.HasPageTotals && full)) {
-            if (grid.FillAll && rows.eof()) {
-                const int fillers = std::max(0, int((limit - top) / grid.DetailHeight));
+        if (rows.eof()) {
+            if (grid.FillAll) {
+                const int fillers
+                    = std::max(0, int((limit - top - owedAtEnd) / grid.DetailHeight));
                 for (int n = 0; n < fillers; ++n) {
                     qreal fx = left;
                     for (int i : columns) {
@@ -302,28 +353,12 @@ void TemplateRenderer::DrawGridRows(TxxGrid &grid, const QPointF &position, bool
                         rule(top);
                 }
             }
-            const qreal h = drawTotalsRow(grid, position, top, 0, vLines, columns);
-            if (h > 0) {
-                top += h;
-                ++onPage;
-                if (hLines && ruleDue(onPage))
-                    rule(top);
-            }
-            for (TxxGridCol &c : grid.Columns) {
-                c.Totals[0].Count = 0;
-                c.Totals[0].Sum = 0;
-            }
-        }
-        if (rows.eof()) {
+            pageTotals();
             top += drawTotalsRow(grid, position, top, 1, vLines, columns);
-            for (TxxGridCol &c : grid.Columns) {
-                c.Totals[1].Count = 0;
-                c.Totals[1].Sum = 0;
-            }
+            for (TxxGridCol &c : grid.Columns)
+                c.Totals[1] = TotalsCell {c.Totals[1].Text};
             break;
         }
-        if (full)
-            break;
     }
     borderPen();
     if (vLines) {

@@ -97,6 +97,8 @@ struct TotalsCell
     QString Text;
     qint64 Count = 0;
     double Sum = 0;
+    // The most decimals of the cells summed: the sum is printed with as many.
+    int Decimals = 0;
 };
 
 struct TxxGridCol

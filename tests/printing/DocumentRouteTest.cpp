@@ -13,7 +13,10 @@
 #include "support/AmountWordsCases.h"
 #include "support/TestText.h"
 
+#include <QFile>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
@@ -156,6 +159,49 @@ TEST_F(DocumentRouteTest, ChineseDatesOfTheDatabase)
         const QVariant v = his().scalar(u"select wz_zwrq(?)"_s, {c.stored.isNull() ? QVariant() : QVariant(c.stored)});
         EXPECT_EQ(utf8(v.isNull() ? u"<null>"_s : v.toString()), utf8(c.written));
     }
+}
+
+// The demo's stock-in template with 40 lines: every page's totals row stays inside the
+// grid's area, so no text of a page runs into another (the breakdown under the grid
+// above all), and the page sums keep the decimals of the amounts.
+TEST_F(DocumentRouteTest, DemoStockInTemplateKeepsEveryTextApart)
+{
+    for (const char *file : {"0130_demo_print_templates.sql", "0220_demo_template_spacing.sql"}) {
+        QFile demo(qEnvironmentVariable("WZ_SOURCE_DIR") + u"/db/demo/"_s + QString::fromLatin1(file));
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly)) << file;
+        QSqlQuery load(his().database());
+        ASSERT_TRUE(load.exec(QString::fromUtf8(demo.readAll()))) << file;
+    }
+    const qlonglong doc = addDoc();
+    for (int i = 0; i < 40; ++i)
+        addLine(doc, 1 + (i % 2) * 2, u"1"_s, u"4199.655"_s, u"4199.65"_s);
+    his().commit();
+    wzParams().WZ_DJSFSYZDYGS = u"N;2"_s;
+    wzParams().SplitListParameters();
+    const RecordedDocument shown
+        = previewed([&] { PrintStockInByTemplate(QString::number(doc), u"0"_s); });
+    EXPECT_EQ(scripted().count(ScriptedPresenter::Kind::ErrorDialog), 0)
+        << utf8(scripted().texts().join(u'\n'));
+    ASSERT_GE(shown.pageCount(), 4);
+    for (int p = 0; p < shown.pageCount(); ++p) {
+        SCOPED_TRACE(p + 1);
+        QList<PageItem> items;
+        for (const PageItem &item : shown.pages[p].textItems()) {
+            if (!item.text.trimmed().isEmpty())
+                items << item;
+        }
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            for (qsizetype j = i + 1; j < items.size(); ++j)
+                EXPECT_FALSE(items[i].rect.intersects(items[j].rect))
+                    << utf8(items[i].text) << " / " << utf8(items[j].text);
+        }
+        // The page sum of the amounts, with two decimals like the amounts.
+        bool pageSum = false;
+        for (const PageItem &item : items)
+            pageSum = pageSum || item.text.contains(QRegularExpression(u"^[0-9]+\\.[0-9]{2}$"_s));
+        EXPECT_TRUE(pageSum);
+    }
+    EXPECT_TRUE(shown.texts().contains(u"167986.00"_s)) << utf8(shown.texts().join(u'|'));
 }
 
 TEST_F(DocumentRouteTest, DetailAmountsFollowTheDecimalsOfAmounts)
