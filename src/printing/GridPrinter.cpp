@@ -20,6 +20,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr qreal kReadableGridPoints = 7;
+
 // Rows a little taller than their text, in twips.
 int rowTwips(qreal points, qreal factor)
 {
@@ -131,6 +133,11 @@ RecordedDocument RenderGridPrint(const WzDataGrid &grid, const GridPrintSetup &s
     options.page = setup.page;
     options.fit = SheetPrintOptions::Fit::FillWidth;
     options.stretchRows = setup.stretchRows;
+    // A wide grid turns the paper, and rather than print below a readable size it goes
+    // on with its columns on further pages, its first column beside them again.
+    options.landscapeWhenWide = true;
+    options.readablePoints = kReadableGridPoints;
+    options.repeatColumns = 1;
     options.headerRight = setup.pageHeaderRight;
     options.footerLeft = setup.pageFooterLeft;
     options.footerRight = setup.pageFooterRight;

@@ -10,7 +10,9 @@ class WzDataGrid;
 // The grid printer of the dictionary windows: the grid as it is shown (visible columns
 // in their order, the texts the cells show, two-level captions, the footer row) under
 // a title, fitted to the width of the paper, with a text at the top right and texts at
-// the bottom left and right of every page ("&[Page]" is the page number).
+// the bottom left and right of every page ("&[Page]" is the page number). A grid wider
+// than portrait paper prints landscape; one that would still print below 7 points goes
+// on with its columns on further pages, its first column and the captions repeated.
 struct GridPrintSetup
 {
     QString title;

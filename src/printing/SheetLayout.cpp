@@ -34,24 +34,44 @@ public:
     {
         m_lastRow = options.lastRow > 0 ? options.lastRow : sheet.maxRow();
         m_lastColumn = options.lastColumn > 0 ? options.lastColumn : sheet.maxColumn();
-        const QPageLayout &page = options.page;
-        const QSizeF paperMm = page.fullRect(QPageLayout::Millimeter).size();
-        m_paper = paperMm * 10;
-        const QMarginsF m = page.margins(QPageLayout::Millimeter) * 10;
-        m_area = QRectF(QPointF(m.left(), m.top()), m_paper).adjusted(0, 0, -m.left() - m.right(),
-                                                                     -m.top() - m.bottom());
+        QPageLayout page = options.page;
         qreal tableWidth = 0;
         for (int c = 1; c <= m_lastColumn; ++c)
             tableWidth += sheetColumnWidthMm10(sheet.columnWidth(c));
+        setPaper(page);
+        if (options.landscapeWhenWide && tableWidth > m_area.width()
+            && page.orientation() == QPageLayout::Portrait) {
+            page.setOrientation(QPageLayout::Landscape);
+            setPaper(page);
+        }
         const qreal ratio = tableWidth > 0 ? m_area.width() / tableWidth : 1;
         m_textScale = std::min<qreal>(1, ratio);
         m_columnScale = options.fit == SheetPrintOptions::Fit::FillWidth ? ratio : m_textScale;
-        qreal x = m_area.left();
-        m_columnX << x << x; // columns count from 1
-        for (int c = 1; c <= m_lastColumn; ++c) {
-            x += sheetColumnWidthMm10(sheet.columnWidth(c)) * m_columnScale;
-            m_columnX << x;
+        QList<QList<int>> bands;
+        const qreal points = sheet.defaultFontSize();
+        if (options.readablePoints > 0 && points * m_textScale < options.readablePoints) {
+            // Shrinking further would leave the texts too small to read: they keep the
+            // readable size and the columns go on on further pages.
+            m_textScale = std::min<qreal>(1, options.readablePoints / points);
+            m_columnScale = m_textScale;
+            bands = columnBands(m_area.width() / m_textScale);
+        } else {
+            QList<int> all;
+            for (int c = 1; c <= m_lastColumn; ++c)
+                all << c;
+            bands << all;
         }
+        for (const QList<int> &band : std::as_const(bands)) {
+            qreal x = m_area.left();
+            QList<qreal> xs {x, x}; // columns count from 1
+            for (int c = 1; c <= m_lastColumn; ++c) {
+                if (band.contains(c))
+                    x += sheetColumnWidthMm10(sheet.columnWidth(c)) * m_columnScale;
+                xs << x;
+            }
+            m_bands << xs;
+        }
+        m_columnX = m_bands.first();
         m_headerHeight = hasHeader() ? headerFontHeight() * 2 : 0;
         m_footerHeight = hasFooter() ? headerFontHeight() * 2 : 0;
     }
@@ -60,16 +80,65 @@ public:
     {
         m_recorder.setTitle(m_options.title);
         const QList<QList<RowSlot>> pages = paginate();
-        for (int p = 0; p < pages.size(); ++p) {
-            m_recorder.newPage(m_paper);
-            drawHeaderFooter(p + 1, int(pages.size()));
-            for (const RowSlot &slot : pages[p])
-                drawRow(slot, pages[p]);
+        const int total = int(pages.size() * m_bands.size());
+        int number = 0;
+        for (const QList<RowSlot> &rows : pages) {
+            for (const QList<qreal> &band : std::as_const(m_bands)) {
+                m_columnX = band;
+                m_recorder.newPage(m_paper);
+                drawHeaderFooter(++number, total);
+                for (const RowSlot &slot : rows)
+                    drawRow(slot, rows);
+            }
         }
+        m_columnX = m_bands.first();
         return m_recorder.takeDocument();
     }
 
 private:
+    void setPaper(const QPageLayout &page)
+    {
+        m_paper = page.fullRect(QPageLayout::Millimeter).size() * 10;
+        const QMarginsF m = page.margins(QPageLayout::Millimeter) * 10;
+        m_area = QRectF(QPointF(m.left(), m.top()), m_paper).adjusted(0, 0, -m.left() - m.right(),
+                                                                     -m.top() - m.bottom());
+    }
+
+    // The columns of each page across: the repeated columns, then as many of the others
+    // as the width (unscaled) holds, at least one.
+    QList<QList<int>> columnBands(qreal width) const
+    {
+        QList<int> repeated;
+        qreal repeatedWidth = 0;
+        const int repeat = std::clamp(m_options.repeatColumns, 0, std::max(0, m_lastColumn - 1));
+        for (int c = 1; c <= repeat; ++c) {
+            repeated << c;
+            repeatedWidth += sheetColumnWidthMm10(m_sheet.columnWidth(c));
+        }
+        QList<QList<int>> bands;
+        int c = repeat + 1;
+        while (c <= m_lastColumn) {
+            QList<int> band = repeated;
+            qreal used = repeatedWidth;
+            bool any = false;
+            for (; c <= m_lastColumn; ++c) {
+                const qreal w = sheetColumnWidthMm10(m_sheet.columnWidth(c));
+                if (w <= 0)
+                    continue;
+                if (any && used + w > width + 0.01)
+                    break;
+                band << c;
+                used += w;
+                any = true;
+            }
+            if (any)
+                bands << band;
+        }
+        if (bands.isEmpty())
+            bands << repeated;
+        return bands;
+    }
+
     bool hasHeader() const
     {
         return !m_options.headerLeft.isEmpty() || !m_options.headerRight.isEmpty();
@@ -253,6 +322,8 @@ private:
     qreal m_headerHeight = 0;
     qreal m_footerHeight = 0;
     QList<qreal> m_columnX;
+    // The column edges of each page across (one entry unless the columns continue).
+    QList<QList<qreal>> m_bands;
 };
 
 } // namespace

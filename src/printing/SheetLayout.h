@@ -21,6 +21,15 @@ struct SheetPrintOptions
     Fit fit = Fit::ShrinkToWidth;
     // Rows grow to the height of their wrapped texts.
     bool stretchRows = false;
+    // A table wider than the portrait paper prints across landscape paper.
+    bool landscapeWhenWide = false;
+    // The smallest size (points) the sheet's texts shrink to for the table to fit the
+    // paper's width (0: no limit). Past it the texts keep that size and the columns
+    // that do not fit continue on further pages, the rows' pages first, each followed
+    // by the continuations of its columns; the sheet's repeated rows and the first
+    // repeatColumns columns stand on every one of them.
+    qreal readablePoints = 0;
+    int repeatColumns = 0;
     // Texts above and below the table on every page; "&[Page]" stands for the page
     // number and "&[Pages]" for the page count.
     QString headerLeft;

@@ -243,6 +243,11 @@ RecordedDocument TfrmPrintGrid::printDocument() const
     SheetPrintOptions options;
     options.page = pageLayout;
     options.title = m_info.Title;
+    // A sheet wider than the paper turns it, and rather than print below a readable
+    // size it goes on with its columns on further pages, its first column beside them.
+    options.landscapeWhenWide = true;
+    options.readablePoints = 7;
+    options.repeatColumns = 1;
     return LayoutSheetPages(m_sheet, options);
 }
 

@@ -10,6 +10,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestText.h"
 
+#include <QSet>
 #include <QStandardItemModel>
 
 using namespace Qt::StringLiterals;
@@ -93,6 +94,53 @@ TEST_F(GridPrinterTest, LongListGoesOnWithCaptionsAndPageNumbers)
     EXPECT_TRUE(second.contains(u"名称"_s));
     EXPECT_FALSE(second.contains(u"示范医院药品供货单位"_s));
     EXPECT_TRUE(doc.texts().contains(u"供货单位120"_s));
+}
+
+// A grid of 22 columns: landscape paper, texts no smaller than 7 points, the columns
+// that do not fit on further pages after their rows' page, with the first column and
+// the captions beside them again; every column and every row printed.
+TEST_F(GridPrinterTest, WideGridTurnsThePaperAndContinuesItsColumns)
+{
+    QStringList fields;
+    QList<QMetaType> types;
+    QList<WzGridColumn> columns;
+    for (int c = 0; c < 22; ++c) {
+        fields << u"F%1"_s.arg(c, 2, 10, QChar(u'0'));
+        types << gridtest::kText;
+        columns << gridtest::column(fields.last(), u"第%1列"_s.arg(c + 1), 90);
+    }
+    QList<QVariantList> data;
+    for (int r = 1; r <= 60; ++r) {
+        QVariantList row;
+        for (int c = 0; c < 22; ++c)
+            row << u"R%1C%2"_s.arg(r).arg(c + 1);
+        data << row;
+    }
+    m_source = gridtest::makeSource(&m_grid, fields, types, data);
+    m_grid.setColumns(columns);
+    m_grid.setSourceModel(m_source);
+    const RecordedDocument doc = printed();
+    ASSERT_GT(doc.pageCount(), 2);
+    QSet<QString> seen;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        SCOPED_TRACE(p + 1);
+        const RecordedPage &page = doc.pages[p];
+        EXPECT_GT(page.size.width(), page.size.height());
+        for (const PageItem &item : page.textItems()) {
+            EXPECT_GE(item.font.pointSizeF(), 7.0) << utf8(item.text);
+            seen.insert(item.text);
+        }
+        EXPECT_TRUE(page.texts().contains(u"第1列"_s));
+    }
+    // Two pages across: the second begins with the first column again.
+    EXPECT_TRUE(doc.pages[0].texts().contains(u"R1C2"_s));
+    EXPECT_FALSE(doc.pages[0].texts().contains(u"R1C22"_s));
+    EXPECT_TRUE(doc.pages[1].texts().contains(u"R1C1"_s));
+    EXPECT_TRUE(doc.pages[1].texts().contains(u"R1C22"_s));
+    for (int r = 1; r <= 60; ++r) {
+        for (int c = 1; c <= 22; ++c)
+            EXPECT_TRUE(seen.contains(u"R%1C%2"_s.arg(r).arg(c))) << r << "," << c;
+    }
 }
 
 TEST_F(GridPrinterTest, EmptyGridPrintsNothing)
