@@ -85,6 +85,8 @@ bool StockInEditableQueryModel::setData(const QModelIndex &index, const QVariant
     // closing commits its open editor).
     if (value.toString() == text(index.row(), field))
         return true;
+    if (accept && !accept(index.row(), field, value.toString()))
+        return false;
     m_values.insert({index.row(), field}, value.toString());
     Q_EMIT dataChanged(index, index);
     if (afterEdit)

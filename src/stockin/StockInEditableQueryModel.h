@@ -28,6 +28,9 @@ public:
     void setDerived(int row, const QString &field, const QString &value);
     bool edited() const { return !m_values.isEmpty(); }
 
+    // Asked before a typed value is taken: false refuses it (the field keeps its value);
+    // the window tells the user why.
+    std::function<bool(int row, const QString &field, const QString &value)> accept;
     // Called after a typed value was taken, to derive others (the amount from a quantity).
     std::function<void(int row, const QString &field)> afterEdit;
 

@@ -8,6 +8,7 @@
 #include "stockin/StockInLineRules.h"
 #include "stockin/StockInWorkflow.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +32,17 @@ QString TypeChangedMessage()
 QString DecreaseTooLargeMessage()
 {
     return u"数据出错,修改减少数量大于库存数.*"_s;
+}
+
+bool IsModifiedQuantityText(const QString &text)
+{
+    static const QRegularExpression number(u"^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"_s);
+    return number.match(text.trimmed()).hasMatch();
+}
+
+QString NotAQuantityMessage(const QString &text)
+{
+    return u"“"_s + text + u"”不是有效的数值，请重新输入修改数量！"_s;
 }
 
 QString QuantityBeforeCutOffMessage()

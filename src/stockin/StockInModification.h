@@ -15,7 +15,11 @@ class TfrmDB;
 QString ModifyStockInQuestion(const QString &number); // "该入库单…将修改,…是否继续?"
 QString ModifyDoneMessage();                          // "修改成功!"
 QString TypeChangedMessage();                         // "修改入库类型成功!"
-QString DecreaseTooLargeMessage();                    // "数据出错,修改减少数量大于库存数.*"
+QString DecreaseTooLargeMessage();
+// A modified quantity as typed: a decimal number, signed or not ("12", "-3", "2.5").
+bool IsModifiedQuantityText(const QString &text);
+// What refuses a typed quantity that is no number.
+QString NotAQuantityMessage(const QString &text);                    // "数据出错,修改减少数量大于库存数.*"
 QString QuantityBeforeCutOffMessage();                // "该入库单已在结账日期之前，不能修改数量！"
 QString ReturnTypeChangeMessage();                    // "不能在退货入库和其他入库类型之间修改类型！"
 

@@ -178,6 +178,13 @@ void TfrmWZ_WZRKXG::buildLayout()
     m_lineRows = new StockInEditableQueryModel(
         {u"FPH000"_s, u"FPDWQK"_s, u"CXSL00"_s, u"BZ0000"_s}, this);
     m_lineRows->clear();
+    // A modified quantity must be a number: anything else is refused at the cell.
+    m_lineRows->accept = [](int, const QString &field, const QString &value) {
+        if (field != u"CXSL00"_s || IsModifiedQuantityText(value))
+            return true;
+        ShowWarning(NotAQuantityMessage(value));
+        return false;
+    };
     // A typed quantity: the amount becomes the quantity times the package price.
     m_lineRows->afterEdit = [this](int r, const QString &field) {
         if (m_reading)
@@ -362,8 +369,10 @@ void TfrmWZ_WZRKXG::save(int row)
         ShowErrorDialog(u"错误"_s, result.message, result.detail);
         return;
     case ModificationResult::Outcome::Failed:
+        // Nothing was stored; the typed values stay in the grid to be corrected.
         ShowErrorDialog(u"错误"_s, result.message, result.detail);
-        break;
+        m_linesChanged = false;
+        return;
     }
     m_linesChanged = false;
     if (row == m_shownRow)

@@ -186,6 +186,41 @@ TEST_F(StockInCorrectionWindowTest, CutOffDecidesWhatIsListed)
     EXPECT_TRUE(LedgerHolds(check()));
 }
 
+// "入库单修改": a quantity that is no number is refused at its cell; a save the database
+// refuses keeps every typed value in the grid.
+TEST_F(StockInCorrectionWindowTest, ModificationKeepsTypedValuesItCannotSave)
+{
+    const qlonglong doc = addDoc();
+    const qlonglong line = addLine(doc, {3, u"20"_s, u"10"_s, u"12.00"_s, u"24.00"_s});
+    his().commit();
+    StockInWorkflow(*m_dm).confirmStockIn(doc, kStore, kUser);
+    TfrmWZ_WZRKXG &w = open<TfrmWZ_WZRKXG>(u"frmWZ_WZRKXG"_s);
+    click(&w, u"TBtnRefresh"_s);
+    StockInEditableQueryModel *lines = w.lineRows();
+    ASSERT_EQ(lines->rowCount(), 1);
+
+    scripted().clear();
+    EXPECT_FALSE(lines->setText(0, u"CXSL00"_s, u"2x"_s));
+    EXPECT_TRUE(scripted().shown(ScriptedPresenter::Kind::Warning, u"库存物资管理子系统"_s,
+                                 u"“2x”不是有效的数值，请重新输入修改数量！"_s));
+    EXPECT_EQ(lines->text(0, u"CXSL00"_s).toDouble(), 2.0);
+    EXPECT_FALSE(w.linesChanged());
+
+    // An invoice number longer than the column holds: the database refuses the save.
+    ASSERT_TRUE(lines->setText(0, u"CXSL00"_s, u"3"_s));
+    ASSERT_TRUE(lines->setText(0, u"FPH000"_s, QString(40, u'9')));
+    scripted().clear();
+    scripted().answer({true});
+    click(&w, u"TBtnConfirm"_s);
+    EXPECT_EQ(scripted().count(ScriptedPresenter::Kind::ErrorDialog), 1)
+        << scripted().texts().join(u'\n').toStdString();
+    EXPECT_EQ(lines->text(0, u"CXSL00"_s), u"3"_s);
+    EXPECT_EQ(lines->text(0, u"FPH000"_s), QString(40, u'9'));
+    EXPECT_EQ(lines->text(0, u"ZJE000"_s).toDouble(), 36.0);
+    EXPECT_EQ(checkValue(u"select CRKSL0 from WZ_RCKMX0 where RCKMXH = ?"_s, {line}), u"20"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
+}
+
 // "入库单修改": 修改 asks and saves; leaving a document with changes saves them without
 // a question; the type changes on its own.
 TEST_F(StockInCorrectionWindowTest, ModificationSavesOnEveryEvent)
