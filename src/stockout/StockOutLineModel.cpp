@@ -39,7 +39,19 @@ StockOutLineModel::StockOutLineModel(QObject *parent) : LineListModel<StockOutLi
 
 bool StockOutLineModel::isTypedField(CkField field)
 {
-    return field == CkField::CRKSL0 || field == CkField::BZ0000 || field == CkField::MJRQ00;
+    // The columns the window lets the user change: the batch number, the remark and the
+    // sterilisation date are stored with the line; size and model only show.
+    switch (field) {
+    case CkField::GGXH00:
+    case CkField::WZXH00:
+    case CkField::CRKSL0:
+    case CkField::PH0000:
+    case CkField::BZ0000:
+    case CkField::MJRQ00:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void StockOutLineModel::setDecimals(int decimals)

@@ -292,18 +292,22 @@ void StockOutSaver::insertLine(const QString &docId, const StockOutLine &line, b
     };
     QString quantity = trimmed(CkField::CRKSL0);
     QString amount = LineAmount(line, m_settings.decimals);
+    // The retail amount is stored as the window shows it, rounded as amounts are (0
+    // without a retail price).
+    QString retail = LineRetailAmount(line, m_settings.decimals);
     if (returnToStock) {
         quantity = negated(quantity);
         amount = negated(amount);
+        retail = negated(retail);
     }
     m_db.exec(u"insert into WZ_RCKMX0 (RCKMXH, RCKID0, WZID00, KCID00, CJID00, YXQ000, WZMC00,"
               " WZSXMC, GJMC00, GG0000, PH0000, SXRQ00, BZDW00, WZDW00, BZ0000, BZDJ00, ZHL000,"
               " CKPFJ0, CGJ000, CKLSJ0, CRKSL0, ZJE000, WZDMID, XZZD01, XZZD02, XZZD03, XZZD04,"
-              " MJRQ00)"
+              " MJRQ00, LSJE00)"
               " select nextval('SQ_WZ_RCKMX0_RCKMXH'), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
               " ?::numeric, ?::numeric, ?::numeric, ?::numeric, ?::numeric, ?::numeric,"
               " ?::numeric, (select x.WZDMID from WZ_WZXX00 x where x.WZID00 = ?), ?, ?, ?, ?,"
-              " ?"_s,
+              " ?, ?::numeric"_s,
               {docId.toLongLong(), integerOrZero(line[CkField::WZID00]),
                integerOrZero(line[CkField::KCID00]), integerOrZero(line[CkField::CJID00]),
                integerOrZero(line[CkField::YXQ000]), trimmed(CkField::WZMC00),
@@ -313,7 +317,7 @@ void StockOutSaver::insertLine(const QString &docId, const StockOutLine &line, b
                trimmed(CkField::BZBHSL), trimmed(CkField::CKPFJ0), trimmed(CkField::CGJ000),
                trimmed(CkField::LSJ000), quantity, amount, integerOrZero(line[CkField::WZID00]),
                line[CkField::XZZD01], line[CkField::XZZD02], line[CkField::XZZD03],
-               line[CkField::XZZD04], line[CkField::MJRQ00]});
+               line[CkField::XZZD04], line[CkField::MJRQ00], retail});
 }
 
 StockOutDeleteResult DeleteStockOut(SqlSession &db, const QString &docId, qint64 storeroom)

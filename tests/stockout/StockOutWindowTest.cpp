@@ -111,6 +111,61 @@ TEST_F(StockOutInputTest, IssuedToAWardSavedAndConfirmed)
     EXPECT_TRUE(w->isSaved());
 }
 
+// The columns the clerk may change: Enter goes from the model to the quantity past the
+// read-only unit; the batch number typed is stored; the retail amount is stored as
+// shown, rounded as amounts are.
+TEST_F(StockOutInputTest, EditableColumnsEnterOrderAndStoredRetailAmount)
+{
+    const qlonglong syringes = batch(1, u"10"_s, u"5.00"_s);
+    his().exec(u"update WZ_KC0000 set CKLSJ0 = 0.55 where KCID00 = ?"_s, {syringes});
+    his().commit();
+    TfrmWZ_WZCKSR *w = openInput();
+    click(u"TBtnAdd"_s);
+    receiver(u"nk"_s);
+    line(u"ycx"_s, u"3"_s);
+    ASSERT_EQ(lines().lineCount(), 2);
+    EXPECT_EQ(lines().value(0, CkField::LSJE00), u"1.65"_s);
+
+    const int model = FindGridColumn(grid(), u"WZXH00"_s);
+    ASSERT_TRUE(grid().isGridColumnVisible(model));
+    grid().setCurrentIndex(grid().gridModel()->index(0, grid().logicalColumn(model)));
+    enter();
+    EXPECT_EQ(currentField(), u"CRKSL0"_s);
+    EXPECT_EQ(currentRow(), 0);
+    for (const CkField field : {CkField::PH0000, CkField::BZ0000, CkField::WZXH00})
+        EXPECT_TRUE(lines().flags(lines().index(0, int(field))) & Qt::ItemIsEditable);
+    EXPECT_FALSE(lines().flags(lines().index(0, int(CkField::WZDW00))) & Qt::ItemIsEditable);
+    ASSERT_TRUE(lines().setData(lines().index(0, int(CkField::PH0000)), u"B2024"_s));
+
+    scripted().answer({false});
+    click(u"TBtnSave"_s);
+    EXPECT_EQ(scripted().count(Kind::ErrorDialog), 0) << scripted().texts().join(u'\n').toStdString();
+    const QString doc = checkValue(u"select max(RCKID0) from WZ_RCK000 where RCKLB0 = '2'"_s);
+    EXPECT_EQ(checkRows(u"select PH0000, LSJE00, CKLSJ0 from WZ_RCKMX0 where RCKID0 = ?"_s,
+                        {doc.toLongLong()}),
+              QStringList {u"B2024|1.65|0.55"_s});
+    EXPECT_EQ(checkValue(u"select LSJE00 from VW_WZ_RCKMX0 where RCKID0 = ?"_s, {doc.toLongLong()}),
+              u"1.65"_s);
+    EXPECT_EQ(w->editState(), StockOutEditState::Browse);
+}
+
+// A line any other window or routine writes without a retail amount gets it rounded as
+// amounts are.
+TEST_F(StockOutInputTest, LinesWrittenWithoutARetailAmountGetOne)
+{
+    const qlonglong syringes = batch(1, u"10"_s, u"5.00"_s);
+    const qlonglong doc = outDoc(u"21"_s, kWard, {{syringes, u"3"_s}});
+    his().exec(u"update WZ_RCKMX0 set CKLSJ0 = null, LSJE00 = null where RCKID0 = ?"_s, {doc});
+    his().exec(u"insert into WZ_RCKMX0 (RCKID0, WZID00, KCID00, CRKSL0, CKPFJ0, CKLSJ0)"
+               " values (?, 1, ?, 3, 0.5, 0.5555)"_s,
+               {doc, syringes});
+    his().commit();
+    EXPECT_EQ(checkRows(u"select coalesce(LSJE00::text, '-') from VW_WZ_RCKMX0 where RCKID0 = ?"
+                        " order by RCKMXH"_s,
+                        {doc}),
+              (QStringList {u"-"_s, u"1.67"_s}));
+}
+
 // With the automatic audit of stock-outs the document ends audited, and the audit is
 // not asked.
 TEST_F(StockOutInputTest, AutomaticAuditAfterTheConfirmation)
