@@ -252,6 +252,7 @@ RequisitionCheck ValidateRequisition(SqlSession &db, const RequisitionCheckInput
     // The requisition's amount, added up by the database so that no price passes
     // through a binary number.
     QString total = u"0"_s;
+    QStringList running; // the amount after each line
     for (int row = 0; row < int(input.lines.size()); ++row) {
         const RequisitionLine &line = input.lines[size_t(row)];
         if (!positiveQuantity(trimmed(line, ReqField::WZSL00)))
@@ -297,27 +298,35 @@ RequisitionCheck ValidateRequisition(SqlSession &db, const RequisitionCheckInput
         if (q.value(0).toBool())
             return refuse(OverStockOrQuotaMessage(), row, ReqField::WZSL00);
         total = q.value(1).toString();
+        running << total;
     }
 
+    // The refusals of the caps put the cursor on the line that broke them: the first one
+    // beyond the line cap, the one whose amount took the month past the money cap.
     const int count = int(input.lines.size());
     if (cap.most && count > *cap.most)
-        return refuse(LineCapExceededMessage(*cap.most), -1, ReqField::WZMC00);
+        return refuse(LineCapExceededMessage(*cap.most), *cap.most, ReqField::WZMC00);
     if (count == 0)
         return refuse({}, -1, ReqField::WZMC00);
 
     if (DecimalOrZero(capText) != 0.0L) {
         QSqlQuery q = db.select(
-            u"select trim_scale(t.total)::text, t.total > ?::numeric"
-            "  from (select ?::numeric + coalesce(sum(m.WZDJ00 * m.WZSL00), 0) as total"
+            u"select trim_scale(t.stored + ?::numeric)::text, t.stored + ?::numeric > ?::numeric,"
+            "       (select min(c.i) from unnest(?::numeric[]) with ordinality c(v, i)"
+            "         where t.stored + c.v > ?::numeric)"
+            "  from (select coalesce(sum(m.WZDJ00 * m.WZSL00), 0) as stored"
             "          from WZ_QLDMX0 m join WZ_QLD000 h on h.KSQLDH = m.KSQLDH"
             "         where h.QLBMBH = ?"
             "           and substr(h.QLRQ00, 1, 6) = to_char(clock_timestamp(), 'YYYYMM')"
             "           and h.KSQLDH <> ?) t"_s,
-            {capText, total, settings.deptId, input.modifiedNumber});
+            {total, total, capText, u"{"_s + running.join(u',') + u"}"_s, capText,
+             settings.deptId, input.modifiedNumber});
         q.next();
-        if (q.value(1).toBool())
-            return refuse(MonthlyCapMessage(q.value(0).toString(), capText), count - 1,
+        if (q.value(1).toBool()) {
+            const int row = q.value(2).isNull() ? count - 1 : q.value(2).toInt() - 1;
+            return refuse(MonthlyCapMessage(q.value(0).toString(), capText), row,
                           ReqField::WZSL00);
+        }
     }
     RequisitionCheck ok;
     ok.ok = true;

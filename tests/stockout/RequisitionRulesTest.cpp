@@ -118,8 +118,9 @@ TEST_F(RequisitionRulesTest, LineCap)
 {
     m_lineCap = u"2"_s;
     EXPECT_TRUE(validate({syringes(u"1"_s), gauze(u"1"_s)}).ok);
-    EXPECT_EQ(validate({syringes(u"1"_s), gauze(u"1"_s), gauze(u"2"_s)}).message,
-              u"一张单据最多允许输入2条物资!"_s);
+    const RequisitionCheck overCap = validate({syringes(u"1"_s), gauze(u"1"_s), gauze(u"2"_s)});
+    EXPECT_EQ(overCap.message, u"一张单据最多允许输入2条物资!"_s);
+    EXPECT_EQ(overCap.row, 2) << "the first line beyond the cap";
     m_lineCap = u"十二"_s;
     EXPECT_EQ(validate({syringes(u"1"_s)}).message, u"系统参数WZ_CRKDSR_XZJLS设置有误！"_s);
 
@@ -151,6 +152,12 @@ TEST_F(RequisitionRulesTest, MonthlyCapCountsTheMonthsRequisitionsOnce)
     EXPECT_FALSE(over.ok);
     EXPECT_EQ(over.message, u"请领总金额1000.01元,大于科室每月配置金额1000元,无法保存!"_s);
     EXPECT_EQ(over.field, ReqField::WZSL00);
+
+    // The cursor goes to the line that took the month past the cap, not to the last.
+    const RequisitionCheck middle
+        = validate({syringes(u"300"_s), syringes(u"100.02"_s), gauze(u"1"_s)});
+    EXPECT_FALSE(middle.ok);
+    EXPECT_EQ(middle.row, 1);
 
     // Modifying the open requisition: its stored 500 are replaced by the lines checked,
     // so 700 fit beside the other 300 and 700.01 do not.
