@@ -137,6 +137,20 @@ QList<int> fitColumnWidths(const QList<int> &widths, int available)
     return out;
 }
 
+QList<int> fitContentColumnWidths(const QList<int> &designed, const QList<int> &needed,
+                                  int available, int cap)
+{
+    QList<int> widths;
+    int total = 0;
+    for (qsizetype i = 0; i < designed.size(); ++i) {
+        const int d = std::max(0, designed.at(i));
+        const int w = d == 0 ? 0 : std::max(d, std::min(needed.value(i), cap));
+        widths << w;
+        total += w;
+    }
+    return total < available ? fitColumnWidths(widths, available) : widths;
+}
+
 std::optional<bool> showAllFieldsHides(const TQueryOption &option, int column, TSRMValue field)
 {
     const QString name = option.fieldBareName(column).trimmed().toUpper();

@@ -44,6 +44,14 @@ QRect lookupPopupRect(QPoint editBottomLeft, int editHeight, QSize popupSize, QS
 // hidden columns (width 0 in, 0 out) take no share.
 QList<int> fitColumnWidths(const QList<int> &widths, int available);
 
+// The widths of a pop-up that fits its columns by itself: each shown column at least as
+// wide as its design width and as what it must show (its caption and its longest value,
+// measured by the caller, up to cap); when they leave room, widened in proportion to
+// fill the width available; never narrowed below what they show (the list scrolls).
+// Hidden columns (design width 0) stay 0.
+QList<int> fitContentColumnWidths(const QList<int> &designed, const QList<int> &needed,
+                                  int available, int cap);
+
 // With ShowAllFields, after each query: whether list column i is hidden (true), shown
 // (false) or left as it is (nullopt). The code, pinyin and wubi columns are hidden
 // except the one being searched.

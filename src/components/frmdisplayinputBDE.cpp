@@ -12,6 +12,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +33,11 @@ namespace {
 
 const QEvent::Type kOpenEvent = QEvent::Type(QEvent::registerEventType());
 constexpr int kPopupWidth = 400;
+// A pop-up that fits its columns measures the values of its first rows, and lets no
+// column grow wider than a long name needs.
+constexpr int kMeasuredRows = 30;
+constexpr int kWidestColumn = 320;
+constexpr int kColumnPadding = 12;
 constexpr int kPopupHeight = 289;
 constexpr int kRowLabels = 13;
 
@@ -379,9 +385,24 @@ void TfrmdisplayinputBDE::fitColumns()
     const int used = std::min(o.usedFieldCount(), m_model->columnCount());
     QList<int> widths;
     for (int c = 0; c < used; ++c)
-        widths << (DbGridEhInputHint->isColumnHidden(c) ? 0 : o.fieldWidth(c));
-    if (m_edit->DispWinAutoFitColWidth())
-        widths = fitColumnWidths(widths, DbGridEhInputHint->viewport()->width());
+        widths << (DbGridEhInputHint->isColumnHidden(c) ? 0 : std::max(1, o.fieldWidth(c)));
+    if (m_edit->DispWinAutoFitColWidth()) {
+        // Without widths of the user's own, a column shows its caption and the values of
+        // the first rows whole, so that two batch numbers never both read "202504…".
+        const QFontMetrics header(DbGridEhInputHint->horizontalHeader()->font());
+        const QFontMetrics cells(DbGridEhInputHint->font());
+        const int rows = std::min(m_model->rowCount(), kMeasuredRows);
+        QList<int> needed;
+        for (int c = 0; c < used; ++c) {
+            int w = header.horizontalAdvance(o.fieldCaption(c)) + kColumnPadding;
+            for (int r = 0; r < rows; ++r)
+                w = std::max(w, cells.horizontalAdvance(m_model->rowValues(r).value(c))
+                                    + kColumnPadding);
+            needed << w;
+        }
+        widths = fitContentColumnWidths(widths, needed, DbGridEhInputHint->viewport()->width(),
+                                        kWidestColumn);
+    }
     for (int c = 0; c < used; ++c)
         if (!DbGridEhInputHint->isColumnHidden(c))
             DbGridEhInputHint->setColumnWidth(c, widths.at(c));

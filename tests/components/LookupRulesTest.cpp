@@ -120,6 +120,16 @@ TEST(LookupRules, FittedColumnWidths)
     EXPECT_EQ(fitColumnWidths({0, 0}, 100), (QList<int>{0, 0}));
 }
 
+// Without widths of the user's own: no column narrower than its design or than what it
+// shows (up to the cap); room left over is shared out; too little room scrolls.
+TEST(LookupRules, ColumnsAsWideAsWhatTheyShow)
+{
+    EXPECT_EQ(fitContentColumnWidths({100, 0, 40}, {60, 500, 90}, 400, 320),
+              (QList<int>{210, 0, 190}));
+    EXPECT_EQ(fitContentColumnWidths({100, 40}, {60, 90}, 150, 320), (QList<int>{100, 90}));
+    EXPECT_EQ(fitContentColumnWidths({100, 40}, {900, 90}, 300, 320), (QList<int>{320, 90}));
+}
+
 TEST(LookupRules, ShowAllFieldsShowsOnlyTheSearchedInitials)
 {
     TQueryOption o;
