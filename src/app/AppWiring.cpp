@@ -10,6 +10,7 @@
 #include "app/TfrmOptions.h"
 #include "app/TfrmSetSkin.h"
 #include "app/WindowTaskBar.h"
+#include "components/ScreenFit.h"
 #include "app/unitMAIN.h"
 #include "common/Session.h"
 #include "common/SharedModule.h"
@@ -103,6 +104,7 @@ StartupHooks defaultStartupHooks()
         auto *main = new TfrmMain(defaultMainWindowHooks());
         *mainWindow = main;
         MessagePoll::attachTo(main);
+        CoverAvailableScreen(main);
         main->showMaximized();
         return main;
     };

@@ -48,7 +48,10 @@ ColumnChooserDialog::ColumnChooserDialog(QWidget *parent)
     auto makeMove = [this](const QString &text, const QString &name, int top, auto action) {
         auto *button = new QPushButton(text, this);
         button->setObjectName(name);
-        button->setGeometry(190, top, 33, 25);
+        // Wide enough for its whole caption, centred between the two lists.
+        button->setFont(songti(9));
+        const int width = std::max(64, button->sizeHint().width());
+        button->setGeometry(205 - width / 2, top, width, 27);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, action);
     };

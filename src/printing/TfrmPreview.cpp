@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "common/Presenter.h"
 #include "common/widgets/Printers.h"
+#include "components/ScreenFit.h"
 #include "printing/PageReplay.h"
 #include "printing/TPageRangeDialog.h"
 
@@ -42,6 +43,7 @@ TfrmPreview::TfrmPreview(QWidget *parent) : QDialog(parent)
     setObjectName(u"FrmPreview"_s);
     setWindowTitle(u"打印预览"_s);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    CoverAvailableScreen(this);
     setWindowState(Qt::WindowMaximized);
 
     actPrint = makeAction(this, u"actPrint"_s, u"打印当前页"_s, 1);

@@ -87,6 +87,13 @@ TEST_F(GridChooserTest, ListsShowHiddenAndShownColumns)
     scripted().onModal([&](QDialog *d) {
         auto *chooser = qobject_cast<ColumnChooserDialog *>(d);
         title = d->windowTitle();
+        // The move buttons show their whole captions.
+        for (const char *name : {"btnRight", "btnAllRight", "btnLeft", "btnAllLeft"}) {
+            auto *button = d->findChild<QPushButton *>(QString::fromLatin1(name));
+            EXPECT_NE(button, nullptr) << name;
+            if (button)
+                EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+        }
         hidden = captionsOf(chooser->hiddenList());
         shown = captionsOf(chooser->shownList());
         return int(QDialog::Rejected);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,15 @@ TEST(PreviewTest, PageBoxAndZoomList)
     EXPECT_EQ(preview.cbbZoomComboBox->currentIndex(), 0);
     preview.actOrg->trigger();
     EXPECT_EQ(preview.PrintPreview->zoomPercent(), 100);
+}
+
+// The preview opens over the free area of its screen, also where no window manager
+// maximizes it.
+TEST(PreviewTest, OpensOverTheWholeScreen)
+{
+    TfrmPreview preview;
+    const QRect area = preview.screen()->availableGeometry();
+    EXPECT_EQ(preview.geometry(), area);
 }
 
 TEST(PreviewTest, SavesEveryPageAsPdf)
