@@ -49,7 +49,8 @@ else
     --database "$DBNAME" --db-dir "$ROOT/db" --ini-dir "$BIN" --demo
   echo
   echo "Database: PostgreSQL cluster in $BASE/pgdata (socket $BASE/socket), database $DBNAME"
-  echo "Demo login: user WZ01, password 123456, department 物资总库 (storeroom clerk)"
+  echo "Demo login: user WZ01, password 123456, department 卫生材料库 (storeroom clerk; the"
+  echo "            login window offers 物资总库 first: the demo stock is in 卫生材料库)"
   echo "            user NK01, password 123456, department 内科 (clinical department)"
   echo "            user SB01, password 123456, department 器械设备库 (equipment storeroom)"
 fi
