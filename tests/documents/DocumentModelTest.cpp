@@ -344,13 +344,7 @@ TEST_F(DocumentModelTest, ConcurrentConfirmationIsRefused)
         s.rollback();
     });
     // Let the second session run into the row lock before the first commits.
-    for (int i = 0; i < 100; ++i) {
-        if (checkValue(u"select count(*) from pg_stat_activity where wait_event_type = 'Lock'"
-                       " and datname = current_database()"_s)
-            != u"0"_s)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    waitForLockWaiters(1);
     his().commit();
     second.join();
     EXPECT_FALSE(secondSucceeded);

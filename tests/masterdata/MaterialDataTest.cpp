@@ -230,9 +230,8 @@ TEST_F(MaterialDataTest, TwoWorkstationsAddingUnderOneCategoryGetDifferentCodes)
         }
         done = true;
     });
-    // Give the other one time to reach the lock; it waits there until the commit.
-    for (int i = 0; i < 50 && !done; ++i)
-        QThread::msleep(10);
+    // The other one reaches the lock and waits there until the commit.
+    waitForLockWaiters(1);
     EXPECT_FALSE(done);
     his().commit();
     other.join();

@@ -242,14 +242,7 @@ TEST_F(EquipmentSaveTest, TwoWorkstationsCallingOneOrderAtOnce)
     };
     std::thread a(workstation, 0);
     std::thread b(workstation, 1);
-    for (int i = 0; i < 500; ++i) {
-        if (checkValue(u"select count(*) from pg_stat_activity where wait_event_type = 'Lock'"
-                       " and datname = current_database()"_s)
-                .toInt()
-            >= 2)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    waitForLockWaiters(2);
     his().commit();
     a.join();
     b.join();

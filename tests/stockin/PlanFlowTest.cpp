@@ -54,20 +54,6 @@ protected:
                          " from WZ_CGJHMX where CGJHDH = ? order by CGMXID"_s,
                          {plan});
     }
-
-    // Waits until n sessions of this database wait for a lock.
-    void waitForLockWaiters(int n)
-    {
-        for (int i = 0; i < 500; ++i) {
-            if (checkValue(u"select count(*) from pg_stat_activity where wait_event_type = 'Lock'"
-                           " and datname = current_database()"_s)
-                    .toInt()
-                >= n)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ADD_FAILURE() << "the sessions did not meet at the lock";
-    }
 };
 
 TEST_F(PlanFlowTest, MergesPlansOfOneCategoryAndAuditsTheMergedPlan)

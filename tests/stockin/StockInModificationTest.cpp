@@ -199,6 +199,9 @@ TEST_F(StockInModificationTest, TwoWorkstationsOnOneBatch)
     const QString base = m_db->name();
     auto race = [&](const QList<std::pair<qlonglong, ModifiedLine>> &changes) {
         std::latch start(int(changes.size()));
+        // The changes start together and meet at the batches and lines, which this
+        // session holds until both wait for them.
+        his().exec(u"lock table WZ_KC0000, WZ_RCKMX0 in exclusive mode"_s);
         std::vector<ModificationResult::Outcome> outcomes(changes.size());
         std::vector<std::thread> threads;
         for (size_t i = 0; i < size_t(changes.size()); ++i) {
@@ -211,6 +214,8 @@ TEST_F(StockInModificationTest, TwoWorkstationsOnOneBatch)
                                   .outcome;
             });
         }
+        waitForLockWaiters(int(changes.size()));
+        his().commit();
         for (std::thread &t : threads)
             t.join();
         return outcomes;

@@ -160,14 +160,7 @@ protected:
         };
         std::thread a(workstation, 0);
         std::thread b(workstation, 1);
-        for (int i = 0; i < 500; ++i) {
-            if (checkValue(u"select count(*) from pg_stat_activity where wait_event_type = 'Lock'"
-                           " and datname = current_database()"_s)
-                    .toInt()
-                >= 2)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        waitForLockWaiters(2);
         his().commit();
         a.join();
         b.join();
@@ -659,6 +652,9 @@ TEST_F(StockInSaveTest, EightConcurrentSavesGetEightNumbers)
     std::vector<QString> numbers(kSaves);
     std::vector<QString> errors(kSaves);
     std::latch start(kSaves);
+    // The saves start together and meet at the document table, which this session holds
+    // until every one of them waits for it.
+    his().exec(u"lock table WZ_RCK000 in exclusive mode"_s);
     std::vector<std::thread> threads;
     for (int i = 0; i < kSaves; ++i) {
         threads.emplace_back([&, i] {
@@ -678,6 +674,8 @@ TEST_F(StockInSaveTest, EightConcurrentSavesGetEightNumbers)
                 errors[size_t(i)] = r.errorText;
         });
     }
+    waitForLockWaiters(kSaves);
+    his().commit();
     for (std::thread &t : threads)
         t.join();
     QSet<QString> distinct;
@@ -782,13 +780,7 @@ TEST_F(StockInSaveTest, ModifyWaitingForAConfirmationIsRefused)
         StockInSaver saver(dm, settings());
         outcome = saver.save(modify, {}).outcome;
     });
-    for (int i = 0; i < 250; ++i) {
-        if (checkValue(u"select count(*) from pg_stat_activity where wait_event_type = 'Lock'"
-                       " and datname = current_database()"_s)
-            != u"0"_s)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    waitForLockWaiters(1);
     confirmer.commit();
     saving.join();
     EXPECT_EQ(outcome, StockInSaveResult::Outcome::ChangedElsewhere);

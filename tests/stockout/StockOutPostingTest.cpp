@@ -21,20 +21,6 @@ namespace {
 class StockOutPostingTest : public StockOutTest
 {
 protected:
-    // Waits until n sessions of this database wait for a lock.
-    void waitForLockWaiters(int n)
-    {
-        for (int i = 0; i < 1000; ++i) {
-            if (checkValue(u"select count(*) from pg_stat_activity where wait_event_type = 'Lock'"
-                           " and datname = current_database()"_s)
-                    .toInt()
-                >= n)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ADD_FAILURE() << "the sessions did not meet at the lock";
-    }
-
     // Confirms each document on a workstation of its own, all at once; per document the
     // error's message ("" when confirmed). hold runs on the main session first and
     // keeps its locks until every workstation waits.

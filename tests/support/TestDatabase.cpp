@@ -8,6 +8,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <stdexcept>
@@ -178,6 +179,26 @@ QString DbTest::checkValue(const QString &sql, const QVariantList &params)
     if (!q.next())
         return u"<none>"_s;
     return q.value(0).toString();
+}
+
+bool DbTest::waitForLockWaiters(int n, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int waiting = 0;
+    while (true) {
+        waiting = checkValue(u"select count(*) from pg_stat_activity where wait_event_type = 'Lock'"
+                             " and datname = current_database()"_s)
+                      .toInt();
+        if (waiting >= n)
+            return true;
+        if (clock.elapsed() > timeoutMs)
+            break;
+        QThread::msleep(10);
+    }
+    ADD_FAILURE() << "expected " << n << " sessions waiting for a lock, " << waiting
+                  << " arrived";
+    return false;
 }
 
 int DbTest::checkCount(const QString &table, const QString &where, const QVariantList &params)

@@ -67,6 +67,10 @@ protected:
     // The first value of a read through check(), as text ("" for NULL, "<none>" for no row).
     QString checkValue(const QString &sql, const QVariantList &params = {});
     int checkCount(const QString &table, const QString &where = {}, const QVariantList &params = {});
+    // Waits until n sessions of the test's database wait for a lock. A test of sessions
+    // meeting at a lock proves nothing when they never met there, so the test fails
+    // when they have not arrived within the time; it returns whether they did.
+    bool waitForLockWaiters(int n, int timeoutMs = 20000);
     // A folder for files of the test, set as the program folder of the session.
     QString programDir() const { return m_programDir.path() + QLatin1Char('/'); }
 
