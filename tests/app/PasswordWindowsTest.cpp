@@ -42,7 +42,6 @@ protected:
         return VerifyUser(his(), u"K"_s, code, QString(), password);
     }
 
-    QString today() { return checkValue(u"select to_char(clock_timestamp(), 'YYYYMMDD')"_s); }
     QString passwordDate(qint64 user)
     {
         return checkValue(u"select coalesce(MMQRRQ, '') from BM_YGBM00 where YGBH00 = ?"_s, {user});
@@ -82,7 +81,7 @@ TEST_F(PasswordWindowsTest, AChangedLoginPasswordReplacesTheOldOneAndIsDatedToda
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(verify(u"WZ01"_s, u"123456"_s), -4);
     EXPECT_EQ(verify(u"WZ01"_s, u"abc789"_s), 1001);
-    EXPECT_EQ(passwordDate(1001), today());
+    EXPECT_TRUE(isServerDateOfTest(passwordDate(1001)));
     EXPECT_FALSE(his().inTransaction());
 }
 
@@ -206,10 +205,20 @@ TEST_F(PasswordWindowsTest, StartUpAsksForANewPasswordOnlyWhenTheOldOneHasRunOut
 
     check().exec(u"delete from XT_XTCS00 where NAME00 = 'DLXTMMXQ'"_s);
     setParam(u"DLXTMMXQ"_s, u"90"_s);
-    check().exec(u"update BM_YGBM00 set MMQRRQ = to_char(clock_timestamp() - interval '89 days',"
-                 " 'YYYYMMDD') where YGBH00 = 1001"_s);
-    EXPECT_TRUE(CheckPasswordAge());
-    EXPECT_EQ(scripted().count(Kind::Modal), 0);
+    // 89 days old: still valid, judged on one server day (again when midnight fell in
+    // between, which makes it 90).
+    bool valid = false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString day = serverDate();
+        check().exec(u"update BM_YGBM00 set MMQRRQ = to_char(to_date(?, 'YYYYMMDD') - 89,"
+                     " 'YYYYMMDD') where YGBH00 = 1001"_s,
+                     {day});
+        scripted().clear();
+        valid = CheckPasswordAge() && scripted().count(Kind::Modal) == 0;
+        if (serverDate() == day)
+            break;
+    }
+    EXPECT_TRUE(valid);
 
     // Ran out, and declined: the program is to end.
     check().exec(u"update BM_YGBM00 set MMQRRQ = to_char(clock_timestamp() - interval '90 days',"
@@ -228,7 +237,7 @@ TEST_F(PasswordWindowsTest, StartUpAsksForANewPasswordOnlyWhenTheOldOneHasRunOut
         return w->result();
     });
     EXPECT_TRUE(CheckPasswordAge());
-    EXPECT_EQ(passwordDate(1001), today());
+    EXPECT_TRUE(isServerDateOfTest(passwordDate(1001)));
     EXPECT_EQ(verify(u"WZ01"_s, u"new-1"_s), 1001);
     // Renewed today: the next start asks nothing.
     scripted().clear();
@@ -282,7 +291,7 @@ TEST_F(PasswordWindowsTest, TheRenewalWindowWantsANewPasswordBeforeItLetsGo)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(scripted().texts().last(), u"密码修改成功！"_s);
     EXPECT_EQ(verify(u"WZ01"_s, QString()), 1001);
-    EXPECT_EQ(passwordDate(1001), today());
+    EXPECT_TRUE(isServerDateOfTest(passwordDate(1001)));
 
     // Enter moves from the new password to the repetition, then to OK.
     TFrmConfirmpasswd keys;

@@ -33,7 +33,7 @@ TEST_F(DocumentNumberTest, TwelveDigitsDirectionDateAndCounter)
     EXPECT_EQ(n.size(), 12);
     EXPECT_TRUE(QRegularExpression(u"^\\d{12}$"_s).match(n).hasMatch()) << n.toStdString();
     EXPECT_EQ(n.left(1), u"1"_s);
-    EXPECT_EQ(n.mid(1, 6), today());
+    EXPECT_TRUE(isServerDateOfTest(n.mid(1, 6), u"YYMMDD"_s)) << n.toStdString();
     EXPECT_EQ(n.right(5), u"00001"_s);
     EXPECT_EQ(draw(u"WZ_RCK000"_s, u"2"_s).left(1), u"2"_s);
 }
@@ -76,7 +76,7 @@ TEST_F(DocumentNumberTest, CounterRestartsOnANewDayAndNeverGoesBack)
                " ('WZ_RCK000', to_char(clock_timestamp() - interval '1 day', 'YYYYMMDD'), 41),"
                " ('WZ_PCTJ00', to_char(clock_timestamp() + interval '1 day', 'YYYYMMDD'), 41)"_s);
     const QString restarted = draw(u"WZ_RCK000"_s, u"1"_s);
-    EXPECT_EQ(restarted.mid(1, 6), today());
+    EXPECT_TRUE(isServerDateOfTest(restarted.mid(1, 6), u"YYMMDD"_s)) << restarted.toStdString();
     EXPECT_EQ(restarted.right(5), u"00001"_s);
 
     // A clock that went back keeps the later day and its counter: no number repeats.

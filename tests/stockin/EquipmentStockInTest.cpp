@@ -182,7 +182,8 @@ TEST_F(EquipmentSaveTest, NumbersAreDrawnInTransactionsOfTheirOwn)
     EXPECT_FALSE(his().inTransaction());
     EXPECT_NE(first.id, second.id);
     ASSERT_EQ(first.number.size(), 12);
-    EXPECT_EQ(first.number.left(7), checkValue(u"select '1' || to_char(current_date, 'YYMMDD')"_s));
+    EXPECT_EQ(first.number.left(1), u"1"_s);
+    EXPECT_TRUE(isServerDateOfTest(first.number.mid(1, 6), u"YYMMDD"_s)) << first.number.toStdString();
     EXPECT_EQ(second.number.toLongLong(), first.number.toLongLong() + 1);
     // The counter is committed: another session goes on from it.
     EXPECT_EQ(checkValue(u"select P_RETURN from SP_SB_GETLSH('SBRCKBH')"_s).toLongLong(),

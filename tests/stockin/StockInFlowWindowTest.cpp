@@ -176,10 +176,10 @@ TEST_F(StockInFlowWindowTest, SavedDocumentIsConfirmedAndThenAudited)
     EXPECT_EQ(scripted().count(Kind::Modal), 1);
     EXPECT_EQ(scripted().count(Kind::ErrorDialog), 0);
     EXPECT_EQ(status(doc), u"2"_s);
-    EXPECT_EQ(checkRows(u"select QRJSR0, QRRQ00 = to_char(clock_timestamp(), 'YYYYMMDD'),"
+    EXPECT_EQ(checkRows(u"select QRJSR0, QRRQ00 in (?, to_char(clock_timestamp(), 'YYYYMMDD')),"
                         " QRSJ00 ~ '^\\d\\d:\\d\\d:\\d\\d$', SHJSR0 from WZ_RCK000"
                         " where RCKID0 = ?"_s,
-                        {doc}),
+                        {startDate(), doc}),
               QStringList{u"9001|true|true|"_s});
     // The syringes join the batch there was, the gauze starts one of its own.
     EXPECT_EQ(batches(), (QStringList{u"1|P001|0.5000|400|4|200.00|"_s,
@@ -212,9 +212,9 @@ TEST_F(StockInFlowWindowTest, SavedDocumentIsConfirmedAndThenAudited)
     EXPECT_EQ(questions(), (QStringList{u"该入库单"_s + saved.number + u"将审核正确,是否继续?"_s,
                                         u"审核成功!是否打印?"_s}));
     EXPECT_EQ(status(doc), u"3"_s);
-    EXPECT_EQ(checkRows(u"select SHJSR0, SHRQ00 = to_char(clock_timestamp(), 'YYYYMMDD')"
+    EXPECT_EQ(checkRows(u"select SHJSR0, SHRQ00 in (?, to_char(clock_timestamp(), 'YYYYMMDD'))"
                         " from WZ_RCK000 where RCKID0 = ?"_s,
-                        {doc}),
+                        {startDate(), doc}),
               QStringList{u"9001|true"_s});
     EXPECT_EQ(batches(), (QStringList{u"1|P001|0.5000|400|4|200.00|"_s,
                                       u"3||1.2000|25|2.5|30.00|"_s}));

@@ -292,9 +292,9 @@ TEST_F(StockInPostingTest, ConfirmationStampsUserDateAndTime)
                         " from WZ_RCK000 where RCKID0 = ?"_s,
                         {chosen}),
               QStringList{u"9002|20240530|true"_s});
-    EXPECT_EQ(checkRows(u"select QRJSR0, QRRQ00 = to_char(clock_timestamp(), 'YYYYMMDD')"
+    EXPECT_EQ(checkRows(u"select QRJSR0, QRRQ00 in (?, to_char(clock_timestamp(), 'YYYYMMDD'))"
                         " from WZ_RCK000 where RCKID0 = ?"_s,
-                        {today}),
+                        {startDate(), today}),
               QStringList{u"9003|true"_s});
 
     // A date that is no date is refused before anything is written.

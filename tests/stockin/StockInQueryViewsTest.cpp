@@ -117,7 +117,9 @@ TEST_F(StockInQueryViewsTest, StockInQueryRunsOnTheViews)
           "   and a.KFBMBH = ? and c.WZDMBM like concat(?::text, '%')"
           "   and (a.RCKLX0 = ? or ? = '-1') and b.CXBZ00 = 'Z' and b.BZSL00 <> 0"
           " order by a.RCKDH0 desc, b.RCKMXH"_s;
-    const QString today = checkValue(u"select to_char(clock_timestamp(), 'YYYYMMDD')"_s);
+    // The documents were confirmed since the test began.
+    const QString from = startDate();
+    const QString today = serverDate();
     struct Case
     {
         QString prefix, type;
@@ -131,7 +133,7 @@ TEST_F(StockInQueryViewsTest, StockInQueryRunsOnTheViews)
         {u""_s, u"02"_s, {}},
     };
     for (const Case &c : cases) {
-        QSqlQuery q = check().select(query, {today, today, kStore, c.prefix, c.type, c.type});
+        QSqlQuery q = check().select(query, {from, today, kStore, c.prefix, c.type, c.type});
         QStringList rows;
         while (q.next())
             rows << QStringList{q.value(u"RCKID0"_s).toString(), q.value(u"ZTBZMC"_s).toString(),

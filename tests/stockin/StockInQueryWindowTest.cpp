@@ -163,10 +163,9 @@ TEST_F(StockInQueryWindowTest, QueryOpensWithItsFiltersAndTodaysList)
     EXPECT_EQ(w->objectName(), u"frmWZ_WZRKCX"_s);
     EXPECT_EQ(w->windowTitle(), u"消耗品入库查询"_s);
     EXPECT_TRUE(w->startMaximized());
-    const QDate today = QDate::fromString(
-        checkValue(u"select to_char(clock_timestamp(), 'YYYYMMDD')"_s), u"yyyyMMdd"_s);
-    EXPECT_EQ(child<QDateEdit>(u"DTPStart"_s)->date(), today);
-    EXPECT_EQ(child<QDateEdit>(u"DTPEnd"_s)->date(), today);
+    const QString opened = child<QDateEdit>(u"DTPStart"_s)->date().toString(u"yyyyMMdd"_s);
+    EXPECT_TRUE(isServerDateOfTest(opened)) << opened.toStdString();
+    EXPECT_EQ(child<QDateEdit>(u"DTPEnd"_s)->date(), child<QDateEdit>(u"DTPStart"_s)->date());
     EXPECT_EQ(comboTexts(child<TExpandComboBox>(u"ECmbRKLX"_s)),
               (QStringList {u"全部=-1"_s, u"采购入库=01"_s, u"退货入库=02"_s, u"库房领入=03"_s,
                             u"盘盈入库=04"_s, u"捐赠入库=05"_s, u"其他入库=06"_s, u"退库=07"_s}));
@@ -604,9 +603,7 @@ TEST_F(StockInQueryWindowTest, QueryListPrintShowsStatusNames)
 {
     session().UserName = u"张仓管"_s;
     auto *w = open<TfrmWZ_WZRKCX>();
-    const QString today = QDate::fromString(checkValue(u"select to_char(clock_timestamp(), 'YYYYMMDD')"_s),
-                                            u"yyyyMMdd"_s)
-                              .toString(u"yyyy-MM-dd"_s);
+
     // An empty list prints nothing.
     click(u"ToolButton1"_s);
     EXPECT_EQ(scripted().count(ScriptedPresenter::Kind::Modal), 0);
@@ -619,8 +616,10 @@ TEST_F(StockInQueryWindowTest, QueryListPrintShowsStatusNames)
     EXPECT_EQ(sheet.text(2, 1), u"入库日期:2024.01.01至2024.01.31"_s);
     EXPECT_EQ(sheet.text(3, 1), u"入库状态"_s);
     EXPECT_EQ(sheet.text(4, 1), u"已确认"_s);
-    EXPECT_EQ(sheet.text(info.ClosingRow - 1, 1),
-              u"审核人:_________    制表人: 张仓管   制表时间:"_s + today);
+    const QString footer = sheet.text(info.ClosingRow - 1, 1);
+    const QString prefix = u"审核人:_________    制表人: 张仓管   制表时间:"_s;
+    EXPECT_TRUE(footer.startsWith(prefix)) << footer.toStdString();
+    EXPECT_TRUE(isServerDateOfTest(footer.mid(prefix.size()), u"YYYY-MM-DD"_s)) << footer.toStdString();
     EXPECT_EQ(w->lineGrid()->gridColumn(0).fieldName, u"ZTBZ00"_s);
     EXPECT_EQ(w->lineGrid()->gridModel()->index(0, w->lineGrid()->logicalColumn(0)).data().toString(),
               u"已确认"_s);

@@ -195,16 +195,16 @@ TEST_F(StockInSaveTest, SavesATwoLineDocument)
     EXPECT_EQ(r.linesSaved, 2);
     EXPECT_FALSE(r.documentRemoved);
     EXPECT_FALSE(his().inTransaction());
-    const QString today = checkValue(u"select to_char(clock_timestamp(), 'YYMMDD')"_s);
-    EXPECT_EQ(r.number, u"1"_s + today + u"00001"_s);
+    EXPECT_TRUE(isServerDateOfTest(r.number.mid(1, 6), u"YYMMDD"_s)) << r.number.toStdString();
+    EXPECT_EQ(r.number.left(1) + r.number.right(5), u"100001"_s);
     EXPECT_EQ(StockInSavedMessage(r.number), u"入库单["_s + r.number + u"]保存成功！"_s);
 
     EXPECT_EQ(storedHeader(r.docId),
               QStringList {u"1|101|01|101|物资总库|1|测试医药有限公司|9001|"_s + r.number
                            + u"|9002|∅|1"_s});
-    EXPECT_EQ(checkValue(u"select KDRQ00 = to_char(clock_timestamp(), 'YYYYMMDD') and KDSJ00 ~ "
+    EXPECT_EQ(checkValue(u"select KDRQ00 in (?, to_char(clock_timestamp(), 'YYYYMMDD')) and KDSJ00 ~ "
                          "'^\\d\\d:\\d\\d:\\d\\d$' from WZ_RCK000 where RCKID0 = ?"_s,
-                         {r.docId.toLongLong()}),
+                         {startDate(), r.docId.toLongLong()}),
               u"true"_s);
     const QStringList lines = storedLines(r.docId);
     ASSERT_EQ(lines.size(), 2);

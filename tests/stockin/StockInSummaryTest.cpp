@@ -272,8 +272,10 @@ TEST_F(StockInSummaryTest, WindowListsUnpaidDocumentsByConfirmationDate)
 
     // A start date after the end date lists the same documents.
     suppliers->setCurrentIndex(0);
-    m_window->findChild<QDateEdit *>(u"StartDate"_s)->setDate(QDate::currentDate().addDays(1));
-    m_window->findChild<QDateEdit *>(u"EndDate"_s)->setDate(QDate::currentDate().addDays(-1));
+    const QDate confirmed = QDate::fromString(
+        checkValue(u"select QRRQ00 from WZ_RCK000 where RCKID0 = ?"_s, {a}), u"yyyyMMdd"_s);
+    m_window->findChild<QDateEdit *>(u"StartDate"_s)->setDate(confirmed.addDays(1));
+    m_window->findChild<QDateEdit *>(u"EndDate"_s)->setDate(confirmed.addDays(-1));
     press(u"TBtnRefresh"_s);
     EXPECT_EQ(listed(), (QList<qlonglong> {a, corrected, other}));
 
@@ -351,7 +353,8 @@ TEST_F(StockInSummaryTest, WindowWritesTheFinanceFileOfTheSelection)
     press(u"ToolButton1"_s);
     QFile file(dir.path() + u"/接口/vozo003.pz"_s);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString month = QDate::currentDate().toString(u"MM"_s);
+    // The month of the documents' confirmation, whatever the workstation's clock says.
+    const QString month = checkValue(u"select substr(QRRQ00, 5, 2) from WZ_RCK000 where RCKID0 = ?"_s, {a});
     EXPECT_EQ(file.readAll(), toGbk(month + u"月份购进库存物资 123 30.5 *** ***\r\n"_s));
     EXPECT_EQ(scripted().entries().size(), 1);
 }

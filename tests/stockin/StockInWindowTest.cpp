@@ -351,7 +351,6 @@ TEST_F(StockInWindowTest, PrintHandsTheShownLinesToTheGridPrint)
     TfrmWZ_WZRK &w = open();
     const QString number = shownNumber();
     const QString date = child<QDateEdit>(u"RKDate"_s)->date().toString(u"yyyy.MM.dd"_s);
-    const QString today = checkValue(u"select to_char(clock_timestamp(), 'YYYY.MM.DD')"_s);
     int rows = 0;
     scripted().onModal([&](QDialog *dialog) {
         auto *print = qobject_cast<TfrmPrintGrid *>(dialog);
@@ -364,8 +363,11 @@ TEST_F(StockInWindowTest, PrintHandsTheShownLinesToTheGridPrint)
                                         + u"      入库类型:采购入库      入库日期:"_s + date
                                         + u"      采购员:"_s + child<QLineEdit>(u"IEdtCGY"_s)->text());
         rows = print->reportInfo().ClosingRow - print->reportInfo().FirstDataRow - 2;
-        EXPECT_EQ(sheet.text(print->reportInfo().ClosingRow - 1, 1),
-                  u"制表人:张仓管"_s + QString(21, u' ') + u"打印日期:"_s + today);
+        const QString footer = sheet.text(print->reportInfo().ClosingRow - 1, 1);
+        const QString prefix = u"制表人:张仓管"_s + QString(21, u' ') + u"打印日期:"_s;
+        EXPECT_TRUE(footer.startsWith(prefix)) << footer.toStdString();
+        EXPECT_TRUE(isServerDateOfTest(footer.mid(prefix.size()), u"YYYY.MM.DD"_s))
+            << footer.toStdString();
         return int(QDialog::Rejected);
     });
     click(u"btnPrint"_s);

@@ -202,9 +202,9 @@ TEST_F(StockInWorkflowTest, StatusChangesAreGuarded)
     // The audit stamps the auditor, date and time.
     const qlonglong doc = docInStatus(u"2"_s);
     flow.auditStockIn(doc, kStore, 9005);
-    EXPECT_EQ(checkRows(u"select SHJSR0, SHRQ00 = to_char(clock_timestamp(), 'YYYYMMDD'),"
+    EXPECT_EQ(checkRows(u"select SHJSR0, SHRQ00 in (?, to_char(clock_timestamp(), 'YYYYMMDD')),"
                         " SHSJ00 ~ '^[0-9]{2}:[0-9]{2}:[0-9]{2}$' from WZ_RCK000 where RCKID0 = ?"_s,
-                        {doc}),
+                        {startDate(), doc}),
               QStringList{u"9005|true|true"_s});
 
     // The refusal tells, in its details, what the document looks like now.

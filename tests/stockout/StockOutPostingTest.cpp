@@ -87,7 +87,7 @@ TEST_F(StockOutPostingTest, ConfirmedLinesLeaveTheirBatchesAtCost)
 TEST_F(StockOutPostingTest, ConfirmationDate)
 {
     const qlonglong syringes = batch(1, u"100"_s, u"50.00"_s);
-    const QString today = checkValue(u"select to_char(clock_timestamp(), 'YYYYMMDD')"_s);
+    const QString today = serverDate();
     struct Case
     {
         const char *what;
@@ -112,8 +112,11 @@ TEST_F(StockOutPostingTest, ConfirmationDate)
                   }),
                   QString())
             << c.what;
-        EXPECT_EQ(checkValue(u"select QRRQ00 from WZ_RCK000 where RCKID0 = ?"_s, {doc}), c.expected)
-            << c.what;
+        const QString written = checkValue(u"select QRRQ00 from WZ_RCK000 where RCKID0 = ?"_s, {doc});
+        if (c.expected == today)
+            EXPECT_TRUE(isServerDateSince(written, today)) << c.what << ": " << written.toStdString();
+        else
+            EXPECT_EQ(written, c.expected) << c.what;
     }
     EXPECT_EQ(confirm(outDoc(u"21"_s, kWard, {{syringes, u"1"_s}}),
                       [](StockOutConfirmation &s) { s.confirmDate = u"20240230"_s; }),

@@ -143,6 +143,7 @@ void TestDatabase::writeIniFiles(const QString &folder) const
 
 void DbTest::SetUp()
 {
+    m_started = QDateTime::currentDateTime();
     resetSession();
     m_db = std::make_unique<TestDatabase>();
     m_dm = std::make_unique<TfrmDB>(u"_"_s + m_db->name());
@@ -199,6 +200,27 @@ bool DbTest::waitForLockWaiters(int n, int timeoutMs)
     ADD_FAILURE() << "expected " << n << " sessions waiting for a lock, " << waiting
                   << " arrived";
     return false;
+}
+
+QString DbTest::serverDate(const QString &format)
+{
+    return checkValue(u"select to_char(clock_timestamp(), ?)"_s, {format});
+}
+
+bool DbTest::isServerDateSince(const QString &written, const QString &from, const QString &format)
+{
+    return written == from || written == serverDate(format);
+}
+
+QString DbTest::startDate(const QString &format)
+{
+    return checkValue(u"select to_char(?::timestamp, ?)"_s,
+                      {m_started.toString(Qt::ISODateWithMs), format});
+}
+
+bool DbTest::isServerDateOfTest(const QString &written, const QString &format)
+{
+    return isServerDateSince(written, startDate(format), format);
 }
 
 int DbTest::checkCount(const QString &table, const QString &where, const QVariantList &params)

@@ -4,6 +4,7 @@
 #include "common/UnitDB.h"
 #include "support/ScriptedPresenter.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -71,6 +72,20 @@ protected:
     // meeting at a lock proves nothing when they never met there, so the test fails
     // when they have not arrived within the time; it returns whether they did.
     bool waitForLockWaiters(int n, int timeoutMs = 20000);
+    // The server's date (or time) now, as to_char writes it with the format.
+    QString serverDate(const QString &format = QStringLiteral("YYYYMMDD"));
+    // Whether a date the test's work wrote is the server's date as it was when the work
+    // began (from, read by serverDate before it) or as it is now: a run that crosses
+    // midnight or a month's end passes as well.
+    bool isServerDateSince(const QString &written, const QString &from,
+                           const QString &format = QStringLiteral("YYYYMMDD"));
+    // The same with the test's start as the beginning of the work (the server runs on
+    // this machine's clock).
+    bool isServerDateOfTest(const QString &written,
+                            const QString &format = QStringLiteral("YYYYMMDD"));
+    // The date (or time) the test started at, as to_char writes it with the format: a
+    // statement that checks a stamp of "today" accepts it beside clock_timestamp().
+    QString startDate(const QString &format = QStringLiteral("YYYYMMDD"));
     // A folder for files of the test, set as the program folder of the session.
     QString programDir() const { return m_programDir.path() + QLatin1Char('/'); }
 
@@ -78,4 +93,5 @@ protected:
     std::unique_ptr<TfrmDB> m_dm;
     std::unique_ptr<SqlSession> m_check;
     QTemporaryDir m_programDir;
+    QDateTime m_started;
 };
