@@ -29,10 +29,13 @@ constexpr int kNextTop = 20;
 
 // The font the canvas holds before a note sets its own: it makes the row height, so it
 // is one whose line is a tenth of an inch high, which lets the framed rows, two tenths
-// apart, meet without overlapping.
+// apart, meet without overlapping. Its size follows from the face's line spacing.
 QFont canvasFont()
 {
-    return PrintFont(u"宋体"_s, 5);
+    PageRecorder measure(kTenthMmPerInch);
+    measure.setFont(PrintFont(u"宋体"_s, 10));
+    const qreal line = measure.lineHeight(); // tenths of a millimetre at 10 points
+    return PrintFont(u"宋体"_s, line > 0 ? 10 * (kTenthMmPerInch / 10) / line : 5);
 }
 
 QSizeF defaultPaperInches()
@@ -169,10 +172,14 @@ void PrintTextRow(NoteCanvas &canvas, const NoteRow &cells, bool framed, const Q
         if (!canvas.aborted() && right > x) {
             const QRectF box = canvas.onPaper(QRectF(x, y, right - x, rowHeight));
             if (!cell.text.isEmpty()) {
-                const QRectF text(box.left() + 4, box.top() + 5, std::max<qreal>(0, box.width() - 5),
-                                  std::max<qreal>(0, box.height() - 5));
+                QRectF text(box.left() + 4, box.top() + 5, std::max<qreal>(0, box.width() - 4),
+                            std::max<qreal>(0, box.height() - 5));
                 const auto [shown, fitted] = fitCell(r, cell.text, font, text.width());
                 r.setFont(fitted);
+                // A row without frames (title, header, signatures) lets a font taller
+                // than the row show its whole line; the cell's edge still cuts it across.
+                if (!framed)
+                    text.setHeight(std::max(text.height(), r.lineHeight()));
                 r.drawText(text, shown, int(Qt::AlignLeft | Qt::AlignTop) | TextClip);
             }
             if (framed)

@@ -10,10 +10,14 @@
 #include "printing/DocumentPrints.h"
 #include "printing/NoteCanvas.h"
 #include "printing/PrintFonts.h"
+#include "PdfText.h"
+#include "common/widgets/Printers.h"
 #include "printing/TAbortForm.h"
 #include "support/TestText.h"
 
 #include <QApplication>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTimer>
 
@@ -143,6 +147,93 @@ TEST_F(HandDrawnNoteTest, CellsAreFramedClippedAndPlacedByTenthsOfAnInch)
     }
     // Captions, one line, 11 fillers, total: every row of the table is framed.
     EXPECT_EQ(frames, 14);
+}
+
+// Prices never lose a digit; long names, sizes and header texts shrink to a readable size
+// and are cut at their own cell; every text stands 5 pixels below its cell's top; the
+// unit beside a quantity in packages is the package's.
+TEST_F(HandDrawnNoteTest, TextsStayWholeOrInsideTheirOwnCells)
+{
+    his().exec(u"update WZ_WZXX00 set WZGG00 = '7.5cm×7.5cm×8层' where WZID00 = 3"_s);
+    const qlonglong doc = addDoc(u"1"_s, u"01"_s, u"2"_s,
+                                 u"示范市第一医疗器械医药耗材供应链管理有限责任公司"_s);
+    addLine(doc, 5, u"1"_s, u"23456.78"_s, u"23456.78"_s);
+    addLine(doc, 1, u"10"_s, u"38"_s, u"380"_s, u"FP20240315"_s, u"一次性使用无菌注射器 带针"_s);
+    addLine(doc, 3, u"2"_s, u"12"_s, u"24"_s);
+    his().commit();
+    const RecordedDocument note = stockInNote(doc);
+    ASSERT_EQ(note.pageCount(), 1);
+    const RecordedPage &page = note.pages.first();
+    PageRecorder measure(note.unitsPerInch);
+    auto fits = [&](const PageItem &item) {
+        measure.setFont(item.font);
+        return measure.textWidth(item.text) <= item.rect.width() + 0.01;
+    };
+    QList<PageItem> framedTexts;
+    for (const PageItem &item : page.textItems()) {
+        // The cell of the text: the frame whose left edge lies 4 pixels before it.
+        for (const PageItem &frame : page.items) {
+            if (frame.kind == PageItem::Kind::Rect && frame.rect.left() + 4 == item.rect.left()
+                && frame.rect.top() + 5 == item.rect.top()) {
+                framedTexts << item;
+                EXPECT_EQ(item.rect.right(), frame.rect.right()) << utf8(item.text);
+            }
+        }
+        if (!fits(item))
+            EXPECT_GE(item.font.pointSizeF(), 6.0) << utf8(item.text);
+        EXPECT_TRUE(item.flags & TextClip) << utf8(item.text);
+    }
+    EXPECT_GT(framedTexts.size(), 30);
+    const QStringList texts = note.texts();
+    // The price in full, shrunk as far as it must be.
+    bool price = false;
+    for (const PageItem &item : page.textItems()) {
+        if (item.text.trimmed() == u"23456.78"_s) {
+            price = true;
+            EXPECT_TRUE(fits(item)) << item.font.pointSizeF();
+        }
+    }
+    EXPECT_TRUE(price) << utf8(texts.join(u'|'));
+    EXPECT_TRUE(texts.contains(u"一次性使用无菌注射器 带针"_s));
+    EXPECT_TRUE(texts.contains(u"7.5cm×7.5cm×8层"_s));
+    // Ten boxes at 38.00: "盒", not the syringes' measuring unit "支".
+    int row = -1;
+    for (int i = 0; i < texts.size(); ++i) {
+        if (texts[i] == u"一次性使用无菌注射器 带针"_s)
+            row = i;
+    }
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(texts.mid(row, 6).join(u'|').contains(u"|盒|"_s), true) << utf8(texts.mid(row, 6).join(u'|'));
+    EXPECT_FALSE(texts.mid(row, 6).contains(u"支"_s));
+    // No two texts of a row overlap.
+    for (qsizetype i = 0; i < framedTexts.size(); ++i) {
+        for (qsizetype j = i + 1; j < framedTexts.size(); ++j)
+            EXPECT_FALSE(framedTexts[i].rect.intersects(framedTexts[j].rect))
+                << utf8(framedTexts[i].text) << " / " << utf8(framedTexts[j].text);
+    }
+}
+
+// With a printer the note goes straight to it, "取消打印" up while it prints; no preview.
+TEST_F(HandDrawnNoteTest, NotesGoStraightToThePrinter)
+{
+    const qlonglong doc = stockInOf(3);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(u"note.pdf"_s));
+    setCurrentPrinter(&printer);
+    bool abortShown = false;
+    QTimer::singleShot(0, [&abortShown] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *form = qobject_cast<TAbortForm *>(w))
+                abortShown = abortShown || (form->isVisible() && form->windowTitle() == u"取消打印"_s);
+        }
+    });
+    PrintStockInNote(QString::number(doc), 0);
+    setCurrentPrinter(nullptr);
+    EXPECT_TRUE(abortShown);
+    EXPECT_EQ(scripted().count(ScriptedPresenter::Kind::Modal), 0);
+    EXPECT_TRUE(pdftest::pdfText(dir.filePath(u"note.pdf"_s)).contains(u"测试一院库存物资入库单"_s));
 }
 
 TEST_F(HandDrawnNoteTest, LongNoteContinuesOnNewPagesWithoutCuttingARow)
