@@ -319,7 +319,7 @@ RequisitionCheck ValidateRequisition(SqlSession &db, const RequisitionCheckInput
             "         where h.QLBMBH = ?"
             "           and substr(h.QLRQ00, 1, 6) = to_char(clock_timestamp(), 'YYYYMM')"
             "           and h.KSQLDH <> ?) t"_s,
-            {total, total, capText, u"{"_s + running.join(u',') + u"}"_s, capText,
+            {total, total, capText, QString(u"{"_s + running.join(u',') + u"}"_s), capText,
              settings.deptId, input.modifiedNumber});
         q.next();
         if (q.value(1).toBool()) {

@@ -67,10 +67,10 @@ QList<WzGridColumn> stockOutLineColumns(const QString &amountFormat)
         WzGridColumn {u"WZXH00"_s, u"型号"_s, 70},
         ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 45),
         number(u"CRKSL0"_s, u"数量"_s, 70),
-        number(u"JCS000"_s, u"库存数"_s, 70),
+        NumberColumn(u"JCS000"_s, u"库存数"_s, 70),
         NumberColumn(u"CKPFJ0"_s, u"单价"_s, 70),
-        WithFooter(number(u"C_CKJE"_s, u"金额"_s, 80), FooterKind::Sum),
-        number(u"LSJE00"_s, u"零售金额"_s, 80),
+        WithFooter(NumberColumn(u"C_CKJE"_s, u"金额"_s, 80), FooterKind::Sum),
+        NumberColumn(u"LSJE00"_s, u"零售金额"_s, 80),
         NumberColumn(u"WZJCL0"_s, u"加成率"_s, 55),
         NumberColumn(u"LSJ000"_s, u"零售单价"_s, 70),
         ReadOnlyColumn(u"CJMC00"_s, u"厂家名称"_s, 160),
@@ -85,26 +85,6 @@ QList<WzGridColumn> stockOutLineColumns(const QString &amountFormat)
     sterilised.readOnly = false;
     columns << HiddenColumn(sterilised);
     return columns;
-}
-
-// Columns Enter stops at (those the design does not make read-only), and the column
-// from which on Enter ends the line instead.
-bool enterStops(CkField field)
-{
-    switch (field) {
-    case CkField::GGXH00:
-    case CkField::WZXH00:
-    case CkField::CRKSL0:
-    case CkField::JCS000:
-    case CkField::C_CKJE:
-    case CkField::LSJE00:
-    case CkField::PH0000:
-    case CkField::BZ0000:
-    case CkField::MJRQ00:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -928,8 +908,9 @@ void TfrmWZ_WZCKSR::gridEnter()
     for (int next = DBGridEh1->selectedGridColumn() + 1; next < DBGridEh1->gridColumnCount(); ++next) {
         if (!DBGridEh1->isGridColumnVisible(next))
             continue;
+        // Enter stops at the columns the user may type into.
         const auto field = ckFieldByName(DBGridEh1->columnFieldName(next));
-        if (!field || !enterStops(*field))
+        if (!field || !StockOutLineModel::isTypedField(*field))
             continue;
         if (int(*field) >= int(CkField::JCS000))
             break;
