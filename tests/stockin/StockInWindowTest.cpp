@@ -899,7 +899,8 @@ TEST_F(StockInWindowTest, ZeroQuantityIsAskedBeforeAnythingIsWritten)
 
     scripted().answer({true}); // correct them
     click(u"TBtnSave"_s);
-    EXPECT_EQ(scripted().last().text, ZeroQuantityQuestion());
+    EXPECT_EQ(scripted().last().text, u"本单有记录为零，不能保存，修改吗？,是：修改，否：删除数量为零的记录！"_s);
+    EXPECT_EQ(scripted().last().caption, u"询问"_s);
     EXPECT_EQ(w.editState(), StockInEditState::Add);
     EXPECT_EQ(stockInMemory().zeroQuantityHighlight, u"Y"_s);
     EXPECT_EQ(checkCount(u"WZ_RCK000"_s), 0);
