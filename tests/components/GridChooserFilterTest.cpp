@@ -91,8 +91,9 @@ TEST_F(GridChooserTest, ListsShowHiddenAndShownColumns)
         for (const char *name : {"btnRight", "btnAllRight", "btnLeft", "btnAllLeft"}) {
             auto *button = d->findChild<QPushButton *>(QString::fromLatin1(name));
             EXPECT_NE(button, nullptr) << name;
-            if (button)
+            if (button) {
                 EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+            }
         }
         hidden = captionsOf(chooser->hiddenList());
         shown = captionsOf(chooser->shownList());
