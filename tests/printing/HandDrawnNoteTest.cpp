@@ -179,8 +179,9 @@ TEST_F(HandDrawnNoteTest, TextsStayWholeOrInsideTheirOwnCells)
                 EXPECT_EQ(item.rect.right(), frame.rect.right()) << utf8(item.text);
             }
         }
-        if (!fits(item))
+        if (!fits(item)) {
             EXPECT_GE(item.font.pointSizeF(), 6.0) << utf8(item.text);
+        }
         EXPECT_TRUE(item.flags & TextClip) << utf8(item.text);
     }
     EXPECT_GT(framedTexts.size(), 30);

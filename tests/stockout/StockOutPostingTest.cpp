@@ -113,10 +113,11 @@ TEST_F(StockOutPostingTest, ConfirmationDate)
                   QString())
             << c.what;
         const QString written = checkValue(u"select QRRQ00 from WZ_RCK000 where RCKID0 = ?"_s, {doc});
-        if (c.expected == today)
+        if (c.expected == today) {
             EXPECT_TRUE(isServerDateSince(written, today)) << c.what << ": " << written.toStdString();
-        else
+        } else {
             EXPECT_EQ(written, c.expected) << c.what;
+        }
     }
     EXPECT_EQ(confirm(outDoc(u"21"_s, kWard, {{syringes, u"1"_s}}),
                       [](StockOutConfirmation &s) { s.confirmDate = u"20240230"_s; }),
