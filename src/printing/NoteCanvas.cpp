@@ -244,11 +244,14 @@ int noteRight(const NoteCanvas &canvas, const NoteContent &note)
 
 namespace {
 
-// Draws the rows of the note on the canvas while the "取消打印" dialog is up.
-void drawNote(NoteCanvas &canvas, const NoteContent &note)
+// Starts the job, shows the "取消打印" dialog and draws the rows of the note while it is
+// up.
+void drawNote(NoteCanvas &canvas, const NoteContent &note, TAbortForm &abortForm)
 {
     canvas.fitWidth(noteRight(canvas, note));
     canvas.beginDoc(note.jobTitle);
+    abortForm.show();
+    QCoreApplication::processEvents();
 
     const QFont titleFont = NoteTitleFont();
     const QFont headerFont = NoteHeaderFont();
@@ -291,9 +294,7 @@ void drawNote(NoteCanvas &canvas, const NoteContent &note)
 bool PrintNote(NoteCanvas &canvas, const NoteContent &note)
 {
     TAbortForm abortForm(canvas);
-    abortForm.show();
-    QCoreApplication::processEvents();
-    drawNote(canvas, note);
+    drawNote(canvas, note, abortForm);
     abortForm.hide();
     return !canvas.aborted();
 }
@@ -302,9 +303,7 @@ void PrintOrPreviewNote(const NoteContent &note)
 {
     NoteCanvas canvas;
     TAbortForm abortForm(canvas);
-    abortForm.show();
-    QCoreApplication::processEvents();
-    drawNote(canvas, note);
+    drawNote(canvas, note, abortForm);
     if (canvas.aborted())
         return;
     RecordedDocument doc = canvas.takeDocument();

@@ -84,7 +84,9 @@ TEST_F(TemplateDrawTest, GridWiderThanItsAreaStillDrawsEveryRow)
     sql(u"update t_CtlGridCol set F_ColPrint = '0' where F_TEMPID = 901 and F_ColID = 0"_s);
     const RecordedDocument doc = report901(30);
     ASSERT_EQ(doc.pageCount(), 2);
-    EXPECT_TRUE(doc.pages[0].texts().contains(u"M20"_s));
+    // Nineteen rows and the page totals fill the area.
+    EXPECT_TRUE(doc.pages[0].texts().contains(u"M19"_s));
+    EXPECT_FALSE(doc.pages[0].texts().contains(u"M20"_s));
     EXPECT_FALSE(doc.pages[0].texts().contains(u"21"_s));
     EXPECT_FALSE(doc.pages[1].texts().contains(u"M21"_s));
     EXPECT_TRUE(doc.pages[1].texts().contains(u"30"_s)); // the quantity column
@@ -95,8 +97,8 @@ TEST_F(TemplateDrawTest, FillerRowsRuleTheRestOfTheArea)
     sql(u"update t_CtlGrid set F_FillAll = '1', F_Interval = 0 where F_TEMPID = 901"_s);
     const RecordedDocument doc = report901(3);
     ASSERT_EQ(doc.pageCount(), 1);
-    // Rows 100 high below 120 of captions in an area of 2120: 3 rows, 17 fillers, every
-    // one ruled; the totals rows follow below.
+    // Rows 100 high below 120 of captions in an area of 2120: 3 rows, 15 fillers and
+    // the page totals, every one ruled; the grand total closes the area.
     const qreal rowsTop = 400 + 120;
     int rules = 0;
     for (const PageItem &item : doc.pages[0].items) {
@@ -104,8 +106,13 @@ TEST_F(TemplateDrawTest, FillerRowsRuleTheRestOfTheArea)
             && item.line.y1() > rowsTop && item.line.y1() <= rowsTop + 2000 && item.line.length() > 1000)
             ++rules;
     }
-    EXPECT_EQ(rules, 20);
+    EXPECT_EQ(rules, 19);
     EXPECT_TRUE(doc.pages[0].texts().contains(u"总计"_s));
+    for (const PageItem &item : doc.pages[0].textItems()) {
+        if (item.text == u"总计"_s) {
+            EXPECT_LE(item.rect.bottom(), rowsTop + 2000);
+        }
+    }
 }
 
 TEST_F(TemplateDrawTest, LongTextsGrowRowsAndShrinkInFixedCells)

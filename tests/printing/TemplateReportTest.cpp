@@ -123,19 +123,21 @@ TEST_F(TemplateReportTest, ReportPagesCarryTheirTotalsAndTheGrandTotal)
     const QStringList p1 = doc.pages[0].texts();
     const QStringList p2 = doc.pages[1].texts();
     const QStringList p3 = doc.pages[2].texts();
-    // Rows 1-20: quantities 210, amounts 287, price 1.37.
-    EXPECT_TRUE(p1.contains(u"M20"_s));
-    EXPECT_FALSE(p1.contains(u"M21"_s));
-    for (const QString &t : {u"210"_s, u"287"_s, u"1.37"_s})
-        EXPECT_TRUE(p1.contains(t)) << utf8(t);
-    for (const QString &t : {u"610"_s, u"1927"_s, u"3.16"_s})
-        EXPECT_TRUE(p2.contains(t)) << utf8(t);
-    for (const QString &t : {u"215"_s, u"925.5"_s, u"4.3"_s, u"总计"_s, u"1035"_s, u"3139.5"_s,
+    // Twenty rows fill the area; the page totals take the place of the twentieth, so a
+    // page holds 19 rows. Rows 1-19: quantities 190, amounts 247.0, price 1.3.
+    EXPECT_TRUE(p1.contains(u"M19"_s));
+    EXPECT_FALSE(p1.contains(u"M20"_s));
+    for (const QString &t : {u"190"_s, u"247.0"_s, u"1.3"_s})
+        EXPECT_TRUE(p1.contains(t)) << utf8(t) << " " << utf8(p1.join(u'|'));
+    for (const QString &t : {u"551"_s, u"1654.9"_s, u"3"_s})
+        EXPECT_TRUE(p2.contains(t)) << utf8(t) << " " << utf8(p2.join(u'|'));
+    for (const QString &t : {u"294"_s, u"1237.6"_s, u"4.21"_s, u"总计"_s, u"1035"_s, u"3139.5"_s,
                              u"3.03"_s})
-        EXPECT_TRUE(p3.contains(t)) << utf8(t);
+        EXPECT_TRUE(p3.contains(t)) << utf8(t) << " " << utf8(p3.join(u'|'));
     EXPECT_FALSE(p1.contains(u"总计"_s));
-    // The page totals stand below the page's last row.
-    EXPECT_GT(topOf(doc.pages[0], u"本页合计"_s), topOf(doc.pages[0], u"M20"_s));
+    // The page totals stand below the page's last row, inside the grid's area.
+    EXPECT_GT(topOf(doc.pages[0], u"本页合计"_s), topOf(doc.pages[0], u"M19"_s));
+    EXPECT_LE(topOf(doc.pages[0], u"本页合计"_s) + 100, 400 + 2120);
 
     // Rules under every fifth row of a page (inner pen), group lines where the hidden
     // marker changes, after rows 7 and 14 (border pen).
@@ -284,14 +286,15 @@ TEST_F(TemplateReportTest, DocumentPrintsWithoutRowsOrPrinter)
     EXPECT_EQ(templateNumber(u"N"_s), 0);
 }
 
-// The demo's report: seven pages of stock-in lines, a range printed, the export.
+// The demo's report: eight pages of stock-in lines, a range printed, the export.
 TEST_F(TemplateReportTest, DemoReportPrintsARangeAndExports)
 {
     QFile demo(qEnvironmentVariable("WZ_SOURCE_DIR") + u"/db/demo/0130_demo_print_templates.sql"_s);
     ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
     QSqlQuery load(his().database());
     ASSERT_TRUE(load.exec(QString::fromUtf8(demo.readAll())));
-    // One confirmed stock-in of 190 lines on 2024-01-15: 28 lines a page make 7 pages.
+    // One confirmed stock-in of 190 lines on 2024-01-15: 27 lines a page and the page's
+    // totals make 8 pages.
     his().exec(u"insert into WZ_RCK000 (RCKID0, RCKLB0, KFBMBH, RCKLX0, SHBMBH, SHBMMC, FHBMBH,"
                " FHBMMC, RCKDH0, KDRQ00, KDSJ00, RKYGBH, ZTBZ00, QRRQ00)"
                " values (9001, '1', 101, '01', 101, '物资总库', 1, '测试医药有限公司',"
@@ -327,10 +330,10 @@ TEST_F(TemplateReportTest, DemoReportPrintsARangeAndExports)
     });
     EXPECT_TRUE(ShowTemplateReport(1));
     setCurrentPrinter(nullptr);
-    ASSERT_EQ(doc.pageCount(), 7);
-    EXPECT_TRUE(doc.pages[6].texts().contains(u"合计"_s));
-    EXPECT_TRUE(doc.pages[6].texts().contains(u"380"_s)) << utf8(doc.pages[6].texts().join(u'|'));
-    EXPECT_EQ(pdftest::pdfPageCount(dir.filePath(u"range.pdf"_s)), 3);
+    ASSERT_EQ(doc.pageCount(), 8);
+    EXPECT_TRUE(doc.pages[7].texts().contains(u"合计"_s));
+    EXPECT_TRUE(doc.pages[7].texts().contains(u"380"_s)) << utf8(doc.pages[7].texts().join(u'|'));
+    EXPECT_EQ(pdftest::pdfPageCount(dir.filePath(u"range.pdf"_s)), 4);
     const QString printed = pdftest::pdfText(dir.filePath(u"range.pdf"_s));
     EXPECT_TRUE(printed.contains(u"第5页"_s)) << utf8(printed.left(400));
     EXPECT_TRUE(printed.contains(u"第7页"_s));
