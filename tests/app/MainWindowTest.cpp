@@ -158,6 +158,20 @@ protected:
         his().commit();
     }
 
+    // Every window the actions open registered, so that the user's rights alone decide
+    // which actions are enabled.
+    static MainWindowHooks everyWindow()
+    {
+        MainWindowHooks hooks;
+        hooks.registerWindows = [](WindowRegistry &r) {
+            for (const MainActionDef &d : MainActionDefs()) {
+                if (!d.formName.isEmpty())
+                    r.registerWindow<ProbeForm>(u"T"_s + d.formName);
+            }
+        };
+        return hooks;
+    }
+
     std::unique_ptr<TfrmMain> m_main;
 };
 
@@ -207,7 +221,7 @@ TEST_F(MainWindowTest, FirstShowingSetsTheStatusBarAndTheMenusByTheUsersRights)
         SCOPED_TRACE(c.user);
         session().UserId = c.user;
         session().UserName = u"用户"_s + QString::number(c.user);
-        TfrmMain &main = showMain();
+        TfrmMain &main = showMain(everyWindow());
         EXPECT_EQ(main.panelText(0), session().UserName);
         EXPECT_EQ(main.panelText(1), u"物资总库"_s);
         EXPECT_EQ(main.panelText(2), u"系统准备就绪"_s);
@@ -224,7 +238,7 @@ TEST_F(MainWindowTest, FirstShowingSetsTheStatusBarAndTheMenusByTheUsersRights)
     }
     // Tool buttons follow their actions.
     session().UserId = 8802;
-    showMain();
+    showMain(everyWindow());
     EXPECT_TRUE(buttonShown(u"TBtnQLDSR"_s));
     EXPECT_TRUE(buttonShown(u"TBtnKCCX"_s));
     EXPECT_FALSE(buttonShown(u"TBtnRKDSR"_s));
@@ -623,12 +637,15 @@ TEST_F(MainWindowTest, TheFeeMaterialWindowIsShownModally)
                " ('K', 'K0099', 'M_KSSFWZWH', '科室收费物资维护')"_s);
     his().commit();
     TfrmMain &main = showMain();
+    // Without its window the item waits, disabled.
+    EXPECT_FALSE(main.action(u"M_KSSFWZWH"_s)->isEnabled());
     main.action(u"M_KSSFWZWH"_s)->trigger();
-    EXPECT_EQ(scripted().texts(),
-              QStringList({u"frmWZ_KSSFWZWH没有注册,请在TfrmMain.FormShow中注册! "_s}));
+    EXPECT_TRUE(scripted().texts().isEmpty());
 
     scripted().clear();
     main.windowRegistry().registerWindow<ModalProbe>(u"TfrmWZ_KSSFWZWH"_s);
+    ASSERT_TRUE(main.LoadSessionAndParams());
+    ASSERT_TRUE(main.action(u"M_KSSFWZWH"_s)->isEnabled());
     main.action(u"M_KSSFWZWH"_s)->trigger();
     ASSERT_EQ(scripted().entries().size(), 1);
     EXPECT_EQ(scripted().last().kind, Kind::Modal);
