@@ -279,11 +279,12 @@ TEST_F(MainWindowTest, NamesThatNoWindowAnswersToAreReported)
     EXPECT_EQ(scripted().last().caption, AppTitle());
     EXPECT_EQ(scripted().last().text, u"frmWZ_KFYJS没有注册,请在TfrmMain.FormShow中注册! "_s);
 
-    // An action whose window no area has registered yet.
+    // An action whose window no area has registered yet is disabled: the clerk never
+    // meets the message.
     scripted().clear();
+    EXPECT_FALSE(main.action(u"R_RKDSR"_s)->isEnabled());
     main.action(u"R_RKDSR"_s)->trigger();
-    EXPECT_EQ(scripted().texts(),
-              QStringList({u"frmWZ_WZRK没有注册,请在TfrmMain.FormShow中注册! "_s}));
+    EXPECT_TRUE(scripted().texts().isEmpty());
     EXPECT_EQ(openWindows(), 0);
 }
 
@@ -526,12 +527,12 @@ TEST_F(MainWindowTest, BusinessItemsWaitForTheirWindows)
         ASSERT_NE(main.action(missing), nullptr);
         EXPECT_FALSE(main.action(missing)->isEnabled());
     }
-    ASSERT_NE(main.action(u"C_XSQLDXX"_s), nullptr);
-    EXPECT_TRUE(main.action(u"C_XSQLDXX"_s)->isEnabled());
+    ASSERT_NE(main.action(u"C_QLDSR"_s), nullptr);
+    EXPECT_TRUE(main.action(u"C_QLDSR"_s)->isEnabled());
     scripted().clear();
     main.action(u"K_KCCX"_s)->trigger();
     EXPECT_TRUE(scripted().texts().isEmpty()) << scripted().texts().join(u'|').toStdString();
-    main.action(u"C_XSQLDXX"_s)->trigger();
+    main.action(u"C_QLDSR"_s)->trigger();
     EXPECT_EQ(ProbeForm::created, 1);
 }
 

@@ -49,7 +49,9 @@ TEST_F(MaterialPrintTest, BothPrintsCarryTheHospitalsTitle)
     QTest::mouseClick(w.findChild<QToolButton *>(u"TBtnPrint"_s), Qt::LeftButton);
     QTest::mouseClick(w.findChild<QToolButton *>(u"TBtnPrintGrid"_s), Qt::LeftButton);
     EXPECT_EQ(kinds, (QStringList {u"preview"_s, u"sheet"_s}));
-    EXPECT_EQ(texts.count(u"示范医院库存物资信息一览表"_s), 2) << utf8(texts.join(u'|'));
+    // The dictionary is wider than the paper: its columns go on on a second page, which
+    // shows the title row again.
+    EXPECT_EQ(texts.count(u"示范医院库存物资信息一览表"_s), 3) << utf8(texts.join(u'|'));
     EXPECT_TRUE(texts.contains(u"操作员:张仓管"_s));
 }
 
