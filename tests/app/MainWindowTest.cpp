@@ -168,6 +168,7 @@ protected:
                 if (!d.formName.isEmpty())
                     r.registerWindow<ProbeForm>(u"T"_s + d.formName);
             }
+            r.registerWindow<ProbeForm>(u"TfrmWZ_WZTK"_s);
         };
         return hooks;
     }
@@ -456,7 +457,7 @@ TEST_F(MainWindowTest, AChangeOfUserClosesTheWindowsAndRebuildsTheMenusOnce)
 {
     session().UserId = 8802;
     int logouts = 0;
-    MainWindowHooks hooks;
+    MainWindowHooks hooks = everyWindow();
     hooks.showLogout = [&logouts](int mode) {
         ++logouts;
         session().UserId = 8801;

@@ -135,6 +135,7 @@ TEST_F(SwitchUserTest, ASwitchThroughTheMainWindowHandsTheProgramToTheNextUser)
     };
     hooks.registerWindows = [](WindowRegistry &r) {
         r.registerWindow<ProbeForm>(u"TfrmWZ_WZTK"_s);
+        r.registerWindow<ProbeForm>(u"TfrmWZ_WZRK"_s);
     };
     TfrmMain main(std::move(hooks));
     main.setAttribute(Qt::WA_DeleteOnClose, false);
