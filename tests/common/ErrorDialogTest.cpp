@@ -363,7 +363,9 @@ TEST_F(ErrorDialogPrintTest, PrintsDetailsOnSmallPageAndStaysOpen)
         EXPECT_DOUBLE_EQ(lines.at(i).y - lines.at(0).y, 150.0 * double(i)) << i;
     }
     // The first line's top is at 100, its base line one ascent below.
-    QFont font(u"宋体"_s, 11);
+    QFont font;
+    font.setFamilies({u"宋体"_s, u"SimSun"_s, u"Noto Serif CJK SC"_s});
+    font.setPointSize(11);
     font.setBold(true);
     EXPECT_DOUBLE_EQ(lines.at(0).y, 100.0 + QFontMetrics(font, &m_printer).ascent());
     const QSizeF page = m_printer.pageLayout().pageSize().size(QPageSize::Millimeter);

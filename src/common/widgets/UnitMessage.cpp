@@ -211,7 +211,11 @@ void TfrmMessage::btnPrintClick()
         ShowError(u"打印时出错！"_s + u"无法开始打印作业"_s);
         return;
     }
-    QFont font(u"宋体"_s, 11);
+    // A Song face with a bold of its own: the details print in true bold, not in a
+    // weight the printer's driver makes up from the regular face.
+    QFont font;
+    font.setFamilies({u"宋体"_s, u"SimSun"_s, u"Noto Serif CJK SC"_s});
+    font.setPointSize(11);
     font.setBold(true);
     painter.setFont(font);
     // Lines are placed by their top edge; drawText wants the base line.
