@@ -34,6 +34,10 @@ struct DeploymentSettings
     // Stock-in
     QString FinanceFileFolder; // of "vozo003.pz"; empty: "财务接口文件" in the home folder
 
+    // Workbook files read (grid print, Excel import): what one may hold at most.
+    qint64 SheetMaxEntryMB = 100; // a part of an .xlsx once unpacked
+    qint64 SheetMaxCells = 1000000; // rows x columns of a sheet's used range
+
     static QString fileName() { return QStringLiteral("Deployment.INI"); }
     // Reads folder + fileName(); missing values keep their defaults.
     static DeploymentSettings load(const QString &folder);
