@@ -134,6 +134,7 @@ void TestDatabase::writeIniFiles(const QString &folder) const
     IniFile login(QDir(folder).filePath(u"Login.INI"_s));
     login.writeString(u"MAIN"_s, u"SERVERNAME"_s, serverName());
     login.writeString(u"MAIN"_s, u"USERNAME"_s, c.schemaUser);
+    login.setOwnerOnly(true);
     login.save();
     QFile::remove(QDir(folder).filePath(u"FirstLogin.INI"_s));
     QFile::copy(QDir(c.iniDir).filePath(u"FirstLogin.INI"_s),

@@ -2,8 +2,8 @@
 // two login roles (the first-stage account and the schema owner), the database and
 // its schema, applies the migrations (and the demo data or a test fixture), keeps
 // the schema owner's password encoded in XT_DBMS00 and the first-stage account
-// encoded in FirstLogin.INI, and points Login.INI at the database. Running it again
-// changes nothing that is already in place.
+// encoded in FirstLogin.INI, and points Login.INI at the database. Both INI files are
+// for their owner's eyes only. Running it again changes nothing that is already in place.
 //
 // It connects as the cluster's administrator through the local socket (peer
 // authentication); no administrator password is kept anywhere.
@@ -17,6 +17,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTextStream>
 
@@ -193,6 +194,7 @@ int run(const Options &o)
         db.commit();
         first.writeString(u"MAIN"_s, u"FirstName"_s, EncodeCredential(u"FIRST"_s, o.firstUser));
         first.writeString(u"MAIN"_s, u"FirstPass"_s, EncodeCredential(u"FIRST"_s, pw));
+        first.setOwnerOnly(true);
         if (!first.save()) {
             out() << "cannot write " << first.path() << Qt::endl;
             return 1;
@@ -216,11 +218,23 @@ int run(const Options &o)
                || login.readString(u"MAIN"_s, u"USERNAME"_s) != o.schemaUser) {
         login.writeString(u"MAIN"_s, u"SERVERNAME"_s, serverName);
         login.writeString(u"MAIN"_s, u"USERNAME"_s, o.schemaUser);
+        login.setOwnerOnly(true);
         if (!login.save()) {
             out() << "cannot write " << login.path() << Qt::endl;
             return 1;
         }
         out() << "wrote " << login.path() << Qt::endl;
+    }
+
+    // Both files name the way to the database, one with the first-stage account: the
+    // user who runs the client reads them, nobody else (files kept from an earlier run
+    // too).
+    for (const IniFile *ini : {&first, &login}) {
+        if (QFileInfo::exists(ini->path())
+            && !QFile::setPermissions(ini->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            out() << "cannot restrict " << ini->path() << " to its owner" << Qt::endl;
+            return 1;
+        }
     }
 
     if (o.makeTemplate) {
