@@ -22,6 +22,9 @@ struct DeploymentSettings
     QString DefaultServerName = QStringLiteral("localhost:5432/wz_storeroom");
     QString DefaultFirstUser = QStringLiteral("his_login");
     QString DefaultFirstPassword; // empty: without FirstLogin.INI there is no first stage
+    // The role that statements kept in the database (print templates, reports) run as:
+    // it may only read. Its password is kept in XT_DBMS00 like the schema owner's.
+    QString ReportUser = QStringLiteral("his_report");
     QString ReportSchema;         // schema of WZ_TEMP00; empty: the main schema
 
     // Site

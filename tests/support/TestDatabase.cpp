@@ -75,6 +75,8 @@ TestDatabase::TestDatabase()
         }
     }
     admin.exec(u"grant connect on database "_s + m_name + u" to "_s + c.firstUser.toLower());
+    admin.exec(u"grant connect on database "_s + m_name + u" to "_s
+               + deployment().ReportUser.trimmed().toLower());
 
     if (mainPassword().isEmpty()) {
         SqlSession own(u"wz_test_pw_"_s + m_name, SqlSession::Mode::AutoCommit);
