@@ -65,7 +65,7 @@ TEST(SqlTextTest, PlaceholdersOnlyInCode)
     bool several = true;
     const QString out = SqlSession::replacePlaceholders(
         u"select ?, '?', E'\\'?', $$?$$, \"?\" /* ? /* ? */ ? */ -- ?\n, ?"_s,
-        [](int n) { return u"$"_s + QString::number(n + 1); }, &count, &several);
+        [](int n) -> QString { return u"$"_s + QString::number(n + 1); }, &count, &several);
     EXPECT_EQ(out, u"select $1, '?', E'\\'?', $$?$$, \"?\" /* ? /* ? */ ? */ -- ?\n, $2"_s);
     EXPECT_EQ(count, 2);
     EXPECT_FALSE(several);
