@@ -1,6 +1,7 @@
 #include "components/SheetReader.h"
 
 #include "common/DeploymentSettings.h"
+#include "components/XlsDimensions.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -127,29 +128,37 @@ CellRef cellReference(QStringView ref)
     return at;
 }
 
+// How a message names a sheet.
+QString sheetLabel(const QString &name)
+{
+    return u"工作表“%1”"_s.arg(name);
+}
+
 Refused beyondLimits(const QString &sheet, const QString &ref)
 {
-    return {u"工作表“%1”的单元格 %2 超出表格的范围（最多 %3 行、%4 列），无法打开"_s.arg(
-        sheet, ref.left(32), QString::number(SheetLimits::kMaxRows),
+    return {u"%1的单元格 %2 超出表格的范围（最多 %3 行、%4 列），无法打开"_s.arg(
+        sheetLabel(sheet), ref.left(32), QString::number(SheetLimits::kMaxRows),
         QString::number(SheetLimits::kMaxColumns))};
 }
 
-// The size an .xls states for a sheet, within the format's limits.
-void checkStatedSize(const QString &sheet, unsigned int rows, unsigned int columns)
+// The size an .xls states for a sheet: within the format's limits and the used range's.
+void checkStatedSize(const QString &label, qint64 rows, qint64 columns, const SheetLimits &limits)
 {
-    if (rows > unsigned(SheetLimits::kMaxRows) || columns > unsigned(SheetLimits::kMaxColumns))
-        throw Refused {u"工作表“%1”有 %2 行、%3 列，超出表格的范围（最多 %4 行、%5 列），无法打开"_s.arg(
-            sheet, QString::number(rows), QString::number(columns),
+    if (rows > SheetLimits::kMaxRows || columns > SheetLimits::kMaxColumns)
+        throw Refused {u"%1有 %2 行、%3 列，超出表格的范围（最多 %4 行、%5 列），无法打开"_s.arg(
+            label, QString::number(rows), QString::number(columns),
             QString::number(SheetLimits::kMaxRows), QString::number(SheetLimits::kMaxColumns))};
+    if (rows * columns > limits.maxUsedCells)
+        throw Refused {u"%1的数据区域过大（%2 行 × %3 列，超过 %4 个单元格），无法打开"_s.arg(
+            label, QString::number(rows), QString::number(columns),
+            QString::number(limits.maxUsedCells))};
 }
 
 // Keeps the used range of a sheet within the limit as its cells arrive.
 void checkUsedRange(const SheetData &sheet, const SheetLimits &limits)
 {
     if (qint64(sheet.rowCount) * qint64(sheet.columnCount) > limits.maxUsedCells)
-        throw Refused {u"工作表“%1”的数据区域过大（%2 行 × %3 列，超过 %4 个单元格），无法打开"_s.arg(
-            sheet.name, QString::number(sheet.rowCount), QString::number(sheet.columnCount),
-            QString::number(limits.maxUsedCells))};
+        checkStatedSize(sheetLabel(sheet.name), sheet.rowCount, sheet.columnCount, limits);
 }
 
 QString attribute(const QXmlStreamReader &xml, QLatin1StringView name)
@@ -321,48 +330,16 @@ bool readXlsx(const QString &path, WorkbookData *out, QString *error, const Shee
     return true;
 }
 
-using XlsHandle = std::unique_ptr<const void, void (*)(const void *)>;
-
-XlsHandle openXls(const QString &path, bool infoOnly)
-{
-    const void *handle = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    const int result = infoOnly ? freexl_open_info(name.constData(), &handle)
-                                : freexl_open(name.constData(), &handle);
-    XlsHandle guard(handle, [](const void *h) {
-        if (h)
-            freexl_close(h);
-    });
-    if (result != FREEXL_OK)
-        guard.reset();
-    return guard;
-}
-
 // The sheets' sizes as the file states them, looked at before the cells are loaded:
 // loading them sets aside room for every cell of that size at once.
 void checkXlsDimensions(const QString &path, const SheetLimits &limits)
 {
-    const XlsHandle info = openXls(path, true);
-    if (!info)
-        return; // the full open says what is wrong
-    unsigned int count = 0;
-    if (freexl_get_info(info.get(), FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-        return;
-    for (unsigned short i = 0; i < count; ++i) {
-        SheetData sheet;
-        const char *name = nullptr;
-        if (freexl_get_worksheet_name(info.get(), i, &name) == FREEXL_OK && name)
-            sheet.name = QString::fromUtf8(name);
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_select_active_worksheet(info.get(), i) != FREEXL_OK
-            || freexl_worksheet_dimensions(info.get(), &rows, &columns) != FREEXL_OK)
-            continue;
-        checkStatedSize(sheet.name, rows, columns);
-        sheet.rowCount = int(rows);
-        sheet.columnCount = columns;
-        checkUsedRange(sheet, limits);
-    }
+    const std::optional<QList<XlsSheetSize>> sizes = ReadXlsSheetSizes(path);
+    if (!sizes)
+        throw Refused {u"文件不是有效的Excel工作簿"_s, false};
+    for (qsizetype i = 0; i < sizes->size(); ++i)
+        checkStatedSize(u"第%1张工作表"_s.arg(i + 1), sizes->at(i).rows, sizes->at(i).columns,
+                        limits);
 }
 
 bool readXls(const QString &path, WorkbookData *out, QString *error, const SheetLimits &limits)
@@ -395,12 +372,7 @@ bool readXls(const QString &path, WorkbookData *out, QString *error, const Sheet
             *error = u"无法读取工作表：%1"_s.arg(sheet.name);
             return false;
         }
-        checkStatedSize(sheet.name, rows, columns);
-        sheet.rowCount = int(rows);
-        sheet.columnCount = columns;
-        checkUsedRange(sheet, limits);
-        sheet.rowCount = 0;
-        sheet.columnCount = 0;
+        checkStatedSize(sheetLabel(sheet.name), rows, columns, limits);
         for (unsigned int r = 0; r < rows; ++r) {
             for (unsigned short c = 0; c < columns; ++c) {
                 FreeXL_CellValue cell;
@@ -493,7 +465,14 @@ bool ReadWorkbookFile(const QString &path, WorkbookData *out, QString *error, bo
         return false;
     }
     const QByteArray magic = file.read(8);
+    const qint64 size = file.size();
     file.close();
+    if (size > limits.maxTotalBytes) {
+        reason = u"文件超过 %1 MB，文件过大，无法打开"_s.arg(megabytes(limits.maxTotalBytes));
+        if (tooLarge)
+            *tooLarge = true;
+        return false;
+    }
     try {
         // A zip archive starts "PK"; the older format is a compound document.
         if (magic.startsWith("PK"))
