@@ -11,6 +11,19 @@ pg_server_user() {
   if [[ $(id -u) -eq 0 ]]; then echo postgres; else id -un; fi
 }
 
+# The socket folder is the door to the server: only the user that runs the server may
+# pass it (root passes anyway). When root runs the scripts, WZ_SOCKET_GROUP names a group
+# of the users meant to work with the local database, who may then pass it as well.
+pg_socket_folder_mode() {
+  local socket="$1"
+  if [[ $(id -u) -eq 0 && -n "${WZ_SOCKET_GROUP:-}" ]]; then
+    chgrp "$WZ_SOCKET_GROUP" "$socket"
+    chmod 750 "$socket"
+  else
+    chmod 700 "$socket"
+  fi
+}
+
 pg_as_server() {
   if [[ $(id -u) -eq 0 ]]; then
     runuser -u postgres -- "$@"
@@ -31,8 +44,9 @@ pg_cluster_init() {
   mkdir -p "$base/pgdata" "$base/socket"
   if [[ $(id -u) -eq 0 ]]; then
     chown "$suser" "$base" "$base/pgdata" "$base/socket"
-    chmod 755 "$base" "$base/socket"
+    chmod 755 "$base"
   fi
+  pg_socket_folder_mode "$base/socket"
   chmod 700 "$base/pgdata"
   pg_as_server "$PG_BIN/initdb" -D "$base/pgdata" -U "$PG_ADMIN_ROLE" -E UTF8 \
     --locale=C.UTF-8 --auth-local=peer --auth-host=reject >/dev/null
@@ -65,6 +79,8 @@ pg_cluster_running() {
 
 pg_cluster_start() {
   local base="$1"
+  # Clusters made before the folder was closed are closed here too.
+  pg_socket_folder_mode "$base/socket"
   if pg_cluster_running "$base"; then
     return 0
   fi

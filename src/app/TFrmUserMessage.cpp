@@ -26,6 +26,7 @@ TFrmUserMessage::TFrmUserMessage(QWidget *parent)
 
     m_lblTitle = new QLabel(this);
     m_lblTitle->setObjectName(u"LblTitle"_s);
+    m_lblTitle->setTextFormat(Qt::PlainText);
     QFont bold = m_lblTitle->font();
     bold.setBold(true);
     m_lblTitle->setFont(bold);
@@ -37,10 +38,13 @@ TFrmUserMessage::TFrmUserMessage(QWidget *parent)
     m_lblMessage = new QLabel(this);
     m_lblMessage->setObjectName(u"LblMessage"_s);
     m_lblMessage->setWordWrap(true);
+    // A message is text as written: markup in it is shown, never followed.
+    m_lblMessage->setTextFormat(Qt::PlainText);
     m_lblMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_lblSender = new QLabel(this);
     m_lblSender->setObjectName(u"LblSender"_s);
     m_lblSender->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_lblSender->setTextFormat(Qt::PlainText);
     m_imgNext = new QToolButton(this);
     m_imgNext->setObjectName(u"ImgNext"_s);
     m_imgNext->setText(u"下一条"_s);

@@ -27,6 +27,22 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Holds a notice's formatted text with its formatting, but fetches nothing the text
+// names: a picture, style sheet or other resource, on this machine or elsewhere, stays
+// out (a notice naming a device file would otherwise be read without end).
+class NoticeDocument : public QTextDocument
+{
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl &) override { return {}; }
+};
+
+} // namespace
+
 QColor noticeColour(const QString &name)
 {
     static const QHash<QString, QColor> colours = {
@@ -70,6 +86,7 @@ TFrmXT_Message::TFrmXT_Message(QWidget *parent)
     auto *exit = new QPushButton(u"关闭(&C)"_s, this);
     exit->setObjectName(u"BtnExit"_s);
     m_richEdit1 = new QTextEdit(this);
+    m_richEdit1->setDocument(new NoticeDocument(m_richEdit1));
     m_richEdit1->setObjectName(u"RichEdit1"_s);
     m_richEdit1->setReadOnly(true);
 
@@ -212,7 +229,7 @@ void TFrmXT_Message::LoadNotices()
         line(n.text);
         if (!n.formatted.isEmpty()) {
             const QString html = QString::fromUtf8(n.formatted);
-            QTextDocument doc;
+            NoticeDocument doc;
             doc.setHtml(html);
             if (formattedAsIs && !doc.isEmpty()) {
                 cursor.insertHtml(html);

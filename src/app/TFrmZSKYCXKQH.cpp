@@ -72,6 +72,7 @@ void TFrmZSKYCXKQH::switchTo(bool liveDatabase)
 
     IniFile ini(loginIniPath());
     ini.writeString(u"MAIN"_s, u"SERVERNAME"_s, target.serverName);
+    ini.setOwnerOnly(true);
     if (!ini.save()) {
         ShowErrorDialog(u"错误"_s, u"无法写入"_s + ini.path(), {});
         return;

@@ -189,7 +189,9 @@ void TfrmLogin::FormShow()
         m_edtUser->setText(ini.AUTOUSER.trimmed());
         m_edtPasswd->setText(ini.AUTOPASS.trimmed());
         m_edtPasswd->setFocus();
-        m_enter.post();
+        // A password that was not taken from the file leaves the user to type it.
+        if (!ini.AUTOPASSRefused)
+            m_enter.post();
     }
 }
 

@@ -11,8 +11,8 @@
 // wz_migrations, so a file is applied once and completely or not at all. Several
 // tracks (schema, demo data, test fixture) are kept apart in that table.
 //
-// Files may name the deployment's identifiers as {{SCHEMA}}, {{MAIN_ROLE}} and
-// {{FIRST_ROLE}}; only plain lower-case identifiers are accepted for them.
+// Files may name the deployment's identifiers as {{SCHEMA}}, {{MAIN_ROLE}}, {{FIRST_ROLE}}
+// and {{REPORT_ROLE}}; only plain lower-case identifiers are accepted for them.
 class DbMigrator
 {
 public:

@@ -17,6 +17,17 @@ void readText(const IniFile &ini, const QString &section, const QString &key, QS
         value = ini.readString(section, key).trimmed();
 }
 
+// A positive whole number; anything else keeps the default.
+void readCount(const IniFile &ini, const QString &section, const QString &key, qint64 &value)
+{
+    if (!ini.hasKey(section, key))
+        return;
+    bool ok = false;
+    const qint64 v = ini.readString(section, key).trimmed().toLongLong(&ok);
+    if (ok && v > 0)
+        value = v;
+}
+
 // An order is a comma-separated permutation of 0..n-1; anything else keeps the default.
 void readOrder(const IniFile &ini, const QString &key, QVector<int> &order)
 {
@@ -53,6 +64,7 @@ DeploymentSettings DeploymentSettings::load(const QString &folder)
     readText(ini, u"DATABASE"_s, u"DEFAULTSERVERNAME"_s, s.DefaultServerName);
     readText(ini, u"DATABASE"_s, u"FIRSTUSER"_s, s.DefaultFirstUser);
     readText(ini, u"DATABASE"_s, u"FIRSTPASS"_s, s.DefaultFirstPassword);
+    readText(ini, u"DATABASE"_s, u"REPORTUSER"_s, s.ReportUser);
     readText(ini, u"DATABASE"_s, u"REPORTSCHEMA"_s, s.ReportSchema);
     readText(ini, u"SITE"_s, u"ADMINACCOUNT"_s, s.AdminAccountName);
     readText(ini, u"SITE"_s, u"DEFAULTSITETITLE"_s, s.DefaultSiteTitle);
@@ -60,6 +72,8 @@ DeploymentSettings DeploymentSettings::load(const QString &folder)
     readText(ini, u"SITE"_s, u"STOCKINWIDEAPPROVALHOSPITAL"_s, s.StockInWideApprovalHospital);
     readText(ini, u"SITE"_s, u"STOCKINSTRICTPARTIESHOSPITAL"_s, s.StockInStrictPartiesHospital);
     readText(ini, u"STOCKIN"_s, u"FINANCEFOLDER"_s, s.FinanceFileFolder);
+    readCount(ini, u"SHEET"_s, u"MAXENTRYMB"_s, s.SheetMaxEntryMB);
+    readCount(ini, u"SHEET"_s, u"MAXCELLS"_s, s.SheetMaxCells);
     return s;
 }
 

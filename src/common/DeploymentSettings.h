@@ -22,6 +22,9 @@ struct DeploymentSettings
     QString DefaultServerName = QStringLiteral("localhost:5432/wz_storeroom");
     QString DefaultFirstUser = QStringLiteral("his_login");
     QString DefaultFirstPassword; // empty: without FirstLogin.INI there is no first stage
+    // The role that statements kept in the database (print templates, reports) run as:
+    // it may only read. Its password is kept in XT_DBMS00 like the schema owner's.
+    QString ReportUser = QStringLiteral("his_report");
     QString ReportSchema;         // schema of WZ_TEMP00; empty: the main schema
 
     // Site
@@ -33,6 +36,10 @@ struct DeploymentSettings
 
     // Stock-in
     QString FinanceFileFolder; // of "vozo003.pz"; empty: "财务接口文件" in the home folder
+
+    // Workbook files read (grid print, Excel import): what one may hold at most.
+    qint64 SheetMaxEntryMB = 100; // a part of an .xlsx once unpacked
+    qint64 SheetMaxCells = 1000000; // rows x columns of a sheet's used range
 
     static QString fileName() { return QStringLiteral("Deployment.INI"); }
     // Reads folder + fileName(); missing values keep their defaults.

@@ -86,6 +86,12 @@ bool IniFile::saveAs(const QString &path) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // Set on the new file before it takes the old one's place, so that it is never
+    // readable by others, not even for a moment.
+    if (m_ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
     file.write(bytes);
     return file.commit();
 }

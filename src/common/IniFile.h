@@ -25,6 +25,9 @@ public:
     // not be read is never written over: save() refuses and returns false.
     bool save() const;
     bool saveAs(const QString &path) const;
+    // Files that hold credentials (Login.INI, FirstLogin.INI) are written readable and
+    // writable by their owner only, whatever mode the file had before.
+    void setOwnerOnly(bool ownerOnly) { m_ownerOnly = ownerOnly; }
 
     const QString &path() const { return m_path; }
     bool exists() const { return m_exists; }
@@ -67,5 +70,6 @@ private:
     QString m_path;
     bool m_exists = false;
     bool m_readable = true;
+    bool m_ownerOnly = false;
     std::vector<Line> m_lines;
 };

@@ -51,7 +51,12 @@ LoginIniValues readLoginIni(const QString &path, const QString &defaultServerNam
 
     v.AUTOLOGIN = trimmedRead(u"LOGIN", u"AUTOLOGIN", v.AUTOLOGIN);
     v.AUTOUSER = trimmedRead(u"LOGIN", u"AUTOUSER", v.AUTOUSER);
+    // A password kept in a file that other accounts of the machine may read is not used.
     v.AUTOPASS = trimmedRead(u"LOGIN", u"AUTOPASS", v.AUTOPASS);
+    if (!v.AUTOPASS.isEmpty() && !IsOwnerOnlyFile(path)) {
+        v.AUTOPASS.clear();
+        v.AUTOPASSRefused = true;
+    }
 
     v.YBJK_DIR = read(u"YBJK", u"DIR", v.YBJK_DIR);
     v.YBJK_EXE = read(u"YBJK", u"EXE", v.YBJK_EXE);
@@ -74,6 +79,13 @@ LoginIniValues readLoginIni(const QString &path, const QString &defaultServerNam
     v.JHERMJK = read(u"OTHER", u"JHERMJK", v.JHERMJK);
     v.QMTEMR = read(u"OTHER", u"QMTEMR", v.QMTEMR);
     return v;
+}
+
+bool IsOwnerOnlyFile(const QString &path)
+{
+    const QFileInfo info(path);
+    const QFile::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    return info.exists() && !(info.permissions() & others);
 }
 
 void LoadLoginIni()

@@ -26,7 +26,10 @@ struct LoginIniValues
     // [LOGIN]
     QString AUTOLOGIN = QStringLiteral("N");
     QString AUTOUSER;
+    // Only from a file that no one but its owner may read; empty otherwise, and
+    // AUTOPASSRefused tells that the file held one.
     QString AUTOPASS;
+    bool AUTOPASSRefused = false;
     // [YBJK]
     QString YBJK_DIR;
     QString YBJK_EXE = QStringLiteral("YYSFJK.EXE");
@@ -60,3 +63,5 @@ LoginIniValues &loginIni();
 void LoadLoginIni();
 // The same reading from any file, without touching the session.
 LoginIniValues readLoginIni(const QString &path, const QString &defaultServerName);
+// Whether no one but the file's owner may read it (neither its group nor others).
+bool IsOwnerOnlyFile(const QString &path);

@@ -1,6 +1,7 @@
 #include "common/SqlSession.h"
 
 #include "common/Messages.h"
+#include "common/SqlText.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -521,72 +522,72 @@ QString SqlSession::replacePlaceholders(const QString &sql,
                                         const std::function<QString(int)> &replacement,
                                         int *count, bool *several)
 {
-    bool ended = false;
     if (several)
         *several = false;
+    bool ended = false;
     QString out;
     out.reserve(sql.size() + 16);
     int n = 0;
-    const qsizetype size = sql.size();
-    qsizetype i = 0;
-    auto copyUntil = [&](qsizetype end) {
-        out += QStringView(sql).mid(i, end - i);
-        i = end;
+    auto later = [&] {
+        if (ended && several)
+            *several = true;
     };
-    while (i < size) {
-        const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"') {
-            // A quoted text or name; a doubled quote stays inside. A text written
-            // E'...' takes backslash escapes.
-            const bool escapes = c == u'\'' && i > 0 && (sql.at(i - 1) == u'E' || sql.at(i - 1) == u'e')
-                && (i < 2 || !(sql.at(i - 2).isLetterOrNumber() || sql.at(i - 2) == u'_'));
-            qsizetype j = i + 1;
-            while (j < size) {
-                if (escapes && sql.at(j) == u'\\') {
-                    j += 2;
-                    continue;
-                }
-                if (sql.at(j) == c) {
-                    if (j + 1 < size && sql.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
+    for (const SqlPiece &piece : SplitSqlPieces(sql)) {
+        if (piece.kind != SqlPiece::Kind::Code) {
+            if (piece.kind != SqlPiece::Kind::Comment)
+                later();
+            out += QStringView(sql).mid(piece.begin, piece.end - piece.begin);
+            continue;
+        }
+        for (qsizetype i = piece.begin; i < piece.end; ++i) {
+            const QChar c = sql.at(i);
+            if (c == u'?') {
+                later();
+                out += replacement(n++);
+                continue;
             }
-            copyUntil(std::min(size, j + 1));
-        } else if (c == u'-' && i + 1 < size && sql.at(i + 1) == u'-') {
-            const qsizetype end = sql.indexOf(u'\n', i);
-            copyUntil(end < 0 ? size : end);
-        } else if (c == u'/' && i + 1 < size && sql.at(i + 1) == u'*') {
-            const qsizetype end = sql.indexOf(u"*/"_s, i + 2);
-            copyUntil(end < 0 ? size : end + 2);
-        } else if (c == u'$') {
-            // A dollar-quoted text $tag$...$tag$ (not a parameter $1).
-            static const QRegularExpression tag(u"\\G\\$([A-Za-z_][A-Za-z0-9_]*)?\\$"_s);
-            const QRegularExpressionMatch m = tag.match(sql, i);
-            if (m.hasMatch()) {
-                const qsizetype end = sql.indexOf(m.captured(0), i + m.capturedLength(0));
-                copyUntil(end < 0 ? size : end + m.capturedLength(0));
-            } else {
-                copyUntil(i + 1);
-            }
-        } else if (c == u'?') {
-            out += replacement(n++);
-            ++i;
-        } else if (c == u';') {
-            ended = true;
-            copyUntil(i + 1);
-        } else {
-            if (ended && several && !c.isSpace())
-                *several = true;
-            copyUntil(i + 1);
+            if (c == u';')
+                ended = true;
+            else if (!c.isSpace())
+                later();
+            out += c;
         }
     }
     if (count)
         *count = n;
     return out;
+}
+
+QString SqlSession::withValues(const QString &sql, const QVariantList &params)
+{
+    if (params.isEmpty())
+        return sql;
+    int count = 0;
+    const QString text = replacePlaceholders(sql, [&](int n) -> QString {
+        return n < params.size() ? literal(params.at(n)) : u"NULL"_s;
+    }, &count);
+    if (count != params.size())
+        throw DbError(u"语句的参数个数不符"_s, sql);
+    return text;
+}
+
+QString StoredStatementRefusedMessage()
+{
+    return u"只能执行一条查询语句"_s;
+}
+
+QSqlQuery SqlSession::selectStored(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen())
+        throw DbError(u"数据库连接未打开"_s);
+    const QString text = withValues(sql, params);
+    // Checked on the very text the server gets: one query, nothing after it.
+    const std::optional<QString> statement = SingleSqlStatement(text);
+    if (!statement || !IsSqlQuery(*statement))
+        throw DbError(StoredStatementRefusedMessage(), sql);
+    if (m_failed)
+        failedTransaction();
+    return asCalled(runRaw(*statement), sql, params);
 }
 
 QSqlQuery SqlSession::run(const QString &sql, const QVariantList &params, bool startTransaction,
@@ -659,14 +660,7 @@ QSqlQuery SqlSession::execute(const QString &sql, const QVariantList &params, Pl
             }
         }
     }
-    int count = 0;
-    const QString text = params.isEmpty()
-        ? sql
-        : replacePlaceholders(sql, [&](int n) -> QString {
-              return n < params.size() ? literal(params.at(n)) : u"NULL"_s;
-          }, &count);
-    if (!params.isEmpty() && count != params.size())
-        throw DbError(u"语句的参数个数不符"_s, sql);
+    const QString text = withValues(sql, params);
     return asCalled(runRaw(text), sql, params);
 }
 

@@ -98,6 +98,8 @@ public:
     bool open(const ConnectionParams &params, QString *error = nullptr);
     void close();
     bool isOpen() const;
+    // Whether the server ended the connection and it was not opened again.
+    bool lost() const { return m_lost; }
     const ConnectionParams &params() const { return m_params; }
 
     bool inTransaction() const { return m_inTransaction; }
@@ -135,6 +137,12 @@ public:
     // savepoint of its own, so that failing leaves the transaction as it was.
     QSqlQuery selectRecoverable(const QString &sql, const QVariantList &params = {},
                                 Plan plan = Plan::Prepared);
+
+    // Runs a query that came from the database itself (a statement of a print template
+    // or of a report), not from the program: refused (DbError) unless the text with its
+    // values in place is exactly one query; never prepared, so the server reads it once,
+    // as it stands. Runs inside whatever transaction the caller began on the connection.
+    QSqlQuery selectStored(const QString &sql, const QVariantList &params = {});
 
     // Runs work (statements of this session) under a savepoint of its own inside the
     // transaction, which it opens when none is open: when work throws DbError, what it
@@ -181,6 +189,9 @@ private:
     void forgetPrepared(const QString &sql);
     void deallocatePending();
     QSqlQuery runRaw(const QString &sql);
+    // The statement with its values written in as literals; throws DbError when the
+    // number of placeholders differs from that of the values.
+    static QString withValues(const QString &sql, const QVariantList &params);
     // Runs a statement that ends a transaction or follows its commit: a connection lost
     // meanwhile throws ConnectionLostOnCommitMessage; any other refusal is returned.
     std::optional<DbError> runCommitStep(const QString &sql);
@@ -208,6 +219,8 @@ private:
     quint64 m_nextStatement = 0;
 };
 
+// Why selectStored refused a statement.
+QString StoredStatementRefusedMessage();
 // "与数据库的连接中断，无法确定是否已保存，请刷新后查看！"
 QString ConnectionLostOnCommitMessage();
 // What the user is told when the connection was lost before the work was committed.

@@ -1,5 +1,8 @@
 #include "common/UnitDB.h"
 
+#include "common/Credentials.h"
+#include "common/DeploymentSettings.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +28,45 @@ TfrmDB::TfrmDB(const QString &suffix, QObject *parent)
     setObjectName(u"frmDB"_s);
     m_dbHis->setLimits(mainSessionLimits());
     m_dbHis->setReconnect(true);
+}
+
+SqlSession &TfrmDB::reportDb()
+{
+    const ConnectionParams &main = m_dbHis->params();
+    if (m_report && m_report->isOpen() && !m_report->lost()) {
+        const ConnectionParams &p = m_report->params();
+        if (p.host == main.host && p.port == main.port && p.database == main.database)
+            return *m_report;
+    }
+    if (!m_report)
+        m_report = std::make_unique<SqlSession>(m_dbHis->connectionName() + u"_REPORT"_s,
+                                                SqlSession::Mode::AutoCommit);
+    QString error;
+    if (!m_report->open(ReportConnectionParams(*m_dbHis), &error))
+        throw DbError(u"报表数据库账户无法连接数据库"_s, error);
+    return *m_report;
+}
+
+ConnectionParams ReportConnectionParams(SqlSession &main)
+{
+    const QString user = deployment().ReportUser.trimmed();
+    QSqlQuery q = main.selectRecoverable(
+        u"select trim(SJKKL0) from XT_DBMS00 where SYZT00 = '1' and upper(SJKYH0) = upper(?)"_s,
+        {user});
+    const QString stored = q.next() ? q.value(0).toString() : QString();
+    ConnectionParams p = main.params();
+    p.user = user.toLower();
+    p.password.clear();
+    if (!stored.isEmpty()) {
+        try {
+            p.password = DecodeCredential(stored).value;
+        } catch (const CredentialError &) {
+            // Unreadable: no password, which the server refuses.
+        }
+    }
+    if (p.password.isEmpty())
+        throw DbError(u"没有报表数据库账户%1的口令（XT_DBMS00）"_s.arg(user));
+    return p;
 }
 
 TfrmDB::~TfrmDB()

@@ -20,6 +20,11 @@ public:
 
     SqlSession &dbHis() { return *m_dbHis; }
     SqlSession &Database1() { return *m_database1; }
+    // The session that statements kept in the database (print templates, reports) run
+    // on, apart from dbHis: the report role on dbHis's server and database (see
+    // ReportConnectionParams). Opened at first use and again after dbHis moved to another
+    // database. Throws DbError when it cannot be opened.
+    SqlSession &reportDb();
 
     // Pinyin and wubi initials of hz, lower case (SP_WZ_GETPYWB on dbHis). width > 0
     // cuts both to that many characters, the width of the column they are stored in.
@@ -62,7 +67,13 @@ public:
 private:
     std::unique_ptr<SqlSession> m_dbHis;
     std::unique_ptr<SqlSession> m_database1;
+    std::unique_ptr<SqlSession> m_report;
 };
+
+// Where the report role connects: the server and database of main, the role named by
+// Deployment.INI [DATABASE] REPORTUSER, and its password as XT_DBMS00 keeps it (read
+// through main, in the stored-credential format). Throws DbError when there is none.
+ConnectionParams ReportConnectionParams(SqlSession &main);
 
 // The message a procedure or trigger raised, without the server's severity label,
 // context lines and error code: what the user is shown, while the whole report goes to

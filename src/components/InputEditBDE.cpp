@@ -60,6 +60,8 @@ LookupRequest TInputEditBDE::lookupRequest() const
 
 SqlSession &TInputEditBDE::lookupSession() const
 {
+    if (m_lookupSession)
+        return *m_lookupSession;
     const QString alias = m_dataBaseName.trimmed();
     if (alias.isEmpty() || alias.compare(u"HIS_DB"_s, Qt::CaseInsensitive) == 0)
         return hisDb();

@@ -31,6 +31,9 @@ public:
     // data module's main session.
     const QString &DataBaseName() const { return m_dataBaseName; }
     void setDataBaseName(const QString &name) { m_dataBaseName = name; }
+    // A session of its own for the lookup, in place of DataBaseName's (a lookup set up
+    // from a statement kept in the database reads as the report role); null for none.
+    void setLookupSession(SqlSession *session) { m_lookupSession = session; }
     TDBTValue DataBaseType() const { return m_dataBaseType; }
     void setDataBaseType(TDBTValue type) { m_dataBaseType = type; }
     TPPFXValue PPFX() const { return m_ppfx; }
@@ -111,6 +114,7 @@ private:
     void setResultList(const QStringList &values) { m_resultList = values; }
 
     QString m_dataBaseName;
+    SqlSession *m_lookupSession = nullptr;
     TDBTValue m_dataBaseType = dvOracle;
     TPPFXValue m_ppfx = pvXHPP;
     TSRMValue m_inputFieldIndex = svBM;

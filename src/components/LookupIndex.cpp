@@ -83,42 +83,121 @@ bool hasWildcard(const std::string &text)
     return text.find_first_of("%_\\") != std::string::npos;
 }
 
-bool likeAt(std::string_view v, std::string_view p)
+// A LIKE pattern split at its "%" signs into runs of fixed length: each run is a row
+// of single characters, some of them "_" (any character). A value matches when the first
+// run matches its start, the last run its end and the runs between them occur in order
+// in between; taking each middle run at its leftmost place leaves the most room for the
+// runs after it, so no place is ever tried twice and the time grows with the length of
+// the value times that of the pattern, never with their combinations.
+class LikePattern
 {
-    while (!p.empty()) {
-        const char c = p.front();
-        if (c == '%') {
-            while (!p.empty() && p.front() == '%')
+public:
+    explicit LikePattern(std::string pattern) : m_pattern(std::move(pattern))
+    {
+        std::string_view p = m_pattern;
+        m_runs.emplace_back();
+        while (!p.empty()) {
+            const char c = p.front();
+            if (c == '%') {
+                m_runs.emplace_back();
                 p.remove_prefix(1);
-            if (p.empty())
-                return true;
-            for (size_t i = 0; i <= v.size(); ++i) {
-                if (i > 0 && i < v.size() && isContinuation(static_cast<unsigned char>(v[i])))
-                    continue;
-                if (likeAt(v.substr(i), p))
-                    return true;
+                continue;
             }
-            return false;
+            Run &run = m_runs.back();
+            if (c == '_') {
+                run.tokens.push_back({});
+                run.literal = false;
+                p.remove_prefix(1);
+                continue;
+            }
+            std::string_view literal = p;
+            if (c == '\\' && p.size() > 1)
+                literal.remove_prefix(1);
+            const size_t n = charLength(literal);
+            run.tokens.push_back({literal.substr(0, n)});
+            run.bytes.append(literal.substr(0, n));
+            p = literal.substr(n);
         }
-        if (v.empty())
-            return false;
-        const size_t vn = charLength(v);
-        if (c == '_') {
-            v.remove_prefix(vn);
-            p.remove_prefix(1);
-            continue;
-        }
-        std::string_view literal = p;
-        if (c == '\\' && p.size() > 1)
-            literal.remove_prefix(1);
-        const size_t pn = charLength(literal);
-        if (vn != pn || v.substr(0, vn) != literal.substr(0, pn))
-            return false;
-        v.remove_prefix(vn);
-        p = literal.substr(pn);
     }
-    return v.empty();
-}
+
+    bool matches(std::string_view v) const
+    {
+        size_t at = matchRun(v, 0, m_runs.front());
+        if (at == npos)
+            return false;
+        if (m_runs.size() == 1)
+            return at == v.size();
+        // The last run holds the value's last characters.
+        const Run &last = m_runs.back();
+        size_t tail = v.size();
+        for (size_t k = 0; k < last.tokens.size(); ++k) {
+            if (tail <= at)
+                return false;
+            --tail;
+            while (tail > at && isContinuation(static_cast<unsigned char>(v[tail])))
+                --tail;
+        }
+        if (matchRun(v, tail, last) != v.size())
+            return false;
+        const std::string_view middle = v.substr(0, tail);
+        for (size_t r = 1; r + 1 < m_runs.size(); ++r) {
+            at = findRun(middle, at, m_runs[r]);
+            if (at == npos)
+                return false;
+        }
+        return true;
+    }
+
+    LikePattern(const LikePattern &) = delete;
+    LikePattern &operator=(const LikePattern &) = delete;
+
+private:
+    static constexpr size_t npos = std::string_view::npos;
+
+    struct Token
+    {
+        std::string_view bytes; // one character; empty for "_"
+    };
+    struct Run
+    {
+        std::vector<Token> tokens;
+        std::string bytes;    // the characters of a run without "_"
+        bool literal = true;  // no "_" in the run
+    };
+
+    // Where the run ends when it matches v from at; npos when it does not.
+    static size_t matchRun(std::string_view v, size_t at, const Run &run)
+    {
+        for (const Token &t : run.tokens) {
+            if (at >= v.size())
+                return npos;
+            const size_t n = charLength(v.substr(at));
+            if (!t.bytes.empty() && v.substr(at, n) != t.bytes)
+                return npos;
+            at += n;
+        }
+        return at;
+    }
+
+    // Where the leftmost match of the run at or after from ends; npos for none.
+    static size_t findRun(std::string_view v, size_t from, const Run &run)
+    {
+        if (run.literal) {
+            // A whole character's bytes start on a character, never inside one.
+            const size_t found = v.find(run.bytes, from);
+            return found == npos ? npos : found + run.bytes.size();
+        }
+        for (size_t i = from; i <= v.size(); i += i < v.size() ? charLength(v.substr(i)) : 1) {
+            const size_t end = matchRun(v, i, run);
+            if (end != npos)
+                return end;
+        }
+        return npos;
+    }
+
+    std::string m_pattern; // the tokens' characters point into it
+    std::vector<Run> m_runs;
+};
 
 } // namespace
 
@@ -130,7 +209,7 @@ LookupIndex::LookupIndex(Source source)
 
 bool LookupIndex::likeMatches(const std::string &value, const std::string &pattern)
 {
-    return likeAt(value, pattern);
+    return LikePattern(pattern).matches(value);
 }
 
 int LookupIndex::columnIndex(const QString &name) const
@@ -365,6 +444,7 @@ std::optional<std::vector<qint64>> LookupIndex::candidates(SqlSession &session,
     const std::string pattern = utf8(lookupPattern(request.matchMode, text));
     const std::string needle = utf8(text);
     const bool plainText = !hasWildcard(needle);
+    const LikePattern like(pattern);
     const Column &searched = m_columns[size_t(search)];
     std::vector<uint32_t> found;
 
@@ -392,7 +472,7 @@ std::optional<std::vector<qint64>> LookupIndex::candidates(SqlSession &session,
                 if (request.matchMode == pvQHPP)
                     return v->find(needle) != std::string::npos;
             }
-            return likeMatches(*v, pattern);
+            return like.matches(*v);
         };
         // The rows are tested in the order they are stored (the texts lie one after
         // another in memory) and collected in the searched column's order.

@@ -36,9 +36,28 @@ struct WorkbookData
     const SheetData *sheet(const QString &name) const;
 };
 
+// How much a workbook file may hold before it is refused, so that a small crafted file
+// cannot take the machine's memory or time: the size of each part of an .xlsx once
+// unpacked (and of all parts together), and the used range of each sheet (rows times
+// columns, counted from A1). Cells beyond the sheet format's limits are refused too.
+struct SheetLimits
+{
+    static constexpr int kMaxRows = 1048576;
+    static constexpr int kMaxColumns = 16384;
+
+    qint64 maxEntryBytes = 100LL * 1024 * 1024;
+    qint64 maxTotalBytes = 400LL * 1024 * 1024;
+    qint64 maxUsedCells = 1000000;
+
+    // The defaults, or what Deployment.INI [SHEET] MAXENTRYMB and MAXCELLS set.
+    static SheetLimits standard();
+};
+
 // Reads a workbook file: ".xlsx" (Office Open XML) or ".xls" (the older binary format,
-// values only), told apart by their contents. Returns false with a reason in *error.
-bool ReadWorkbookFile(const QString &path, WorkbookData *out, QString *error = nullptr);
+// values only), told apart by their contents. Returns false with a reason in *error;
+// *tooLarge tells a file refused by the limits from one that cannot be read at all.
+bool ReadWorkbookFile(const QString &path, WorkbookData *out, QString *error = nullptr,
+                      bool *tooLarge = nullptr, const SheetLimits &limits = SheetLimits::standard());
 
 // A number read from a sheet as the text a user typed: shortest form, no exponent for
 // ordinary sizes.

@@ -4,6 +4,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Layout files nest a few levels deep; a file nested deeper than this is no layout, and
+// following it further would only use up the stack.
+constexpr int kMaxDepth = 200;
+
 class Parser
 {
 public:
@@ -57,10 +61,14 @@ private:
         if (m_pos >= m_text.size())
             return fail(u"内容不完整"_s);
         const QChar c = m_text[m_pos];
-        if (c == u'{')
-            return object(node);
-        if (c == u'[')
-            return array(node);
+        if (c == u'{' || c == u'[') {
+            if (m_depth >= kMaxDepth)
+                return fail(u"嵌套层数超过%1层"_s.arg(kMaxDepth));
+            ++m_depth;
+            const bool ok = c == u'{' ? object(node) : array(node);
+            --m_depth;
+            return ok;
+        }
         if (c == u'"') {
             node->type = JsonNode::Type::String;
             return string(&node->string);
@@ -198,6 +206,7 @@ private:
     const QString &m_text;
     qsizetype m_pos = 0;
     int m_line = 1;
+    int m_depth = 0;
     QString m_error;
 };
 

@@ -203,6 +203,8 @@ void TFrm_Tpl_ParamValue::BuildParamEditors(const QList<TSqlParamList> &params, 
             label(p.Name, left - 48, top + 3, 40);
             try {
                 const TemplateQuery shape = runChoices(p.ComboStr);
+                // Its searches read what the statement names: as the report role too.
+                e->setLookupSession(&frmDB->reportDb());
                 const QString lower = p.ComboStr;
                 const qsizetype from = lower.indexOf(u"from"_s);
                 QString table = from < 0 ? QString() : lower.mid(from + 4).trimmed();

@@ -129,7 +129,7 @@ QString TPrintTemplate::EvalTemplateVar(const QString &name)
             if (GridQuery && !GridQuery->sql.isEmpty()) {
                 try {
                     const TemplateQuery count
-                        = m_runner(u"select Count(*) Result from ("_s + GridQuery->sql + u") t"_s,
+                        = m_runner(u"select Count(*) Result from ("_s + GridQuery->sql + u"\n) t"_s,
                                    GridQuery->values);
                     const qint64 rows = count.rows.isEmpty() ? 0 : count.rows[0].value(0).toLongLong();
                     n = (rows + RowsPerPage - 1) / std::max(1, RowsPerPage);

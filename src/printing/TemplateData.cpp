@@ -3,6 +3,8 @@
 #include "common/DbError.h"
 #include "common/HisPublic.h"
 #include "common/SqlSession.h"
+#include "common/SqlText.h"
+#include "common/UnitDB.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -117,11 +119,6 @@ TemplateRunner sessionRunner(SqlSession &session)
     };
 }
 
-struct ReadOnlyRunner::Connection
-{
-    std::unique_ptr<SqlSession> session;
-};
-
 ReadOnlyRunner::ReadOnlyRunner(SqlSession &mainSession, int timeoutMs)
     : m_main(mainSession), m_timeoutMs(timeoutMs)
 {
@@ -129,40 +126,52 @@ ReadOnlyRunner::ReadOnlyRunner(SqlSession &mainSession, int timeoutMs)
 
 ReadOnlyRunner::~ReadOnlyRunner() = default;
 
-TemplateQuery ReadOnlyRunner::run(const QString &sql, const QVariantList &values)
+SqlSession &ReadOnlyRunner::session()
 {
-    if (!m_connection) {
+    if (frmDB && &frmDB->dbHis() == &m_main)
+        return frmDB->reportDb();
+    if (!m_own || !m_own->isOpen() || m_own->lost()) {
         static QAtomicInt serial;
-        auto c = std::make_unique<Connection>();
-        c->session = std::make_unique<SqlSession>(
+        m_own = std::make_unique<SqlSession>(
             u"WZ_TEMPLATE_%1"_s.arg(serial.fetchAndAddRelaxed(1)), SqlSession::Mode::AutoCommit);
         QString error;
-        if (!c->session->open(m_main.params(), &error))
-            throw DbError(u"数据库连接失败"_s, error);
-        m_connection = std::move(c);
+        if (!m_own->open(ReportConnectionParams(m_main), &error))
+            throw DbError(u"报表数据库账户无法连接数据库"_s, error);
     }
-    QSqlQuery q(m_connection->session->database());
-    auto raw = [&q](const QString &text) {
-        if (!q.exec(text))
-            throw DbError(u"数据库错误"_s, q.lastError().text());
+    return *m_own;
+}
+
+TemplateQuery ReadOnlyRunner::run(const QString &sql, const QVariantList &values)
+{
+    SqlSession &report = session();
+    // The transaction's own statements: one that fails leaves a connection not worth
+    // keeping, opened afresh at the next run.
+    auto raw = [&report](const QString &text) {
+        QSqlQuery q(report.database());
+        if (!q.exec(text)) {
+            const QString error = q.lastError().text();
+            q = QSqlQuery();
+            report.close();
+            throw DbError(u"数据库错误"_s, error);
+        }
+    };
+    // Nothing the statement did stays: its transaction is rolled back, and locks it
+    // took for the session are let go.
+    auto end = [&report] {
+        QSqlQuery q(report.database());
+        q.exec(u"ROLLBACK"_s);
+        q.exec(u"select pg_advisory_unlock_all()"_s);
     };
     raw(u"BEGIN READ ONLY"_s);
     try {
         raw(u"SET LOCAL statement_timeout = %1"_s.arg(m_timeoutMs));
-        // Prepared statements carry exactly one statement: a second one is refused.
-        if (!q.prepare(sql))
-            throw DbError(u"数据库错误"_s, q.lastError().text());
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, SqlSession::bindable(values[i]));
-        if (!q.exec())
-            throw DbError(u"数据库错误"_s, q.lastError().text());
-        TemplateQuery t = readRows(q, sql, values);
-        q.finish();
-        raw(u"ROLLBACK"_s);
+        QSqlQuery q = report.selectStored(sql, values);
+        TemplateQuery t = readRows(q, SingleSqlStatement(sql).value_or(sql), values);
+        q = QSqlQuery();
+        end();
         return t;
     } catch (const DbError &) {
-        QSqlQuery end(m_connection->session->database());
-        end.exec(u"ROLLBACK"_s);
+        end();
         throw;
     }
 }

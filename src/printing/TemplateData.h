@@ -58,9 +58,11 @@ using TemplateRunner = std::function<TemplateQuery(const QString &sql, const QVa
 // the caller's transaction when one is open, never ending it.
 TemplateRunner sessionRunner(SqlSession &session);
 
-// Statements stored in the template tables run on a connection of their own, read
-// only, one statement at a time, cut off after a time limit; the caller's session and
-// transaction are not touched.
+// Statements stored in the template tables run apart from the caller's session and
+// transaction: as the report role, which may only read (the data module's report
+// session when mainSession is its main one, else a connection of this runner's own),
+// each in a read-only transaction of its own that is rolled back, cut off after a time
+// limit, and refused unless it is exactly one query.
 class ReadOnlyRunner
 {
 public:
@@ -68,12 +70,13 @@ public:
     ~ReadOnlyRunner();
     TemplateQuery run(const QString &sql, const QVariantList &values);
     TemplateRunner runner();
+    // The session the statements run on; opened when needed. Throws DbError.
+    SqlSession &session();
 
 private:
-    struct Connection;
     SqlSession &m_main;
     int m_timeoutMs;
-    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<SqlSession> m_own;
 };
 
 // The value as the template prints it: numbers in their shortest form, dates as

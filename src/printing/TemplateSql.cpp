@@ -1,5 +1,9 @@
 #include "printing/TemplateSql.h"
 
+#include "common/DbError.h"
+#include "common/SqlSession.h"
+#include "common/SqlText.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -21,108 +25,103 @@ int longestMatch(const QString &sql, qsizetype pos, const QList<TemplateSqlParam
     return best;
 }
 
-} // namespace
-
-BoundStatement BindTemplateStatement(const QString &sql, const QList<TemplateSqlParam> &params)
+// A template variable's value as characters of a quoted text of that kind.
+QString insideText(const QVariant &value, SqlPiece::Kind kind)
 {
-    enum class State { Plain, Literal, Quoted, LineComment, BlockComment };
-    BoundStatement out;
-    State state = State::Plain;
-    qsizetype i = 0;
-    while (i < sql.size()) {
-        const QChar c = sql[i];
-        const QChar next = i + 1 < sql.size() ? sql[i + 1] : QChar();
-        switch (state) {
-        case State::LineComment:
-            out.sql += c;
-            ++i;
-            if (c == u'\n')
-                state = State::Plain;
-            continue;
-        case State::BlockComment:
-            out.sql += c;
-            ++i;
-            if (c == u'*' && next == u'/') {
-                out.sql += next;
-                ++i;
-                state = State::Plain;
-            }
-            continue;
-        case State::Quoted:
-            out.sql += c;
-            ++i;
-            if (c == u'"')
-                state = State::Plain;
-            continue;
-        case State::Plain:
-            if (c == u'-' && next == u'-') {
-                state = State::LineComment;
-                out.sql += c;
-                ++i;
-                continue;
-            }
-            if (c == u'/' && next == u'*') {
-                state = State::BlockComment;
-                out.sql += u"/*"_s;
-                i += 2;
-                continue;
-            }
-            if (c == u'"') {
-                state = State::Quoted;
-                out.sql += c;
-                ++i;
-                continue;
-            }
-            if (c == u'\'') {
-                state = State::Literal;
-                out.sql += c;
-                ++i;
-                continue;
-            }
-            break;
-        case State::Literal:
-            if (c == u'\'') {
-                out.sql += c;
-                ++i;
-                if (next == u'\'') { // a doubled quote stays inside the literal
-                    out.sql += next;
-                    ++i;
-                } else {
-                    state = State::Plain;
-                }
-                continue;
-            }
-            break;
-        }
+    QString text = value.toString();
+    if (kind == SqlPiece::Kind::EscapeText)
+        text.replace(u'\\', u"\\\\"_s);
+    if (kind != SqlPiece::Kind::DollarText)
+        text.replace(u'\'', u"''"_s);
+    return text;
+}
 
-        // Plain text or a literal: a colon may start a marker.
+// The markers of one piece of code or quoted text filled.
+QString fillPiece(const QString &sql, const SqlPiece &piece, const QList<TemplateSqlParam> &params,
+                  QVariantList *values)
+{
+    const bool code = piece.kind == SqlPiece::Kind::Code;
+    QString out;
+    qsizetype i = piece.begin;
+    while (i < piece.end) {
+        const QChar c = sql[i];
+        const QChar next = i + 1 < piece.end ? sql[i + 1] : QChar();
         if (c != u':') {
-            out.sql += c;
+            out += c;
             ++i;
             continue;
         }
         if (next == u':') { // a cast
-            out.sql += u"::"_s;
+            out += u"::"_s;
             i += 2;
             continue;
         }
         const int p = longestMatch(sql, i + 1, params);
-        if (p < 0) {
-            out.sql += c;
+        const qsizetype markerEnd = p < 0 ? -1 : i + 1 + params[p].name.size();
+        if (p < 0 || markerEnd > piece.end) {
+            out += c;
             ++i;
             continue;
         }
         const TemplateSqlParam &param = params[p];
         if (param.inText) {
-            out.sql += param.value.toString().replace(u'\'', u"''"_s);
-            i += 1 + param.name.size();
-        } else if (state == State::Plain) {
-            out.sql += u'?';
-            out.values << param.value;
-            i += 1 + param.name.size();
+            if (piece.kind == SqlPiece::Kind::EscapeText) {
+                // A backslash of the text before the marker would take the value's
+                // first character along.
+                qsizetype backslashes = 0;
+                while (backslashes < out.size() && out[out.size() - 1 - backslashes] == u'\\')
+                    ++backslashes;
+                if (backslashes % 2 == 1)
+                    throw DbError(u"模板变量之前不能是反斜杠"_s, sql);
+            }
+            out += code ? SqlSession::literal(param.value.toString())
+                        : insideText(param.value, piece.kind);
+            i = markerEnd;
+        } else if (code) {
+            out += u'?';
+            *values << param.value;
+            i = markerEnd;
         } else {
-            out.sql += c; // a bound value cannot stand inside a literal
+            out += c; // a bound value cannot stand inside a quoted text
             ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+BoundStatement BindTemplateStatement(const QString &sql, const QList<TemplateSqlParam> &params)
+{
+    BoundStatement out;
+    for (const SqlPiece &piece : SplitSqlPieces(sql)) {
+        switch (piece.kind) {
+        case SqlPiece::Kind::Code:
+        case SqlPiece::Kind::Text:
+        case SqlPiece::Kind::EscapeText:
+            out.sql += fillPiece(sql, piece, params, &out.values);
+            break;
+        case SqlPiece::Kind::DollarText: {
+            // Nothing can be escaped in it: a value holding its delimiter would end it.
+            const qsizetype open = piece.delimiter.size();
+            const qsizetype close = piece.unterminated ? 0 : piece.delimiter.size();
+            SqlPiece inner = piece;
+            inner.begin += open;
+            inner.end -= close;
+            const QString filled = fillPiece(sql, inner, params, &out.values);
+            // The text must still end where it did, at its closing delimiter.
+            const QString closing = QStringView(sql).mid(piece.end - close, close).toString();
+            const qsizetype ends = QString(filled + closing).indexOf(piece.delimiter);
+            if (ends >= 0 && ends != filled.size())
+                throw DbError(u"模板变量的值不能放入这个$引号文字中"_s, sql);
+            out.sql += QStringView(sql).mid(piece.begin, open) + filled
+                + QStringView(sql).mid(piece.end - close, close);
+            break;
+        }
+        case SqlPiece::Kind::Name:
+        case SqlPiece::Kind::Comment:
+            out.sql += QStringView(sql).mid(piece.begin, piece.end - piece.begin);
+            break;
         }
     }
     return out;

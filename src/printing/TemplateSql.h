@@ -12,8 +12,8 @@ struct TemplateSqlParam
 {
     QString name;
     QVariant value;
-    // Written into the statement's text (template variables), with every quote doubled;
-    // otherwise bound as a query parameter.
+    // A template variable: its value stands in the statement's text as a literal (see
+    // BindTemplateStatement); otherwise it is bound as a query parameter.
     bool inText = false;
 };
 
@@ -25,7 +25,11 @@ struct BoundStatement
 
 // Finds each ":" + name marker of the statement: the longest parameter name that
 // follows the colon (letter case ignored) wins, so ":BMBH00" is BMBH00 and not BMBH;
-// "::" casts and comments are left alone. A text parameter's marker inside a quoted
-// literal is filled there (the stored statements put template variables in quotes); a
-// bound parameter's marker inside a literal stays as it is written.
+// "::" casts, quoted names and comments are left alone.
+//
+// A template variable becomes text whose meaning no value can change: outside quotes a
+// quoted literal of its own; inside a quoted text (the stored statements put template
+// variables in quotes) its characters with every quote doubled, and in an E'...' text
+// every backslash too. A value that would end a $tag$ text is refused (DbError).
+// A bound parameter's marker becomes "?" outside quotes and stays as written inside.
 BoundStatement BindTemplateStatement(const QString &sql, const QList<TemplateSqlParam> &params);

@@ -204,8 +204,15 @@ bool TfrmPrintGrid::saveTo(const QString &path, QString *error)
 bool TfrmPrintGrid::openFrom(const QString &path)
 {
     WorkbookData book;
-    if (!ReadWorkbookFile(path, &book) || book.sheets.isEmpty())
+    QString error;
+    bool tooLarge = false;
+    if (!ReadWorkbookFile(path, &book, &error, &tooLarge) || book.sheets.isEmpty()) {
+        // A file refused for its size is said to be; any other that cannot be read
+        // leaves the sheet as it is without a word.
+        if (tooLarge)
+            ShowWarning(error);
         return false;
+    }
     LoadSheetData(book.sheets.first(), &m_sheet);
     m_info.ClosingRow = 0;
     m_info.LastWrittenRow = m_sheet.maxRow();

@@ -407,14 +407,17 @@ EquipmentSaveResult SaveEquipmentStockIn(SqlSession &db, EquipmentEditState stat
                      header.keeperId, header.buyerId, header.receiverId, header.userId,
                      header.date, header.time, header.orderId});
         } else {
-            // Only while the document is still unaudited; the update locks it until the
-            // save is over.
+            // Only while the document is still unaudited, and only one of this storeroom
+            // that this user entered, as the window lists them; the update locks it until
+            // the save is over.
             const QSqlQuery updated
                 = db.exec(u"update SB_RCK000 set LXID00 = ?, BGY000 = ?, CKBH00 = ?, CBR000 = ?,"
                           " YSR000 = ?, DJRQ00 = ?, DJSJ00 = ?"
-                          " where RCKID0 = ? and DJLX00 = '1' and SHBZ00 = '1'"_s,
+                          " where RCKID0 = ? and DJLX00 = '1' and SHBZ00 = '1'"
+                          " and CKBH00 = ? and LRR000 = ?"_s,
                           {header.typeId, header.keeperId, header.storeroomId, header.buyerId,
-                           header.receiverId, header.date, header.time, header.docId});
+                           header.receiverId, header.date, header.time, header.docId,
+                           header.storeroomId, header.userId});
             if (updated.numRowsAffected() != 1)
                 throw ChangedElsewhere {};
         }
@@ -487,15 +490,21 @@ EquipmentSaveResult SaveEquipmentStockIn(SqlSession &db, EquipmentEditState stat
     return result;
 }
 
-EquipmentDeleteResult DeleteEquipmentStockIn(SqlSession &db, qint64 docId)
+EquipmentDeleteResult DeleteEquipmentStockIn(SqlSession &db, qint64 docId, qint64 storeroom,
+                                             qint64 userId)
 {
     EquipmentDeleteResult result;
     auto stage = EquipmentDeleteResult::Outcome::OrderFailed;
     try {
         Transaction transaction(db);
-        QSqlQuery doc = db.exec(u"select SHBZ00, BZ0000 from SB_RCK000 where RCKID0 = ? for update"_s,
-                                {docId});
-        if (!doc.next() || doc.value(0).toString().trimmed() != u"1"_s) {
+        QSqlQuery doc = db.exec(u"select SHBZ00, BZ0000 from SB_RCK000 where RCKID0 = ?"
+                                " and DJLX00 = '1' and CKBH00 = ? and LRR000 = ? for update"_s,
+                                {docId, storeroom, userId});
+        if (!doc.next()) {
+            result.outcome = EquipmentDeleteResult::Outcome::Missing;
+            return result;
+        }
+        if (doc.value(0).toString().trimmed() != u"1"_s) {
             result.outcome = EquipmentDeleteResult::Outcome::Audited;
             return result;
         }

@@ -159,7 +159,7 @@ struct EquipmentSaveResult
 };
 // One transaction: in add state with a new header the order is taken (it must still be
 // open) and the header inserted, in modify state the header is updated while it is
-// still unaudited; then the lines removed (with their accessories), changed (a line
+// still unaudited and one of its storeroom that its user entered; then the lines removed (with their accessories), changed (a line
 // with accessories whose quantity changed takes them along, SP_SB_GXRCKFJ0) and added.
 EquipmentSaveResult SaveEquipmentStockIn(SqlSession &db, EquipmentEditState state,
                                          bool newHeader, const EquipmentHeaderInput &header,
@@ -167,10 +167,13 @@ EquipmentSaveResult SaveEquipmentStockIn(SqlSession &db, EquipmentEditState stat
 
 struct EquipmentDeleteResult
 {
-    enum class Outcome { Deleted, Audited, OrderFailed, AccessoriesFailed, LinesFailed };
+    // Missing: no stock-in of that id in the storeroom entered by the user.
+    enum class Outcome { Deleted, Missing, Audited, OrderFailed, AccessoriesFailed, LinesFailed };
     Outcome outcome = Outcome::LinesFailed;
     QString errorText;
 };
-// One transaction, while the document is unaudited: the order it was filled from is
-// released, then its accessories, lines and header are deleted.
-EquipmentDeleteResult DeleteEquipmentStockIn(SqlSession &db, qint64 docId);
+// One transaction, while the document is unaudited and is one of the storeroom that the
+// user entered: the order it was filled from is released, then its accessories, lines
+// and header are deleted.
+EquipmentDeleteResult DeleteEquipmentStockIn(SqlSession &db, qint64 docId, qint64 storeroom,
+                                             qint64 userId);

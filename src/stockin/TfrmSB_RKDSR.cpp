@@ -528,10 +528,14 @@ void TfrmSB_RKDSR::TBtnDeleteClick()
     if (m_lines->count() == 0)
         return;
     if (AskYesNo(EquipmentDeleteQuestion(), u"询问"_s)) {
-        const EquipmentDeleteResult result = DeleteEquipmentStockIn(hisDb(), id);
+        const EquipmentDeleteResult result
+            = DeleteEquipmentStockIn(hisDb(), id, session().DeptId, session().UserId);
         switch (result.outcome) {
         case EquipmentDeleteResult::Outcome::Deleted:
             break;
+        case EquipmentDeleteResult::Outcome::Missing:
+            ShowInfo(EquipmentNoDocumentToDeleteMessage());
+            return;
         case EquipmentDeleteResult::Outcome::Audited:
             ShowWarning(EquipmentAuditedNoDeleteMessage());
             return;

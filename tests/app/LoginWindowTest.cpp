@@ -13,6 +13,7 @@
 #include "support/CardPlatformStub.h"
 #include "support/FakeCardReader.h"
 #include "support/TestDatabase.h"
+#include "support/TestText.h"
 
 #include "LoginTestData.h"
 
@@ -65,6 +66,7 @@ protected:
     {
         IniFile ini(loginIniPath());
         ini.writeString(section, key, value);
+        ini.setOwnerOnly(true);
         ASSERT_TRUE(ini.save());
         LoadLoginIni();
     }
@@ -447,6 +449,24 @@ TEST_F(LoginWindowTest, AutomaticLoginRunsTheWholeWayByItself)
     EXPECT_EQ(session().DeptId, 102);
     EXPECT_EQ(m_window->AttemptCount(), 1);
     EXPECT_EQ(loginRecords(), 1);
+}
+
+TEST_F(LoginWindowTest, AutomaticLoginWaitsForThePasswordOfAFileOthersMayRead)
+{
+    setIni(u"LOGIN"_s, u"AUTOLOGIN"_s, u"Y"_s);
+    setIni(u"LOGIN"_s, u"AUTOUSER"_s, u"WZ01"_s);
+    setIni(u"LOGIN"_s, u"AUTOPASS"_s, u"123456"_s);
+    ASSERT_TRUE(QFile::setPermissions(loginIniPath(), QFileDevice::ReadOwner
+                                                          | QFileDevice::WriteOwner
+                                                          | QFileDevice::ReadOther));
+    TfrmLogin &w = open();
+    settle();
+    EXPECT_EQ(w.edtUser()->text(), u"WZ01"_s);
+    EXPECT_TRUE(w.edtPasswd()->text().isEmpty());
+    EXPECT_TRUE(w.Label8()->text().isEmpty()) << utf8(w.Label8()->text());
+    EXPECT_FALSE(session().LoginOk);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(loginRecords(), 0);
 }
 
 TEST_F(LoginWindowTest, AutomaticLoginWithAWrongPasswordStops)

@@ -5,6 +5,7 @@
 #include "app/TFrmUserMessage.h"
 #include "app/TFrmXT_Message.h"
 #include "app/unitMAIN.h"
+#include "common/Parameters.h"
 #include "common/ServerClock.h"
 #include "common/Session.h"
 #include "common/SystemNotices.h"
@@ -16,6 +17,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -174,6 +176,45 @@ TEST_F(NoticesTest, FormattedTextShowsFormattedOrAsPlainLines)
     w.show();
     const QString text = w.RichEdit1()->toPlainText();
     EXPECT_TRUE(text.contains(u"第一行加粗\n第二行"_s)) << text.toStdString();
+}
+
+// A picture naming a device file would be read without end. Messages show such markup
+// as text; the notices keep their formatting and leave every picture out.
+TEST_F(NoticesTest, MarkupLoadsNothingAndMessagesShowItAsText)
+{
+    const QString markup = u"<img src=\"/dev/zero\">"_s;
+    addNotice(u"K"_s, u"1"_s, markup, QString(), 3, 0, 101,
+              "<p>第一行<b>加粗</b><img src=\"/dev/zero\"></p>");
+    m_main = std::make_unique<TfrmMain>();
+    m_main->setAttribute(Qt::WA_DeleteOnClose, false);
+    MessagePoll::attachTo(m_main.get());
+    MessagePoll &poll = MessagePoll::instance();
+    poll.PollUserMessages();
+    poll.showMessages();
+    TFrmUserMessage *w = poll.popup();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->LblMessage()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(w->LblMessage()->text(), markup);
+    EXPECT_FALSE(w->grab().isNull());
+
+    check().exec(u"insert into XT_XTCS00 (NAME00, VALUE0, SYXT00) values ('XT_XXNRXSFS', '1', '999')"_s);
+    ResetSysParams();
+    CreateSysParams(u"K"_s);
+    TFrmXT_Message notices;
+    notices.show();
+    EXPECT_FALSE(notices.grab().isNull());
+    bool boldKept = false;
+    for (QTextBlock b = notices.RichEdit1()->document()->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().text() == u"加粗"_s)
+                boldKept = it.fragment().charFormat().fontWeight() >= QFont::Bold;
+        }
+    }
+    EXPECT_TRUE(boldKept);
+    EXPECT_TRUE(notices.RichEdit1()->document()->resource(QTextDocument::ImageResource,
+                                                          QUrl(u"/dev/zero"_s))
+                    .isNull());
+    ResetSysParams();
 }
 
 TEST_F(NoticesTest, ThePollShowsUnreadMessagesOneByOneAndRecordsThemAsRead)

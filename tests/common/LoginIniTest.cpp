@@ -38,6 +38,8 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QStringEncoder gbk("GBK");
         f.write(gbk.encode(lines.join(u"\r\n"_s) + u"\r\n"_s));
+        // As the setup writes it: for its owner only.
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     QTemporaryDir m_programDir;
@@ -250,6 +252,31 @@ TEST_F(LoginIniTest, OnlyTheAutomaticLoginKeysAreTrimmed)
     EXPECT_EQ(loginIni().ICK_YGKL, u" SLE4428 "_s);
     EXPECT_EQ(loginIni().ICK_COM, u" 2 ;"_s);
     EXPECT_EQ(loginIni().XZDLBM, u" 5 "_s);
+}
+
+// Another account of the machine that may read the file could read the password: it is
+// not taken then, and the reading says so.
+TEST_F(LoginIniTest, AutomaticPasswordOnlyFromAFileForItsOwnerAlone)
+{
+    writeLoginIni({u"[LOGIN]"_s, u"AUTOLOGIN=Y"_s, u"AUTOUSER=0012"_s, u"AUTOPASS=pw"_s});
+    struct Case
+    {
+        QFile::Permissions mode;
+        const char16_t *password;
+        bool refused;
+    };
+    const QFile::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    for (const Case &c : {Case {owner, u"pw", false},
+                          Case {owner | QFileDevice::ReadGroup, u"", true},
+                          Case {owner | QFileDevice::ReadOther, u"", true},
+                          Case {owner | QFileDevice::WriteGroup, u"pw", false}}) {
+        ASSERT_TRUE(QFile::setPermissions(loginIniPath(), c.mode));
+        LoadLoginIni();
+        EXPECT_EQ(loginIni().AUTOPASS, QString::fromUtf16(c.password)) << int(c.mode);
+        EXPECT_EQ(loginIni().AUTOPASSRefused, c.refused) << int(c.mode);
+        EXPECT_EQ(loginIni().AUTOUSER, u"0012"_s);
+        EXPECT_EQ(loginIni().AUTOLOGIN, u"Y"_s);
+    }
 }
 
 TEST_F(LoginIniTest, InterfaceSwitchesDefaultToTheCardReadersSwitch)

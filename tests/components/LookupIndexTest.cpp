@@ -2,6 +2,10 @@
 #include "components/LookupQuery.h"
 #include "support/TestDatabase.h"
 
+#include <QElapsedTimer>
+
+#include <random>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -126,10 +130,89 @@ TEST(LookupLikeTest, MatchesAsTheServer)
         {"注射器", "注_器", true}, {"注射器", "注__", true},      {"注射器", "注_", false},
         {"50%x", "50\\%%", true},  {"50ax", "50\\%%", false},   {"a\\b", "a\\\\b", true},
         {"", "%", true},           {"a_b", "a\\_b", true},      {"axb", "a\\_b", false},
+        {"abab", "%ab%b", true},   {"ab", "%ab%b", false},      {"aaa", "%a%a%a%a%", false},
+        {"注射器", "%_器", true},  {"器", "%_器", false},         {"axbxc", "a%_%c", true},
+        {"abc", "abc%", true},     {"ab", "a%%b", true},         {"", "_", false},
+        {"a", "a\\", false},       {"a\\", "a\\", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(LookupIndex::likeMatches(c.value, c.pattern), c.matches)
             << c.value << " like " << c.pattern;
+}
+
+// LIKE written as its definition reads, trying every split at each "%": the answer
+// the match must give, on texts short enough for it.
+bool likeByDefinition(std::string_view v, std::string_view p)
+{
+    auto length = [](std::string_view s) {
+        size_t n = 1;
+        while (n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+            ++n;
+        return n;
+    };
+    if (p.empty())
+        return v.empty();
+    if (p.front() == '%') {
+        for (size_t i = 0; i <= v.size(); i += i < v.size() ? length(v.substr(i)) : 1)
+            if (likeByDefinition(v.substr(i), p.substr(1)))
+                return true;
+        return false;
+    }
+    if (v.empty())
+        return false;
+    const size_t vn = length(v);
+    if (p.front() == '_')
+        return likeByDefinition(v.substr(vn), p.substr(1));
+    std::string_view literal = p;
+    if (p.front() == '\\' && p.size() > 1)
+        literal.remove_prefix(1);
+    const size_t pn = length(literal);
+    return v.substr(0, vn) == literal.substr(0, pn)
+        && likeByDefinition(v.substr(vn), literal.substr(pn));
+}
+
+TEST(LookupLikeTest, AgreesWithTheDefinitionOnRandomTexts)
+{
+    const std::vector<std::string> alphabet = {"a", "b", "注", "射"};
+    const std::vector<std::string> patternAlphabet = {"a", "b", "注", "射", "%", "_", "\\%"};
+    std::mt19937 random(32);
+    auto make = [&](const std::vector<std::string> &from, int maxLength) {
+        std::string s;
+        const int n = int(random() % unsigned(maxLength + 1));
+        for (int i = 0; i < n; ++i)
+            s += from[random() % from.size()];
+        return s;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const std::string value = make(alphabet, 8);
+        const std::string pattern = make(patternAlphabet, 6);
+        ASSERT_EQ(LookupIndex::likeMatches(value, pattern), likeByDefinition(value, pattern))
+            << value << " like " << pattern;
+    }
+}
+
+// Every typed character between "%" signs against a long name of repeated characters
+// tried every split of the name at every sign: minutes per row. The match answers at
+// once, whatever it answers.
+TEST(LookupLikeTest, FuzzyPatternOverLongRepetitiveNameAnswersAtOnce)
+{
+    std::string name;
+    for (int i = 0; i < 200; ++i)
+        name += "注射器";
+    std::string pattern = "%";
+    for (int i = 0; i < 30; ++i)
+        pattern += (i % 3 == 0 ? "注%" : i % 3 == 1 ? "射%" : "器%");
+    // Thirty typed characters, and the same with one more that the name lacks.
+    const std::string missing = pattern + "针%";
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_TRUE(LookupIndex::likeMatches(name, pattern));
+        EXPECT_FALSE(LookupIndex::likeMatches(name, missing));
+        best = std::min(best, timer.nsecsElapsed());
+    }
+    EXPECT_LT(best, 10'000'000) << "nanoseconds";
 }
 
 } // namespace

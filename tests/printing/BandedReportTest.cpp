@@ -142,6 +142,15 @@ TEST(BandedReportTest, LoaderNamesFileAndLine)
         EXPECT_TRUE(error.startsWith(u"坏布局.wzlayout:%1: "_s.arg(c.line))) << utf8(error);
         EXPECT_TRUE(error.contains(QString::fromUtf16(c.reason))) << utf8(error);
     }
+    // Nested without end, a file is refused by its depth, not by the end of the stack.
+    {
+        BandedLayout layout;
+        QString error;
+        const QString deep = u"{\n\"bands\": "_s + QString(100000, u'[');
+        EXPECT_FALSE(ParseBandedLayout(deep, u"坏布局.wzlayout"_s, &layout, &error));
+        EXPECT_TRUE(error.startsWith(u"坏布局.wzlayout:2: "_s)) << utf8(error);
+        EXPECT_TRUE(error.contains(u"嵌套层数超过"_s)) << utf8(error);
+    }
     BandedLayout layout;
     QString error;
     EXPECT_FALSE(LoadBandedLayout(u"/nonexistent/x.wzlayout"_s, &layout, &error));

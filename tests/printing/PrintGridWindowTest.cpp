@@ -1,6 +1,7 @@
 // The grid-print window's commands on the cells the user selected, and a workbook
 // opened into it.
 
+#include "components/CraftedWorkbooks.h"
 #include "components/GridTestSupport.h"
 #include "components/WzDataGrid.h"
 #include "printing/PrintSheet.h"
@@ -109,6 +110,18 @@ TEST_F(PrintGridWindowTest, RebuildsAndOpensAWorkbook)
     m_window.ToolBtnOpenClick();
     EXPECT_EQ(m_window.sheet().text(3, 1), u"物资1"_s);
     EXPECT_EQ(scripted().count(ScriptedPresenter::Kind::Error), 0);
+
+    // A workbook of a few hundred bytes with a cell two billion rows down is refused
+    // with the reason, and the sheet stays as it is.
+    const QString far = dir.filePath(u"far.xlsx"_s);
+    ASSERT_TRUE(crafted::writeXlsx(far, crafted::cells("<c r=\"A2000000000\"><v>1</v></c>")));
+    scripted().clear();
+    scripted().chooseFiles({far});
+    m_window.ToolBtnOpenClick();
+    EXPECT_EQ(m_window.sheet().text(3, 1), u"物资1"_s);
+    EXPECT_LE(m_window.sheet().maxRow(), 10);
+    ASSERT_EQ(scripted().count(ScriptedPresenter::Kind::Warning), 1);
+    EXPECT_TRUE(scripted().last().text.contains(u"A2000000000"_s)) << utf8(scripted().last().text);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "printing/TFrm_Tpl_ParamValue.h"
 #include "printing/TPrintTemplate.h"
 #include "printing/TemplateRenderer.h"
+#include "common/DbError.h"
+#include "common/SqlText.h"
 #include "printing/TemplateSql.h"
 #include "support/TestDatabase.h"
 #include "support/TestText.h"
@@ -41,6 +43,52 @@ TEST(TemplateSqlTest, MarkersOfStoredStatements)
         const BoundStatement b = BindTemplateStatement(c.sql, params);
         EXPECT_EQ(b.sql, c.bound) << utf8(c.sql);
         EXPECT_EQ(b.values, c.values) << utf8(c.sql);
+    }
+}
+
+// A template variable holds what a user or an administrator typed (a department's name,
+// a dialog's text): wherever its marker stands, the statement stays the one statement
+// it was, with the value as data.
+TEST(TemplateSqlTest, TemplateVariablesNeverChangeTheStatement)
+{
+    const QString hostile = u"内科'); delete from BM_YGBM00; --\\"_s;
+    const QList<TemplateSqlParam> params {{u"XT_BMMC"_s, hostile, true}};
+    struct Case
+    {
+        QString sql;
+        QString bound;
+    };
+    const QList<Case> cases {
+        // Outside quotes: a quoted literal of its own.
+        {u"select :XT_BMMC as A"_s, u"select '内科''); delete from BM_YGBM00; --\\' as A"_s},
+        // In quotes: every quote doubled.
+        {u"select '科室::XT_BMMC' as A"_s,
+         u"select '科室::XT_BMMC' as A"_s},
+        {u"select '科室 :XT_BMMC' as A"_s,
+         u"select '科室 内科''); delete from BM_YGBM00; --\\' as A"_s},
+        // In an E'...' text the backslash is doubled too, so it cannot take the quote.
+        {u"select E'科室 :XT_BMMC' as A"_s,
+         u"select E'科室 内科''); delete from BM_YGBM00; --\\\\' as A"_s},
+        {u"select $q$:XT_BMMC$q$ as A"_s,
+         u"select $q$内科'); delete from BM_YGBM00; --\\$q$ as A"_s},
+        // Names and comments keep their text.
+        {u"select 1 as \":XT_BMMC\" -- :XT_BMMC"_s, u"select 1 as \":XT_BMMC\" -- :XT_BMMC"_s},
+    };
+    for (const Case &c : cases) {
+        const BoundStatement b = BindTemplateStatement(c.sql, params);
+        EXPECT_EQ(b.sql, c.bound) << utf8(c.sql);
+        EXPECT_TRUE(b.values.isEmpty()) << utf8(c.sql);
+        EXPECT_EQ(SingleSqlStatement(b.sql), b.sql) << utf8(b.sql);
+    }
+
+    // What cannot be made safe is refused: a value that would end its $tag$ text, and a
+    // marker that an E'...' text's backslash would take the first character of.
+    for (const auto &[sql, value] :
+         {std::pair {u"select $$:XT_BMMC$$"_s, u"a$$; delete from BM_YGBM00; select $$"_s},
+          std::pair {u"select $q$:XT_BMMC$q$"_s, u"a$q"_s},
+          std::pair {u"select E'\\:XT_BMMC'"_s, u"'; delete from BM_YGBM00; --"_s}}) {
+        EXPECT_THROW(BindTemplateStatement(sql, {{u"XT_BMMC"_s, value, true}}), DbError)
+            << utf8(sql);
     }
 }
 

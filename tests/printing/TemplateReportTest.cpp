@@ -4,7 +4,10 @@
 
 #include "PdfText.h"
 
+#include "common/DbError.h"
+#include "common/DeploymentSettings.h"
 #include "common/Session.h"
+#include "common/UnitDB.h"
 #include "common/widgets/Printers.h"
 #include "components/SheetReader.h"
 #include "components/VXAdvEdit.h"
@@ -13,6 +16,7 @@
 #include "printing/TFrm_Tpl_Preview.h"
 #include "printing/TPageRangeDialog.h"
 #include "printing/TPrintTemplate.h"
+#include "printing/TemplateData.h"
 #include "printing/TemplatePrint.h"
 #include "support/ScriptedPresenter.h"
 #include "support/TestDatabase.h"
@@ -23,6 +27,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -178,6 +183,116 @@ TEST_F(TemplateReportTest, InvalidStatementIsNamedAndTheReportStillShows)
     ASSERT_TRUE(scripted().shown(u"无效的SQL语句：select nosuchcolumn from BM_BMBM00"_s));
     EXPECT_EQ(scripted().entries().at(1).caption, u"报表"_s);
     EXPECT_EQ(doc.pageCount(), 1); // no rows: nothing drawn for the record
+}
+
+// A statement kept in a template is one statement or none: a second one after it, however
+// its separator is hidden, is refused with the statement named, and nothing is written.
+TEST_F(TemplateReportTest, StoredTextOfSeveralStatementsIsRefusedAndWritesNothing)
+{
+    const QString passwords = u"select string_agg(coalesce(YHKL00, '-'), ',' order by YGBH00)"
+                              " from BM_YGBM00"_s;
+    const QString before = checkValue(passwords);
+    const QString write = u"update BM_YGBM00 set YHKL00 = 'x'"_s;
+    const QStringList texts {
+        u"select 1 as XH; commit; "_s + write,
+        u"select 1 as XH; "_s + write + u"; select 1"_s,
+        u"select E'\\'' as XH;commit;"_s + write + u";select ''"_s,
+        u"select $a$ ' $a$ as XH; commit; "_s + write + u"; select ' '"_s,
+        u"select 1 as XH /* /* */ ' */; commit; "_s + write + u"; -- '"_s,
+        u"commit"_s,
+    };
+    for (const QString &text : texts) {
+        his().exec(u"update t_CtlGrid set F_Sql = ? where F_TEMPID = 901"_s, {text});
+        his().commit();
+        scripted().clear();
+        answerParams({{u"BT"_s, u"x"_s}, {u"HS"_s, u"3"_s}});
+        RecordedDocument doc;
+        capturePreview(&doc);
+        EXPECT_TRUE(ShowTemplateReport(901)) << utf8(text);
+        EXPECT_TRUE(scripted().shown(u"无效的SQL语句："_s + text)) << utf8(text);
+        EXPECT_EQ(checkValue(passwords), before) << utf8(text);
+    }
+}
+
+// What a single statement kept in a template can do: read the hospital tables, as the
+// report role, and nothing more. It cannot write, read the schema users' passwords, or
+// end or cancel any session, its own role's neither.
+TEST_F(TemplateReportTest, AStoredStatementOnlyReads)
+{
+    ReadOnlyRunner runner(his());
+    SqlSession &report = runner.session();
+    EXPECT_EQ(&report, &m_dm->reportDb());
+    EXPECT_EQ(report.scalar(u"select current_user"_s).toString(),
+              deployment().ReportUser.toLower());
+    EXPECT_EQ(runner.run(u"select BMMC00 from BM_BMBM00 where BMBH00 = ?"_s, {101}).rows.value(0).value(0),
+              QVariant(u"物资总库"_s));
+
+    const int mainPid = his().scalar(u"select pg_backend_pid()"_s).toInt();
+    SqlSession other(u"other_report"_s, SqlSession::Mode::AutoCommit);
+    ASSERT_TRUE(other.open(ReportConnectionParams(his())));
+    const int otherPid = other.scalar(u"select pg_backend_pid()"_s).toInt();
+    const QString before = checkValue(u"select string_agg(coalesce(YHKL00, '-'), ',') from BM_YGBM00"_s);
+    struct Case
+    {
+        QString sql;
+        QVariantList values;
+    };
+    const QList<Case> cases {
+        {u"select pg_terminate_backend(pid) from pg_stat_activity where usename = current_user"_s, {}},
+        {u"select pg_terminate_backend(?::int)"_s, {mainPid}},
+        {u"select pg_terminate_backend(?::int)"_s, {otherPid}},
+        {u"select pg_cancel_backend(?::int)"_s, {otherPid}},
+        {u"with w as (update BM_YGBM00 set YHKL00 = 'x' returning 1) select * from w"_s, {}},
+        {u"select set_config('transaction_read_only', 'off', true), nextval('SQ_WZ_RCK000_RCKID0')"_s, {}},
+        {u"select SJKKL0 from XT_DBMS00"_s, {}},
+        {u"update BM_YGBM00 set YHKL00 = 'x'"_s, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_THROW(runner.run(c.sql, c.values), DbError) << utf8(c.sql);
+    // Not even outside the read-only transaction: the role has no right to write.
+    {
+        QSqlQuery raw(report.database());
+        ASSERT_TRUE(raw.exec(u"begin read write"_s));
+        EXPECT_FALSE(raw.exec(u"update BM_YGBM00 set YHKL00 = 'x'"_s));
+        EXPECT_TRUE(raw.lastError().databaseText().contains(u"permission denied"_s))
+            << utf8(raw.lastError().databaseText());
+        raw.exec(u"rollback"_s);
+    }
+    // A lock the statement takes for the session is let go with it.
+    runner.run(u"select pg_advisory_lock(4711)"_s, {});
+    EXPECT_EQ(check().scalar(u"select pg_try_advisory_lock(4711)"_s).toString(), u"true"_s);
+    check().scalar(u"select pg_advisory_unlock(4711)"_s);
+
+    EXPECT_EQ(his().scalar(u"select pg_backend_pid()"_s).toInt(), mainPid);
+    EXPECT_EQ(other.scalar(u"select pg_backend_pid()"_s).toInt(), otherPid);
+    EXPECT_EQ(checkValue(u"select string_agg(coalesce(YHKL00, '-'), ',') from BM_YGBM00"_s), before);
+    EXPECT_EQ(runner.run(u"select 1 as A"_s, {}).rows.size(), 1);
+}
+
+// The login department's name reaches the statements of a report as data, whether its
+// marker stands in quotes, in an E'...' text or in none.
+TEST_F(TemplateReportTest, DepartmentNameCannotChangeAStatement)
+{
+    const QString hostile = u"内科'); update BM_YGBM00 set YHKL00 = 'x'; --\\"_s;
+    session().DeptName = hostile;
+    const QString passwords = u"select string_agg(coalesce(YHKL00, '-'), ',') from BM_YGBM00"_s;
+    const QString before = checkValue(passwords);
+    his().exec(u"insert into t_sqlparams (F_SYSID, F_TEMPID, F_Sequence, F_ParamID, F_ParamName,"
+               " F_ValueType, F_EditType) values ('K', 901, 4, 4, 'XT_BMMC', 0, 0)"_s);
+    his().exec(u"update t_ctltemp set F_Sql = 'select :XT_BMMC as BMMC00,"
+               " E''部门:XT_BMMC'' || '':XT_BMMC'' as BT' where F_TEMPID = 901"_s);
+    his().commit();
+    answerParams({{u"BT"_s, u"x"_s}, {u"HS"_s, u"2"_s}});
+    RecordedDocument doc;
+    capturePreview(&doc);
+    EXPECT_TRUE(ShowTemplateReport(901));
+    EXPECT_TRUE(scripted().texts(ScriptedPresenter::Kind::Warning).isEmpty())
+        << utf8(scripted().texts().join(u'|'));
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList texts = doc.pages[0].texts();
+    EXPECT_TRUE(texts.contains(hostile)) << utf8(texts.join(u'|'));
+    EXPECT_TRUE(texts.contains(u"部门"_s + hostile + hostile)) << utf8(texts.join(u'|'));
+    EXPECT_EQ(checkValue(passwords), before);
 }
 
 TEST_F(TemplateReportTest, UnreadableTemplateTablesAreReported)

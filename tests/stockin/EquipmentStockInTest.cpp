@@ -297,7 +297,7 @@ TEST_F(EquipmentSaveTest, AnAuditedDocumentIsNeitherChangedNorDeleted)
                                    header(doc, u"T1"_s), lines)
                   .outcome,
               EquipmentSaveResult::Outcome::ChangedElsewhere);
-    EXPECT_EQ(DeleteEquipmentStockIn(his(), doc).outcome, EquipmentDeleteResult::Outcome::Audited);
+    EXPECT_EQ(DeleteEquipmentStockIn(his(), doc, kEquipStore, kKeeper).outcome, EquipmentDeleteResult::Outcome::Audited);
     EquipmentRowModel accessories(AccessoryFields(), u"FJMXID"_s);
     accessories.load(LoadAccessories(his(), line));
     accessories.removeRow(0);
@@ -307,6 +307,45 @@ TEST_F(EquipmentSaveTest, AnAuditedDocumentIsNeitherChangedNorDeleted)
     EXPECT_EQ(checkRows(u"select SL0000 from SB_RCKMX0"_s), QStringList {u"3"_s});
     EXPECT_EQ(checkCount(u"SB_RCKFJ0"_s), 1);
     EXPECT_EQ(orderState(1), u"1"_s);
+}
+
+// The header update and the delete reach only what the window lists: unaudited stock-ins
+// of the login storeroom that the user entered. The id of any other changes nothing.
+TEST_F(EquipmentSaveTest, OnlyTheUsersDocumentsOfTheStoreroomAreChangedOrDeleted)
+{
+    struct Case
+    {
+        const char *what;
+        qlonglong storeroom;
+        qlonglong user;
+    };
+    for (const Case &c : {Case {"another storeroom", 101, kKeeper},
+                          Case {"another user", kEquipStore, 7152}}) {
+        const qlonglong doc = addEquipmentDoc(QString(), c.user);
+        his().exec(u"update SB_RCK000 set CKBH00 = ? where RCKID0 = ?"_s, {c.storeroom, doc});
+        addEquipmentLine(doc, 2, u"3"_s, u"500"_s);
+        his().commit();
+
+        EquipmentRowModel lines(EquipmentLineFields(), u"RCMXID"_s);
+        lines.load(LoadEquipmentLines(his(), doc));
+        lines.typeValue(0, u"SL0000"_s, u"9"_s);
+        EXPECT_EQ(SaveEquipmentStockIn(his(), EquipmentEditState::Modify, false,
+                                       header(doc, u"T"_s + QString::number(doc)), lines)
+                      .outcome,
+                  EquipmentSaveResult::Outcome::ChangedElsewhere)
+            << c.what;
+        EXPECT_EQ(DeleteEquipmentStockIn(his(), doc, kEquipStore, kKeeper).outcome,
+                  EquipmentDeleteResult::Outcome::Missing)
+            << c.what;
+        EXPECT_FALSE(his().inTransaction());
+        EXPECT_EQ(checkRows(u"select CKBH00, LRR000, DJRQ00 from SB_RCK000 where RCKID0 = ?"_s, {doc}),
+                  QStringList {QString::number(c.storeroom) + u"|"_s + QString::number(c.user)
+                               + u"|20250102"_s})
+            << c.what;
+        EXPECT_EQ(checkRows(u"select SL0000 from SB_RCKMX0 where RCKID0 = ?"_s, {doc}),
+                  QStringList {u"3"_s})
+            << c.what;
+    }
 }
 
 TEST_F(EquipmentSaveTest, DeleteReleasesTheOrder)
@@ -319,7 +358,7 @@ TEST_F(EquipmentSaveTest, DeleteReleasesTheOrder)
     addEquipmentLine(other, 1, u"1"_s, u"1000"_s);
     his().commit();
 
-    EXPECT_EQ(DeleteEquipmentStockIn(his(), doc).outcome, EquipmentDeleteResult::Outcome::Deleted);
+    EXPECT_EQ(DeleteEquipmentStockIn(his(), doc, kEquipStore, kKeeper).outcome, EquipmentDeleteResult::Outcome::Deleted);
     EXPECT_EQ(orderState(1), u"0"_s);
     EXPECT_EQ(checkCount(u"SB_RCK000"_s), 1);
     EXPECT_EQ(checkCount(u"SB_RCKMX0"_s, u"RCKID0 = ?"_s, {other}), 1);

@@ -76,6 +76,8 @@ TestDatabase::TestDatabase()
         }
     }
     admin.exec(u"grant connect on database "_s + m_name + u" to "_s + c.firstUser.toLower());
+    admin.exec(u"grant connect on database "_s + m_name + u" to "_s
+               + deployment().ReportUser.trimmed().toLower());
 
     if (mainPassword().isEmpty()) {
         SqlSession own(u"wz_test_pw_"_s + m_name, SqlSession::Mode::AutoCommit);
@@ -135,6 +137,7 @@ void TestDatabase::writeIniFiles(const QString &folder) const
     IniFile login(QDir(folder).filePath(u"Login.INI"_s));
     login.writeString(u"MAIN"_s, u"SERVERNAME"_s, serverName());
     login.writeString(u"MAIN"_s, u"USERNAME"_s, c.schemaUser);
+    login.setOwnerOnly(true);
     login.save();
     QFile::remove(QDir(folder).filePath(u"FirstLogin.INI"_s));
     QFile::copy(QDir(c.iniDir).filePath(u"FirstLogin.INI"_s),

@@ -1,9 +1,10 @@
 // wz-dbadmin: prepares a PostgreSQL cluster for the storeroom client. It creates the
-// two login roles (the first-stage account and the schema owner), the database and
-// its schema, applies the migrations (and the demo data or a test fixture), keeps
-// the schema owner's password encoded in XT_DBMS00 and the first-stage account
-// encoded in FirstLogin.INI, and points Login.INI at the database. Running it again
-// changes nothing that is already in place.
+// three login roles (the first-stage account, the schema owner and the report role that
+// statements kept in the database run as), the database and its schema, applies the
+// migrations (and the demo data or a test fixture), keeps the passwords of the schema
+// owner and the report role encoded in XT_DBMS00 and the first-stage account encoded in
+// FirstLogin.INI, and points Login.INI at the database. Both INI files are for their
+// owner's eyes only. Running it again changes nothing that is already in place.
 //
 // It connects as the cluster's administrator through the local socket (peer
 // authentication); no administrator password is kept anywhere.
@@ -17,10 +18,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTextStream>
 
 #include <cstdio>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +58,7 @@ struct Options
     QString database;
     QString schemaUser;
     QString firstUser;
+    QString reportUser;
     QString dbDir;
     QString iniDir;
     QStringList extraTracks; // "track=folder"
@@ -105,8 +109,9 @@ int run(const Options &o)
 {
     const QString mainRole = o.schemaUser.toLower();
     const QString firstRole = o.firstUser.toLower();
+    const QString reportRole = o.reportUser.toLower();
     if (!DbMigrator::isPlainIdentifier(mainRole) || !DbMigrator::isPlainIdentifier(firstRole)
-        || !DbMigrator::isPlainIdentifier(o.database)) {
+        || !DbMigrator::isPlainIdentifier(reportRole) || !DbMigrator::isPlainIdentifier(o.database)) {
         out() << "role and database names must be plain lower-case identifiers" << Qt::endl;
         return 2;
     }
@@ -121,8 +126,12 @@ int run(const Options &o)
     }
     ensureRole(admin, mainRole);
     ensureRole(admin, firstRole);
+    ensureRole(admin, reportRole);
     admin.exec(u"alter role "_s + mainRole + u" set search_path to "_s + mainRole + u", public"_s);
     admin.exec(u"alter role "_s + firstRole + u" set search_path to "_s + mainRole + u", public"_s);
+    admin.exec(u"alter role "_s + reportRole + u" set search_path to "_s + mainRole + u", public"_s);
+    // The report role reads; every transaction it begins is a read-only one.
+    admin.exec(u"alter role "_s + reportRole + u" set default_transaction_read_only = on"_s);
     if (!admin.scalar(u"select 1 from pg_database where datname = ?"_s, {o.database}).isValid()) {
         admin.exec(u"create database "_s + o.database + u" owner "_s + mainRole
                    + u" encoding 'UTF8' template template0"_s);
@@ -130,6 +139,7 @@ int run(const Options &o)
     }
     admin.exec(u"revoke all on database "_s + o.database + u" from public"_s);
     admin.exec(u"grant connect on database "_s + o.database + u" to "_s + firstRole);
+    admin.exec(u"grant connect on database "_s + o.database + u" to "_s + reportRole);
     admin.close();
 
     // Everything inside the database is created by the schema owner.
@@ -145,6 +155,7 @@ int run(const Options &o)
     DbMigrator migrator(db, mainRole);
     migrator.setIdentifier(u"MAIN_ROLE"_s, mainRole);
     migrator.setIdentifier(u"FIRST_ROLE"_s, firstRole);
+    migrator.setIdentifier(u"REPORT_ROLE"_s, reportRole);
     QStringList tracks{u"schema="_s + QDir(o.dbDir).filePath(u"migrations"_s)};
     if (o.demo)
         tracks << u"demo="_s + QDir(o.dbDir).filePath(u"demo"_s);
@@ -157,23 +168,35 @@ int run(const Options &o)
             out() << "applied " << track << '/' << name << Qt::endl;
     }
 
-    // The schema owner's password lives encoded in XT_DBMS00 only.
-    const QString stored = db.scalar(u"select trim(SJKKL0) from XT_DBMS00 where SYZT00 = '1'"
-                                      " and upper(SJKYH0) = upper(?)"_s,
-                                      {o.schemaUser})
-                               .toString();
+    // No role of the database may end or cancel another's sessions, but the schema
+    // owner: a statement kept in the database and run as the report role least of all.
+    db.exec(u"reset role"_s);
+    db.exec(u"revoke execute on function pg_catalog.pg_terminate_backend(integer, bigint),"
+            " pg_catalog.pg_cancel_backend(integer) from public"_s);
+    db.exec(u"grant execute on function pg_catalog.pg_terminate_backend(integer, bigint),"
+            " pg_catalog.pg_cancel_backend(integer) to "_s + mainRole);
+    db.exec(u"set role "_s + mainRole);
     db.commit();
-    if (!canConnect(o, mainRole, storedValue(stored))) {
+
+    // The passwords of the schema owner and the report role live encoded in XT_DBMS00 only.
+    for (const auto &[user, role] : {std::pair {o.schemaUser, mainRole}, std::pair {o.reportUser, reportRole}}) {
+        const QString stored = db.scalar(u"select trim(SJKKL0) from XT_DBMS00 where SYZT00 = '1'"
+                                          " and upper(SJKYH0) = upper(?)"_s,
+                                          {user})
+                                   .toString();
+        db.commit();
+        if (canConnect(o, role, storedValue(stored)))
+            continue;
         const QString pw = randomPassword();
         db.exec(u"reset role"_s);
-        setRolePassword(db, mainRole, pw);
+        setRolePassword(db, role, pw);
         db.exec(u"set role "_s + mainRole);
-        const QString encoded = EncodeCredential(o.schemaUser.left(8), pw);
-        db.exec(u"delete from XT_DBMS00 where upper(SJKYH0) = upper(?)"_s, {o.schemaUser});
+        const QString encoded = EncodeCredential(user.left(8), pw);
+        db.exec(u"delete from XT_DBMS00 where upper(SJKYH0) = upper(?)"_s, {user});
         db.exec(u"insert into XT_DBMS00 (SJKYH0, SYZT00, SJKKL0) values (?, '1', ?)"_s,
-                {o.schemaUser, encoded});
+                {user, encoded});
         db.commit();
-        out() << "set the password of " << mainRole << " (kept encoded in XT_DBMS00)" << Qt::endl;
+        out() << "set the password of " << role << " (kept encoded in XT_DBMS00)" << Qt::endl;
     }
 
     // The first-stage account lives encoded in FirstLogin.INI.
@@ -193,6 +216,7 @@ int run(const Options &o)
         db.commit();
         first.writeString(u"MAIN"_s, u"FirstName"_s, EncodeCredential(u"FIRST"_s, o.firstUser));
         first.writeString(u"MAIN"_s, u"FirstPass"_s, EncodeCredential(u"FIRST"_s, pw));
+        first.setOwnerOnly(true);
         if (!first.save()) {
             out() << "cannot write " << first.path() << Qt::endl;
             return 1;
@@ -216,11 +240,23 @@ int run(const Options &o)
                || login.readString(u"MAIN"_s, u"USERNAME"_s) != o.schemaUser) {
         login.writeString(u"MAIN"_s, u"SERVERNAME"_s, serverName);
         login.writeString(u"MAIN"_s, u"USERNAME"_s, o.schemaUser);
+        login.setOwnerOnly(true);
         if (!login.save()) {
             out() << "cannot write " << login.path() << Qt::endl;
             return 1;
         }
         out() << "wrote " << login.path() << Qt::endl;
+    }
+
+    // Both files name the way to the database, one with the first-stage account: the
+    // user who runs the client reads them, nobody else (files kept from an earlier run
+    // too).
+    for (const IniFile *ini : {&first, &login}) {
+        if (QFileInfo::exists(ini->path())
+            && !QFile::setPermissions(ini->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            out() << "cannot restrict " << ini->path() << " to its owner" << Qt::endl;
+            return 1;
+        }
     }
 
     if (o.makeTemplate) {
@@ -250,6 +286,7 @@ int main(int argc, char *argv[])
         {u"database"_s, u"database name"_s, u"name"_s, u"wz_storeroom"_s},
         {u"schema-user"_s, u"main schema user"_s, u"name"_s, u"vj_Hospital"_s},
         {u"first-user"_s, u"first-stage account"_s, u"name"_s},
+        {u"report-user"_s, u"role that statements kept in the database run as"_s, u"name"_s},
         {u"db-dir"_s, u"folder holding migrations/ and demo/"_s, u"dir"_s},
         {u"ini-dir"_s, u"folder for Login.INI and FirstLogin.INI"_s, u"dir"_s},
         {u"track"_s, u"further track as name=folder"_s, u"track"_s},
@@ -272,6 +309,8 @@ int main(int argc, char *argv[])
     deployment() = DeploymentSettings::load(o.iniDir);
     o.firstUser = parser.isSet(u"first-user"_s) ? parser.value(u"first-user"_s)
                                                  : deployment().DefaultFirstUser;
+    o.reportUser = parser.isSet(u"report-user"_s) ? parser.value(u"report-user"_s)
+                                                   : deployment().ReportUser;
     if (o.admin.host.isEmpty() || o.admin.user.isEmpty() || o.dbDir.isEmpty()
         || o.iniDir.isEmpty()) {
         out() << "--host, --admin-user, --db-dir and --ini-dir are required" << Qt::endl;

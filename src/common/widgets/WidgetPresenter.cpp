@@ -25,6 +25,8 @@ void WidgetPresenter::messageBox(const QString &caption, const QString &text, Ic
         break;
     }
     QMessageBox box(boxIcon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    // Messages carry names and texts from the database: shown as written, never as markup.
+    box.setTextFormat(Qt::PlainText);
     KeepCaptionWhole(box);
     box.exec();
 }
@@ -36,6 +38,7 @@ bool ask(const QString &caption, const QString &text, QMessageBox::StandardButto
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     box.setDefaultButton(defaultButton);
+    box.setTextFormat(Qt::PlainText);
     KeepCaptionWhole(box);
     return box.exec() == QMessageBox::Yes;
 }
