@@ -100,9 +100,14 @@ MaterialCodeResult GenImportCode(SqlSession &db, const QString &level2Code,
     return GenMaterialCode(db, pattern, 1);
 }
 
-QString claimMaterialCode(SqlSession &db, const QString &code)
+void LockMaterialCodes(SqlSession &db)
 {
     db.exec(u"select pg_advisory_xact_lock(?)"_s, {kCodeLockKey});
+}
+
+QString claimMaterialCode(SqlSession &db, const QString &code)
+{
+    LockMaterialCodes(db);
     auto taken = [&db](const QString &candidate) {
         return db.scalar(u"select 1 from BM_WZDM00 where WZDMBM = ?"_s, {candidate}).isValid();
     };

@@ -49,6 +49,11 @@ MaterialCodeResult GenMaterialCode(SqlSession &db, const QString &pattern, qint6
 MaterialCodeResult GenImportCode(SqlSession &db, const QString &level2Code,
                                  const QString &level3Code);
 
+// Takes the dictionary's code lock for the session's transaction (until it ends): a
+// product inserted by another workstation either is stored before the lock is had, or
+// waits until the transaction ends. Throws DbError.
+void LockMaterialCodes(SqlSession &db);
+
 // Makes sure a code about to be inserted is still free, inside the inserting
 // transaction: it takes the dictionary's code lock (held until the transaction ends,
 // so two workstations adding at once go one after the other) and, when another
