@@ -1,5 +1,7 @@
 #include "masterdata/DictionaryRules.h"
 
+#include "common/HandOff.h"
+#include "common/Messages.h"
 #include "common/Parameters.h"
 #include "common/Session.h"
 #include "common/SqlSession.h"
@@ -67,6 +69,24 @@ void SaveDictionaryRows(SqlSession &db, DictionaryRowModel &rows,
     rows.applyUpdates(db, statements);
     transaction.commit();
     rows.commitUpdates();
+}
+
+bool SaveDictionaryRowsOrShow(SqlSession &db, DictionaryRowModel &rows,
+                              const DictionaryStatements &statements, const QString &message)
+{
+    try {
+        SaveDictionaryRows(db, rows, statements);
+        return true;
+    } catch (const DbError &e) {
+        ShowDictionaryError(message, e);
+        return false;
+    }
+}
+
+void ShowDictionaryError(const QString &message, const DbError &error)
+{
+    handOff().LastDbError = error.serverTextOrMessage();
+    ShowErrorDialog(u"错误"_s, message, handOff().LastDbError);
 }
 
 void addOwnerCondition(QString &sql, QVariantList &params, std::optional<qint64> deptId,

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class DbError;
 class SqlSession;
 
 // The rules the small-dictionary windows share, without widgets: proposed codes, the
@@ -73,6 +74,16 @@ bool isBlankRow(const DictionaryRowModel &rows, int row, const QString &field);
 // Throws DbError with everything rolled back and still pending.
 void SaveDictionaryRows(SqlSession &db, DictionaryRowModel &rows,
                         const DictionaryStatements &statements);
+
+// SaveDictionaryRows with its failure shown: the error dialog "错误" with message and the
+// database's text as details (kept as the details of the next error dialog too).
+// Returns whether the rows were stored.
+bool SaveDictionaryRowsOrShow(SqlSession &db, DictionaryRowModel &rows,
+                              const DictionaryStatements &statements,
+                              const QString &message = QString::fromUtf16(kSaveFailed));
+// A refused save or deletion: the error dialog "错误" with message, the error's text as
+// details.
+void ShowDictionaryError(const QString &message, const DbError &error);
 
 // The owning department's condition of a dictionary list (WZ_WZLBSCQYBMXZ for the
 // categories, WZ_WZSCCJGHDWSFBMXZ for suppliers and manufacturers): appended to sql

@@ -86,6 +86,9 @@ void DictionaryWindow::buildWindow()
     m_layout->addWidget(grid(), 1);
 
     m_grid->setColumns(m_desc.columns);
+    // The column chooser records the columns as designed (FormCreate).
+    if (m_desc.buttons.contains(DictionaryButton::Select))
+        grid()->agent()->AgentCreate();
     grid()->setAlternateRowColours(m_desc.alternateColours);
     DictionaryRowModel *model = rows();
     for (const QList<QString> &check : std::as_const(m_desc.checkFields))
@@ -293,14 +296,7 @@ bool DictionaryWindow::ValidateDictionaryRows()
 
 bool DictionaryWindow::savePending()
 {
-    try {
-        SaveDictionaryRows(hisDb(), *rows(), m_desc.statements);
-        return true;
-    } catch (const DbError &e) {
-        handOff().LastDbError = e.serverTextOrMessage();
-        ShowErrorDialog(u"错误"_s, QString::fromUtf16(kSaveFailed), handOff().LastDbError);
-        return false;
-    }
+    return SaveDictionaryRowsOrShow(hisDb(), *rows(), m_desc.statements);
 }
 
 void DictionaryWindow::dropBlankLastRow()
@@ -373,8 +369,7 @@ void DictionaryWindow::cachedDeletion()
     } catch (const DbError &e) {
         // The row was not deleted: it shows again.
         rows()->cancelUpdates();
-        handOff().LastDbError = e.serverTextOrMessage();
-        ShowErrorDialog(u"错误"_s, QString::fromUtf16(kDeleteFailed), handOff().LastDbError);
+        ShowDictionaryError(QString::fromUtf16(kDeleteFailed), e);
     }
 }
 
@@ -444,8 +439,7 @@ void DictionaryWindow::categoryDeletion(const std::function<bool(SqlSession &, i
         rows()->commitUpdates();
         ShowMsg(u"删除成功！"_s, ~0u);
     } catch (const DbError &e) {
-        handOff().LastDbError = e.serverTextOrMessage();
-        ShowErrorDialog(u"错误"_s, QString::fromUtf16(kDeleteFailed), handOff().LastDbError);
+        ShowDictionaryError(QString::fromUtf16(kDeleteFailed), e);
     }
     reloadList();
     SetDictionaryMode(DictionaryMode::Browse);

@@ -14,7 +14,7 @@ namespace {
 
 const QString kName = u"MC0000"_s;
 
-DictionaryDescription description()
+DictionaryDescription windowDescription()
 {
     DictionaryDescription d;
     d.formName = u"FrmWZ_PZWHWH"_s;
@@ -44,16 +44,17 @@ DictionaryDescription description()
 // dictionaries say it, any other refusal in the server's own words.
 void showRefusal(const DbError &e)
 {
-    handOff().LastDbError = e.serverTextOrMessage();
-    if (e.sqlState() == u"23505"_s)
-        ShowErrorDialog(u"错误"_s, QString::fromUtf16(kSaveFailed), handOff().LastDbError);
-    else
+    if (e.sqlState() == u"23505"_s) {
+        ShowDictionaryError(QString::fromUtf16(kSaveFailed), e);
+    } else {
+        handOff().LastDbError = e.serverTextOrMessage();
         ShowErrorDialog(u"错误"_s, e.serverTextOrMessage(), {});
+    }
 }
 
 } // namespace
 
-TFrmWZ_PZWHWH::TFrmWZ_PZWHWH(QWidget *parent) : DictionaryWindow(description(), parent)
+TFrmWZ_PZWHWH::TFrmWZ_PZWHWH(QWidget *parent) : DictionaryWindow(windowDescription(), parent)
 {
     // Every row the list gets takes its id at once (QueryPZWHNewRecord).
     dictionaryGrid()->newRecord = [](QHash<QString, QString> &values) {

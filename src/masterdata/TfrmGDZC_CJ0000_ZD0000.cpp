@@ -139,7 +139,6 @@ void TfrmGDZC_CJ0000_ZD0000::buildLayout()
     m_grid->setColumns(vendorColumns());
     grid()->setToolTip(u"双点鼠标，系统显示查询对话框！"_s);
     grid()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid()->installEventFilter(this);
     left->addWidget(grid(), 1);
 
     auto *buttons = new QWidget(this);
@@ -443,7 +442,8 @@ void TfrmGDZC_CJ0000_ZD0000::FormKeyDown(QObject *sender, int &key, Qt::Keyboard
 
 bool TfrmGDZC_CJ0000_ZD0000::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == grid() && event->type() == QEvent::FocusIn) {
+    // The window previews the whole program's events: only the grid's focus counts.
+    if (m_grid && watched == m_grid->grid() && event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             DBGridEh1Enter();

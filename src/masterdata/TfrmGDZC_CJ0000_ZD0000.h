@@ -29,6 +29,7 @@ public:
     qint64 currentId() const { return m_id; }
     WzDataGrid *grid() const;
     DictionaryRowModel *rows() const;
+    DictionaryGrid *dictionaryGrid() const { return m_grid; }
 
     QLineEdit *edCJBH00 = nullptr;
     QLineEdit *edCJMC00 = nullptr;

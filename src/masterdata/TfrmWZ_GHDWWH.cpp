@@ -15,7 +15,7 @@ WzGridColumn VoidFlagColumn(int width)
 
 namespace {
 
-DictionaryDescription description()
+DictionaryDescription windowDescription()
 {
     DictionaryDescription d;
     d.formName = u"frmWZ_GHDWWH"_s;
@@ -61,7 +61,7 @@ DictionaryDescription description()
 
 } // namespace
 
-TfrmWZ_GHDWWH::TfrmWZ_GHDWWH(QWidget *parent) : DictionaryWindow(description(), parent) { }
+TfrmWZ_GHDWWH::TfrmWZ_GHDWWH(QWidget *parent) : DictionaryWindow(windowDescription(), parent) { }
 
 Statement TfrmWZ_GHDWWH::listStatement() const
 {

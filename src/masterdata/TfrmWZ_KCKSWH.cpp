@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-DictionaryDescription description()
+DictionaryDescription windowDescription()
 {
     DictionaryDescription d;
     d.formName = u"frmWZ_KCKSWH"_s;
@@ -27,7 +27,6 @@ DictionaryDescription description()
     d.codeField = u"SXH000"_s;
     d.codeWidth = 5;
     d.firstCode = u"001"_s;
-    d.blankField = u"KFBMMC"_s;
     d.firstInputField = u"KFBMMC"_s;
     d.restartField = u"SXH000"_s;
     d.check.required = {{u"KFBMBH"_s, {}, {}, u"SXH000"_s}};
@@ -51,7 +50,7 @@ DictionaryDescription description()
 
 } // namespace
 
-TfrmWZ_KCKSWH::TfrmWZ_KCKSWH(QWidget *parent) : DictionaryWindow(description(), parent)
+TfrmWZ_KCKSWH::TfrmWZ_KCKSWH(QWidget *parent) : DictionaryWindow(windowDescription(), parent)
 {
     // Every new row starts without the special audit (QueryKCKSNewRecord).
     dictionaryGrid()->newRecord = [](QHash<QString, QString> &values) {

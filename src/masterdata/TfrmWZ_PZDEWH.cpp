@@ -1,6 +1,5 @@
 #include "masterdata/TfrmWZ_PZDEWH.h"
 
-#include "common/HandOff.h"
 #include "common/Messages.h"
 #include "common/UnitDB.h"
 #include "components/GridRoutines.h"
@@ -71,7 +70,6 @@ TfrmWZ_PZDEWH::TfrmWZ_PZDEWH(QWidget *parent) : TfrmOperateModel(parent)
     IEdtKS->setUserOptionsOnEnter(false);
     IEdtKS->setDispWinWidth(360);
     IEdtKS->setMinimumWidth(180);
-    IEdtKS->installEventFilter(this);
     line->addWidget(IEdtKS);
     line->addSpacing(16);
     line->addWidget(new QLabel(u"金额上限："_s, panel));
@@ -126,6 +124,19 @@ DictionaryRowModel *TfrmWZ_PZDEWH::rows() const
 qint64 TfrmWZ_PZDEWH::departmentNumber() const
 {
     return m_department.toLongLong();
+}
+
+bool TfrmWZ_PZDEWH::saved() const
+{
+    if (!m_saved || rows()->pendingDeletions() > 0)
+        return false;
+    for (int row = 0; row < rows()->rowCountOf(); ++row) {
+        const auto state = rows()->row(row).state;
+        if (state == DictionaryRowModel::RowState::Modified
+            || (state == DictionaryRowModel::RowState::Inserted && !isBlankQuotaRow(*rows(), row)))
+            return false;
+    }
+    return true;
 }
 
 void TfrmWZ_PZDEWH::FormShow()
@@ -193,11 +204,8 @@ void TfrmWZ_PZDEWH::TBtnSaveClick()
     if (!ValidateQuotaRows())
         return;
     SqlSession &db = hisDb();
-    try {
-        SaveDictionaryRows(db, *rows(), quotaStatements());
-    } catch (const DbError &e) {
-        handOff().LastDbError = e.serverTextOrMessage();
-        ShowErrorDialog(u"错误"_s, QString::fromUtf16(kSaveFailed), handOff().LastDbError);
+    if (!SaveDictionaryRowsOrShow(db, *rows(), quotaStatements())) {
+        m_saved = false;
         toFirstColumn();
         return;
     }
@@ -207,8 +215,8 @@ void TfrmWZ_PZDEWH::TBtnSaveClick()
             saveQuotaCap(db, departmentNumber(), cap);
             ShowMsg(u"配置定额设置成功！"_s, ~0u);
         } catch (const DbError &e) {
-            handOff().LastDbError = e.serverTextOrMessage();
-            ShowErrorDialog(u"错误"_s, u"配置金额上限时出错*"_s, handOff().LastDbError);
+            ShowDictionaryError(u"配置金额上限时出错*"_s, e);
+            m_saved = false;
             toFirstColumn();
             return;
         }
@@ -221,15 +229,13 @@ void TfrmWZ_PZDEWH::TBtnDeleteClick()
     if (!AskYesNo(u"是否确定删除此条记录?"_s, u"询问"_s))
         return;
     m_grid->finishEditing();
-    try {
-        const int row = m_grid->currentRow();
-        if (row < 0)
-            throw DbError(u"没有可删除的记录！"_s);
-        rows()->removeRowAt(row);
-        SaveDictionaryRows(hisDb(), *rows(), quotaStatements());
-    } catch (const DbError &e) {
-        handOff().LastDbError = e.serverTextOrMessage();
-        ShowErrorDialog(u"错误"_s, QString::fromUtf16(kSaveFailed), handOff().LastDbError);
+    const int row = m_grid->currentRow();
+    if (row < 0) {
+        ShowDictionaryError(QString::fromUtf16(kSaveFailed), DbError(u"没有可删除的记录！"_s));
+        return;
+    }
+    rows()->removeRowAt(row);
+    if (!SaveDictionaryRowsOrShow(hisDb(), *rows(), quotaStatements())) {
         toFirstColumn();
         return;
     }
@@ -245,7 +251,7 @@ void TfrmWZ_PZDEWH::TBtnExitClick()
 bool TfrmWZ_PZDEWH::FormCloseQuery()
 {
     m_grid->finishEditing();
-    return m_saved || AskYesNo(QString::fromUtf16(kUnsavedQuestion), u"询问"_s);
+    return saved() || AskYesNo(QString::fromUtf16(kUnsavedQuestion), u"询问"_s);
 }
 
 void TfrmWZ_PZDEWH::DBGridEh1KeyDown(int &key, Qt::KeyboardModifiers)
@@ -299,7 +305,9 @@ void TfrmWZ_PZDEWH::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers
 
 bool TfrmWZ_PZDEWH::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == IEdtKS && event->type() == QEvent::FocusOut && IEdtKS->focusLeaves(event))
+    // The window previews the whole program's events: only the lookup's focus counts.
+    if (IEdtKS && watched == IEdtKS && event->type() == QEvent::FocusOut
+        && IEdtKS->focusLeaves(event))
         IEdtKSExit();
     return TfrmOperateModel::eventFilter(watched, event);
 }

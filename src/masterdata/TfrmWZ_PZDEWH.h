@@ -25,9 +25,11 @@ public:
     WzDataGrid *grid() const;
     DictionaryRowModel *rows() const;
     DictionaryGrid *dictionaryGrid() const { return m_grid; }
-    // The chosen department (empty before one is chosen) and the saved flag.
+    // The chosen department (empty before one is chosen).
     const QString &department() const { return m_department; }
-    bool saved() const { return m_saved; }
+    // Whether nothing waits to be saved: the saved flag (cleared by a material picked
+    // with Enter and by a failed save), and no quota typed, added or deleted since.
+    bool saved() const;
 
     TInputEditBDE *IEdtKS = nullptr;
     TInputEditBDE *IEdtWZMC = nullptr;

@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-DictionaryDescription description()
+DictionaryDescription windowDescription()
 {
     DictionaryDescription d;
     d.formName = u"frmWZ_SCCJWH"_s;
@@ -60,7 +60,7 @@ DictionaryDescription description()
 
 } // namespace
 
-TfrmWZ_SCCJWH::TfrmWZ_SCCJWH(QWidget *parent) : DictionaryWindow(description(), parent) { }
+TfrmWZ_SCCJWH::TfrmWZ_SCCJWH(QWidget *parent) : DictionaryWindow(windowDescription(), parent) { }
 
 Statement TfrmWZ_SCCJWH::listStatement() const
 {

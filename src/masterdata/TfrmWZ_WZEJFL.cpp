@@ -1,6 +1,5 @@
 #include "masterdata/TfrmWZ_WZEJFL.h"
 
-#include "common/HandOff.h"
 #include "common/Messages.h"
 #include "common/Session.h"
 #include "common/TextRoutines.h"
@@ -227,14 +226,7 @@ bool TfrmWZ_WZEJFL::ValidateDictionaryRows()
 
 bool TfrmWZ_WZEJFL::savePending()
 {
-    try {
-        SaveDictionaryRows(hisDb(), *rows(), level3Statements());
-        return true;
-    } catch (const DbError &e) {
-        handOff().LastDbError = e.serverTextOrMessage();
-        ShowErrorDialog(u"错误"_s, QString::fromUtf16(kSaveFailed), handOff().LastDbError);
-        return false;
-    }
+    return SaveDictionaryRowsOrShow(hisDb(), *rows(), level3Statements());
 }
 
 void TfrmWZ_WZEJFL::TBtnSaveClick()

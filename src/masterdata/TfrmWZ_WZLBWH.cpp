@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-DictionaryDescription description()
+DictionaryDescription windowDescription()
 {
     DictionaryDescription d;
     d.formName = u"frmWZ_WZLBWH"_s;
@@ -35,7 +35,7 @@ DictionaryDescription description()
 
 } // namespace
 
-TfrmWZ_WZLBWH::TfrmWZ_WZLBWH(QWidget *parent) : DictionaryWindow(description(), parent) { }
+TfrmWZ_WZLBWH::TfrmWZ_WZLBWH(QWidget *parent) : DictionaryWindow(windowDescription(), parent) { }
 
 Statement TfrmWZ_WZLBWH::listStatement() const
 {

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-DictionaryDescription description()
+DictionaryDescription windowDescription()
 {
     DictionaryDescription d;
     d.formName = u"frmWZ_WZYJFL"_s;
@@ -41,7 +41,7 @@ DictionaryDescription description()
 
 } // namespace
 
-TfrmWZ_WZYJFL::TfrmWZ_WZYJFL(QWidget *parent) : DictionaryWindow(description(), parent)
+TfrmWZ_WZYJFL::TfrmWZ_WZYJFL(QWidget *parent) : DictionaryWindow(windowDescription(), parent)
 {
     auto *row = new QHBoxLayout(topPanel());
     row->setContentsMargins(6, 2, 6, 2);

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-DictionaryDescription description()
+DictionaryDescription windowDescription()
 {
     DictionaryDescription d;
     d.formName = u"frmWZ_ZBQWH"_s;
@@ -31,7 +31,7 @@ DictionaryDescription description()
 
 } // namespace
 
-TfrmWZ_ZBQWH::TfrmWZ_ZBQWH(QWidget *parent) : DictionaryWindow(description(), parent)
+TfrmWZ_ZBQWH::TfrmWZ_ZBQWH(QWidget *parent) : DictionaryWindow(windowDescription(), parent)
 {
     // Rows grow to show their whole text.
     grid()->setWordWrap(true);

@@ -88,7 +88,7 @@ TEST_F(QuotaVendorWindowTest, QuotasAndTheMonthlyCap)
     EXPECT_EQ(currentField(*w.grid()), u"WZMC00"_s);
 
     // A material by its initials, then its quota; Enter on the quota starts a row.
-    type(u"ycx"_s);
+    type(u"ycxsyw"_s);
     enter();
     EXPECT_EQ(current(g, u"WZMC00"_s), u"一次性使用无菌注射器"_s);
     EXPECT_EQ(current(g, u"JLDW00"_s), u"支"_s);
@@ -128,6 +128,7 @@ TEST_F(QuotaVendorWindowTest, QuotasAndTheMonthlyCap)
     click(u"TBtnSave"_s);
     ASSERT_EQ(scripted().last().kind, Kind::ErrorDialog);
     EXPECT_EQ(scripted().last().text, u"配置金额上限时出错"_s);
+    // The cap in the box is not saved yet.
     EXPECT_FALSE(w.saved());
     EXPECT_EQ(checkColumn(u"select WZID00 || '=' || trim_scale(PZDE00) from WZ_PZDE00"
                           " where KSDM00 = 201 order by WZID00"_s),
@@ -137,7 +138,7 @@ TEST_F(QuotaVendorWindowTest, QuotasAndTheMonthlyCap)
     w.edt1->clear();
     w.grid()->setFocus();
     g.appendRow({}, u"WZMC00"_s);
-    type(u"ycx"_s);
+    type(u"ycxsyw"_s);
     enter();
     click(u"TBtnSave"_s);
     EXPECT_EQ(scripted().last().text, u"库存物资\"一次性使用无菌注射器\"重复输入!"_s);
@@ -187,8 +188,9 @@ TEST_F(QuotaVendorWindowTest, VendorsAddedChangedAndTakenOutOfUse)
     EXPECT_EQ(checkValue(u"select CJMC00 || '/' || GJMC00 || '/' || LXRXM0 || '/' || PYSM00"
                          " || '/' || SFYX00 from BM_CJ0000 where CJBH00 = '0003'"_s),
               u"远东医疗设备公司/德国/王工/ydylsbgs/Y"_s);
-    // The list is read again and shows the new vendor.
-    EXPECT_EQ(w.edCJBH00->text(), u"0003"_s);
+    // The list is read again (by code: "0003" before "001") with the new vendor.
+    EXPECT_EQ(column(*w.dictionaryGrid(), u"CJBH00"_s),
+              (QStringList {u"0003"_s, u"001"_s, u"002"_s}));
     EXPECT_EQ(vendorLookup(u"远东"_s), (QStringList {u"远东医疗设备公司"_s}));
 
     // A code another vendor has: the procedure's message; what was typed stays.
@@ -207,7 +209,7 @@ TEST_F(QuotaVendorWindowTest, VendorsAddedChangedAndTakenOutOfUse)
     EXPECT_EQ(w.operationFlag(), u"0"_s);
 
     // Changed: the vendor stays current.
-    w.grid()->setCurrentIndex(w.grid()->model()->index(2, 0));
+    w.grid()->setCurrentIndex(w.grid()->model()->index(0, 0));
     EXPECT_EQ(w.edCJBH00->text(), u"0003"_s);
     click(u"btnEdit"_s);
     w.edLXDH00->setText(u"0531-888"_s);

@@ -90,9 +90,6 @@ TEST_F(SmallDictionaryWindowTest, ProposedCodes)
              return added(w, u"YJFLBH"_s);
          },
          u"601"_s},
-        {"level 1, empty", {u"delete from BM_WZSX00"_s},
-         [&] { return added(reopen<TfrmWZ_WZLBWH>(u"frmWZ_WZLBWH"_s), u"WZSXBH"_s); },
-         u"1"_s},
         {"level 3 of a level-2 category without any", {},
          [&] {
              auto &w = reopen<TfrmWZ_WZEJFL>(u"frmWZ_WZEJFL"_s);
@@ -101,6 +98,9 @@ TEST_F(SmallDictionaryWindowTest, ProposedCodes)
              return current(*w.dictionaryGrid(), u"EJFLBH"_s);
          },
          u"01"_s},
+        {"level 1, empty", {u"delete from BM_WZSX00"_s},
+         [&] { return added(reopen<TfrmWZ_WZLBWH>(u"frmWZ_WZLBWH"_s), u"WZSXBH"_s); },
+         u"1"_s},
         {"supplier 99999: cut to five characters",
          {u"insert into BM_WZGHDW (GHDWBH, GHDWMC) values ('99999', '末号供应商')"_s},
          [&] { return added(reopen<TfrmWZ_GHDWWH>(u"frmWZ_GHDWWH"_s), u"GHDWBH"_s); },
@@ -325,7 +325,7 @@ TEST_F(SmallDictionaryWindowTest, Deletions)
     scripted().answer({true});
     click(u"TBtnDelete"_s);
     ASSERT_EQ(scripted().last().kind, Kind::ErrorDialog);
-    EXPECT_EQ(scripted().last().text, u"删除出错"_s);
+    EXPECT_EQ(scripted().last().text, u"删除出错."_s);
     EXPECT_TRUE(scripted().last().details.contains(u"下还有三级分类"_s)) << scripted().last().details.toStdString();
     EXPECT_EQ(checkCount(u"BM_WZYJFL"_s, u"YJFLID = 1"_s), 1);
     EXPECT_EQ(column(g2, u"YJFLBH"_s), (QStringList {u"101"_s, u"102"_s}));
@@ -347,7 +347,7 @@ TEST_F(SmallDictionaryWindowTest, Deletions)
     EXPECT_EQ(rowOf(gs, u"GHDWBH"_s, u"00001"_s), -1);
     click(u"TBtnSave"_s);
     ASSERT_EQ(scripted().last().kind, Kind::ErrorDialog);
-    EXPECT_EQ(scripted().last().text, u"数据出错,可能是数据重复"_s);
+    EXPECT_EQ(scripted().last().text, u"数据出错,可能是数据重复."_s);
     EXPECT_TRUE(scripted().last().details.contains(u"不能删除"_s));
     EXPECT_EQ(checkCount(u"BM_WZGHDW"_s, u"GHDWBH = '00001'"_s), 1);
     EXPECT_EQ(s.mode(), DictionaryMode::Edit);
@@ -448,7 +448,7 @@ TEST_F(SmallDictionaryWindowTest, TwoWorkstationsSavingOneCode)
     check().exec(u"insert into BM_WZGHDW (GHDWBH, GHDWMC) values ('00004', '乙公司')"_s);
     check().commit();
     click(u"TBtnSave"_s);
-    EXPECT_EQ(scripted().last().text, u"数据出错,可能是数据重复"_s);
+    EXPECT_EQ(scripted().last().text, u"数据出错,可能是数据重复."_s);
     EXPECT_EQ(checkColumn(u"select GHDWMC from BM_WZGHDW where GHDWBH = '00004'"_s),
               (QStringList {u"乙公司"_s}));
     EXPECT_EQ(s.mode(), DictionaryMode::Add);
@@ -463,7 +463,7 @@ TEST_F(SmallDictionaryWindowTest, TwoWorkstationsSavingOneCode)
     check().exec(u"insert into BM_WZLB00 (YJFLID, EJFLBH, EJFLMC) values (1, '02', '注射针')"_s);
     check().commit();
     click(u"TBtnSave"_s);
-    EXPECT_EQ(scripted().last().text, u"数据出错,可能是数据重复"_s);
+    EXPECT_EQ(scripted().last().text, u"数据出错,可能是数据重复."_s);
     EXPECT_EQ(checkColumn(u"select EJFLMC from BM_WZLB00 where YJFLID = 1 and EJFLBH = '02'"_s),
               (QStringList {u"注射针"_s}));
     EXPECT_TRUE(l3.editing());
@@ -483,7 +483,7 @@ TEST_F(SmallDictionaryWindowTest, TwoWorkstationsSavingOneCode)
                  " ('批准文号', '07', '测械注准20250002')"_s);
     check().commit();
     click(u"TBtnSave"_s);
-    EXPECT_EQ(scripted().last().text, u"数据出错,可能是数据重复"_s);
+    EXPECT_EQ(scripted().last().text, u"数据出错,可能是数据重复."_s);
     EXPECT_EQ(checkCount(u"BM_TYZD00"_s, u"MC0000 = '测械注准20250002'"_s), 1);
     EXPECT_EQ(a.mode(), DictionaryMode::Add);
 }
@@ -499,10 +499,12 @@ TEST_F(SmallDictionaryWindowTest, ApprovalNumbers)
     enter();
     // Enter on the name appends the next code; the blank row goes on 保存.
     EXPECT_EQ(current(g, u"BH0000"_s), u"03"_s);
-    typeCell(g, g.currentRow(), u"MC0000"_s, u"测械注准20240001"_s);
+    const int third = g.currentRow();
+    typeCell(g, third, u"MC0000"_s, u"测械注准20240001"_s);
     click(u"TBtnSave"_s);
     EXPECT_EQ(scripted().last().text, u"名称\"测械注准20240001\"重复!"_s);
-    typeCell(g, g.currentRow(), u"MC0000"_s, QString());
+    EXPECT_EQ(g.currentRow(), 0);
+    typeCell(g, third, u"MC0000"_s, QString());
     click(u"TBtnSave"_s);
     EXPECT_EQ(a.mode(), DictionaryMode::Browse);
     EXPECT_EQ(column(g, u"MC0000"_s), (QStringList {u"国械注准20253"_s, u"测械注准20240001"_s}));
