@@ -193,7 +193,7 @@ void DictionaryWindow::switchMode(DictionaryMode mode)
         it.value()->setEnabled(browseButton(it.key()) ? browse : !browse);
     }
     for (QToolButton *b : std::as_const(m_navigator))
-        b->setEnabled(browse);
+        b->setEnabled(browse || !m_desc.navigatorSwitched);
     rows()->setEditable(!browse);
 }
 

@@ -79,6 +79,8 @@ struct DictionaryDescription
     bool enterSelectsFirstBeforeSave = false;
     // 保存 reads the list again (or only goes back to browse mode).
     bool reloadAfterSave = true;
+    // The navigator follows the modes (enabled in browse mode only).
+    bool navigatorSwitched = true;
     // Tab moves through the grid's columns (GridTabNavigate).
     bool tabNavigates = true;
     // Rows in alternate colours.

@@ -23,6 +23,8 @@ class TfrmGDZC_CJ0000_ZD0000 : public TfrmRootModel
 public:
     explicit TfrmGDZC_CJ0000_ZD0000(QWidget *parent = nullptr);
 
+    QSize sizeHint() const override { return {980, 620}; }
+
     const QString &operationFlag() const { return m_flag; }
     // "0" after a call the procedure accepted, "1" after one it refused.
     const QString &resultFlag() const { return m_result; }

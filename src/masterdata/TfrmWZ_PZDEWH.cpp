@@ -57,7 +57,11 @@ TfrmWZ_PZDEWH::TfrmWZ_PZDEWH(QWidget *parent) : TfrmOperateModel(parent)
     auto *heading = new QLabel(u"科室配置定额维护"_s, panel);
     QFont font = heading->font();
     font.setBold(true);
-    font.setPointSize(font.pointSize() + 3);
+    // The form's font is sized in pixels.
+    if (font.pixelSize() > 0)
+        font.setPixelSize(font.pixelSize() + 4);
+    else
+        font.setPointSizeF(font.pointSizeF() + 3);
     heading->setFont(font);
     line->addWidget(heading);
     line->addSpacing(24);

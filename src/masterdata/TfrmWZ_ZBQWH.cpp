@@ -26,6 +26,7 @@ DictionaryDescription windowDescription()
     d.hiddenButtons = {DictionaryButton::Edit, DictionaryButton::Help};
     // No modes: every button stays as it is.
     d.unswitchedButtons = d.buttons;
+    d.navigatorSwitched = false;
     return d;
 }
 
