@@ -7,6 +7,7 @@
 #include "common/SqlSession.h"
 #include "common/TextRoutines.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +30,21 @@ QString RequiredField::warning() const
     return (label.isEmpty() ? field : label) + u"不能为空!"_s;
 }
 
+qsizetype firstRepeatedText(const QStringList &texts)
+{
+    // From the end: the smallest index whose text comes again later, in one pass.
+    QSet<QString> later;
+    later.reserve(texts.size());
+    qsizetype first = -1;
+    for (qsizetype i = texts.size() - 1; i >= 0; --i) {
+        if (later.contains(texts[i]))
+            first = i;
+        else
+            later.insert(texts[i]);
+    }
+    return first;
+}
+
 std::optional<DictionaryRowFailure> ValidateDictionaryRows(const DictionaryRowModel &rows,
                                                            const QList<int> &shown,
                                                            const DictionaryCheck &check)
@@ -45,14 +61,11 @@ std::optional<DictionaryRowFailure> ValidateDictionaryRows(const DictionaryRowMo
     }
     if (check.codeField.isEmpty())
         return std::nullopt;
-    QString repeated;
-    bool unique = true;
-    FindDuplicateText(codes, repeated, unique);
-    if (unique)
+    const qsizetype repeated = firstRepeatedText(codes);
+    if (repeated < 0)
         return std::nullopt;
-    const int first = shown.value(int(codes.indexOf(repeated)), -1);
-    return DictionaryRowFailure {first, check.codeField,
-                                 check.repeatCaption + u'"' + repeated + u"\"重复!"_s};
+    return DictionaryRowFailure {shown.value(int(repeated), -1), check.codeField,
+                                 check.repeatCaption + u'"' + codes[repeated] + u"\"重复!"_s};
 }
 
 bool isBlankRow(const DictionaryRowModel &rows, int row, const QString &field)

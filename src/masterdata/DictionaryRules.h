@@ -59,6 +59,10 @@ struct DictionaryRowFailure
     QString message;
 };
 
+// The index of the first text that occurs again later (what FindDuplicateText finds,
+// in one pass over long lists); -1 when every text is unique.
+qsizetype firstRepeatedText(const QStringList &texts);
+
 // ValidateDictionaryRows: the rows given (the model's rows the grid shows, in its
 // order), every one of them, unchanged rows too: the first empty required field, or
 // else the first code that occurs twice (the cursor then goes to the first row with it).

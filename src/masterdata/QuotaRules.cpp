@@ -1,7 +1,6 @@
 #include "masterdata/QuotaRules.h"
 
 #include "common/SqlSession.h"
-#include "common/TextRoutines.h"
 
 #include <QSqlQuery>
 
@@ -100,12 +99,10 @@ std::optional<DictionaryRowFailure> ValidateQuotaRows(const DictionaryRowModel &
         if (ids[i].isEmpty())
             ids[i] = u"#"_s + QString::number(i);
     }
-    QString repeated;
-    bool unique = true;
-    FindDuplicateText(ids, repeated, unique);
-    if (unique)
+    const qsizetype repeated = firstRepeatedText(ids);
+    if (repeated < 0)
         return std::nullopt;
-    const int row = shown.value(int(ids.indexOf(repeated)));
+    const int row = shown.value(int(repeated));
     return DictionaryRowFailure {
         row, u"WZMC00"_s, u"库存物资\""_s + rows.value(row, u"WZMC00"_s).trimmed() + u"\"重复输入!"_s};
 }

@@ -1,5 +1,6 @@
 // The rules of the small dictionaries that need no database: statements with named
 // values, proposed codes, the row check and the picks of the lookups.
+#include "common/TextRoutines.h"
 #include "masterdata/DictionaryRules.h"
 #include "masterdata/QuotaRules.h"
 #include "masterdata/SmallDictionaries.h"
@@ -52,6 +53,25 @@ TEST(DictionaryRulesTest, ProposedCodes)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ProposeDictionaryCode(c.empty, c.last, c.first, c.width), c.code) << c.last.toStdString();
+}
+
+TEST(DictionaryRulesTest, TheFirstRepeatedTextIsTheOneFindDuplicateTextFinds)
+{
+    const QList<QStringList> cases {
+        {}, {u"a"_s}, {u"a"_s, u"b"_s}, {u"a"_s, u"a"_s}, {u"a"_s, u"b"_s, u"b"_s, u"a"_s},
+        {u"c"_s, u"b"_s, u"a"_s, u"b"_s, u"c"_s}, {u"x"_s, u"y"_s, u"z"_s, u"y"_s},
+        {u"01"_s, u"1"_s, u"01 "_s}, {QString(), u"a"_s, QString()},
+    };
+    for (const QStringList &texts : cases) {
+        QString found;
+        bool unique = true;
+        FindDuplicateText(texts, found, unique);
+        const qsizetype first = firstRepeatedText(texts);
+        EXPECT_EQ(first < 0, unique) << texts.join(u',').toStdString();
+        if (!unique) {
+            EXPECT_EQ(texts.value(first), found) << texts.join(u',').toStdString();
+        }
+    }
 }
 
 TEST(DictionaryRulesTest, RowCheckFindsTheFirstEmptyFieldThenTheFirstRepeat)
