@@ -2,9 +2,9 @@
 
 #include "common/Messages.h"
 #include "components/GridRoutines.h"
-#include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
+#include "documents/DocumentFlowWidgets.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -260,36 +260,15 @@ void DictionaryGrid::currentChanged(const QModelIndex &current, const QModelInde
 
 QList<QToolButton *> DictionaryGrid::addNavigator(QToolBar *bar)
 {
-    const struct
-    {
-        const char16_t *name;
-        const char16_t *caption;
-        const char16_t *hint;
-        int step; // -2 first, -1 prior, 1 next, 2 last
-    } moves[] = {
-        {u"NavFirst", u"|<", u"首记录", -2},
-        {u"NavPrior", u"<", u"上一记录", -1},
-        {u"NavNext", u">", u"下一记录", 1},
-        {u"NavLast", u">|", u"末记录", 2},
-    };
+    AddListNavigator(bar, m_grid, [this](int shown) {
+        toPosition(m_grid->gridModel()->sourceRow(shown), currentPosition());
+    });
     QList<QToolButton *> buttons;
-    bar->addSeparator();
-    for (const auto &m : moves) {
-        QToolButton *button
-            = MakeToolButton(bar, QString::fromUtf16(m.name), QString::fromUtf16(m.caption));
-        button->setToolTip(QString::fromUtf16(m.hint));
-        button->setFocusPolicy(Qt::NoFocus);
-        const int step = m.step;
-        connect(button, &QToolButton::clicked, this, [this, step] {
-            const int count = m_grid->gridModel()->rowCount();
-            if (count == 0)
-                return;
-            const int now = std::max(0, m_grid->currentIndex().row());
-            int shown = step == -2 ? 0 : step == 2 ? count - 1 : std::clamp(now + step, 0, count - 1);
-            toPosition(m_grid->gridModel()->sourceRow(shown), currentPosition());
-        });
-        bar->addWidget(button);
-        buttons << button;
+    for (const QString &name : {u"NavFirst"_s, u"NavPrior"_s, u"NavNext"_s, u"NavLast"_s}) {
+        if (auto *b = bar->findChild<QToolButton *>(name)) {
+            b->setFocusPolicy(Qt::NoFocus);
+            buttons << b;
+        }
     }
     return buttons;
 }

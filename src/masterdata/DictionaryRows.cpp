@@ -1,11 +1,9 @@
 #include "masterdata/DictionaryRows.h"
 
 #include "common/SqlSession.h"
-#include "components/GridColumn.h"
+#include "masterdata/DictionaryRules.h"
 
-#include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
 
@@ -59,34 +57,23 @@ NamedStatement parseNamedStatement(const QString &sql)
     return result;
 }
 
-DictionaryRowModel::DictionaryRowModel(QObject *parent) : QAbstractTableModel(parent) { }
+DictionaryRowModel::DictionaryRowModel(QObject *parent) : TextRowTable(parent) { }
 
 void DictionaryRowModel::load(SqlSession &db, const Statement &statement)
 {
-    QSqlQuery q = db.select(statement.sql, statement.params);
-    const QSqlRecord record = q.record();
-    QStringList fields;
-    QList<QMetaType> types;
-    for (int i = 0; i < record.count(); ++i) {
-        fields << record.fieldName(i).toUpper();
-        types << record.field(i).metaType();
-    }
+    const TextRows read = readTextRows(db, statement);
     QList<Row> rows;
-    while (q.next()) {
+    rows.reserve(read.rows.size());
+    for (const QHash<QString, QString> &values : read.rows) {
         Row r;
-        for (int i = 0; i < fields.size(); ++i)
-            r.values.insert(fields[i], q.value(i).isNull() ? QString() : q.value(i).toString());
-        r.stored = r.values;
+        r.values = values;
+        r.stored = values;
         rows.append(r);
     }
     beginResetModel();
     m_statement = statement;
     m_open = true;
-    m_fields = fields;
-    m_types = types;
-    m_columns.clear();
-    for (int i = 0; i < m_fields.size(); ++i)
-        m_columns.insert(m_fields[i], i);
+    setFields(read.fields, read.types);
     m_rows = rows;
     m_storedRows = rows;
     m_deleted.clear();
@@ -116,22 +103,11 @@ void DictionaryRowModel::close()
     endResetModel();
 }
 
-int DictionaryRowModel::fieldColumn(const QString &field) const
-{
-    return m_columns.value(field.toUpper(), -1);
-}
-
 QString DictionaryRowModel::value(int row, const QString &field) const
 {
     if (row < 0 || row >= m_rows.size())
         return {};
     return m_rows[row].values.value(field.toUpper());
-}
-
-void DictionaryRowModel::rowChanged(int row)
-{
-    if (!m_fields.isEmpty())
-        Q_EMIT dataChanged(index(row, 0), index(row, int(m_fields.size()) - 1));
 }
 
 void DictionaryRowModel::touch(int row)
@@ -275,23 +251,7 @@ void DictionaryRowModel::commitUpdates()
     m_newKeys.clear();
     m_deleted.clear();
     m_storedRows = m_rows;
-    if (!m_rows.isEmpty() && !m_fields.isEmpty())
-        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, int(m_fields.size()) - 1));
-}
-
-void DictionaryRowModel::setEditable(bool editable)
-{
-    if (m_editable == editable)
-        return;
-    m_editable = editable;
-    if (!m_rows.isEmpty() && !m_fields.isEmpty())
-        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, int(m_fields.size()) - 1));
-}
-
-void DictionaryRowModel::setCheckField(const QString &field, const QString &checked,
-                                       const QString &unchecked)
-{
-    m_checks.insert(field.toUpper(), {checked, unchecked});
+    allRowsChanged();
 }
 
 int DictionaryRowModel::rowCount(const QModelIndex &parent) const
@@ -299,75 +259,15 @@ int DictionaryRowModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int DictionaryRowModel::columnCount(const QModelIndex &parent) const
+QString DictionaryRowModel::textAt(int row, const QString &field) const
 {
-    return parent.isValid() ? 0 : int(m_fields.size());
+    return m_rows[row].values.value(field);
 }
 
-QVariant DictionaryRowModel::data(const QModelIndex &index, int role) const
+bool DictionaryRowModel::typeText(int row, const QString &field, const QString &text)
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_fields.size())
-        return {};
-    const QString &field = m_fields[index.column()];
-    const QString value = m_rows[index.row()].values.value(field);
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-        return value;
-    case Qt::CheckStateRole:
-        if (const auto check = m_checks.find(field); check != m_checks.end())
-            return value.trimmed() == check->first ? Qt::Checked : Qt::Unchecked;
-        return {};
-    default:
-        return {};
-    }
-}
-
-bool DictionaryRowModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
-        return false;
-    const QString &field = m_fields[index.column()];
-    if (role == Qt::CheckStateRole) {
-        const auto check = m_checks.constFind(field);
-        if (check == m_checks.cend())
-            return false;
-        typeValue(index.row(), field,
-                  value.toInt() == Qt::Checked ? check->first : check->second);
-        return true;
-    }
-    if (role != Qt::EditRole)
-        return false;
-    QString text = value.toString();
-    if (const int width = m_widths.value(field); width > 0 && text.size() > width)
-        text.truncate(width);
-    // An edit that leaves the value as it was changes nothing.
-    if (text == m_rows[index.row()].values.value(field))
-        return true;
-    typeValue(index.row(), field, text);
+    const QString value = cutToWidth(text, m_widths.value(field));
+    if (value != m_rows[row].values.value(field))
+        typeValue(row, field, value);
     return true;
-}
-
-QVariant DictionaryRowModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_fields.size())
-        return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole || role == GridRole::FieldName)
-        return m_fields[section];
-    if (role == GridRole::FieldType)
-        return m_types.value(section, QMetaType::fromType<QString>()).id();
-    return {};
-}
-
-Qt::ItemFlags DictionaryRowModel::flags(const QModelIndex &index) const
-{
-    if (!index.isValid() || index.column() >= m_fields.size())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const QString &field = m_fields[index.column()];
-    if (!m_editable || m_readOnly.contains(field))
-        return f;
-    if (m_checks.contains(field))
-        return f | Qt::ItemIsUserCheckable;
-    return f | Qt::ItemIsEditable;
 }

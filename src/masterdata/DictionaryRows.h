@@ -2,13 +2,10 @@
 
 #include "common/HisPublic.h"
 #include "masterdata/MaterialStore.h"
+#include "masterdata/TextRowTable.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
-#include <QMetaType>
-#include <QPair>
-#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -53,7 +50,7 @@ struct NamedStatement
 };
 NamedStatement parseNamedStatement(const QString &sql);
 
-class DictionaryRowModel : public QAbstractTableModel
+class DictionaryRowModel : public TextRowTable
 {
     Q_OBJECT
 public:
@@ -83,8 +80,6 @@ public:
     void close();
     bool isOpen() const { return m_open; }
 
-    const QStringList &fields() const { return m_fields; }
-    int fieldColumn(const QString &field) const;
     int rowCountOf() const { return int(m_rows.size()); }
     const Row &row(int r) const { return m_rows.at(r); }
     QString value(int row, const QString &field) const;
@@ -118,41 +113,29 @@ public:
     // keys their inserts returned.
     void commitUpdates();
 
-    // Rows are typed only while editable; read-only fields never are.
-    void setEditable(bool editable);
-    bool isEditable() const { return m_editable; }
-    void setReadOnlyFields(const QSet<QString> &fields) { m_readOnly = fields; }
-    bool isReadOnlyField(const QString &field) const { return m_readOnly.contains(field.toUpper()); }
-    // Fields shown as check boxes: the value for checked and the one for unchecked.
-    void setCheckField(const QString &field, const QString &checked, const QString &unchecked);
-    bool isCheckField(const QString &field) const { return m_checks.contains(field.toUpper()); }
     // The most characters a typed field takes (0: no limit).
     void setFieldWidth(const QString &field, int width) { m_widths.insert(field.toUpper(), width); }
     int fieldWidth(const QString &field) const { return m_widths.value(field.toUpper()); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 Q_SIGNALS:
     // A row changed by typing, a pick or a default (not by reading or saving).
     void rowEdited(int row);
 
+protected:
+    QString textAt(int row, const QString &field) const override;
+    // A typed value cut to the field's width; one that leaves the value as it was
+    // changes nothing.
+    bool typeText(int row, const QString &field, const QString &text) override;
+
 private:
-    void rowChanged(int row);
     // key: receives the first value the statement returns.
     void runStatement(SqlSession &db, const QString &sql, const Row &row, QString *key);
     void touch(int row);
 
     Statement m_statement;
     bool m_open = false;
-    QStringList m_fields;
-    QHash<QString, int> m_columns;
-    QList<QMetaType> m_types;
     QList<Row> m_rows;
     // The rows as read or last stored, for cancelUpdates.
     QList<Row> m_storedRows;
@@ -160,9 +143,6 @@ private:
     // Keys returned by the inserts of the last applyUpdates, by row.
     QHash<int, QString> m_newKeys;
     QString m_newKeyField;
-    QSet<QString> m_readOnly;
-    QHash<QString, QPair<QString, QString>> m_checks;
     QHash<QString, int> m_widths;
     QHash<QString, TextHook> m_hooks;
-    bool m_editable = false;
 };

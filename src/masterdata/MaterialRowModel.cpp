@@ -1,12 +1,6 @@
 #include "masterdata/MaterialRowModel.h"
 
 #include "common/AmountRounding.h"
-#include "common/SqlSession.h"
-#include "components/GridColumn.h"
-
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
 
@@ -38,31 +32,20 @@ QColor unchargedRowColour()
     return QColor(0x44, 0xEF, 0xFF);
 }
 
-MaterialRowModel::MaterialRowModel(QObject *parent) : QAbstractTableModel(parent) { }
+MaterialRowModel::MaterialRowModel(QObject *parent) : TextRowTable(parent) { }
 
 void MaterialRowModel::load(SqlSession &db, const Statement &statement)
 {
-    QSqlQuery q = db.select(statement.sql, statement.params);
-    const QSqlRecord record = q.record();
-    QStringList fields;
-    QList<QMetaType> types;
-    for (int i = 0; i < record.count(); ++i) {
-        fields << record.fieldName(i).toUpper();
-        types << record.field(i).metaType();
-    }
+    const TextRows read = readTextRows(db, statement);
     QList<Row> rows;
-    while (q.next()) {
+    rows.reserve(read.rows.size());
+    for (const QHash<QString, QString> &values : read.rows) {
         Row r;
-        for (int i = 0; i < fields.size(); ++i)
-            r.values.insert(fields[i], q.value(i).isNull() ? QString() : q.value(i).toString());
+        r.values = values;
         rows.append(r);
     }
     beginResetModel();
-    m_fields = fields;
-    m_types = types;
-    m_columns.clear();
-    for (int i = 0; i < m_fields.size(); ++i)
-        m_columns.insert(m_fields[i], i);
+    setFields(read.fields, read.types);
     m_rows = rows;
     endResetModel();
 }
@@ -74,22 +57,11 @@ void MaterialRowModel::clear()
     endResetModel();
 }
 
-int MaterialRowModel::fieldColumn(const QString &field) const
-{
-    return m_columns.value(field.toUpper(), -1);
-}
-
 QString MaterialRowModel::value(int row, const QString &field) const
 {
     if (row < 0 || row >= m_rows.size())
         return {};
     return m_rows[row].values.value(field.toUpper());
-}
-
-void MaterialRowModel::rowChanged(int row)
-{
-    if (!m_fields.isEmpty())
-        Q_EMIT dataChanged(index(row, 0), index(row, int(m_fields.size()) - 1));
 }
 
 void MaterialRowModel::setValue(int row, const QString &field, const QString &value)
@@ -194,21 +166,6 @@ void MaterialRowModel::removeRowAt(int row)
     endRemoveRows();
 }
 
-void MaterialRowModel::setEditable(bool editable)
-{
-    if (m_editable == editable)
-        return;
-    m_editable = editable;
-    if (!m_rows.isEmpty() && !m_fields.isEmpty())
-        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, int(m_fields.size()) - 1));
-}
-
-void MaterialRowModel::setCheckField(const QString &field, const QString &checked,
-                                     const QString &unchecked)
-{
-    m_checks.insert(field.toUpper(), {checked, unchecked});
-}
-
 void MaterialRowModel::setChargeColours(bool on)
 {
     m_chargeColours = on;
@@ -219,74 +176,20 @@ int MaterialRowModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int MaterialRowModel::columnCount(const QModelIndex &parent) const
+QString MaterialRowModel::textAt(int row, const QString &field) const
 {
-    return parent.isValid() ? 0 : int(m_fields.size());
+    return m_rows[row].values.value(field);
 }
 
-QVariant MaterialRowModel::data(const QModelIndex &index, int role) const
+QVariant MaterialRowModel::extraData(int row, const QString &, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_fields.size())
+    if (role != Qt::BackgroundRole || !m_chargeColours)
         return {};
-    const QString &field = m_fields[index.column()];
-    const QString value = m_rows[index.row()].values.value(field);
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-        return value;
-    case Qt::CheckStateRole:
-        if (const auto check = m_checks.find(field); check != m_checks.end())
-            return value.trimmed() == check->first ? Qt::Checked : Qt::Unchecked;
-        return {};
-    case Qt::BackgroundRole:
-        if (m_chargeColours) {
-            return m_rows[index.row()].values.value(u"XMMC00"_s).trimmed().isEmpty()
-                ? unchargedRowColour()
-                : chargedRowColour();
-        }
-        return {};
-    default:
-        return {};
-    }
+    return m_rows[row].values.value(u"XMMC00"_s).trimmed().isEmpty() ? unchargedRowColour()
+                                                                       : chargedRowColour();
 }
 
-bool MaterialRowModel::setData(const QModelIndex &index, const QVariant &value, int role)
+bool MaterialRowModel::typeText(int row, const QString &field, const QString &text)
 {
-    if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
-        return false;
-    const QString &field = m_fields[index.column()];
-    if (role == Qt::CheckStateRole) {
-        const auto check = m_checks.constFind(field);
-        if (check == m_checks.cend())
-            return false;
-        const bool on = value.toInt() == Qt::Checked;
-        return typeValue(index.row(), field, on ? check->first : check->second).isEmpty();
-    }
-    if (role != Qt::EditRole)
-        return false;
-    return typeValue(index.row(), field, value.toString()).isEmpty();
-}
-
-QVariant MaterialRowModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_fields.size())
-        return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole || role == GridRole::FieldName)
-        return m_fields[section];
-    if (role == GridRole::FieldType)
-        return m_types.value(section, QMetaType::fromType<QString>()).id();
-    return {};
-}
-
-Qt::ItemFlags MaterialRowModel::flags(const QModelIndex &index) const
-{
-    if (!index.isValid() || index.column() >= m_fields.size())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const QString &field = m_fields[index.column()];
-    if (!m_editable || m_readOnly.contains(field))
-        return f;
-    if (m_checks.contains(field))
-        return f | Qt::ItemIsUserCheckable;
-    return f | Qt::ItemIsEditable;
+    return typeValue(row, field, text).isEmpty();
 }

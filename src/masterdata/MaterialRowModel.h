@@ -2,8 +2,8 @@
 
 #include "masterdata/MaterialPrices.h"
 #include "masterdata/MaterialStore.h"
+#include "masterdata/TextRowTable.h"
 
-#include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
 #include <QList>
@@ -22,7 +22,7 @@ class SqlSession;
 // A value set with Qt::EditRole is typed: the price fields derive each other (see
 // MaterialPrices) and a value that is not a number is refused (setData returns false
 // and editRefused tells why). The check-box fields take Qt::CheckStateRole.
-class MaterialRowModel : public QAbstractTableModel
+class MaterialRowModel : public TextRowTable
 {
     Q_OBJECT
 public:
@@ -43,8 +43,6 @@ public:
     void load(SqlSession &db, const Statement &statement);
     void clear();
 
-    const QStringList &fields() const { return m_fields; }
-    int fieldColumn(const QString &field) const;
     int rowCountOf() const { return int(m_rows.size()); }
     const Row &row(int r) const { return m_rows.at(r); }
     QString value(int row, const QString &field) const;
@@ -61,42 +59,25 @@ public:
     void removeRowAt(int row);
     void setEdited(int row, bool edited);
 
-    // Browse mode: nothing is edited. Add and edit mode: every field but the read-only
-    // ones.
-    void setEditable(bool editable);
-    bool isEditable() const { return m_editable; }
-    void setReadOnlyFields(const QSet<QString> &fields) { m_readOnly = fields; }
-    // Fields shown as check boxes: the value for checked and the one for unchecked.
-    void setCheckField(const QString &field, const QString &checked, const QString &unchecked);
-    bool isCheckField(const QString &field) const { return m_checks.contains(field); }
     // Decimals of the package price and the retail price (AmountDecimals).
     void setPriceDecimals(int decimals) { m_decimals = decimals; }
     // Rows with a charge item in one colour, rows without in another (WZ_SFQYEJKF "Y").
     void setChargeColours(bool on);
 
     int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 Q_SIGNALS:
     void rowEdited(int row);
     void editRefused(int row, const QString &field, const QString &message);
 
-private:
-    void rowChanged(int row);
+protected:
+    QString textAt(int row, const QString &field) const override;
+    bool typeText(int row, const QString &field, const QString &text) override;
+    QVariant extraData(int row, const QString &field, int role) const override;
 
-    QStringList m_fields;
-    QHash<QString, int> m_columns;
-    QList<QMetaType> m_types;
+private:
     QList<Row> m_rows;
-    QSet<QString> m_readOnly;
-    QHash<QString, QPair<QString, QString>> m_checks;
     int m_decimals = 2;
-    bool m_editable = false;
     bool m_chargeColours = false;
 };
 
