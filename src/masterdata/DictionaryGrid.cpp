@@ -165,6 +165,15 @@ void DictionaryGrid::finishEditing()
     m_delegate->commitPendingEdit();
 }
 
+int DictionaryGrid::takeEnter(int &key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return -1;
+    key = 0;
+    finishEditing();
+    return currentRow();
+}
+
 void DictionaryGrid::showFailure(const DictionaryRowFailure &failure)
 {
     ShowWarning(failure.message);

@@ -65,6 +65,9 @@ public:
     bool isReadOnlyPosition(int position) const;
     // Posts the value of the cell being edited.
     void finishEditing();
+    // Enter in the grid: the key used up (set to 0) and the cell being edited posted;
+    // returns the current row. -1 for any other key (left alone) or without a row.
+    int takeEnter(int &key);
     // Shows a failed row check: the warning, the cursor on the row and field.
     void showFailure(const DictionaryRowFailure &failure);
 

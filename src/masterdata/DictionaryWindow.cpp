@@ -460,11 +460,7 @@ void DictionaryWindow::saveAndAppend()
 
 void DictionaryWindow::DBGridEh1KeyDown(int &key, Qt::KeyboardModifiers)
 {
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return;
-    key = 0;
-    m_grid->finishEditing();
-    const int row = currentRow();
+    const int row = m_grid->takeEnter(key);
     if (row < 0)
         return;
     const int position = m_grid->currentPosition();

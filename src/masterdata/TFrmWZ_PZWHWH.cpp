@@ -125,14 +125,14 @@ void TFrmWZ_PZWHWH::TBtnCancelClick()
 
 void TFrmWZ_PZWHWH::DBGridEh1KeyDown(int &key, Qt::KeyboardModifiers)
 {
+    DictionaryGrid *g = dictionaryGrid();
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
-    key = 0;
-    if (mode() == DictionaryMode::Browse)
+    if (mode() == DictionaryMode::Browse) {
+        key = 0;
         return;
-    DictionaryGrid *g = dictionaryGrid();
-    g->finishEditing();
-    const int row = currentRow();
+    }
+    const int row = g->takeEnter(key);
     if (row < 0)
         return;
     const int position = g->currentPosition();

@@ -260,11 +260,7 @@ bool TfrmWZ_PZDEWH::FormCloseQuery()
 
 void TfrmWZ_PZDEWH::DBGridEh1KeyDown(int &key, Qt::KeyboardModifiers)
 {
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return;
-    key = 0;
-    m_grid->finishEditing();
-    const int row = m_grid->currentRow();
+    const int row = m_grid->takeEnter(key);
     if (row < 0)
         return;
     const QString field = m_grid->currentField();

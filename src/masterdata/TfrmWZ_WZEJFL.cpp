@@ -278,11 +278,7 @@ void TfrmWZ_WZEJFL::ApplyGridSortOrder()
 
 void TfrmWZ_WZEJFL::DBGridEh1KeyDown(int &key, Qt::KeyboardModifiers)
 {
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return;
-    key = 0;
-    m_grid->finishEditing();
-    const int row = m_grid->currentRow();
+    const int row = m_grid->takeEnter(key);
     if (row < 0)
         return;
     const int position = m_grid->currentPosition();
