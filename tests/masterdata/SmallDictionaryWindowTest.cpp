@@ -185,6 +185,16 @@ TEST_F(SmallDictionaryWindowTest, EnterInTheLastColumnSavesAndAppends)
     EXPECT_EQ(column(g, u"GHDWBH"_s), (QStringList {u"00001"_s, u"00002"_s, u"00003"_s, u"00004"_s}));
     EXPECT_EQ(checkValue(u"select GHDWDH from BM_WZGHDW where GHDWBH = '00004'"_s), u"0531-1234"_s);
     EXPECT_TRUE(texts(Kind::ErrorDialog).isEmpty());
+
+    // A new supplier ticked void is stored void.
+    click(u"TBtnAdd"_s);
+    const int voided = g.currentRow();
+    typeCell(g, voided, u"GHDWMC"_s, u"停业公司"_s);
+    g.toField(voided, u"ZFBZ00"_s);
+    ASSERT_TRUE(w.grid()->model()->setData(w.grid()->currentIndex(), Qt::Checked,
+                                           Qt::CheckStateRole));
+    click(u"TBtnSave"_s);
+    EXPECT_EQ(checkValue(u"select ZFBZ00 from BM_WZGHDW where GHDWBH = '00005'"_s), u"1"_s);
 }
 
 TEST_F(SmallDictionaryWindowTest, RequiredAndRepeatWarningsPlaceTheCursor)
@@ -436,6 +446,26 @@ TEST_F(SmallDictionaryWindowTest, AStoreroomIsPickedFromTheDepartments)
     enter();
     click(u"ToolButton2"_s);
     EXPECT_EQ(scripted().last().text, u"编码\"101\"重复!"_s);
+}
+
+TEST_F(SmallDictionaryWindowTest, ARowChangedElsewhereMeanwhileStopsTheSave)
+{
+    sql({u"insert into BM_WZSCCJ (SCCJBH, SCCJZW, PYSM00) values ('00031', '将被删除厂家', 'jbsccj')"_s});
+    auto &w = reopen<TfrmWZ_SCCJWH>(u"frmWZ_SCCJWH"_s);
+    DictionaryGrid &g = *w.dictionaryGrid();
+    click(u"TBtnEdit"_s);
+    typeCell(g, rowOf(g, u"SCCJBH"_s, u"00001"_s), u"SCCJYW"_s, u"Huakang"_s);
+    typeCell(g, rowOf(g, u"SCCJBH"_s, u"00031"_s), u"SCCJYW"_s, u"Gone"_s);
+    check().exec(u"delete from BM_WZSCCJ where SCCJBH = '00031'"_s);
+    check().commit();
+    click(u"TBtnSave"_s);
+    ASSERT_EQ(scripted().last().kind, Kind::ErrorDialog);
+    EXPECT_EQ(scripted().last().text, u"数据出错,可能是数据重复."_s);
+    EXPECT_TRUE(scripted().last().details.contains(u"数据已被其他用户修改或删除，请刷新后重试！"_s));
+    // Nothing of the save was kept; the changes still wait.
+    EXPECT_EQ(checkValue(u"select SCCJYW from BM_WZSCCJ where SCCJBH = '00001'"_s), QString());
+    EXPECT_EQ(w.mode(), DictionaryMode::Edit);
+    EXPECT_TRUE(w.rows()->hasPendingChanges());
 }
 
 TEST_F(SmallDictionaryWindowTest, TwoWorkstationsSavingOneCode)
