@@ -48,6 +48,8 @@ MaterialCodeResult GenMaterialCode(SqlSession &db, const QString &pattern, qint6
 // stored earlier in the same transaction count. Throws DbError.
 MaterialCodeResult GenImportCode(SqlSession &db, const QString &level2Code,
                                  const QString &level3Code);
+// The pattern GenImportCode searches with. Throws DbError.
+QString importCodePattern(SqlSession &db, const QString &level2Code, const QString &level3Code);
 
 // Makes sure a code about to be inserted is still free, inside the inserting
 // transaction: it takes the dictionary's code lock (held until the transaction ends,
