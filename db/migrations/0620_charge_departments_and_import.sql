@@ -1,14 +1,14 @@
 -- Departments that charge a material themselves, and the staging rows of the Excel
 -- import of the material dictionary.
 
--- A department's state: '1' in use, '0' in use but kept apart (both may still be
--- chosen as charging departments); any other value is out of use.
+-- A department's state flag; the departments that may be chosen to charge materials
+-- themselves have '0' or '1'.
 alter table BM_BMBM00 add column if not exists CZBZ00 char(1) not null default '1';
 
 -- Keeps the departments that may charge an item row (WZ_KSSFWZ): POPER00 'A' allows
 -- the department PKSBMBH to charge the item row PWZID00 (an allowed one stays as it
--- is), 'AA' allows every candidate department not yet allowed (in use, clinical,
--- storeroom or ward nature, valid), 'D' withdraws PKSBMBH, 'AD' every department of
+-- is), 'AA' allows every candidate department not yet allowed (state '0' or '1',
+-- nature '1', '5' or '9', valid), 'D' withdraws PKSBMBH, 'AD' every department of
 -- the item row. 'AA' and 'AD' do not read PKSBMBH. Runs in the caller's transaction;
 -- a refusal is raised as an error.
 create function SP_WZ_KSSFWZWH(PKSBMBH numeric, PWZID00 numeric, POPER00 text)
@@ -16,7 +16,7 @@ create function SP_WZ_KSSFWZWH(PKSBMBH numeric, PWZID00 numeric, POPER00 text)
     language plpgsql volatile
     as $$
 declare
-    v_oper text := upper(trim(coalesce(POPER00, '')));
+    v_oper text := coalesce(POPER00, '');
 begin
     if v_oper not in ('A', 'AA', 'D', 'AD') then
         raise exception '科室收费物资维护的操作[%]无效！', coalesce(POPER00, '')

@@ -305,7 +305,7 @@ QStringList saveImportRows(SqlSession &db, const ImportOwner &owner, const QList
     }
     if (!saved.isEmpty()) {
         db.exec(u"delete from WZ_DRGDB0 where DRID00 = any(?::bigint[]) and "_s + kOwned,
-                {u"{"_s + saved.join(u',') + u"}"_s, owner.userId, owner.workstation});
+                {QString(u"{"_s + saved.join(u',') + u"}"_s), owner.userId, owner.workstation});
     }
     return codes;
 }

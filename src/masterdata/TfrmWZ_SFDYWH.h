@@ -32,7 +32,6 @@ protected:
     void FormShow() override;
     bool FormCloseQuery() override;
     void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int currentRow() const;

@@ -282,7 +282,7 @@ TEST_F(ChargeLinkWindowTest, AFailedSaveKeepsTheEditsAndClosingAsks)
     link(w, 2, u"ycx"_s);
     click(u"TBtnSave"_s);
     EXPECT_EQ(scripted().last().kind, Kind::ErrorDialog);
-    EXPECT_EQ(scripted().last().text, u"数据出错,可能是数据重复"_s);
+    EXPECT_EQ(scripted().last().text, u"数据出错,可能是数据重复."_s);
     EXPECT_TRUE(scripted().last().details.contains(u"收费项目不能修改"_s));
     EXPECT_EQ(w.rows()->value(2, u"SFXMID"_s), u"4"_s);
     EXPECT_FALSE(w.isSaved());

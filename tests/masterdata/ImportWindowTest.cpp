@@ -139,7 +139,7 @@ TEST_F(ImportWindowTest, AFailedSaveKeepsTheStagedRowsAndClosingClearsThem)
     scripted().clear();
     click(u"TBtnSave"_s);
     EXPECT_EQ(scripted().last().kind, Kind::ErrorDialog);
-    EXPECT_EQ(scripted().last().text, u"数据修改出错"_s);
+    EXPECT_EQ(scripted().last().text, u"数据修改出错."_s);
     EXPECT_EQ(checkCount(u"BM_WZDM00"_s, u"WZDMBM like '601%'"_s), 0);
     EXPECT_EQ(staged(), 2);
     EXPECT_EQ(w.rows()->lineCount(), 2);

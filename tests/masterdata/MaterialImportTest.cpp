@@ -280,7 +280,7 @@ TEST_F(MaterialImportTest, EditsAndClearingReachOnlyTheOwnersRows)
     stage(sheet.mid(0, 1), other);
     ImportRow row = loadStagingRows(his(), kOwner).at(1);
     row.value(ImportField::WZMC00) = u" 外科口罩 "_s;
-    row.value(ImportField::BZBHSL) = {};
+    row.value(ImportField::BZBHSL).clear();
     updateStagingRow(his(), kOwner, row);
     // The other owner's row is not reached through this owner.
     ImportRow foreign = loadStagingRows(his(), other).at(0);
