@@ -32,14 +32,14 @@ constexpr int kDepartmentCodeRole = Qt::UserRole + 1;
 QList<WzGridColumn> materialColumns()
 {
     const QString format = AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS));
-    return {WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"物资名称"_s, 200), FooterKind::Count),
+    return {WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"物资名称"_s, 170), FooterKind::Count),
             HiddenColumn(ReadOnlyColumn(u"WZDMBM"_s, u"编码"_s, 100)),
-            NumberColumn(u"RKDJ00"_s, u"单价"_s, 70, format),
-            ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 120),
-            ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 70),
-            ReadOnlyColumn(u"WZSXMC"_s, u"类别"_s, 80),
-            ReadOnlyColumn(u"PYSM00"_s, u"拼音"_s, 70),
-            ReadOnlyColumn(u"WBSM00"_s, u"五笔"_s, 70)};
+            NumberColumn(u"RKDJ00"_s, u"单价"_s, 60, format),
+            ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 80),
+            ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 50),
+            ReadOnlyColumn(u"WZSXMC"_s, u"类别"_s, 64),
+            ReadOnlyColumn(u"PYSM00"_s, u"拼音"_s, 56),
+            ReadOnlyColumn(u"WBSM00"_s, u"五笔"_s, 56)};
 }
 
 void fillList(QListWidget *list, const QList<ChargeDepartment> &departments)
@@ -67,7 +67,7 @@ TfrmWZ_KSSFWZWH::TfrmWZ_KSSFWZWH(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(u"frmWZ_KSSFWZWH"_s);
     setWindowTitle(u"科室收费物资维护"_s);
-    setMinimumSize(980, 640);
+    setMinimumSize(1200, 680);
     m_materials = new QSqlQueryModel(this);
 
     auto *layout = new QHBoxLayout(this);

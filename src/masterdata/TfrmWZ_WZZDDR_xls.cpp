@@ -25,12 +25,14 @@ namespace {
 
 QList<WzGridColumn> stagingColumns()
 {
+    // Design widths in the order of the columns.
+    static const int widths[kImportFieldCount] = {64, 64, 200, 140, 110, 64, 64, 70, 70, 50};
     QList<WzGridColumn> columns;
     for (const ImportColumn &c : importColumns()) {
         WzGridColumn column;
         column.fieldName = c.field;
         column.caption = c.caption;
-        column.width = c.number() ? 70 : std::min(220, 40 + c.width * 6);
+        column.width = widths[columns.size()];
         if (c.number())
             column.alignment = Qt::AlignRight | Qt::AlignVCenter;
         columns << column;
