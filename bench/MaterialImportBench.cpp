@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -55,25 +54,12 @@ double seconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-struct Spread
-{
-    double min = 0, median = 0, max = 0;
-};
-
-Spread spread(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString filter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (filter.startsWith(u"--benchmark_filter="_s)
-        && !filter.mid(19).contains(u"Import"_s, Qt::CaseInsensitive))
+    if (bench::filteredOut(argc, argv, u"Import"_s))
         return 0;
     try {
         TestDatabase database;
@@ -128,8 +114,8 @@ int main(int argc, char **argv)
                         round + 1, staging.back(), saving.back(),
                         qPrintable(codes.first()), qPrintable(codes.last()));
         }
-        const Spread s = spread(staging);
-        const Spread v = spread(saving);
+        const bench::Spread s = bench::spread(staging);
+        const bench::Spread v = bench::spread(saving);
         std::printf("%-22s %8s %8s %8s  %s\n", "figure", "min_s", "median_s", "max_s", "target");
         std::printf("%-22s %8.2f %8.2f %8.2f  < %.0f s %s\n", "read and staged", s.min, s.median,
                     s.max, kStageTarget, s.max < kStageTarget ? "met" : "MISSED");

@@ -60,6 +60,8 @@ public:
     int appendRow(const MaterialValues &values);
     void removeRowAt(int row);
     void setEdited(int row, bool edited);
+    // Whether any row was changed by the user since it was read or stored.
+    bool hasEditedRows() const;
 
     // Browse mode: nothing is edited. Add and edit mode: every field but the read-only
     // ones.

@@ -52,6 +52,14 @@ void fillList(QListWidget *list, const QList<ChargeDepartment> &departments)
     }
 }
 
+QListWidget *departmentList(QWidget *parent, const QString &name)
+{
+    auto *list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    return list;
+}
+
 QPushButton *addButton(QWidget *parent, QLayout *layout, const QString &name, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
@@ -87,44 +95,37 @@ TfrmWZ_KSSFWZWH::TfrmWZ_KSSFWZWH(QWidget *parent) : TfrmRootModel(parent)
     side->setFixedWidth(300);
     auto *column = new QVBoxLayout(side);
     column->setContentsMargins(6, 0, 0, 0);
+    // A row of two buttons under the lists.
+    auto buttons = [this, side, column](const QString &name1, const QString &caption1,
+                                        void (TfrmWZ_KSSFWZWH::*slot1)(), const QString &name2,
+                                        const QString &caption2, void (TfrmWZ_KSSFWZWH::*slot2)()) {
+        auto *row = new QHBoxLayout;
+        connect(addButton(side, row, name1, caption1), &QPushButton::clicked, this, slot1);
+        connect(addButton(side, row, name2, caption2), &QPushButton::clicked, this, slot2);
+        column->addLayout(row);
+    };
     column->addWidget(new QLabel(u"收费科室:"_s, side));
-    LstAllowed = new QListWidget(side);
-    LstAllowed->setObjectName(u"LstAllowed"_s);
-    LstAllowed->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    LstAllowed = departmentList(side, u"LstAllowed"_s);
     column->addWidget(LstAllowed, 1);
-    auto *remove = new QHBoxLayout;
-    QPushButton *btnDelete = addButton(side, remove, u"BtnDelete"_s, u"删除(&D)"_s);
-    QPushButton *btnDeleteAll = addButton(side, remove, u"BtnDeleteAll"_s, u"全删(&C)"_s);
-    column->addLayout(remove);
-    auto *add = new QHBoxLayout;
-    QPushButton *btnAdd = addButton(side, add, u"BtnAdd"_s, u"增加(&A)"_s);
-    QPushButton *btnAddAll = addButton(side, add, u"BtnAddAll"_s, u"全增(&I)"_s);
-    column->addLayout(add);
+    buttons(u"BtnDelete"_s, u"删除(&D)"_s, &TfrmWZ_KSSFWZWH::BtnDeleteClick, u"BtnDeleteAll"_s,
+            u"全删(&C)"_s, &TfrmWZ_KSSFWZWH::BtnDeleteAllClick);
+    buttons(u"BtnAdd"_s, u"增加(&A)"_s, &TfrmWZ_KSSFWZWH::BtnAddClick, u"BtnAddAll"_s,
+            u"全增(&I)"_s, &TfrmWZ_KSSFWZWH::BtnAddAllClick);
     column->addSpacing(6);
     column->addWidget(new QLabel(u"待选临床科室:"_s, side));
     auto *title = new QLabel(u"本  院  科  室 / 病  区"_s, side);
     title->setAlignment(Qt::AlignCenter);
     title->setFrameShape(QFrame::StyledPanel);
     column->addWidget(title);
-    LstCandidates = new QListWidget(side);
-    LstCandidates->setObjectName(u"LstCandidates"_s);
-    LstCandidates->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    LstCandidates = departmentList(side, u"LstCandidates"_s);
     column->addWidget(LstCandidates, 2);
-    auto *tools = new QHBoxLayout;
-    QPushButton *btnRefresh = addButton(side, tools, u"BtnRefresh"_s, u"刷新(&R)"_s);
-    QPushButton *btnFilter = addButton(side, tools, u"BtnFilter"_s, u"过虑(&F)"_s);
-    column->addLayout(tools);
+    buttons(u"BtnRefresh"_s, u"刷新(&R)"_s, &TfrmWZ_KSSFWZWH::BtnRefreshClick, u"BtnFilter"_s,
+            u"过虑(&F)"_s, &TfrmWZ_KSSFWZWH::BtnFilterClick);
     ChkNoConfirm = new QCheckBox(u"删除时不确认"_s, side);
     ChkNoConfirm->setObjectName(u"ChkNoConfirm"_s);
     column->addWidget(ChkNoConfirm);
     layout->addWidget(side);
 
-    connect(btnAdd, &QPushButton::clicked, this, &TfrmWZ_KSSFWZWH::BtnAddClick);
-    connect(btnAddAll, &QPushButton::clicked, this, &TfrmWZ_KSSFWZWH::BtnAddAllClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TfrmWZ_KSSFWZWH::BtnDeleteClick);
-    connect(btnDeleteAll, &QPushButton::clicked, this, &TfrmWZ_KSSFWZWH::BtnDeleteAllClick);
-    connect(btnRefresh, &QPushButton::clicked, this, &TfrmWZ_KSSFWZWH::BtnRefreshClick);
-    connect(btnFilter, &QPushButton::clicked, this, &TfrmWZ_KSSFWZWH::BtnFilterClick);
     connect(LstCandidates, &QListWidget::itemDoubleClicked, this, &TfrmWZ_KSSFWZWH::BtnAddClick);
     connect(LstAllowed, &QListWidget::itemDoubleClicked, this, &TfrmWZ_KSSFWZWH::BtnDeleteClick);
     connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -161,11 +161,7 @@ void TfrmWZ_SFDYWH::FormShow()
 
 bool TfrmWZ_SFDYWH::isSaved() const
 {
-    for (int row = 0; row < m_rows->rowCountOf(); ++row) {
-        if (m_rows->row(row).edited)
-            return false;
-    }
-    return true;
+    return !m_rows->hasEditedRows();
 }
 
 int TfrmWZ_SFDYWH::currentRow() const

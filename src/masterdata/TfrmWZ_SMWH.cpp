@@ -85,11 +85,7 @@ void TfrmWZ_SMWH::FormShow()
 
 bool TfrmWZ_SMWH::isSaved() const
 {
-    for (int row = 0; row < m_rows->rowCountOf(); ++row) {
-        if (m_rows->row(row).edited)
-            return false;
-    }
-    return true;
+    return !m_rows->hasEditedRows();
 }
 
 void TfrmWZ_SMWH::TBtnRefreshClick()
