@@ -40,33 +40,43 @@ QString trimmedValue(const ImportRow &row, ImportField f)
 
 // The codes of one save, category by category: the first row of a pattern takes
 // GenImportCode's code, each further row the code after the one its pattern gave last.
-// Every code is claimed first, and the claim holds the dictionary's code lock to the
-// end of the transaction, so the codes given stay the greatest of their patterns: the
-// result is GenImportCode's, without reading the greatest code again for every row.
+// The first code of the save is claimed through claimMaterialCode, which takes the
+// dictionary's code lock to the end of the transaction; from then on no other
+// workstation adds a code, so the codes given stay the greatest of their patterns and
+// the next one is free unless it runs into another category's codes (a serial past
+// 99999), which the insert notices and claimMaterialCode passes over. The result is
+// GenImportCode's, without reading the greatest code again for every row.
 class ImportCodeSeries
 {
 public:
     explicit ImportCodeSeries(SqlSession &db) : m_db(db) { }
 
-    QString next(const QString &level2, const QString &level3)
+    // The code for the next row of a level-2 and level-3 code; its pattern in *pattern.
+    QString propose(const QString &level2, const QString &level3, QString *pattern)
     {
         const QString key = level2 + QChar(u'\n') + level3;
-        auto pattern = m_patterns.constFind(key);
-        if (pattern == m_patterns.cend())
-            pattern = m_patterns.insert(key, importCodePattern(m_db, level2, level3));
+        auto found = m_patterns.constFind(key);
+        if (found == m_patterns.cend())
+            found = m_patterns.insert(key, importCodePattern(m_db, level2, level3));
+        *pattern = *found;
         const auto last = m_last.constFind(*pattern);
         const MaterialCodeResult next = last == m_last.cend()
             ? GenMaterialCode(m_db, *pattern, 1)
             : nextMaterialCode(*pattern, *last, 1);
         if (!next.ok())
             throw DbError(next.error);
-        const QString code = claimMaterialCode(m_db, next.code);
-        m_last.insert(*pattern, code);
-        return code;
+        if (m_locked)
+            return next.code;
+        m_locked = true;
+        return claimMaterialCode(m_db, next.code);
     }
+
+    // The code a row of the pattern was stored with.
+    void given(const QString &pattern, const QString &code) { m_last.insert(pattern, code); }
 
 private:
     SqlSession &m_db;
+    bool m_locked = false;
     QHash<QString, QString> m_patterns; // level-2 and level-3 code -> pattern
     QHash<QString, QString> m_last; // pattern -> the last code given
 };
@@ -279,26 +289,37 @@ QStringList saveImportRows(SqlSession &db, const ImportOwner &owner, const QList
     ImportCodeSeries series(db);
     for (const ImportRow &row : rows) {
         const QString level2 = trimmedValue(row, ImportField::YJFLBH);
-        const QString code = series.next(level2, trimmedValue(row, ImportField::EJFLBH));
-        const QString level1 = level2.left(1);
+        const QString name = trimmedValue(row, ImportField::WZMC00);
         const QString unit = trimmedValue(row, ImportField::DW0000);
-        QSqlQuery product = db.exec(
-            u"insert into BM_WZDM00 (WZDMID, WZDMBM, KFBMBH, WZMC00, WZSX00, WZDW00, PYSM00,"
-            " WBSM00) select nextval('SQ_BM_WZDM00_WZDMID'), ?, ?, ?, ?, ?, i.py, i.wb"
-            " from SP_WZ_GETPYWB(?, 10) i returning WZDMID"_s,
-            {code, deptId, trimmedValue(row, ImportField::WZMC00), level1, unit,
-             trimmedValue(row, ImportField::WZMC00)});
-        if (!product.next())
-            throw DbError(u"物资["_s + trimmedValue(row, ImportField::WZMC00) + u"]保存失败！"_s);
         const QString units = trimmedValue(row, ImportField::BZBHSL);
         const ImportPrices prices = importPrices(row.value(ImportField::DJ0000), units);
-        // Units per package left empty store the column's default, 1.
-        db.exec(u"insert into WZ_WZXX00 (WZID00, WZDMID, SXDM00, WZGG00, WZXH00, BZDW00, JLDW00,"
-                " BZBHSL, SFXS00, RKDJ00, CKDJ00, GJMC00) values (nextval('SQ_WZ_WZXX00_WZID00'),"
-                " ?, ?, ?, ?, ?, ?, coalesce(?::numeric, 1), 'Y', ?, ?, '中国')"_s,
-                {product.value(0).toString(), level1, trimmedValue(row, ImportField::WZGG00),
-                 trimmedValue(row, ImportField::WZDM00), unit,
-                 trimmedValue(row, ImportField::JLDW00), units, prices.RKDJ00, prices.CKDJ00});
+        // The product with the initials of its name and its item row in one statement;
+        // nothing is stored when the code is taken. Units per package left empty store
+        // the column's default, 1.
+        auto store = [&](const QString &code) {
+            QSqlQuery q = db.exec(
+                u"with d as (insert into BM_WZDM00 (WZDMID, WZDMBM, KFBMBH, WZMC00, WZSX00, WZDW00,"
+                " PYSM00, WBSM00) select nextval('SQ_BM_WZDM00_WZDMID'), ?, ?, ?, ?, ?, i.py, i.wb"
+                " from SP_WZ_GETPYWB(?, 10) i"
+                " where not exists (select 1 from BM_WZDM00 where WZDMBM = ?) returning WZDMID)"
+                " insert into WZ_WZXX00 (WZID00, WZDMID, SXDM00, WZGG00, WZXH00, BZDW00, JLDW00,"
+                " BZBHSL, SFXS00, RKDJ00, CKDJ00, GJMC00) select nextval('SQ_WZ_WZXX00_WZID00'),"
+                " d.WZDMID, ?, ?, ?, ?, ?, coalesce(?::numeric, 1), 'Y', ?, ?, '中国' from d"
+                " returning WZDMID"_s,
+                {code, deptId, name, level2.left(1), unit, name, code, level2.left(1),
+                 trimmedValue(row, ImportField::WZGG00), trimmedValue(row, ImportField::WZDM00),
+                 unit, trimmedValue(row, ImportField::JLDW00), units, prices.RKDJ00,
+                 prices.CKDJ00});
+            return q.next();
+        };
+        QString pattern;
+        QString code = series.propose(level2, trimmedValue(row, ImportField::EJFLBH), &pattern);
+        if (!store(code)) {
+            code = claimMaterialCode(db, code);
+            if (!store(code))
+                throw DbError(u"库存物资编码["_s + code + u"]已被使用！"_s);
+        }
+        series.given(pattern, code);
         codes << code;
         if (row.id > 0)
             saved << QString::number(row.id);

@@ -159,6 +159,23 @@ TEST_F(MaterialImportTest, SavedRowsBecomeProductsWithConsecutiveCodesAndDerived
     EXPECT_EQ(checkCount(u"BM_WZDM00"_s, u"WZMC00 = '碘伏棉签'"_s), 2);
 }
 
+TEST_F(MaterialImportTest, ACodeTakenByAnotherCategoryIsPassedOver)
+{
+    // The serials of 60101 are used up: the next number is a code of 60102, which is
+    // taken.
+    his().exec(u"insert into BM_WZDM00 (WZDMID, WZDMBM, WZMC00) values"
+               " (70, '6010199999', '甲'), (71, '6010200000', '乙')"_s);
+    his().commit();
+    SheetCells rows = threeRows();
+    std::swap(rows[1], rows[4]); // the row of 602 first, also by its row number
+    rows[1][9] = 1.0;
+    rows[4][9] = 3.0;
+    stage(read(xlsx(rows)));
+    EXPECT_EQ(saveImportRows(his(), kOwner, loadStagingRows(his(), kOwner), 101),
+              (QStringList {u"6020100001"_s, u"6010200001"_s, u"6010200002"_s}));
+    his().commit();
+}
+
 TEST_F(MaterialImportTest, PricesOfTheImport)
 {
     struct Case
