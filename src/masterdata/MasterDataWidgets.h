@@ -1,7 +1,11 @@
 #pragma once
 
+#include "components/ToolButton.h"
+
+#include <QFrame>
 #include <QList>
 #include <QString>
+#include <QToolButton>
 
 class CategoryCombos;
 class QHBoxLayout;
@@ -17,3 +21,22 @@ QList<QLabel *> addCategoryCombos(QWidget *parent, QHBoxLayout *row, CategoryCom
 
 // A caption label added to the row.
 QLabel *addCaption(QWidget *parent, QHBoxLayout *row, const QString &text);
+
+// The tool bar of the windows that correct one column of a list and store it: 刷新(&R),
+// 保存(&S), 查找(&L), 打印(&P) (the list prints nothing) and 退出(&X), wired to the
+// window's TBtnRefreshClick, TBtnSaveClick, TBtnFindClick and TBtnExitClick.
+template <class Window> QFrame *MakeListEditToolBar(Window *window)
+{
+    QFrame *bar = MakeToolBarFrame(window);
+    auto button = [&](const QString &name, const QString &caption, void (Window::*handler)()) {
+        QToolButton *b = AddToolBarButton(bar, name, caption);
+        if (handler)
+            QObject::connect(b, &QToolButton::clicked, window, handler);
+    };
+    button(QStringLiteral("TBtnRefresh"), QStringLiteral("刷新(&R)"), &Window::TBtnRefreshClick);
+    button(QStringLiteral("TBtnSave"), QStringLiteral("保存(&S)"), &Window::TBtnSaveClick);
+    button(QStringLiteral("TBtnFind"), QStringLiteral("查找(&L)"), &Window::TBtnFindClick);
+    button(QStringLiteral("TBtnPrint"), QStringLiteral("打印(&P)"), nullptr);
+    button(QStringLiteral("TBtnExit"), QStringLiteral("退出(&X)"), &Window::TBtnExitClick);
+    return bar;
+}

@@ -10,7 +10,6 @@
 #include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
 #include "components/LookupRules.h"
-#include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "masterdata/ChargeLinks.h"
@@ -21,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -73,18 +71,7 @@ TfrmWZ_SFDYWH::TfrmWZ_SFDYWH(QWidget *parent) : TfrmOperateModel(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    QFrame *bar = MakeToolBarFrame(this);
-    auto button = [&](const QString &name, const QString &caption, void (TfrmWZ_SFDYWH::*handler)()) {
-        QToolButton *b = AddToolBarButton(bar, name, caption);
-        if (handler)
-            connect(b, &QToolButton::clicked, this, handler);
-    };
-    button(u"TBtnRefresh"_s, u"刷新(&R)"_s, &TfrmWZ_SFDYWH::TBtnRefreshClick);
-    button(u"TBtnSave"_s, u"保存(&S)"_s, &TfrmWZ_SFDYWH::TBtnSaveClick);
-    button(u"TBtnFind"_s, u"查找(&L)"_s, &TfrmWZ_SFDYWH::TBtnFindClick);
-    // The list prints nothing.
-    button(u"TBtnPrint"_s, u"打印(&P)"_s, nullptr);
-    button(u"TBtnExit"_s, u"退出(&X)"_s, &TfrmWZ_SFDYWH::TBtnExitClick);
+    QFrame *bar = MakeListEditToolBar(this);
     layout->addWidget(bar);
 
     auto *filter = new QWidget(this);

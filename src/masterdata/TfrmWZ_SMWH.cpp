@@ -3,15 +3,14 @@
 #include "common/Messages.h"
 #include "common/SqlHelpers.h"
 #include "common/UnitDB.h"
-#include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
+#include "masterdata/MasterDataWidgets.h"
 #include "masterdata/MaterialGridDelegate.h"
 #include "masterdata/MaterialRowModel.h"
 #include "masterdata/StoreroomAssignment.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -41,18 +40,7 @@ TfrmWZ_SMWH::TfrmWZ_SMWH(QWidget *parent) : TfrmOperateModel(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    QFrame *bar = MakeToolBarFrame(this);
-    auto button = [&](const QString &name, const QString &caption, void (TfrmWZ_SMWH::*handler)()) {
-        QToolButton *b = AddToolBarButton(bar, name, caption);
-        if (handler)
-            connect(b, &QToolButton::clicked, this, handler);
-    };
-    button(u"TBtnRefresh"_s, u"刷新(&R)"_s, &TfrmWZ_SMWH::TBtnRefreshClick);
-    button(u"TBtnSave"_s, u"保存(&S)"_s, &TfrmWZ_SMWH::TBtnSaveClick);
-    button(u"TBtnFind"_s, u"查找(&L)"_s, &TfrmWZ_SMWH::TBtnFindClick);
-    // The list prints nothing.
-    button(u"TBtnPrint"_s, u"打印(&P)"_s, nullptr);
-    button(u"TBtnExit"_s, u"退出(&X)"_s, &TfrmWZ_SMWH::TBtnExitClick);
+    QFrame *bar = MakeListEditToolBar(this);
     layout->addWidget(bar);
 
     auto *heading = new QLabel(kTitle, this);
