@@ -7,7 +7,12 @@
 #include <QString>
 #include <QToolButton>
 
+#include <functional>
+
 class CategoryCombos;
+class MaterialRowModel;
+class SqlSession;
+class WzDataGrid;
 class QHBoxLayout;
 class QLabel;
 class QWidget;
@@ -40,3 +45,12 @@ template <class Window> QFrame *MakeListEditToolBar(Window *window)
     button(QStringLiteral("TBtnExit"), QStringLiteral("退出(&X)"), &Window::TBtnExitClick);
     return bar;
 }
+
+// The save of those windows: every row changed in the list is stored by store(db, row)
+// in one transaction; then the rows count as unchanged and the message says so. When
+// the database refuses, nothing is stored, the changes stay in the list for another
+// try, the error is shown ("数据出错,可能是数据重复.*") and the focus goes to the first
+// column. Returns whether the rows were stored.
+bool SaveEditedListRows(MaterialRowModel &rows, WzDataGrid &grid,
+                        const std::function<void(SqlSession &db, int row)> &store,
+                        const QString &saved);

@@ -226,24 +226,13 @@ void TfrmWZ_SFDYWH::TBtnSaveClick()
 {
     if (IEdtSFXM->isVisible())
         lookupLeft(false);
-    SqlSession &db = hisDb();
-    try {
-        Transaction t(db);
-        for (int row = 0; row < m_rows->rowCountOf(); ++row) {
-            if (m_rows->row(row).edited)
-                saveChargeLink(db, m_rows->value(row, u"WZID00"_s), m_rows->value(row, u"SFXMID"_s));
-        }
-        t.commit();
-    } catch (const DbError &e) {
-        // The links typed stay in the grid for another try.
-        ShowErrorDialog(u"错误"_s, u"数据出错,可能是数据重复.*"_s, e.serverTextOrMessage());
-        DBGridEh1->setSelectedGridColumn(0);
-        DBGridEh1->setFocus();
-        return;
-    }
-    for (int row = 0; row < m_rows->rowCountOf(); ++row)
-        m_rows->setEdited(row, false);
-    ShowInfo(u"收费对应保存成功！"_s);
+    // On a refusal the links typed stay in the grid for another try.
+    SaveEditedListRows(
+        *m_rows, *DBGridEh1,
+        [this](SqlSession &db, int row) {
+            saveChargeLink(db, m_rows->value(row, u"WZID00"_s), m_rows->value(row, u"SFXMID"_s));
+        },
+        u"收费对应保存成功！"_s);
 }
 
 void TfrmWZ_SFDYWH::TBtnFindClick()

@@ -90,25 +90,13 @@ void TfrmWZ_SMWH::TBtnSaveClick()
 {
     if (auto *delegate = qobject_cast<MaterialGridDelegate *>(DBGridEh1->itemDelegate()))
         delegate->commitPendingEdit();
-    SqlSession &db = hisDb();
-    try {
-        Transaction t(db);
-        for (int row = 0; row < m_rows->rowCountOf(); ++row) {
-            if (!m_rows->row(row).edited)
-                continue;
+    SaveEditedListRows(
+        *m_rows, *DBGridEh1,
+        [this](SqlSession &db, int row) {
             saveInitials(db, m_rows->value(row, u"WZDMID"_s), m_rows->value(row, u"PYSM00"_s),
                          m_rows->value(row, u"WBSM00"_s));
-        }
-        t.commit();
-    } catch (const DbError &e) {
-        ShowErrorDialog(u"错误"_s, u"数据出错,可能是数据重复.*"_s, e.serverTextOrMessage());
-        DBGridEh1->setSelectedGridColumn(0);
-        DBGridEh1->setFocus();
-        return;
-    }
-    for (int row = 0; row < m_rows->rowCountOf(); ++row)
-        m_rows->setEdited(row, false);
-    ShowInfo(u"消耗品首码保存成功！"_s);
+        },
+        u"消耗品首码保存成功！"_s);
 }
 
 void TfrmWZ_SMWH::TBtnFindClick()

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QSqlQuery>
-#include <QThread>
 
 #include <atomic>
 #include <thread>
@@ -341,9 +340,8 @@ TEST_F(MaterialImportTest, TwoWorkstationsImportAndSaveAtOnce)
         }
         done = true;
     });
-    for (int i = 0; i < 50 && !done; ++i)
-        QThread::msleep(10);
-    // ... so the second waits for it.
+    // ... so the second reaches it and waits there until the commit.
+    waitForLockWaiters(1);
     EXPECT_FALSE(done);
     his().commit();
     other.join();
