@@ -10,7 +10,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace bench {
 
@@ -47,6 +49,28 @@ inline void fillMaterials(SqlSession &db)
     db.exec(u"analyze WZ_WZXX00"_s);
     db.exec(u"analyze WZ_ZDBG00"_s);
     db.exec(u"Commit"_s);
+}
+
+// Whether the filter of the command line ("--benchmark_filter=Name", as scripts/bench.sh
+// passes it on) leaves out the benchmark of that name.
+inline bool filteredOut(int argc, char **argv, const QString &name)
+{
+    using namespace Qt::StringLiterals;
+    const QString filter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    return filter.startsWith(u"--benchmark_filter="_s)
+        && !filter.mid(19).contains(name, Qt::CaseInsensitive);
+}
+
+// The smallest, middle and largest of some times.
+struct Spread
+{
+    double min = 0, median = 0, max = 0;
+};
+
+inline Spread spread(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
 }
 
 // The load of the machine when a run starts, for the figures' context.

@@ -208,25 +208,12 @@ private:
     QSqlQuery m_header, m_lock, m_match, m_lines, m_number, m_confirm, m_post, m_plain;
 };
 
-struct Spread
-{
-    double min = 0, median = 0, max = 0;
-};
-
-Spread spread(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString filter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (filter.startsWith(u"--benchmark_filter="_s)
-        && !filter.mid(19).contains(u"StockIn"_s, Qt::CaseInsensitive))
+    if (bench::filteredOut(argc, argv, u"StockIn"_s))
         return 0;
     try {
         TestDatabase database;
@@ -276,8 +263,8 @@ int main(int argc, char **argv)
                 programMs.push_back(p);
             }
         }
-        const Spread sb = spread(bareMs);
-        const Spread sp = spread(programMs);
+        const bench::Spread sb = bench::spread(bareMs);
+        const bench::Spread sp = bench::spread(programMs);
         std::printf("50-line stock-in saved and confirmed, %d rounds, %d materials, fsync on\n", n,
                     bench::kMaterials);
         std::printf("  %-10s %9s %9s %9s\n", "", "min_ms", "median_ms", "max_ms");

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6sql6-psql libpq-dev libgl-dev qt6-translations-l10n
-  libxlsxwriter-dev nettle-dev libminizip-dev libfreexl-dev poppler-utils
+  libxlsxwriter-dev nettle-dev libminizip-dev libfreexl-dev poppler-utils python3-xlwt
   postgresql postgresql-contrib
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai fonts-wqy-microhei

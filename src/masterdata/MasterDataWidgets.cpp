@@ -1,7 +1,12 @@
 #include "masterdata/MasterDataWidgets.h"
 
+#include "common/Messages.h"
+#include "common/SqlHelpers.h"
+#include "common/UnitDB.h"
 #include "components/ExpandComboBox.h"
+#include "components/WzDataGrid.h"
 #include "masterdata/MaterialCategories.h"
+#include "masterdata/MaterialRowModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,4 +49,28 @@ QList<QLabel *> addCategoryCombos(QWidget *parent, QHBoxLayout *row, CategoryCom
         row->addSpacing(8);
     }
     return alts;
+}
+
+bool SaveEditedListRows(MaterialRowModel &rows, WzDataGrid &grid,
+                        const std::function<void(SqlSession &db, int row)> &store,
+                        const QString &saved)
+{
+    SqlSession &db = hisDb();
+    try {
+        Transaction t(db);
+        for (int row = 0; row < rows.rowCountOf(); ++row) {
+            if (rows.row(row).edited)
+                store(db, row);
+        }
+        t.commit();
+    } catch (const DbError &e) {
+        ShowErrorDialog(u"错误"_s, u"数据出错,可能是数据重复.*"_s, e.serverTextOrMessage());
+        grid.setSelectedGridColumn(0);
+        grid.setFocus();
+        return false;
+    }
+    for (int row = 0; row < rows.rowCountOf(); ++row)
+        rows.setEdited(row, false);
+    ShowInfo(saved);
+    return true;
 }

@@ -3,12 +3,15 @@
 #include "masterdata/TfrmGDZC_CJ0000_ZD0000.h"
 #include "masterdata/TfrmWZ_GHDWWH.h"
 #include "masterdata/TfrmWZ_KCKSWH.h"
+#include "masterdata/TfrmWZ_KSSFWZWH.h"
 #include "masterdata/TfrmWZ_PZDEWH.h"
 #include "masterdata/TfrmWZ_SCCJWH.h"
+#include "masterdata/TfrmWZ_SFDYWH.h"
 #include "masterdata/TfrmWZ_SMWH.h"
 #include "masterdata/TfrmWZ_WZEJFL.h"
 #include "masterdata/TfrmWZ_WZLBWH.h"
 #include "masterdata/TfrmWZ_WZYJFL.h"
+#include "masterdata/TfrmWZ_WZZDDR_xls.h"
 #include "masterdata/TfrmWZ_WZZDFP.h"
 #include "masterdata/TfrmWZ_WZZDWH.h"
 #include "masterdata/TfrmWZ_ZBQWH.h"
@@ -31,4 +34,7 @@ void registerMasterDataWindows(WindowRegistry &registry)
     registry.registerWindow<TfrmWZ_PZDEWH>(u"TfrmWZ_PZDEWH"_s);
     registry.registerWindow<TfrmWZ_ZBQWH>(u"TfrmWZ_ZBQWH"_s);
     registry.registerWindow<TFrmWZ_PZWHWH>(u"TFrmWZ_PZWHWH"_s);
+    registry.registerWindow<TfrmWZ_SFDYWH>(u"TfrmWZ_SFDYWH"_s);
+    registry.registerWindow<TfrmWZ_KSSFWZWH>(u"TfrmWZ_KSSFWZWH"_s);
+    registry.registerWindow<TfrmWZ_WZZDDR_xls>(u"TfrmWZ_WZZDDR_xls"_s);
 }

@@ -83,6 +83,11 @@ MaterialCodeResult GenMaterialCode(SqlSession &db, const QString &pattern, qint6
 MaterialCodeResult GenImportCode(SqlSession &db, const QString &level2Code,
                                  const QString &level3Code)
 {
+    return GenMaterialCode(db, importCodePattern(db, level2Code, level3Code), 1);
+}
+
+QString importCodePattern(SqlSession &db, const QString &level2Code, const QString &level3Code)
+{
     const QString level2 = level2Code.trimmed();
     QString c = level2;
     const QString level3 = level3Code.trimmed();
@@ -92,12 +97,11 @@ MaterialCodeResult GenImportCode(SqlSession &db, const QString &level2Code,
                  .toString()
                  .trimmed();
     }
-    QString pattern = level2;
     if (c.size() == 5)
-        pattern = c;
-    else if (c.size() == 3)
-        pattern = c + u"00"_s;
-    return GenMaterialCode(db, pattern, 1);
+        return c;
+    if (c.size() == 3)
+        return c + u"00"_s;
+    return level2;
 }
 
 void LockMaterialCodes(SqlSession &db)

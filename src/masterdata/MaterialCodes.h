@@ -48,6 +48,8 @@ MaterialCodeResult GenMaterialCode(SqlSession &db, const QString &pattern, qint6
 // stored earlier in the same transaction count. Throws DbError.
 MaterialCodeResult GenImportCode(SqlSession &db, const QString &level2Code,
                                  const QString &level3Code);
+// The pattern GenImportCode searches with. Throws DbError.
+QString importCodePattern(SqlSession &db, const QString &level2Code, const QString &level3Code);
 
 // Takes the dictionary's code lock for the session's transaction (until it ends): a
 // product inserted by another workstation either is stored before the lock is had, or

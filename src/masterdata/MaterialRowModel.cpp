@@ -2,6 +2,8 @@
 
 #include "common/AmountRounding.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -86,6 +88,11 @@ void MaterialRowModel::setEdited(int row, bool edited)
 {
     if (row >= 0 && row < m_rows.size())
         m_rows[row].edited = edited;
+}
+
+bool MaterialRowModel::hasEditedRows() const
+{
+    return std::any_of(m_rows.cbegin(), m_rows.cend(), [](const Row &r) { return r.edited; });
 }
 
 QString MaterialRowModel::typeValue(int row, const QString &fieldName, const QString &text)

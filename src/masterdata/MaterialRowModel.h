@@ -58,6 +58,8 @@ public:
     int appendRow(const MaterialValues &values);
     void removeRowAt(int row);
     void setEdited(int row, bool edited);
+    // Whether any row was changed by the user since it was read or stored.
+    bool hasEditedRows() const;
 
     // Decimals of the package price and the retail price (AmountDecimals).
     void setPriceDecimals(int decimals) { m_decimals = decimals; }

@@ -3,15 +3,14 @@
 #include "common/Messages.h"
 #include "common/SqlHelpers.h"
 #include "common/UnitDB.h"
-#include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
+#include "masterdata/MasterDataWidgets.h"
 #include "masterdata/MaterialGridDelegate.h"
 #include "masterdata/MaterialRowModel.h"
 #include "masterdata/StoreroomAssignment.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -41,18 +40,7 @@ TfrmWZ_SMWH::TfrmWZ_SMWH(QWidget *parent) : TfrmOperateModel(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    QFrame *bar = MakeToolBarFrame(this);
-    auto button = [&](const QString &name, const QString &caption, void (TfrmWZ_SMWH::*handler)()) {
-        QToolButton *b = AddToolBarButton(bar, name, caption);
-        if (handler)
-            connect(b, &QToolButton::clicked, this, handler);
-    };
-    button(u"TBtnRefresh"_s, u"刷新(&R)"_s, &TfrmWZ_SMWH::TBtnRefreshClick);
-    button(u"TBtnSave"_s, u"保存(&S)"_s, &TfrmWZ_SMWH::TBtnSaveClick);
-    button(u"TBtnFind"_s, u"查找(&L)"_s, &TfrmWZ_SMWH::TBtnFindClick);
-    // The list prints nothing.
-    button(u"TBtnPrint"_s, u"打印(&P)"_s, nullptr);
-    button(u"TBtnExit"_s, u"退出(&X)"_s, &TfrmWZ_SMWH::TBtnExitClick);
+    QFrame *bar = MakeListEditToolBar(this);
     layout->addWidget(bar);
 
     auto *heading = new QLabel(kTitle, this);
@@ -85,11 +73,7 @@ void TfrmWZ_SMWH::FormShow()
 
 bool TfrmWZ_SMWH::isSaved() const
 {
-    for (int row = 0; row < m_rows->rowCountOf(); ++row) {
-        if (m_rows->row(row).edited)
-            return false;
-    }
-    return true;
+    return !m_rows->hasEditedRows();
 }
 
 void TfrmWZ_SMWH::TBtnRefreshClick()
@@ -106,25 +90,13 @@ void TfrmWZ_SMWH::TBtnSaveClick()
 {
     if (auto *delegate = qobject_cast<MaterialGridDelegate *>(DBGridEh1->itemDelegate()))
         delegate->commitPendingEdit();
-    SqlSession &db = hisDb();
-    try {
-        Transaction t(db);
-        for (int row = 0; row < m_rows->rowCountOf(); ++row) {
-            if (!m_rows->row(row).edited)
-                continue;
+    SaveEditedListRows(
+        *m_rows, *DBGridEh1,
+        [this](SqlSession &db, int row) {
             saveInitials(db, m_rows->value(row, u"WZDMID"_s), m_rows->value(row, u"PYSM00"_s),
                          m_rows->value(row, u"WBSM00"_s));
-        }
-        t.commit();
-    } catch (const DbError &e) {
-        ShowErrorDialog(u"错误"_s, u"数据出错,可能是数据重复.*"_s, e.serverTextOrMessage());
-        DBGridEh1->setSelectedGridColumn(0);
-        DBGridEh1->setFocus();
-        return;
-    }
-    for (int row = 0; row < m_rows->rowCountOf(); ++row)
-        m_rows->setEdited(row, false);
-    ShowInfo(u"消耗品首码保存成功！"_s);
+        },
+        u"消耗品首码保存成功！"_s);
 }
 
 void TfrmWZ_SMWH::TBtnFindClick()

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,19 @@ TEST(ProgramLookTest, DialogsAreWideEnoughForTheirCaption)
     fixed.setFixedSize(309, 179);
     KeepCaptionWhole(fixed);
     EXPECT_EQ(fixed.width(), 309);
+    // A dialog hosting a window wider than its caption opens as wide as the window.
+    QDialog host;
+    host.setWindowTitle(u"科室收费物资维护"_s);
+    auto *layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *window = new QWidget(&host);
+    window->setMinimumSize(1200, 680);
+    layout->addWidget(window);
+    KeepCaptionWhole(host);
+    host.show();
+    EXPECT_GE(host.width(), 1200);
+    EXPECT_GE(host.height(), 680);
+    host.hide();
 }
 
 } // namespace

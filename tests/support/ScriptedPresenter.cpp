@@ -48,9 +48,11 @@ QString take(std::deque<QString> &files)
 }
 } // namespace
 
-QString ScriptedPresenter::openFileName(const QString &caption, const QString &, const QString &)
+QString ScriptedPresenter::openFileName(const QString &caption, const QString &dir,
+                                        const QString &filter)
 {
-    m_entries.append({Kind::OpenFile, caption, {}, {}});
+    // The folder and the filter offered go to the details.
+    m_entries.append({Kind::OpenFile, caption, {}, dir + QLatin1Char('\n') + filter});
     return take(m_files);
 }
 

@@ -105,6 +105,11 @@ void KeepCaptionWhole(QMessageBox &box)
 
 void KeepCaptionWhole(QDialog &dialog)
 {
+    // The layout sets the least size its widgets need first: a minimum width set here
+    // before it would stand in place of the layout's, and a dialog hosting a wide window
+    // would open narrower than the window.
+    if (QLayout *layout = dialog.layout())
+        layout->activate();
     const int width = CaptionWidth(dialog.windowTitle());
     if (dialog.minimumWidth() < width && dialog.maximumWidth() >= width)
         dialog.setMinimumWidth(width);
