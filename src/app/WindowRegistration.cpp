@@ -9,5 +9,6 @@ void registerAllWindows(WindowRegistry &registry)
     // area registers yet answers with the "not registered" message.
     registerStockInWindows(registry);
     registerStockOutWindows(registry);
+    registerLossWindows(registry);
     registerMasterDataWindows(registry);
 }

@@ -58,6 +58,7 @@ private:
 void registerStockInWindows(WindowRegistry &registry);
 void registerStockOutWindows(WindowRegistry &registry);
 void registerMovementWindows(WindowRegistry &registry);
+void registerLossWindows(WindowRegistry &registry);
 void registerPrintingWindows(WindowRegistry &registry);
 void registerMasterDataWindows(WindowRegistry &registry);
 void registerStocktakeWindows(WindowRegistry &registry);
