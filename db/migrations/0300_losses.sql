@@ -261,10 +261,9 @@ select y.KSBMBH, y.WZID00, y.QRRQ00, y.QRSJ00, y.RCKID0, y.RCKMXH, y.RCKLB0, y.R
  where y.KSBMBH is not null
    and not exists (select 1 from BM_WZKFB0 k where k.KFBMBH = y.KSBMBH);
 
--- A department's movements are found by the department, and a material's by its item
--- row (WZ_RCKMX0_WZID00).
+-- A department's movements are found by the department (receiver SHBMBH, or sender
+-- FHBMBH through WZ_RCK000_FHBMBH), and a material's by its item row (WZ_RCKMX0_WZID00).
 create index WZ_RCK000_SHBMBH on WZ_RCK000 (SHBMBH);
-create index WZ_RCK000_FHBMBH on WZ_RCK000 (FHBMBH);
 
 -- What a department may report as lost: per department (SHBMBH) and item row the
 -- quantity it holds (SL0000), whose sum bounds its loss report.

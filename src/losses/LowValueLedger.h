@@ -1,6 +1,7 @@
 #pragma once
 
-#include "documents/DocumentQueryLists.h"
+#include "components/QueryOption.h"
+#include "documents/DocumentLists.h"
 #include "documents/GridPrintTexts.h"
 #include "printing/BandedReport.h"
 
