@@ -16,6 +16,7 @@
 #include "documents/DocumentFlowWidgets.h"
 #include "documents/DocumentLists.h"
 #include "documents/DocumentQueryWidgets.h"
+#include "documents/DocumentStatus.h"
 #include "documents/LossDecrement.h"
 #include "losses/LossRules.h"
 #include "losses/LossWorkflow.h"

@@ -10,6 +10,7 @@
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
+#include "components/LineGridKeys.h"
 #include "components/LookupRules.h"
 #include "components/StatusText.h"
 #include "components/TDBgridEhAgent.h"
@@ -172,7 +173,7 @@ void TfrmWZ_BSDSR::buildLayout()
     IEdtKSWZMC = lineLookup(u"IEdtKSWZMC"_s);
     layout->addWidget(gridArea, 1);
 
-    AddListNavigator(m_toolBar, DBGridEh1, [this](int row) { toCell(row, currentField()); });
+    AddListNavigator(m_toolBar, DBGridEh1, [this](int r) { toCell(r, currentField()); });
 }
 
 // ---- showing -------------------------------------------------------------------------
@@ -544,31 +545,8 @@ void TfrmWZ_BSDSR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers 
         toCell(std::max(0, currentRow()), LossField::WZMC00);
         return;
     }
-    auto *widget = qobject_cast<QWidget *>(sender);
-    const bool inGrid = widget && (widget == DBGridEh1 || DBGridEh1->isAncestorOf(widget));
-    if (!inGrid)
-        return;
-    if (lookupEnterKey(key)) {
-        m_delegate->commitPendingEdit();
-        DBGridEh1->setFocus();
-        gridEnter();
-        key = 0;
-        return;
-    }
-    if (sender != DBGridEh1)
-        return;
-    if (key == Qt::Key_Insert && shift == Qt::NoModifier) {
-        toCell(m_lines->insertLine(std::max(0, currentRow())), LossField::WZMC00);
-        key = 0;
-    } else if (key == Qt::Key_Delete && shift.testFlag(Qt::ControlModifier)) {
-        const int row = currentRow();
-        if (row >= 0 && row < m_lines->lineCount()) {
-            m_lines->removeLine(row);
-            if (m_lines->lineCount() > 0)
-                toCell(std::min(row, m_lines->lineCount() - 1), currentField());
-        }
-        key = 0;
-    }
+    LineGridKeyDown(sender, *DBGridEh1, *m_lines, *m_delegate, key, shift,
+                    lossFieldName(LossField::WZMC00), [this] { gridEnter(); });
 }
 
 // The window watches every event of the program (its key preview); these are the grid's
@@ -629,7 +607,8 @@ void TfrmWZ_BSDSR::gridEnter()
     case LossEnterStep::ToColumn:
         for (int next = DBGridEh1->selectedGridColumn() + 1; next < DBGridEh1->gridColumnCount();
              ++next) {
-            if (!DBGridEh1->isGridColumnVisible(next) || DBGridEh1->gridColumn(next).readOnly)
+            const auto field = lossFieldByName(DBGridEh1->columnFieldName(next));
+            if (!DBGridEh1->isGridColumnVisible(next) || !field || !LossLineModel::isTypedField(*field))
                 continue;
             DBGridEh1->setSelectedGridColumn(next);
             return;

@@ -8,8 +8,6 @@
 
 #include <QSqlQuery>
 
-#include <atomic>
-#include <chrono>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -19,20 +17,6 @@ namespace {
 class LossAuditTest : public LossTest
 {
 protected:
-    // Waits until n sessions of this database wait for a lock.
-    void waitForLockWaiters(int n)
-    {
-        for (int i = 0; i < 1000; ++i) {
-            if (checkValue(u"select count(*) from pg_stat_activity where wait_event_type = 'Lock'"
-                           " and datname = current_database()"_s)
-                    .toInt()
-                >= n)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ADD_FAILURE() << "the sessions did not meet at the lock";
-    }
-
     // Runs each statement list on a workstation of its own, all at once, while the main
     // session holds hold's locks; per workstation the error ("" when committed).
     std::vector<QString> atOnce(const std::vector<QStringList> &work, const QString &hold,
@@ -69,13 +53,14 @@ protected:
         return errors;
     }
 
-    // The statements of a loss audit as the workflow runs them.
+    // A loss audit as the workflow runs it: the decrement only after the status changed.
     static QStringList auditStatements(qlonglong doc)
     {
-        return {u"update WZ_RCK000 set ZTBZ00 = '3', QRJSR0 = 8801 where RCKID0 = %1"
-                " and ZTBZ00 = '1'"_s.arg(doc),
-                u"select wz_kc_loss(RCKID0, 'NNNN') from WZ_RCK000 where RCKID0 = %1"
-                " and ZTBZ00 = '3'"_s.arg(doc)};
+        return {u"do $$ begin"
+                "   update WZ_RCK000 set ZTBZ00 = '3', QRJSR0 = 8801"
+                "    where RCKID0 = %1 and ZTBZ00 = '1';"
+                "   if found then perform wz_kc_loss(%1, 'NNNN'); end if;"
+                " end $$"_s.arg(doc)};
     }
 };
 
@@ -355,8 +340,8 @@ TEST_F(LossAuditTest, ReplacementRequisition)
     EXPECT_EQ(checkRows(u"select WZID00, WZMC00, WZGG00, WZDW00, WZDJ00, WZSL00, PH0000"
                         " from WZ_QLDMX0 where KSQLDH = ? order by QLMXID"_s,
                         {number}),
-              (QStringList {u"1|一次性使用无菌注射器|5ml|支|0.5|4|P001"_s,
-                            u"3|医用脱脂纱布块|8cm×10cm-8P|片|1.2|2.5|P001"_s}));
+              (QStringList {u"1|一次性使用无菌注射器|5ml|支|0.5000|4|P001"_s,
+                            u"3|医用脱脂纱布块|8cm×10cm-8P|片|1.2000|2.5|P001"_s}));
 }
 
 } // namespace

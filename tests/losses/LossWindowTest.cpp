@@ -173,6 +173,9 @@ TEST_F(LossWindowTest, DepartmentLoss)
     ASSERT_EQ(confirm(issue), QString());
     const qlonglong back = outDoc(u"32"_s, kWard, {{syringes, u"-2"_s}});
     ASSERT_EQ(confirm(back), QString());
+    // Clinical departments may log in too.
+    his().exec(u"update XT_YYXT00 set BMXZ00 = '51' where XTDM00 = 'K'"_s);
+    his().commit();
     SessionValues &s = session();
     s.UserId = kWardStaff;
     s.DeptId = kWard;
