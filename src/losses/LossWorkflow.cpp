@@ -31,12 +31,12 @@ QString ReplacementRequisitionQuestion()
     return u"是否根据配置定额生成请领单?"_s;
 }
 
-QString RequisitionSavedMessage()
+QString ReplacementRequisitionSavedMessage()
 {
     return u"请领单保存成功！"_s;
 }
 
-QString RequisitionFailedMessage()
+QString ReplacementRequisitionFailedMessage()
 {
     return u"请领单保存失败.*"_s;
 }

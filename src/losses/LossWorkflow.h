@@ -20,8 +20,8 @@ QString AuditLossQuestion(const QString &number);
 QString VoidLossQuestion(const QString &number);
 QString LossAuditedPrintQuestion();
 QString ReplacementRequisitionQuestion();
-QString RequisitionSavedMessage();
-QString RequisitionFailedMessage();
+QString ReplacementRequisitionSavedMessage();
+QString ReplacementRequisitionFailedMessage();
 QString LossVoidedMessage();
 QString LossListHint();
 

@@ -188,9 +188,9 @@ void TfrmWZ_BSDSH::TBtnConfirmClick()
     if (AskYesNo(ReplacementRequisitionQuestion(), kAsk)) {
         try {
             flow.replacementRequisition(doc.id);
-            ShowMsg(RequisitionSavedMessage(), 3);
+            ShowMsg(ReplacementRequisitionSavedMessage(), 3);
         } catch (const DbError &e) {
-            ShowErrorDialog(u"错误"_s, RequisitionFailedMessage(), e.serverTextOrMessage());
+            ShowErrorDialog(u"错误"_s, ReplacementRequisitionFailedMessage(), e.serverTextOrMessage());
         }
     }
     TBtnRefreshClick();

@@ -116,7 +116,7 @@ TEST_F(LossAuditTest, ShortageUndoesTheWholeAudit)
     EXPECT_EQ(audit(doc), u"shortage"_s);
     ASSERT_EQ(scripted().count(Kind::ErrorDialog), 1);
     EXPECT_EQ(scripted().last().caption, u"错误"_s);
-    EXPECT_EQ(scripted().last().text, u"一次性使用无菌注射器出库数量大于库存数,无法出库"_s);
+    EXPECT_EQ(scripted().last().text, u"一次性使用无菌注射器出库数量大于库存数,无法出库."_s);
     EXPECT_EQ(status(doc), u"1"_s);
     EXPECT_EQ(stock(syringes), u"10|5.00"_s);
     EXPECT_EQ(stock(gauze), u"20|24.00"_s);

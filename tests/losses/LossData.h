@@ -2,10 +2,13 @@
 
 #include "stockout/StockOutWindows.h"
 
+#include "documents/DocumentStatus.h"
 #include "documents/LossDecrement.h"
 #include "losses/LossSettings.h"
 #include "losses/LossWorkflow.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 
 // Losses of the storeroom 101 (物资总库), worked by its clerk 8801, and of the ward 201
@@ -19,6 +22,17 @@ protected:
     {
         registerStockOutWindows(registry);
         registerLossWindows(registry);
+    }
+
+    void SetUp() override
+    {
+        StockOutWindowTest::SetUp();
+        // The ledger's print layout, as the build puts it beside the program.
+        using namespace Qt::StringLiterals;
+        const QString name = u"TFrmWZ_FBZDY.wzlayout"_s;
+        QDir().mkpath(programDir() + u"layouts"_s);
+        QFile::copy(qEnvironmentVariable("WZ_SOURCE_DIR") + u"/layouts/"_s + name,
+                    programDir() + u"layouts/"_s + name);
     }
 
     // The settings of the storeroom's clerk, or of the ward's staff.

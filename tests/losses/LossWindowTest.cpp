@@ -54,7 +54,8 @@ protected:
 
     QString newestLoss(qlonglong dept = kStore)
     {
-        return checkValue(u"select max(RCKID0) from WZ_RCK000 where RCKLX0 = '27' and KFBMBH = ?"_s,
+        return checkValue(u"select coalesce(max(RCKID0)::text, '') from WZ_RCK000"
+                          " where RCKLX0 = '27' and KFBMBH = ?"_s,
                           {dept});
     }
 
@@ -250,7 +251,7 @@ TEST_F(LossWindowTest, AuditWindow)
     EXPECT_EQ(status(ward2), u"3"_s);
     EXPECT_EQ(stock(syringes), u"5|2.50"_s);
     ASSERT_EQ(scripted().count(Kind::ErrorDialog), 1);
-    EXPECT_EQ(scripted().last().text, u"请领单保存失败"_s);
+    EXPECT_EQ(scripted().last().text, u"请领单保存失败."_s);
     // 内科 has no entered loss left: the box stays on no department until one is chosen.
     EXPECT_EQ(w->departmentBox()->count(), 1);
     EXPECT_EQ(w->departmentBox()->currentIndex(), -1);
