@@ -96,6 +96,9 @@ bool LoadSessionAndParams(const std::function<void()> &setupWindow)
         u"select * from XT_XTCS00 where name00 like 'WZ_%' order by CSID00"_s);
     while (q.next())
         p.applyRow(q.value(u"NAME00"_s).toString(), q.value(u"VALUE0"_s).toString());
+    // Numbers per storeroom are read the way the database reads them for the documents
+    // it numbers itself, so both number a storeroom's documents in one series.
+    p.WZ_DJHSFACKFL = TfrmDB::numbersPerStoreroom(db);
     p.SplitListParameters();
 
     UserOptions &o = userOptions();

@@ -113,6 +113,11 @@ QString TfrmDB::stockDocumentSeries(const QString &perStoreroomFlag, qint64 stor
                                                 : u"WZ_RCK000"_s;
 }
 
+QString TfrmDB::numbersPerStoreroom(SqlSession &db)
+{
+    return db.scalar(u"select SF_WZ_DJHSFACKFL()"_s).toString();
+}
+
 void TfrmDB::numberAtCommit(qint64 docId, const QString &tableName, const QString &ioFlag)
 {
     m_dbHis->exec(u"insert into WZ_DJHDQ0 (RCKID0, DJHLX0, CRKBZ0) values (?, ?, ?)"_s,

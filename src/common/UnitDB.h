@@ -41,6 +41,11 @@ public:
     // The series the stock documents of storeroom are numbered in: one per storeroom
     // when perStoreroomFlag (WZ_DJHSFACKFL) is "Y", else one for all storerooms.
     static QString stockDocumentSeries(const QString &perStoreroomFlag, qint64 storeroom);
+    // WZ_DJHSFACKFL as the database reads it (SF_WZ_DJHSFACKFL), "Y" or "N": the one
+    // reading of the switch, shared with the documents the database numbers itself
+    // (receipts, reversals, plan transfers), so that all documents of a storeroom are
+    // numbered in one series. Throws DbError.
+    static QString numbersPerStoreroom(SqlSession &db);
     // Has the header docId (WZ_RCK000, written without a number in the current
     // transaction of dbHis) numbered by the commit of that transaction, from the series
     // tableName with ioFlag: the series is held only from the commit on, never while this

@@ -164,6 +164,10 @@ StockOutRefusal StockOutWorkflow::confirmInTransaction(const StockOutConfirmatio
             tx.rollback();
             return refusal;
         }
+        // The receipt is numbered by the commit, which lets the series go before the
+        // write to disk, as a save does.
+        tx.commitReleasingLocks();
+        return {};
     }
     tx.commit();
     return {};

@@ -256,6 +256,40 @@ TEST_F(ParametersTest, LowerCaseNamesAreNotLoadedIntoTheGlobals)
     EXPECT_EQ(wzParams().WZ_YYGXH, u"0"_s);
 }
 
+// The switch of numbers per storeroom is read in one way by the program and by the
+// database (which numbers receipts, reversals and plan transfers itself): the row
+// entered last, its name and value trimmed, "Y" on and anything else off. Without a
+// row it is off, also after a load that had it on.
+TEST_F(ParametersTest, NumbersPerStoreroomAreReadAsTheDatabaseReadsThem)
+{
+    struct Case
+    {
+        QStringList rows; // name=value, in the order entered
+        QString expected;
+    };
+    const Case cases[] = {
+        {{}, u"N"_s},
+        {{u"WZ_DJHSFACKFL=N"_s, u"WZ_DJHSFACKFL=Y"_s}, u"Y"_s},
+        {{u"WZ_DJHSFACKFL=Y"_s, u"WZ_DJHSFACKFL=N"_s}, u"N"_s},
+        {{u"WZ_DJHSFACKFL=Y"_s, u"WZ_DJHSFACKFL="_s}, u"N"_s},
+        {{u"WZ_DJHSFACKFL = Y "_s}, u"Y"_s},
+        {{u"WZ_DJHSFACKFL=y"_s}, u"N"_s},
+        {{u"wz_djhsfackfl=Y"_s}, u"N"_s},
+    };
+    for (const Case &c : cases) {
+        his().exec(u"delete from XT_XTCS00"_s);
+        for (const QString &row : c.rows)
+            addParam(row.section(u'=', 0, 0), row.section(u'=', 1));
+        his().commit();
+        load();
+        EXPECT_EQ(wzParams().WZ_DJHSFACKFL, c.expected) << c.rows.join(u',').toStdString();
+        EXPECT_EQ(his().scalar(u"select SF_WZ_DJHSFACKFL()"_s).toString(), c.expected)
+            << c.rows.join(u',').toStdString();
+        EXPECT_EQ(his().scalar(u"select SF_WZ_DJHXL0('wz_rck000 ', 101)"_s).toString(),
+                  c.expected == u"Y"_s ? u"WZ_RCK000_101"_s : u"WZ_RCK000"_s);
+    }
+}
+
 TEST_F(ParametersTest, AReloadKeepsValuesWithoutRowsAndResetsTheLists)
 {
     addParam(u"WZ_YYGXH"_s, u"3"_s);
