@@ -22,6 +22,7 @@
 //
 // Needs the test cluster: run it through scripts/bench.sh (--benchmark_filter=CrossStoreroom).
 #include "BenchData.h"
+#include "StockLookupRows.h"
 
 #include "common/DbError.h"
 #include "common/SqlSession.h"
@@ -98,25 +99,6 @@ void stock(SqlSession &db, qlonglong store)
     db.exec(u"Commit"_s);
 }
 
-// The storeroom's batches as the stock lookup returns them.
-std::vector<QStringList> stockRows(SqlSession &db, int store)
-{
-    const TQueryOption o = StockLookupOption(settings(store));
-    QStringList columns;
-    for (int i = 0; i < o.usedFieldCount(); ++i)
-        columns << o.fieldName(i);
-    QSqlQuery q = db.select(u"select "_s + columns.join(u',')
-                                + u" from VW_WZ_CKKCCX where KCBMBH = ? order by KCID00"_s,
-                            {kStores[store]});
-    std::vector<QStringList> rows;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < columns.size(); ++i)
-            values << (q.value(i).isNull() ? QString() : q.value(i).toString());
-        rows.push_back(values);
-    }
-    return rows;
-}
 
 struct RunResult
 {
@@ -256,7 +238,7 @@ int main(int argc, char **argv)
         w.where = database.mainParams();
         for (int store = 0; store < 2; ++store) {
             stock(db, kStores[store]);
-            w.rows[store] = stockRows(db, store);
+            w.rows[store] = bench::stockLookupRows(db, settings(store));
             if (w.rows[store].empty())
                 throw std::runtime_error("no stock to issue");
         }

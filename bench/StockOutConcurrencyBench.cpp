@@ -16,6 +16,8 @@
 // Needs the test cluster: run it through scripts/bench.sh
 // (scripts/bench.sh --benchmark_filter=StockOut), or with the WZ_TEST_* variables of a
 // cluster that scripts/test.sh would set up.
+#include "StockLookupRows.h"
+
 #include "common/DbError.h"
 #include "common/SqlSession.h"
 #include "common/UnitDB.h"
@@ -62,21 +64,7 @@ StockOutSettings settings()
 // The batches of the storeroom as the stock lookup returns them.
 std::vector<QStringList> stockRows(SqlSession &db)
 {
-    const TQueryOption o = StockLookupOption(settings());
-    QStringList columns;
-    for (int i = 0; i < o.usedFieldCount(); ++i)
-        columns << o.fieldName(i);
-    QSqlQuery q = db.select(u"select "_s + columns.join(u',')
-                                + u" from VW_WZ_CKKCCX where KCBMBH = ? order by KCID00"_s,
-                            {kStore});
-    std::vector<QStringList> rows;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < columns.size(); ++i)
-            values << (q.value(i).isNull() ? QString() : q.value(i).toString());
-        rows.push_back(values);
-    }
-    return rows;
+    return bench::stockLookupRows(db, settings());
 }
 
 struct RunResult
