@@ -22,6 +22,7 @@
 //
 // Needs the test cluster: run it through scripts/bench.sh (--benchmark_filter=CrossStoreroom).
 #include "BenchData.h"
+#include "ClientRuns.h"
 #include "StockLookupRows.h"
 
 #include "common/DbError.h"
@@ -44,7 +45,6 @@
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -186,13 +186,9 @@ void run(benchmark::State &state, const Workload *w)
     RunResult total;
     const double length = seconds();
     for (auto _ : state) {
-        std::vector<RunResult> results(size_t(n), RunResult {});
         const auto until = Clock::now() + std::chrono::milliseconds(qint64(length * 1000));
-        std::vector<std::thread> threads;
-        for (int i = 0; i < n; ++i)
-            threads.emplace_back(client, std::cref(*w), mix, i, until, std::ref(results[size_t(i)]));
-        for (std::thread &t : threads)
-            t.join();
+        const std::vector<RunResult> results = bench::runClients<RunResult>(
+            n, [&](int i, RunResult &r) { client(*w, mix, i, until, r); });
         for (const RunResult &r : results) {
             total.documents += r.documents;
             total.failed += r.failed;
@@ -204,17 +200,11 @@ void run(benchmark::State &state, const Workload *w)
         }
     }
     std::sort(total.latenciesMs.begin(), total.latenciesMs.end());
-    const auto quantile = [&](double q) {
-        return total.latenciesMs.empty()
-            ? 0.0
-            : total.latenciesMs[std::min(total.latenciesMs.size() - 1,
-                                         size_t(double(total.latenciesMs.size()) * q))];
-    };
     const double rate = double(total.documents) / length;
     g_rates[{int(mix), n}] = rate;
     state.counters["docs_per_s"] = rate;
-    state.counters["p50_ms"] = quantile(0.50);
-    state.counters["p95_ms"] = quantile(0.95);
+    state.counters["p50_ms"] = bench::quantile(total.latenciesMs, 0.50);
+    state.counters["p95_ms"] = bench::quantile(total.latenciesMs, 0.95);
     state.counters["failed"] = total.failed;
     state.counters["deadlocks"] = total.deadlocks;
     if (!total.firstError.empty())
