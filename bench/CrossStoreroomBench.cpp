@@ -216,6 +216,8 @@ void run(benchmark::State &state, const Workload *w)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (bench::filteredOut(argc, argv, u"CrossStoreroom"_s))
+        return 0;
     benchmark::Initialize(&argc, argv);
     try {
         TestDatabase database;
