@@ -1,7 +1,7 @@
 // The rules behind the confirmation and audit windows, called without a window: the
 // list dates, the confirmation the input window offers after saving, and how a failing
 // audit after a confirmation ends a run.
-#include "StockInDocs.h"
+#include "documents/StockInDocs.h"
 
 #include "stockin/StockInFlow.h"
 #include "stockin/StockInFlowLists.h"

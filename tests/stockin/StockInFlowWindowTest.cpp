@@ -1,7 +1,7 @@
 // The confirmation and audit windows driven offscreen: rows picked with the mouse,
 // buttons clicked, questions answered by the scripted presenter, and the outcome read
 // back from the database through a second session.
-#include "StockInDocs.h"
+#include "documents/StockInDocs.h"
 
 #include "common/HandOff.h"
 #include "common/Session.h"

@@ -1,7 +1,7 @@
 // The stock-in input window inside the main window, driven by keys as a clerk types:
 // documents added, picked through the lookups, saved, modified, deleted and walked
 // through, against the test database.
-#include "StockInDocs.h"
+#include "documents/StockInDocs.h"
 
 #include "app/unitMAIN.h"
 #include "common/HandOff.h"
@@ -119,6 +119,7 @@ protected:
         MainWindowHooks hooks;
         hooks.registerWindows = [](WindowRegistry &r) {
             registerStockInWindows(r);
+            registerPurchasingWindows(r);
         };
         m_main = std::make_unique<TfrmMain>(std::move(hooks));
         m_main->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stockin/StockInDocs.h"
+#include "documents/StockInDocs.h"
 
 #include "common/Session.h"
 #include "common/SqlSession.h"
