@@ -16,9 +16,9 @@
 // Needs the test cluster: run it through scripts/bench.sh
 // (scripts/bench.sh --benchmark_filter=StockOut), or with the WZ_TEST_* variables of a
 // cluster that scripts/test.sh would set up.
-#include "common/DbError.h"
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "stockout/StockOutRules.h"
 #include "stockout/StockOutStore.h"
 #include "stockout/StockOutWorkflow.h"

@@ -1,7 +1,7 @@
 #include "components/UnitRootModel.h"
 
-#include "common/DbError.h"
-#include "common/Messages.h"
+#include "common/db/DbError.h"
+#include "common/messages/Messages.h"
 
 #include <QAbstractButton>
 #include <QApplication>

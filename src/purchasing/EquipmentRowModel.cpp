@@ -1,6 +1,6 @@
 #include "purchasing/EquipmentRowModel.h"
 
-#include "common/AmountRounding.h"
+#include "common/text/AmountRounding.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
 #include "purchasing/PlanLineModel.h"
 
-#include "common/AmountRounding.h"
-#include "common/DbError.h"
+#include "common/text/AmountRounding.h"
+#include "common/db/DbError.h"
 #include "components/GridColumn.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "purchasing/PlanPrint.h"
 
-#include "common/WzParams.h"
+#include "common/session/WzParams.h"
 #include "components/WzDataGrid.h"
 #include "printing/TfrmPrintGrid.h"
 

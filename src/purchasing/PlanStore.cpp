@@ -1,7 +1,7 @@
 #include "purchasing/PlanStore.h"
 
-#include "common/DbError.h"
-#include "common/SqlSession.h"
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

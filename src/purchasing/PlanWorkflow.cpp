@@ -1,7 +1,7 @@
 #include "purchasing/PlanWorkflow.h"
 
-#include "common/DbError.h"
-#include "common/SqlSession.h"
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
 #include "purchasing/PlanRules.h"
 
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "purchasing/TfrmSB_RKDFJ.h"
 
-#include "common/HandOff.h"
-#include "common/Messages.h"
-#include "common/UnitDB.h"
+#include "common/session/HandOff.h"
+#include "common/messages/Messages.h"
+#include "common/db/UnitDB.h"
 #include "components/InputEditBDE.h"
 #include "components/WzDataGrid.h"
 #include "documents/DocumentStatus.h"

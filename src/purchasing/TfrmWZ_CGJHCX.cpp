@@ -1,7 +1,7 @@
 #include "purchasing/TfrmWZ_CGJHCX.h"
 
-#include "common/ServerClock.h"
-#include "common/Session.h"
+#include "common/db/ServerClock.h"
+#include "common/session/Session.h"
 #include "components/GridRoutines.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"

@@ -1,9 +1,9 @@
 #include "purchasing/TfrmWZ_CGJHSH.h"
 
-#include "common/DbError.h"
-#include "common/Messages.h"
-#include "common/Session.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/messages/Messages.h"
+#include "common/session/Session.h"
+#include "common/db/UnitDB.h"
 #include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
 #include "components/StatusText.h"

@@ -1,9 +1,9 @@
 #include "purchasing/TfrmWZ_CGJHSR.h"
 
-#include "common/DbError.h"
-#include "common/HandOff.h"
-#include "common/Messages.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/session/HandOff.h"
+#include "common/messages/Messages.h"
+#include "common/db/UnitDB.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"

@@ -1,9 +1,9 @@
 #include "stockout/RequisitionWidgets.h"
 
-#include "common/DbError.h"
-#include "common/Messages.h"
-#include "common/UnitDB.h"
-#include "common/WzParams.h"
+#include "common/db/DbError.h"
+#include "common/messages/Messages.h"
+#include "common/db/UnitDB.h"
+#include "common/session/WzParams.h"
 #include "components/GridRoutines.h"
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"

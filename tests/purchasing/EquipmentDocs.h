@@ -3,8 +3,8 @@
 #include "documents/StockInDocs.h"
 #include "support/TestText.h"
 
-#include "common/HandOff.h"
-#include "common/Session.h"
+#include "common/session/HandOff.h"
+#include "common/session/Session.h"
 
 #include <QSqlQuery>
 

@@ -4,7 +4,7 @@
 #include "EquipmentDocs.h"
 
 #include "app/unitMAIN.h"
-#include "common/Parameters.h"
+#include "common/session/Parameters.h"
 #include "components/ChildForms.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridRoutines.h"

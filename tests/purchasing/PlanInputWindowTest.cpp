@@ -3,7 +3,7 @@
 // workstation does meanwhile.
 #include "PlanDocs.h"
 
-#include "common/UserOptions.h"
+#include "common/session/UserOptions.h"
 #include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
 #include "components/WzDataGrid.h"

@@ -2,7 +2,7 @@
 // audit and the cut-off, lines picked with the mouse, the reversal made and read back.
 #include "purchasing/PlanDocs.h"
 
-#include "common/DbError.h"
+#include "common/db/DbError.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "stockin/StockInFlowLists.h"

@@ -7,7 +7,7 @@
 #include "stockin/StockInFlowLists.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "stockin/StockInQueryColumns.h"
-#include "common/WzParams.h"
+#include "common/session/WzParams.h"
 #include "support/LedgerCheck.h"
 
 using namespace Qt::StringLiterals;

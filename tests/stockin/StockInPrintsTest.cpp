@@ -2,7 +2,7 @@
 // confirmation, the audit, the void and the save: asked or not, and what they print.
 #include "documents/StockInDocs.h"
 
-#include "common/Session.h"
+#include "common/session/Session.h"
 #include "printing/TfrmPreview.h"
 #include "stockin/StockInFlow.h"
 #include "stockin/StockInPrints.h"

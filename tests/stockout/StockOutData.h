@@ -2,8 +2,8 @@
 
 #include "documents/StockInDocs.h"
 
-#include "common/Session.h"
-#include "common/SqlSession.h"
+#include "common/session/Session.h"
+#include "common/db/SqlSession.h"
 #include "stockout/StockOutSettings.h"
 #include "stockout/StockOutWorkflow.h"
 #include "support/LedgerCheck.h"
