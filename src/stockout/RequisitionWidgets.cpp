@@ -160,13 +160,19 @@ RequisitionPanes::RequisitionPanes(QWidget *owner, const QList<WzGridColumn> &li
 
 qint64 RequisitionPanes::currentNumber() const
 {
+    return currentValue(u"KSQLDH"_s).toLongLong();
+}
+
+QString RequisitionPanes::currentValue(const QString &field) const
+{
     const QModelIndex current = list->currentIndex();
     if (!current.isValid())
-        return 0;
+        return {};
     const int row = list->gridModel()->sourceRow(current.row());
     if (row < 0 || row >= listRows->rowCount())
-        return 0;
-    return listRows->record(row).value(u"KSQLDH"_s).toLongLong();
+        return {};
+    const QVariant value = listRows->record(row).value(field);
+    return value.isNull() ? QString() : value.toString();
 }
 
 void RequisitionPanes::readList(const RequisitionQuery &query)
@@ -191,7 +197,7 @@ void RequisitionPanes::showLines()
         return;
     }
     try {
-        const RequisitionQuery query = RequisitionLineList(number);
+        const RequisitionQuery query = lineQuery ? lineQuery(number) : RequisitionLineList(number);
         lineRows->setQuery(hisDb().select(query.sql, query.params));
         while (lineRows->canFetchMore())
             lineRows->fetchMore();
