@@ -19,6 +19,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kColumns = 5;
+// Every slot keeps its place on the panel whether or not the slots beside it are shown.
+constexpr int kSlotWidth = 160;
 const QColor kOlive(128, 128, 0);
 
 } // namespace
@@ -39,6 +41,7 @@ TfrmWZ_XSQLDXX::TfrmWZ_XSQLDXX(QWidget *parent) : TfrmOperateModel(parent)
     labelFont.setPixelSize(16);
     for (int n = 1; n <= kBoardSlots; ++n) {
         auto *slot = new QWidget(PNksly);
+        slot->setFixedWidth(kSlotWidth);
         auto *box = new QVBoxLayout(slot);
         box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(4);
@@ -54,6 +57,7 @@ TfrmWZ_XSQLDXX::TfrmWZ_XSQLDXX(QWidget *parent) : TfrmOperateModel(parent)
         label->setObjectName(u"LB%1"_s.arg(n));
         label->setFont(labelFont);
         label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true); // a long department name takes a second line
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, kOlive);
         label->setPalette(palette);
@@ -63,6 +67,9 @@ TfrmWZ_XSQLDXX::TfrmWZ_XSQLDXX(QWidget *parent) : TfrmOperateModel(parent)
         m_lamps[size_t(n - 1)] = lamp;
         m_labels[size_t(n - 1)] = label;
     }
+    for (int column = 0; column < kColumns; ++column)
+        grid->setColumnMinimumWidth(column, kSlotWidth);
+    grid->setColumnStretch(kColumns, 1);
     grid->setRowStretch(kBoardSlots / kColumns, 1);
 
     auto *layout = new QVBoxLayout(this);
