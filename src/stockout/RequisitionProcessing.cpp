@@ -39,18 +39,6 @@ const QStringList kBatchFields {
     u"KCZSL0"_s,
 };
 
-// A requisition that is no longer the storeroom's approved one to change.
-[[noreturn]] void throwChanged(SqlSession &db, qint64 number)
-{
-    QString details = u"请领单[%1]不存在"_s.arg(number);
-    QSqlQuery now = db.select(u"select QLZT00, CKBMBH from WZ_QLD000 where KSQLDH = ?"_s, {number});
-    if (now.next())
-        details = u"请领单[%1]当前状态为“%2”，请领仓库%3"_s.arg(
-            QString::number(number), requisitionStateName(now.value(0).toString()),
-            now.value(1).toString());
-    throw DbError(RequisitionChangedMessage(), details);
-}
-
 // Locks the requisition while it is approved and addressed to the storeroom.
 void lockApproved(SqlSession &db, qint64 number, qint64 storeroom)
 {
@@ -58,7 +46,7 @@ void lockApproved(SqlSession &db, qint64 number, qint64 storeroom)
                    " for update"_s,
                    {number, storeroom})
              .isValid())
-        throwChanged(db, number);
+        ThrowRequisitionChanged(db, number);
 }
 
 QString text(const QSqlRecord &record, const QString &name)
@@ -403,7 +391,7 @@ void RequisitionProcessor::claimRequisition(const ProcessingInput &input, qint64
                                   {docId, input.number, m_settings.deptId})
                             .numRowsAffected();
     if (changed != 1)
-        throwChanged(m_db, input.number);
+        ThrowRequisitionChanged(m_db, input.number);
     // The lines processed are the requisition's lines as they stand.
     QStringList ids;
     for (const ProcessingLine &line : input.lines)
@@ -467,7 +455,7 @@ void ReturnRequisition(SqlSession &db, qint64 number, qint64 storeroom)
                 {number, storeroom})
             .numRowsAffected()
         != 1)
-        throwChanged(db, number);
+        ThrowRequisitionChanged(db, number);
     transaction.commit();
 }
 
@@ -485,7 +473,7 @@ void SetLineBatch(SqlSession &db, qint64 number, qint64 storeroom, qint64 lineId
                  number})
             .numRowsAffected()
         != 1)
-        throwChanged(db, number);
+        ThrowRequisitionChanged(db, number);
     transaction.commit();
 }
 
@@ -514,7 +502,7 @@ void DeleteRequisitionLine(SqlSession &db, qint64 number, qint64 storeroom, qint
     if (db.exec(u"delete from WZ_QLDMX0 where QLMXID = ? and KSQLDH = ?"_s, {lineId, number})
             .numRowsAffected()
         != 1)
-        throwChanged(db, number);
+        ThrowRequisitionChanged(db, number);
     transaction.commit();
 }
 

@@ -106,6 +106,14 @@ QToolBar *MakeRequisitionToolBar(QWidget *owner, std::initializer_list<Requisiti
     return toolBar;
 }
 
+void AddRequisitionNavigator(QToolBar *toolBar, WzDataGrid *list)
+{
+    AddListNavigator(toolBar, list, [list](int row) {
+        list->setCurrentIndex(
+            list->gridModel()->index(row, std::max(0, list->currentIndex().column())));
+    });
+}
+
 int CurrentGridRow(const WzDataGrid &grid)
 {
     return grid.currentIndex().isValid() ? grid.currentIndex().row() : -1;

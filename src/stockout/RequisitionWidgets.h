@@ -39,6 +39,9 @@ struct RequisitionToolButton
     bool visible = true;
 };
 QToolBar *MakeRequisitionToolBar(QWidget *owner, std::initializer_list<RequisitionToolButton> buttons);
+// The navigator of a requisition list on its tool bar: it moves the current row and
+// keeps the cursor's column.
+void AddRequisitionNavigator(QToolBar *toolBar, WzDataGrid *list);
 
 // The line-entry grids of the input windows: the row the cursor is on (-1 for none), and
 // the cursor put on a row (when the grid has it) and a field's column, the grid focused.

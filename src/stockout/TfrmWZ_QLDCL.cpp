@@ -25,8 +25,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -134,10 +132,7 @@ void TfrmWZ_QLDCL::buildLayout()
     DBGridEh2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh2->setColumns(listColumns());
     DBGridEh2->setSourceModel(m_listRows);
-    AddListNavigator(toolBar, DBGridEh2, [this](int row) {
-        DBGridEh2->setCurrentIndex(
-            DBGridEh2->gridModel()->index(row, std::max(0, DBGridEh2->currentIndex().column())));
-    });
+    AddRequisitionNavigator(toolBar, DBGridEh2);
 
     m_lines = new ProcessingLineModel(this);
     DBGridEh3 = new WzDataGrid(this);

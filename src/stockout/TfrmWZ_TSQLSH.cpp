@@ -19,8 +19,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -95,10 +93,7 @@ void TfrmWZ_TSQLSH::buildLayout()
     m_panes->lineQuery = [](qint64 number) {
         return HeldRequisitionLines(number, session().DeptId);
     };
-    AddListNavigator(toolBar, m_panes->list, [this](int row) {
-        m_panes->list->setCurrentIndex(m_panes->list->gridModel()->index(
-            row, std::max(0, m_panes->list->currentIndex().column())));
-    });
+    AddRequisitionNavigator(toolBar, m_panes->list);
     connect(m_panes->list, &QAbstractItemView::clicked, this, [this] { toQuantities(); });
 
     auto *layout = new QVBoxLayout(this);
