@@ -67,10 +67,7 @@ void fill(SqlSession &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString filter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (filter.startsWith(u"--benchmark_filter="_s)
-        && !u"RequisitionBoard"_s.contains(filter.mid(19), Qt::CaseInsensitive)
-        && !filter.mid(19).contains(u"Board"_s, Qt::CaseInsensitive))
+    if (bench::filteredOut(argc, argv, u"RequisitionBoard"_s))
         return 0;
     try {
         TestDatabase database;
