@@ -242,7 +242,7 @@ ProcessingPlan PlanProcessing(SqlSession &db, const ProcessingSettings &settings
             plan.amount += price * take;
             if (batch.value(u"TSFWN0"_s).trimmed() == u"1"_s)
                 plan.specialRangeText = nameAndSize(batch);
-            planned.pieces.push_back({batch, FormatNumber(take)});
+            planned.draws.push_back({batch, FormatNumber(take)});
         }
         plan.lines.push_back(planned);
     }
@@ -339,8 +339,8 @@ ProcessingResult RequisitionProcessor::process(const ProcessingInput &input, con
         writeHeader(input, docId);
         for (const PlannedLine &line : plan.lines) {
             qint64 lastLine = 0;
-            for (const PlannedPiece &piece : line.pieces)
-                lastLine = writeLine(docId, piece);
+            for (const PlannedDraw &draw : line.draws)
+                lastLine = writeLine(docId, draw);
             if (!line.quantity.isEmpty() || lastLine != 0)
                 m_db.exec(u"update WZ_QLDMX0 set SFSL00 = coalesce(?::numeric, SFSL00),"
                           " RCKMXH = coalesce(?, RCKMXH) where QLMXID = ?"_s,
@@ -420,12 +420,12 @@ void RequisitionProcessor::writeHeader(const ProcessingInput &input, qint64 docI
                         u"2"_s);
 }
 
-qint64 RequisitionProcessor::writeLine(qint64 docId, const PlannedPiece &piece)
+qint64 RequisitionProcessor::writeLine(qint64 docId, const PlannedDraw &draw)
 {
-    const QHash<QString, QString> &b = piece.batch;
+    const QHash<QString, QString> &b = draw.batch;
     auto t = [&b](const char16_t *field) { return b.value(QString::fromUtf16(field)).trimmed(); };
     const long double price = DecimalOrZero(b.value(u"CKPFJ0"_s));
-    const long double quantity = DecimalOrZero(piece.quantity);
+    const long double quantity = DecimalOrZero(draw.quantity);
     const QString amount = FormatFixed(RoundAmount(price * quantity, m_settings.decimals),
                                        m_settings.decimals);
     // A batch without a retail price sells at the issue price with the markup.
@@ -441,7 +441,7 @@ qint64 RequisitionProcessor::writeLine(qint64 docId, const PlannedPiece &piece)
         " ?::numeric, ?::numeric, ?::numeric, ?, ?, ?, ?) returning RCKMXH"_s,
         {docId, t(u"WZID00"), t(u"KCID00"), t(u"CJID00"), t(u"YXQ000"), t(u"WZMC00"),
          t(u"WZSXMC"), t(u"GJMC00"), t(u"GG0000"), t(u"PH0000"), t(u"SXRQ00"), t(u"BZDW00"),
-         t(u"JLDW00"), piece.quantity, t(u"CGJ000"), t(u"CKPFJ0"), amount, t(u"X_WZDMID"), retail,
+         t(u"JLDW00"), draw.quantity, t(u"CGJ000"), t(u"CKPFJ0"), amount, t(u"X_WZDMID"), retail,
          t(u"CGJBZ0"), t(u"BZBHSL"), t(u"XZZD01"), t(u"XZZD02"), t(u"XZZD03"), t(u"XZZD04")});
     q.next();
     return q.value(0).toLongLong();

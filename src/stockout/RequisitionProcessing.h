@@ -72,7 +72,7 @@ struct ProcessingInput
 };
 
 // The part of a batch a line takes.
-struct PlannedPiece
+struct PlannedDraw
 {
     QHash<QString, QString> batch; // the batch's values by field name, as read
     QString quantity;
@@ -81,7 +81,7 @@ struct PlannedLine
 {
     qint64 lineId = 0; // QLMXID
     QString quantity; // issued: the quantity to issue when above 0
-    std::vector<PlannedPiece> pieces;
+    std::vector<PlannedDraw> draws;
 };
 
 // Each line's quantity to issue split over the storeroom's batches that hold stock and
@@ -92,7 +92,7 @@ struct ProcessingPlan
 {
     enum class Outcome { Ready, NoQuantity, Shortage };
     Outcome outcome = Outcome::Ready;
-    QString shortageMessage; // the Part of the message before "*" names line and batch
+    QString shortageMessage; // names the line and its batch before the "*"
     std::vector<PlannedLine> lines;
     long double total = 0; // quantity issued
     long double amount = 0; // at the batches' issue prices
@@ -149,7 +149,7 @@ private:
     void lockStock(const std::vector<ProcessingLine> &lines);
     void claimRequisition(const ProcessingInput &input, qint64 docId);
     void writeHeader(const ProcessingInput &input, qint64 docId);
-    qint64 writeLine(qint64 docId, const PlannedPiece &piece);
+    qint64 writeLine(qint64 docId, const PlannedDraw &draw);
 
     TfrmDB &m_dm;
     SqlSession &m_db;
