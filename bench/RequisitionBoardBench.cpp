@@ -44,16 +44,19 @@ void fill(SqlSession &db)
     db.exec(u"insert into BM_WZKFB0 (SXH000, KFBMMC, KFBMBH, TSQLSH)"
             " select lpad(i::text, 3, '0'), '库房' || i, ? + i, '0' from generate_series(0, ? - 1) i"_s,
             {kFirstStore, kStorerooms});
-    // Five years of requisitions; 2 % approved and waiting, 3 % entered, 2 % returned,
-    // the rest processed.
+    // Five years of requisitions of departments and storerooms drawn at random (the same
+    // draw every run); 2 % approved and waiting, 3 % entered, 2 % returned, the rest
+    // processed.
+    db.exec(u"select setseed(0.36)"_s);
     db.exec(u"insert into WZ_QLD000 (KSQLDH, KSQLBZ, CKBMBH, QLBMBH, QLRQ00, QLSJ00, QLRBH0,"
             " QLZT00, QRRQ00, QRSJ00, QRRBH0)"
-            " select nextval('SQ_WZ_QLD000_KSQLDH'), '1', ? + (i * 7) % ?, ? + (i * 13) % ?,"
+            " select nextval('SQ_WZ_QLD000_KSQLDH'), '1', ? + floor(random() * ?)::int,"
+            "        ? + floor(random() * ?)::int,"
             "        to_char(date '2021-01-01' + (i * 1826 / ?), 'YYYYMMDD'), '08:00:00', 8802,"
-            "        case when i % 100 < 2 then '1' when i % 100 < 5 then '0'"
-            "             when i % 100 < 7 then '3' else '2' end,"
+            "        case when r < 0.02 then '1' when r < 0.05 then '0'"
+            "             when r < 0.07 then '3' else '2' end,"
             "        to_char(date '2021-01-01' + (i * 1826 / ?), 'YYYYMMDD'), '09:00:00', 8802"
-            "   from generate_series(0, ? - 1) i"_s,
+            "   from (select i, random() as r from generate_series(0, ? - 1) i) g"_s,
             {kFirstStore, kStorerooms, kFirstDept, kDepartments, kRequisitions, kRequisitions,
              kRequisitions});
     db.exec(u"Commit"_s);
