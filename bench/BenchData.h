@@ -16,19 +16,6 @@
 
 namespace bench {
 
-// Whether scripts/bench.sh's --benchmark_filter (the first argument) leaves out the
-// benchmark of this name: it runs when the filter names a part of it or contains it.
-inline bool filteredOut(int argc, char **argv, const QString &name)
-{
-    const QString filter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    const QString prefix = QStringLiteral("--benchmark_filter=");
-    if (!filter.startsWith(prefix))
-        return false;
-    const QString wanted = filter.mid(prefix.size());
-    return !name.contains(wanted, Qt::CaseInsensitive)
-        && !wanted.contains(name, Qt::CaseInsensitive);
-}
-
 constexpr int kMaterials = 100000;
 constexpr qlonglong kFirstMaterial = 100000; // WZDMID and WZID00 of the first row
 constexpr qlonglong kStore = 101;

@@ -97,7 +97,10 @@ Figures measure(TInputEditBDE &edit, const QStringList &typed)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (bench::filteredOut(argc, argv, u"Lookup"_s))
+    const QString filter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (filter.startsWith(u"--benchmark_filter="_s)
+        && !u"Lookup"_s.contains(filter.mid(19), Qt::CaseInsensitive)
+        && !filter.mid(19).contains(u"Lookup"_s, Qt::CaseInsensitive))
         return 0;
     try {
         TestDatabase database;

@@ -70,7 +70,7 @@ void fill(SqlSession &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (bench::filteredOut(argc, argv, u"RequisitionBoard"_s))
+    if (bench::filteredOut(argc, argv, u"Board"_s))
         return 0;
     try {
         TestDatabase database;
