@@ -26,8 +26,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 TfrmWZ_QLDCX::TfrmWZ_QLDCX(QWidget *parent) : TfrmQueryModel(parent)
@@ -70,10 +68,7 @@ void TfrmWZ_QLDCX::buildLayout()
         = AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS.trimmed()));
     m_panes = std::make_unique<RequisitionPanes>(this, QueryRequisitionColumns(),
                                                  QueryRequisitionLineColumns(priceFormat));
-    AddListNavigator(toolBar, m_panes->list, [this](int row) {
-        m_panes->list->setCurrentIndex(m_panes->list->gridModel()->index(
-            row, std::max(0, m_panes->list->currentIndex().column())));
-    });
+    AddRequisitionNavigator(toolBar, m_panes->list);
 
     auto *header = new QWidget(this);
     header->setObjectName(u"Panel1"_s);

@@ -20,8 +20,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -69,10 +67,7 @@ void TfrmWZ_QLDQR::buildLayout()
 
     m_panes = std::make_unique<RequisitionPanes>(this, ConfirmRequisitionColumns(),
                                                  ConfirmRequisitionLineColumns());
-    AddListNavigator(toolBar, m_panes->list, [this](int row) {
-        m_panes->list->setCurrentIndex(m_panes->list->gridModel()->index(
-            row, std::max(0, m_panes->list->currentIndex().column())));
-    });
+    AddRequisitionNavigator(toolBar, m_panes->list);
     connect(m_panes->list, &QAbstractItemView::doubleClicked, this, &TfrmWZ_QLDQR::TBtnModifyClick);
 
     auto *layout = new QVBoxLayout(this);

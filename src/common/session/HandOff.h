@@ -17,6 +17,9 @@ struct HandOffValues
     QString SbRkDocId;    // equipment stock-in document
     QString SbRkDetailId; // equipment stock-in line
     QString SbCgjhId;     // picked equipment purchase order
+    // Requesting-department pattern of the requisition processing list (QLBMBH like):
+    // the lamp board sets a department, closing processing or the special audit "%".
+    QString ReqDeptFilter = QStringLiteral("%");
     QString LastDbError;  // last dataset update error, the detail of the next error dialog
 };
 
