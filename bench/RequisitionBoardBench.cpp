@@ -8,8 +8,8 @@
 
 #include "BenchData.h"
 
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "stockout/RequisitionBoard.h"
 #include "support/TestDatabase.h"
 

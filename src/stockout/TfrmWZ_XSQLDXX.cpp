@@ -1,9 +1,9 @@
 #include "stockout/TfrmWZ_XSQLDXX.h"
 
-#include "common/DbError.h"
-#include "common/HandOff.h"
-#include "common/Session.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/session/HandOff.h"
+#include "common/session/Session.h"
+#include "common/db/UnitDB.h"
 #include "components/ChildForms.h"
 #include "components/StatusText.h"
 #include "stockout/RequisitionBoard.h"

@@ -3,7 +3,7 @@
 // and what is refused leaves everything as it was.
 #include "StockOutData.h"
 
-#include "common/DbError.h"
+#include "common/db/DbError.h"
 #include "stockout/RequisitionExtraction.h"
 
 using namespace Qt::StringLiterals;

@@ -3,7 +3,7 @@
 // return and the batch edits of a line, and two workstations at one requisition.
 #include "ProcessingData.h"
 
-#include "common/DbError.h"
+#include "common/db/DbError.h"
 #include "stockout/RequisitionRules.h"
 
 #include <QSqlQuery>

@@ -3,7 +3,7 @@
 #include "ProcessingData.h"
 #include "StockOutWindows.h"
 
-#include "common/HandOff.h"
+#include "common/session/HandOff.h"
 #include "components/ExpandComboBox.h"
 #include "components/StatusText.h"
 #include "stockout/RequisitionRules.h"
