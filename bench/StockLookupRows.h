@@ -4,7 +4,7 @@
 // rows from which the clients of the stock-out benchmarks fill their lines
 // (FillLineFromStock).
 
-#include "common/SqlSession.h"
+#include "common/db/SqlSession.h"
 #include "stockout/StockOutRules.h"
 
 #include <QSqlQuery>

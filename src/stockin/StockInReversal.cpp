@@ -1,9 +1,9 @@
 #include "stockin/StockInReversal.h"
 
-#include "common/DbError.h"
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
-#include "common/WzParams.h"
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
+#include "common/session/WzParams.h"
 
 #include <QSqlQuery>
 

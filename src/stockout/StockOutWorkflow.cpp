@@ -1,7 +1,7 @@
 #include "stockout/StockOutWorkflow.h"
 
-#include "common/DbError.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/db/UnitDB.h"
 #include "documents/DocumentStatus.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
-#include "StockInDocs.h"
+#include "documents/StockInDocs.h"
 
-#include "common/DbError.h"
+#include "common/db/DbError.h"
 #include "stockin/StockInWorkflow.h"
 #include "support/LedgerCheck.h"
 

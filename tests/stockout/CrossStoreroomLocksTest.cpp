@@ -4,7 +4,7 @@
 // circle must both go through, every time, whatever the moment each one starts.
 #include "StockOutData.h"
 
-#include "common/UnitDB.h"
+#include "common/db/UnitDB.h"
 
 #include <QSqlQuery>
 

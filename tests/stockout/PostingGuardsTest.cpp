@@ -4,7 +4,7 @@
 // series as they were.
 #include "StockOutData.h"
 
-#include "common/UnitDB.h"
+#include "common/db/UnitDB.h"
 
 #include <QSqlQuery>
 

@@ -4,7 +4,7 @@
 // re-link, and confirmations racing each other.
 #include "StockOutData.h"
 
-#include "common/UnitDB.h"
+#include "common/db/UnitDB.h"
 
 #include <QSqlQuery>
 

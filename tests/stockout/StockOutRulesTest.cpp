@@ -2,7 +2,7 @@
 // the worked-out amounts, the line cap, the checks before a save, and the save itself.
 #include "StockOutData.h"
 
-#include "common/UnitDB.h"
+#include "common/db/UnitDB.h"
 #include "stockout/StockOutRules.h"
 #include "stockout/StockOutStore.h"
 
