@@ -12,8 +12,8 @@
 
 #include "BenchData.h"
 
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "losses/LowValueLedger.h"
 #include "support/TestDatabase.h"
 

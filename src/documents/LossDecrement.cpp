@@ -1,9 +1,9 @@
 #include "documents/LossDecrement.h"
 
-#include "common/DbError.h"
-#include "common/Messages.h"
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/messages/Messages.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 
 using namespace Qt::StringLiterals;
 

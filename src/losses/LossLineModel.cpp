@@ -1,6 +1,6 @@
 #include "losses/LossLineModel.h"
 
-#include "common/AmountRounding.h"
+#include "common/text/AmountRounding.h"
 
 using namespace Qt::StringLiterals;
 

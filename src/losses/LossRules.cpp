@@ -1,7 +1,7 @@
 #include "losses/LossRules.h"
 
-#include "common/AmountRounding.h"
-#include "common/SqlSession.h"
+#include "common/text/AmountRounding.h"
+#include "common/db/SqlSession.h"
 #include "components/WzDataGrid.h"
 #include "documents/DocumentFlowWidgets.h"
 

@@ -1,9 +1,9 @@
 #include "losses/LossSettings.h"
 
-#include "common/AmountRounding.h"
-#include "common/Parameters.h"
-#include "common/Session.h"
-#include "common/WzParams.h"
+#include "common/text/AmountRounding.h"
+#include "common/session/Parameters.h"
+#include "common/session/Session.h"
+#include "common/session/WzParams.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,9 +1,9 @@
 #include "losses/LossStore.h"
 
-#include "common/AmountRounding.h"
-#include "common/DbError.h"
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/text/AmountRounding.h"
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "documents/DocumentStatus.h"
 
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "losses/LossWorkflow.h"
 
-#include "common/DbError.h"
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "documents/DocumentStatus.h"
 #include "documents/LossDecrement.h"
 #include "printing/DocumentPrints.h"

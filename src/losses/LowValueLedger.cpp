@@ -1,6 +1,6 @@
 #include "losses/LowValueLedger.h"
 
-#include "common/SqlSession.h"
+#include "common/db/SqlSession.h"
 #include "printing/FilledPages.h"
 
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "losses/TfrmWZ_BSDCX.h"
 
-#include "common/AmountRounding.h"
-#include "common/DbError.h"
-#include "common/ServerClock.h"
+#include "common/text/AmountRounding.h"
+#include "common/db/DbError.h"
+#include "common/db/ServerClock.h"
 #include "components/GridLayouts.h"
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"

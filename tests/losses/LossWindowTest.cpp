@@ -2,8 +2,8 @@
 // storeroom clerk and the ward's staff type, select and click.
 #include "LossData.h"
 
-#include "common/HandOff.h"
-#include "common/Session.h"
+#include "common/session/HandOff.h"
+#include "common/session/Session.h"
 #include "components/ExpandComboBox.h"
 #include "components/InputEditBDE.h"
 #include "losses/LossLineModel.h"
