@@ -71,7 +71,7 @@ struct ProcessingInput
     std::vector<ProcessingLine> lines;
 };
 
-// The part of a batch a line takes.
+// The share of a batch that a line draws.
 struct PlannedDraw
 {
     QHash<QString, QString> batch; // the batch's values by field name, as read
