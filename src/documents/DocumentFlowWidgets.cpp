@@ -221,6 +221,25 @@ QHBoxLayout *MakeDateRangeRow(QWidget *header, const QString &caption, QDateEdit
     return row;
 }
 
+void CorrectionWindowKeys(QWidget *window, WzDataGrid &lines, QObject *sender, int &key,
+                          Qt::KeyboardModifiers shift, QDateEdit *start, QDateEdit *end)
+{
+    FocusDateRangeKey(key, shift, start, end);
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        GridTabNavigate(window, lines, key,
+                        key == Qt::Key_Backtab ? shift | Qt::ShiftModifier : shift);
+        return;
+    }
+    auto *widget = qobject_cast<QWidget *>(sender);
+    if (!widget || (widget != &lines && !lines.isAncestorOf(widget)))
+        return;
+    const QModelIndex current = lines.currentIndex();
+    const bool lastLine = current.isValid() && current.row() == lines.gridModel()->rowCount() - 1;
+    if ((key == Qt::Key_Down && lastLine) || key == Qt::Key_Insert
+        || (key == Qt::Key_Delete && shift.testFlag(Qt::ControlModifier)))
+        key = 0;
+}
+
 void AddListNavigator(QToolBar *toolBar, WzDataGrid *grid,
                       const std::function<void(int row)> &moveTo)
 {

@@ -59,6 +59,11 @@ QWidget *MakeHeadingDateRow(QWidget *owner, const QString &heading, const QStrin
                             QDateEdit *&start, QDateEdit *&end);
 // Alt+1 and Alt+2 focus the start and end dates; the key is then taken (set to 0).
 void FocusDateRangeKey(int &key, Qt::KeyboardModifiers shift, QDateEdit *start, QDateEdit *end);
+// The keys of a correction window: Tab moves across the lines grid (GridTabNavigate); in
+// the lines grid the Down key on the last line, Insert and Ctrl+Delete do nothing; Alt+1
+// and Alt+2 focus the dates. A key taken is set to 0.
+void CorrectionWindowKeys(QWidget *window, WzDataGrid &lines, QObject *sender, int &key,
+                          Qt::KeyboardModifiers shift, QDateEdit *start, QDateEdit *end);
 // The size columns by the site variant: "9" shows size and model joined (GGXH00), any
 // other the two apart (GG0000, WZXH00).
 void ApplySizeColumns(WzDataGrid &grid, const WzParameters &params);

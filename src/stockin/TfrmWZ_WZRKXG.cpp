@@ -14,16 +14,14 @@
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
-#include "stockin/StockInEditableQueryModel.h"
+#include "documents/EditableQueryModel.h"
+#include "documents/PickListDelegate.h"
 #include "stockin/StockInFlowLists.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "stockin/StockInModification.h"
 #include "stockin/StockInReversal.h"
 
-#include <QAbstractItemDelegate>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -31,7 +29,6 @@
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,54 +36,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Cells of a column with a list of stored values and shown texts are edited through a
-// drop-down of the texts; the stored value goes into the row.
-class PickListDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override
-    {
-        const auto *model = qobject_cast<const WzGridModel *>(index.model());
-        if (!model || model->column(index.column()).pickList.isEmpty())
-            return QStyledItemDelegate::createEditor(parent, option, index);
-        auto *box = new QComboBox(parent);
-        for (const auto &[stored, shown] : model->column(index.column()).pickList)
-            box->addItem(shown, stored);
-        return box;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        if (auto *box = qobject_cast<QComboBox *>(editor)) {
-            box->setCurrentIndex(box->findData(index.data(Qt::EditRole).toString().trimmed()));
-            return;
-        }
-        QStyledItemDelegate::setEditorData(editor, index);
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *model,
-                      const QModelIndex &index) const override
-    {
-        if (auto *box = qobject_cast<QComboBox *>(editor)) {
-            model->setData(index, box->currentData(), Qt::EditRole);
-            return;
-        }
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-};
-
-// The cell being edited, if any, gives its value to the row.
-void commitEdit(QAbstractItemView *view)
-{
-    QWidget *editor = QApplication::focusWidget();
-    if (!editor || editor == view || !view->viewport()->isAncestorOf(editor))
-        return;
-    QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget *, editor));
-    QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget *, editor),
-                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-}
 
 WzGridColumn editable(WzGridColumn c)
 {
@@ -173,9 +122,9 @@ void TfrmWZ_WZRKXG::buildLayout()
 
     QWidget *header = MakeHeadingDateRow(this, u"入 库 单 修 改"_s, u"确认日期"_s, m_start, m_end);
 
-    m_docs = new StockInEditableQueryModel({u"RCKLX0"_s}, this);
+    m_docs = new EditableQueryModel({u"RCKLX0"_s}, this);
     m_docs->clear();
-    m_lineRows = new StockInEditableQueryModel(
+    m_lineRows = new EditableQueryModel(
         {u"FPH000"_s, u"FPDWQK"_s, u"CXSL00"_s, u"BZ0000"_s}, this);
     m_lineRows->clear();
     // A modified quantity must be a number: anything else is refused at the cell.
@@ -315,8 +264,8 @@ void TfrmWZ_WZRKXG::listClicked()
 void TfrmWZ_WZRKXG::save(int row)
 {
     // A cell being edited counts.
-    commitEdit(m_lines);
-    commitEdit(m_list);
+    CommitCellEdit(m_lines);
+    CommitCellEdit(m_list);
     if (row < 0 || row >= m_docs->rowCount())
         return;
     const qint64 docId = documentId(row);
