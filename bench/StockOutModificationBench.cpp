@@ -123,7 +123,7 @@ int main(int argc, char **argv)
             const std::chrono::duration<double, std::milli> took
                 = std::chrono::steady_clock::now() - start;
             if (!r.saved)
-                throw std::runtime_error((r.message + u' ' + r.detail).toStdString());
+                throw std::runtime_error(QString(r.message + u' ' + r.detail).toStdString());
             if (i >= 10) // the first rounds prepare the statements and read the pages
                 times.push_back(took.count());
             quantity = next;

@@ -24,8 +24,10 @@ create function wz_ext_field_in_use(p_slot integer) returns boolean
 --     of its item, batch number and free fields in use in the storeroom after the
 --     change, and its moved amount (JZJE00, signed like the line) changed by exactly
 --     what the batch moved, so the ledger check keeps holding;
---   - later lines of the same item, batch number and free fields in the storeroom move
---     their balances by the quantity and the amount the batch moved.
+--   - later posted lines of the same item, batch number and free fields in the storeroom
+--     move their balances by the quantity and the amount the batch moved. Lines not yet
+--     posted are left alone: their posting sets their balance, and a confirmation that
+--     holds them while it waits for the item lock is not waited for.
 -- Only a line of a confirmed ('2') out-document of the storeroom, not a loss, a
 -- transfer out or an issue another storeroom received, not reversed, posted and still
 -- holding AN_OLD: else SQLSTATE WZ409 (changed elsewhere) or a refusal.
@@ -148,6 +150,7 @@ begin
            JCJE00 = JCJE00 + v_moved
      where a.WZID00 = v_line.WZID00
        and a.RCKMXH > AD_RCKMXH
+       and a.JZJE00 is not null
        and wz_key(a.PH0000) = wz_key(v_line.PH0000)
        and wz_key(a.XZZD01) = wz_key(v_line.XZZD01)
        and wz_key(a.XZZD02) = wz_key(v_line.XZZD02)

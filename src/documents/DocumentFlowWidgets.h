@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class DbError;
 class QDateEdit;
@@ -75,6 +76,18 @@ void AddListNavigator(QToolBar *toolBar, WzDataGrid *grid,
 TfrmDB &DocumentDataModule();
 // A database error in the error dialog: its message, the server's text behind it.
 void ShowDocumentDbError(const DbError &error);
+
+class DocumentFlowPanes;
+
+// The panes of a correction window: one document current at a time, reversed documents
+// and lines in red, several lines to pick; changed runs when the current document changes
+// or a mouse button is pressed on the list, and the tool bar gets the list's navigator.
+std::unique_ptr<DocumentFlowPanes> MakeReversalPanes(QWidget *owner, QToolBar *toolBar,
+                                                     const QList<WzGridColumn> &listColumns,
+                                                     const QList<WzGridColumn> &lineColumns,
+                                                     const std::function<void()> &changed);
+// Whether the current document of the panes is a reversal document (GZKID0 set).
+bool CurrentDocumentIsReversal(const DocumentFlowPanes &panes);
 
 // The document list above and the lines of its current document below, as the
 // confirmation and audit windows show them. The widgets and models belong to the owner.

@@ -1,10 +1,16 @@
 #include "documents/PickListDelegate.h"
 
+#include "common/db/DbError.h"
+#include "common/db/UnitDB.h"
 #include "components/WzGridModel.h"
+#include "documents/DocumentFlowWidgets.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
 
 QWidget *PickListDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                         const QModelIndex &index) const
@@ -45,4 +51,25 @@ void CommitCellEdit(QAbstractItemView *view)
     QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget *, editor));
     QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget *, editor),
                               Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+WzGridColumn EditableColumn(WzGridColumn column)
+{
+    column.readOnly = false;
+    return column;
+}
+
+QList<QPair<QString, QString>> DocumentTypeChoices(const QString &direction)
+{
+    QList<QPair<QString, QString>> types;
+    try {
+        QSqlQuery q = hisDb().select(u"SELECT RCKBBH,RCKBMC FROM BM_RCKLB0 "
+                                     "WHERE RCKBZ0 = ? AND SFYX00 = 'Y' order by RCKBBH"_s,
+                                     {direction});
+        while (q.next())
+            types.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
+    } catch (const DbError &e) {
+        ShowDocumentDbError(e);
+    }
+    return types;
 }

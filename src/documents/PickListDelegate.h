@@ -1,5 +1,10 @@
 #pragma once
 
+#include "components/GridColumn.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
@@ -21,3 +26,10 @@ public:
 
 // The cell of the view being edited, if any, gives its value to the row.
 void CommitCellEdit(QAbstractItemView *view);
+
+// The column made editable.
+WzGridColumn EditableColumn(WzGridColumn column);
+// The valid movement types of a direction ('1' in, '2' out) as a pick list, in code order:
+// the codes (RCKBBH) stored, the names (RCKBMC) shown. A database error is shown and
+// gives an empty list.
+QList<QPair<QString, QString>> DocumentTypeChoices(const QString &direction);

@@ -37,15 +37,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-WzGridColumn editable(WzGridColumn c)
-{
-    c.readOnly = false;
-    return c;
-}
-
 QList<WzGridColumn> listColumns(const QList<QPair<QString, QString>> &types)
 {
-    WzGridColumn type = editable(ReadOnlyColumn(u"RCKLX0"_s, u"入库类型"_s, 100));
+    WzGridColumn type = EditableColumn(ReadOnlyColumn(u"RCKLX0"_s, u"入库类型"_s, 100));
     type.pickList = types;
     return {ReadOnlyColumn(u"RCKDH0"_s, u"入库单号"_s, 100),
             type,
@@ -59,10 +53,10 @@ QList<WzGridColumn> listColumns(const QList<QPair<QString, QString>> &types)
 
 QList<WzGridColumn> lineColumns(const QString &amountFormat)
 {
-    WzGridColumn state = editable(ReadOnlyColumn(u"FPDWQK"_s, u"发票情况"_s, 70));
+    WzGridColumn state = EditableColumn(ReadOnlyColumn(u"FPDWQK"_s, u"发票情况"_s, 70));
     state.pickList = {{u"1"_s, u"已到"_s}, {u"0"_s, u"未到"_s}};
     QList<WzGridColumn> columns {
-        WithFooter(editable(ReadOnlyColumn(u"FPH000"_s, u"发票号"_s, 90)), FooterKind::Text,
+        WithFooter(EditableColumn(ReadOnlyColumn(u"FPH000"_s, u"发票号"_s, 90)), FooterKind::Text,
                    u"合计："_s),
         HiddenColumn(WithFooter(ReadOnlyColumn(u"FPRQ00"_s, u"发票日期"_s, 70), FooterKind::Count)),
         state,
@@ -74,29 +68,16 @@ QList<WzGridColumn> lineColumns(const QString &amountFormat)
         ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 41),
         NumberColumn(u"CGJ000"_s, u"单价(元)"_s, 69),
         NumberColumn(u"CRKSL0"_s, u"数量"_s, 60),
-        editable(NumberColumn(u"CXSL00"_s, u"修改数量"_s, 70)),
+        EditableColumn(NumberColumn(u"CXSL00"_s, u"修改数量"_s, 70)),
         WithFooter(NumberColumn(u"ZJE000"_s, u"入库金额"_s, 80, amountFormat), FooterKind::Sum),
         ReadOnlyColumn(u"PH0000"_s, u"批次"_s, 80),
         NumberColumn(u"YXQ000"_s, u"有效期"_s, 60),
-        editable(ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 120)),
+        EditableColumn(ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 120)),
     };
     columns << ExtFieldColumns();
     return columns;
 }
 
-QList<QPair<QString, QString>> stockInTypes()
-{
-    QList<QPair<QString, QString>> types;
-    try {
-        QSqlQuery q = hisDb().select(u"SELECT RCKBBH,RCKBMC FROM BM_RCKLB0 "
-                                     "WHERE RCKBZ0 = '1' AND SFYX00 = 'Y' order by RCKBBH"_s);
-        while (q.next())
-            types.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
-    } catch (const DbError &e) {
-        ShowDocumentDbError(e);
-    }
-    return types;
-}
 
 } // namespace
 
@@ -154,7 +135,7 @@ void TfrmWZ_WZRKXG::buildLayout()
         = AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS.trimmed()));
     m_list = new WzDataGrid(this);
     m_list->setObjectName(u"DBGridEhWRKD"_s);
-    m_list->setColumns(listColumns(stockInTypes()));
+    m_list->setColumns(listColumns(DocumentTypeChoices(u"1"_s)));
     m_list->setSourceModel(m_docs);
     m_list->setItemDelegate(new PickListDelegate(m_list));
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);

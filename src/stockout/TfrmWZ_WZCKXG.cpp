@@ -32,15 +32,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-WzGridColumn editable(WzGridColumn c)
-{
-    c.readOnly = false;
-    return c;
-}
-
 QList<WzGridColumn> listColumns(const QList<QPair<QString, QString>> &types)
 {
-    WzGridColumn type = editable(ReadOnlyColumn(u"RCKLX0"_s, u"出库类型"_s, 100));
+    WzGridColumn type = EditableColumn(ReadOnlyColumn(u"RCKLX0"_s, u"出库类型"_s, 100));
     type.pickList = types;
     return {ReadOnlyColumn(u"RCKDH0"_s, u"出库单号"_s, 100),
             ReadOnlyColumn(u"SHBMMC"_s, u"接受科室"_s, 120),
@@ -62,29 +56,16 @@ QList<WzGridColumn> lineColumns(const QString &amountFormat)
         ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 41),
         NumberColumn(u"CKPFJ0"_s, u"单价(元)"_s, 69),
         NumberColumn(u"CRKSL0"_s, u"数量"_s, 60),
-        editable(NumberColumn(u"CXSL00"_s, u"修改数量"_s, 70)),
+        EditableColumn(NumberColumn(u"CXSL00"_s, u"修改数量"_s, 70)),
         WithFooter(NumberColumn(u"ZJE000"_s, u"出库金额"_s, 80, amountFormat), FooterKind::Sum),
         ReadOnlyColumn(u"PH0000"_s, u"批次"_s, 80),
         NumberColumn(u"YXQ000"_s, u"有效期"_s, 60),
-        editable(ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 120)),
+        EditableColumn(ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 120)),
     };
     columns << ExtFieldColumns();
     return columns;
 }
 
-QList<QPair<QString, QString>> stockOutTypes()
-{
-    QList<QPair<QString, QString>> types;
-    try {
-        QSqlQuery q = hisDb().select(u"SELECT RCKBBH,RCKBMC FROM BM_RCKLB0 "
-                                     "WHERE RCKBZ0 = '2' AND SFYX00 = 'Y' order by RCKBBH"_s);
-        while (q.next())
-            types.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
-    } catch (const DbError &e) {
-        ShowDocumentDbError(e);
-    }
-    return types;
-}
 
 // A typed quantity is a number of the line's sign, or 0: returns are stored negative.
 bool acceptableQuantity(const QString &typed, const QString &posted)
@@ -152,7 +133,7 @@ void TfrmWZ_WZCKXG::buildLayout()
     m_decimals = AmountDecimals(wzParams().WZ_SYDJJEBLSWXS.trimmed());
     m_list = new WzDataGrid(this);
     m_list->setObjectName(u"DBGridEhWCKD"_s);
-    m_list->setColumns(listColumns(stockOutTypes()));
+    m_list->setColumns(listColumns(DocumentTypeChoices(u"2"_s)));
     m_list->setSourceModel(m_docs);
     m_list->setItemDelegate(new PickListDelegate(m_list));
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);

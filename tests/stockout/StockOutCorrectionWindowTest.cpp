@@ -2,6 +2,7 @@
 // open them, driven as the storeroom clerk picks and types.
 #include "StockOutWindows.h"
 
+#include "documents/DocumentReversal.h"
 #include "documents/EditableQueryModel.h"
 #include "stockout/TfrmWZ_WZCKTC.h"
 #include "stockout/TfrmWZ_WZCKXG.h"
@@ -51,7 +52,7 @@ TEST_F(StockOutCorrectionWindowTest, ReversesAnAuditedStockOut)
     EXPECT_EQ(rows(w->documentGrid()), 0); // empty until 刷新
     click(w, u"TBtnRefresh"_s);
     ASSERT_EQ(rows(w->documentGrid()), 1);
-    EXPECT_EQ(shown(w->documentGrid(), 0, u"SHBMMC"_s), u"外科"_s);
+    EXPECT_EQ(shown(w->documentGrid(), 0, u"SHBMMC"_s).trimmed(), u"外科"_s);
     ASSERT_EQ(rows(w->lineGrid()), 2);
 
     scripted().clear();
@@ -92,11 +93,24 @@ TEST_F(StockOutCorrectionWindowTest, ReversesAnAuditedStockOut)
     EXPECT_EQ(w->lineGrid()->gridModel()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(),
               QColor(Qt::red));
 
-    // A second reversal of the lines is refused and changes nothing.
+    // The reversal document is not reversed in its turn, and the corrected document's
+    // lines are not reversed a second time: both refused, nothing changed.
     pickLines(w->lineGrid(), {0});
     scripted().clear();
     click(w, u"TBtnConfirm"_s);
-    EXPECT_EQ(scripted().count(Kind::Error), 1) << scripted().texts().join(u'\n').toStdString();
+    ASSERT_EQ(scripted().count(Kind::Error), 1) << scripted().texts().join(u'\n').toStdString();
+    EXPECT_EQ(scripted().last().caption, u"错误"_s);
+    EXPECT_TRUE(scripted().last().text.contains(u"是冲销单，不能再冲销"_s))
+        << scripted().last().text.toStdString();
+    const QString firstLine
+        = checkValue(u"select min(RCKMXH) from WZ_RCKMX0 where RCKID0 = ?"_s, {doc});
+    try {
+        ReverseDocumentLines(*m_dm, ReversalProcedure::Stock, doc, firstLine + u'*', kClerk,
+                             kStore);
+        ADD_FAILURE() << "reversed twice";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(u"已更正"_s)) << e.message().toStdString();
+    }
     EXPECT_EQ(stock(b1), u"10|80.00"_s);
     EXPECT_EQ(checkValue(u"select count(*) from WZ_RCK000 where GZKID0 is not null"_s), u"1"_s);
 }
@@ -124,10 +138,18 @@ TEST_F(StockOutCorrectionWindowTest, NumberAndRequisitionFilters)
     w->requisitionUndoBox()->click();
     QApplication::processEvents();
     EXPECT_EQ(rows(w->documentGrid()), 0);
-    Q_UNUSED(c);
+    w->requisitionUndoBox()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(rows(w->documentGrid()), 2);
+    EXPECT_EQ(shown(w->documentGrid(), 0, u"RCKDH0"_s),
+              checkValue(u"select trim(RCKDH0) from WZ_RCK000 where RCKID0 = ?"_s, {c}));
 
-    QTest::keyClick(w, Qt::Key_2, Qt::AltModifier);
-    EXPECT_TRUE(w->endDate()->hasFocus() || w->endDate()->isAncestorOf(QApplication::focusWidget()));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w->documentGrid(), Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w->startDate());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w->endDate());
 }
 
 // The type and a quantity in one run: the type is saved and reported first, then the
@@ -185,7 +207,8 @@ TEST_F(StockOutCorrectionWindowTest, ModifiesTypeAndQuantity)
     scripted().answer({true});
     click(w, u"TBtnConfirm"_s);
     ASSERT_EQ(scripted().count(Kind::Error), 1);
-    EXPECT_EQ(scripted().last().text, u"数据出错,修改减少数量大于库存数"_s);
+    EXPECT_EQ(scripted().last().text, u"数据出错,修改减少数量大于库存数."_s);
+    EXPECT_TRUE(scripted().last().details.contains(u"库存13.5"_s)) << scripted().last().details.toStdString();
     EXPECT_FALSE(w->linesChanged());
     EXPECT_EQ(stock(b), u"13.5|108.00"_s);
 

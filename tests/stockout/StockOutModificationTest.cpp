@@ -11,7 +11,10 @@
 #include "stockout/StockOutCorrection.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
+#include <algorithm>
+#include <functional>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -155,17 +158,18 @@ TEST_F(StockOutModificationTest, QuantityChangesReachBatchAndLines)
         EXPECT_EQ(stock(b), u"12|96.00"_s);
         EXPECT_EQ(line(l), u"-2|-16.00|12|96.00|-16.00"_s);
     }
-    // A batch number with a quote in it.
+    // A batch number with a quote in it (gauze, 1.20 a piece).
     {
-        const qlonglong b = batch(kCatheter, u"10"_s, u"80.00"_s, u"O'1"_s);
+        const qlonglong b = batch(3, u"10"_s, u"12.00"_s, u"O'1"_s);
         const qlonglong doc = posted({{b, u"5"_s}});
         const qlonglong later = posted({{b, u"1"_s}});
         const qlonglong l = lineIds(doc)[0];
+        ASSERT_EQ(line(lineIds(later)[0]), u"1|1.20|4|4.80|1.20"_s);
         const StockOutModificationResult r = modify(doc, {change(l, u"3"_s)});
         ASSERT_TRUE(r.saved) << r.message.toStdString();
-        EXPECT_EQ(stock(b), u"6|48.00"_s);
-        EXPECT_EQ(line(l), u"3|24.00|6|48.00|24.00"_s);
-        EXPECT_EQ(line(lineIds(later)[0]), u"1|8.00|6|48.00|8.00"_s);
+        EXPECT_EQ(stock(b), u"6|7.20"_s);
+        EXPECT_EQ(line(l), u"3|3.60|6|7.20|3.60"_s);
+        EXPECT_EQ(line(lineIds(later)[0]), u"1|1.20|6|7.20|1.20"_s);
     }
 }
 
@@ -337,7 +341,9 @@ TEST_F(StockOutModificationTest, ReversalList)
     const qlonglong confirmed = posted({{b, u"1"_s}});
     const qlonglong transfer = outDoc(u"36"_s, kOtherStore, {{b, u"1"_s}});
     ASSERT_EQ(confirm(transfer), QString());
-    flow.audit(transfer, kStore, kClerk);
+    his().exec(u"update WZ_RCK000 set ZTBZ00 = '3', SHRQ00 = to_char(clock_timestamp(), 'YYYYMMDD')"
+               " where RCKID0 = ?"_s,
+               {transfer});
     const qlonglong loss = outDoc(u"27"_s, kWard, {});
     his().exec(u"update WZ_RCK000 set ZTBZ00 = '3', QRRQ00 = to_char(clock_timestamp(), 'YYYYMMDD'),"
                " SHRQ00 = to_char(clock_timestamp(), 'YYYYMMDD') where RCKID0 = ?"_s,
