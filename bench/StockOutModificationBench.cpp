@@ -102,8 +102,8 @@ int main(int argc, char **argv)
         frmDB = &dm;
         SqlSession &db = dm.dbHis();
         const qlonglong line = issue(dm);
-        const qlonglong doc = db.scalar(u"select RCKID0 from WZ_RCKMX0 where RCKMXH = ?"_s, {line})
-                                  .toLongLong();
+        const qlonglong doc
+            = db.scalar(u"select RCKID0 from WZ_RCKMX0 where RCKMXH = ?"_s, {line}).toLongLong();
         fill(db);
         const qlonglong later = db.scalar(u"select count(*) from WZ_RCKMX0 m join WZ_RCK000 h"
                                           " on h.RCKID0 = m.RCKID0 where h.KFBMBH = ?"
@@ -119,7 +119,8 @@ int main(int argc, char **argv)
             const QString next = quantity == u"10"_s ? u"9"_s : u"10"_s;
             const ModifiedStockOutLine change {line, quantity, next, u"8"_s, {}, {}};
             const auto start = std::chrono::steady_clock::now();
-            const StockOutModificationResult r = SaveStockOutModification(dm, doc, kStore, {change}, 2);
+            const StockOutModificationResult r
+                = SaveStockOutModification(dm, doc, kStore, {change}, 2);
             const std::chrono::duration<double, std::milli> took
                 = std::chrono::steady_clock::now() - start;
             if (!r.saved)

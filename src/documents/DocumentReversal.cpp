@@ -24,8 +24,7 @@ QString ReversalCutOffDate(SqlSession &db, const WzParameters &params)
     static const QString kNoClose = u"20021201"_s;
     if (params.WZ_JZRCK_GZCZ.trimmed() == u"Y"_s)
         return kNoClose;
-    const QVariant latest
-        = db.scalar(u"select max(JZRQ00) from WZ_ZJYB00 where ZTBZ00 = '1'"_s);
+    const QVariant latest = db.scalar(u"select max(JZRQ00) from WZ_ZJYB00 where ZTBZ00 = '1'"_s);
     const QString text = latest.isNull() ? QString() : latest.toString().trimmed();
     return text.isEmpty() ? kNoClose : text;
 }

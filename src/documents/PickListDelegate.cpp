@@ -49,8 +49,9 @@ void CommitCellEdit(QAbstractItemView *view)
     if (!editor || editor == view || !view->viewport()->isAncestorOf(editor))
         return;
     QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget *, editor));
-    QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget *, editor),
-                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    QMetaObject::invokeMethod(
+        view, "closeEditor", Q_ARG(QWidget *, editor),
+        Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
 
 WzGridColumn EditableColumn(WzGridColumn column)

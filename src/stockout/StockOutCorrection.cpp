@@ -30,7 +30,8 @@ DocumentListQuery StockOutReversalList(const StockOutReversalFilter &filter)
         params << number;
     }
     if (filter.requisitionUndo)
-        sql += u" and exists (select 1 from VW_WZ_QLD000 c join VW_WZ_QLDMX0 b on b.KSQLDH = c.KSQLDH"
+        sql += u" and exists (select 1 from VW_WZ_QLD000 c join VW_WZ_QLDMX0 b on b.KSQLDH = "
+               u"c.KSQLDH"
                " where c.WZRCID = a.RCKID0 and b.MXZT00 in ('1', '2'))"_s;
     sql += u"\norder by a.RCKDH0 desc"_s;
     return {sql, params};
@@ -40,7 +41,8 @@ DocumentListQuery StockOutReversalLines(qint64 docId, bool requisitionUndo)
 {
     QString sql = u"select * from VW_WZ_RCKCX0 a where a.RCKID0 = ?"_s;
     if (requisitionUndo)
-        sql += u" and (exists (select 1 from VW_WZ_QLDMX0 q where q.RCKMXH = a.RCKMXH and q.MXZT00 = '1')"
+        sql += u" and (exists (select 1 from VW_WZ_QLDMX0 q where q.RCKMXH = a.RCKMXH and q.MXZT00 "
+               u"= '1')"
                " or a.CXBZ00 <> 'Z')"_s;
     sql += u"\norder by a.RCKMXH"_s;
     return {sql, {docId}};
@@ -146,7 +148,7 @@ StockOutModificationResult SaveStockOutModification(TfrmDB &dm, qint64 docId, qi
                          " left join WZ_RCKMX0 m on m.RCKMXH = t.id and m.RCKID0 = ?"
                          " where m.CRKSL0 is distinct from t.q"_s,
                          {textArray(ids), textArray(olds), docId})
-                       .toLongLong()
+                    .toLongLong()
                 == 0;
         if (!unchanged) {
             result.message = DocumentChangedMessage();
@@ -185,8 +187,8 @@ StockOutModificationResult SaveStockOutModification(TfrmDB &dm, qint64 docId, qi
         else if (e.isLockTimeout())
             result.message = DocumentBusyMessage();
         else
-            result.message = e.message() == e.databaseText() ? RaisedMessage(e.databaseText())
-                                                            : e.message();
+            result.message
+                = e.message() == e.databaseText() ? RaisedMessage(e.databaseText()) : e.message();
     }
     return result;
 }

@@ -38,8 +38,7 @@ QList<WzGridColumn> listColumns()
     return {ReadOnlyColumn(u"RCKDH0"_s, u"出库单号"_s, 100),
             ReadOnlyColumn(u"SHBMMC"_s, u"接受科室"_s, 120),
             ReadOnlyColumn(u"RCKBMC"_s, u"出库类型"_s, 80),
-            YmdColumn(u"KDRQ00"_s, u"开单日期"_s, 80),
-            ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 200)};
+            YmdColumn(u"KDRQ00"_s, u"开单日期"_s, 80), ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 200)};
 }
 
 QList<WzGridColumn> lineColumns(const QString &amountFormat)

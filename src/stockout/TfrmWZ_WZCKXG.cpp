@@ -66,7 +66,6 @@ QList<WzGridColumn> lineColumns(const QString &amountFormat)
     return columns;
 }
 
-
 // A typed quantity is a number of the line's sign, or 0: returns are stored negative.
 bool acceptableQuantity(const QString &typed, const QString &posted)
 {
@@ -122,7 +121,8 @@ void TfrmWZ_WZCKXG::buildLayout()
         if (field == u"CXSL00"_s)
             m_lineRows->setDerived(r, u"ZJE000"_s,
                                    ModifiedLineAmount(m_lineRows->text(r, u"CXSL00"_s),
-                                                      m_lineRows->text(r, u"CKPFJ0"_s), m_decimals));
+                                                      m_lineRows->text(r, u"CKPFJ0"_s),
+                                                      m_decimals));
         m_linesChanged = true;
     };
     m_docs->afterEdit = [this](int, const QString &) {
@@ -257,7 +257,9 @@ void TfrmWZ_WZCKXG::TBtnConfirmClick()
         return;
     QList<ModifiedStockOutLine> lines;
     for (int r = 0; r < m_lineRows->rowCount(); ++r) {
-        auto t = [&](const QString &field) { return m_lineRows->text(r, field); };
+        auto t = [&](const QString &field) {
+            return m_lineRows->text(r, field);
+        };
         lines.append({t(u"RCKMXH"_s).toLongLong(), t(u"CRKSL0"_s), t(u"CXSL00"_s), t(u"CKPFJ0"_s),
                       t(u"BZ0000"_s), t(u"BZ0OLD"_s)});
     }
@@ -275,7 +277,8 @@ void TfrmWZ_WZCKXG::TBtnConfirmClick()
 void TfrmWZ_WZCKXG::TBtnRefreshClick()
 {
     m_list->setFocus();
-    const qint64 shown = m_shownRow >= 0 && m_shownRow < m_docs->rowCount() ? documentId(m_shownRow) : 0;
+    const qint64 shown
+        = m_shownRow >= 0 && m_shownRow < m_docs->rowCount() ? documentId(m_shownRow) : 0;
     m_reading = true;
     try {
         const DocumentListQuery q = StockOutModificationList(

@@ -98,7 +98,8 @@ TEST_F(StockOutCorrectionWindowTest, ReversesAnAuditedStockOut)
     pickLines(w->lineGrid(), {0});
     scripted().clear();
     click(w, u"TBtnConfirm"_s);
-    ASSERT_EQ(scripted().count(Kind::Error), 1) << scripted().texts().join(u'\n').toStdString();
+    ASSERT_EQ(scripted().count(Kind::ErrorDialog), 1)
+        << scripted().texts().join(u'\n').toStdString();
     EXPECT_EQ(scripted().last().caption, u"错误"_s);
     EXPECT_TRUE(scripted().last().text.contains(u"是冲销单，不能再冲销"_s))
         << scripted().last().text.toStdString();
@@ -127,7 +128,8 @@ TEST_F(StockOutCorrectionWindowTest, NumberAndRequisitionFilters)
     click(w, u"TBtnRefresh"_s);
     EXPECT_EQ(rows(w->documentGrid()), 2);
     w->numberEdit()->setFocus();
-    w->numberEdit()->setText(checkValue(u"select trim(RCKDH0) from WZ_RCK000 where RCKID0 = ?"_s, {a}));
+    w->numberEdit()->setText(
+        checkValue(u"select trim(RCKDH0) from WZ_RCK000 where RCKID0 = ?"_s, {a}));
     QTest::keyClick(w->numberEdit(), Qt::Key_Return);
     QApplication::processEvents();
     ASSERT_EQ(rows(w->documentGrid()), 1);
@@ -185,10 +187,10 @@ TEST_F(StockOutCorrectionWindowTest, ModifiesTypeAndQuantity)
     scripted().clear();
     scripted().answer({true});
     click(w, u"TBtnConfirm"_s);
-    EXPECT_EQ(scripted().texts(),
-              (QStringList {u"修改入库类型成功!"_s,
-                            u"该出库单"_s + number + u"将修改，并修改库存,是否继续?"_s,
-                            u"修改成功!"_s}));
+    EXPECT_EQ(
+        scripted().texts(),
+        (QStringList {u"修改入库类型成功!"_s,
+                      u"该出库单"_s + number + u"将修改，并修改库存,是否继续?"_s, u"修改成功!"_s}));
     EXPECT_FALSE(w->typeChanged());
     EXPECT_FALSE(w->linesChanged());
     EXPECT_EQ(checkValue(u"select RCKLX0 from WZ_RCK000 where RCKID0 = ?"_s, {doc}), u"25"_s);
@@ -206,9 +208,10 @@ TEST_F(StockOutCorrectionWindowTest, ModifiesTypeAndQuantity)
     scripted().clear();
     scripted().answer({true});
     click(w, u"TBtnConfirm"_s);
-    ASSERT_EQ(scripted().count(Kind::Error), 1);
+    ASSERT_EQ(scripted().count(Kind::ErrorDialog), 1);
     EXPECT_EQ(scripted().last().text, u"数据出错,修改减少数量大于库存数."_s);
-    EXPECT_TRUE(scripted().last().details.contains(u"库存13.5"_s)) << scripted().last().details.toStdString();
+    EXPECT_TRUE(scripted().last().details.contains(u"库存13.5"_s))
+        << scripted().last().details.toStdString();
     EXPECT_FALSE(w->linesChanged());
     EXPECT_EQ(stock(b), u"13.5|108.00"_s);
 
@@ -216,7 +219,7 @@ TEST_F(StockOutCorrectionWindowTest, ModifiesTypeAndQuantity)
     ASSERT_TRUE(w->documents()->setText(0, u"RCKLX0"_s, u"27"_s));
     scripted().clear();
     click(w, u"TBtnConfirm"_s);
-    ASSERT_EQ(scripted().count(Kind::Error), 1);
+    ASSERT_EQ(scripted().count(Kind::ErrorDialog), 1);
     EXPECT_FALSE(w->typeChanged());
     EXPECT_EQ(checkValue(u"select RCKLX0 from WZ_RCK000 where RCKID0 = ?"_s, {doc}), u"25"_s);
 

@@ -51,13 +51,15 @@ protected:
     // changed too when one is given.
     ModifiedStockOutLine change(qlonglong line, const QString &to, const QString &remark = {})
     {
-        const QStringList now = checkRows(
-            u"select CRKSL0, CKPFJ0, coalesce(BZ0000, '') from WZ_RCKMX0 where RCKMXH = ?"_s,
-            {line})
-                                    .value(0)
-                                    .split(u'|');
-        return {line, now.value(0), to, now.value(1), remark.isNull() ? now.value(2) : remark,
-                now.value(2)};
+        const QStringList now
+            = checkRows(
+                  u"select CRKSL0, CKPFJ0, coalesce(BZ0000, '') from WZ_RCKMX0 where RCKMXH = ?"_s,
+                  {line})
+                  .value(0)
+                  .split(u'|');
+        return {
+            line,        now.value(0), to, now.value(1), remark.isNull() ? now.value(2) : remark,
+            now.value(2)};
     }
 
     StockOutModificationResult modify(qlonglong doc, const QList<ModifiedStockOutLine> &lines,
@@ -216,13 +218,15 @@ TEST_F(StockOutModificationTest, RemarksAndRequisitions)
 {
     const qlonglong b1 = batch(kCatheter, u"8"_s, u"64.00"_s, u"R1"_s);
     const qlonglong b2 = batch(kCatheter, u"10"_s, u"80.00"_s, u"R2"_s);
-    const qlonglong req = his().scalar(u"insert into WZ_QLD000 (KSQLBZ, CKBMBH, QLBMBH, QLZT00)"
-                                       " values ('1', ?, ?, '2') returning KSQLDH"_s,
-                                       {kStore, kWard})
+    const qlonglong req = his()
+                              .scalar(u"insert into WZ_QLD000 (KSQLBZ, CKBMBH, QLBMBH, QLZT00)"
+                                      " values ('1', ?, ?, '2') returning KSQLDH"_s,
+                                      {kStore, kWard})
                               .toLongLong();
-    const qlonglong reqLine = his().scalar(u"insert into WZ_QLDMX0 (KSQLDH, WZID00, WZSL00, SFSL00)"
-                                           " values (?, ?, 12, 12) returning QLMXID"_s,
-                                           {req, kCatheter})
+    const qlonglong reqLine = his()
+                                  .scalar(u"insert into WZ_QLDMX0 (KSQLDH, WZID00, WZSL00, SFSL00)"
+                                          " values (?, ?, 12, 12) returning QLMXID"_s,
+                                          {req, kCatheter})
                                   .toLongLong();
     his().commit();
     const qlonglong doc = posted({{b1, u"8"_s}, {b2, u"4"_s}}, u"21"_s, QString::number(req));
@@ -232,7 +236,8 @@ TEST_F(StockOutModificationTest, RemarksAndRequisitions)
     his().commit();
 
     const QString stockBefore = batches().join(u';');
-    StockOutModificationResult r = modify(doc, {change(ids[0], u"8"_s, u"补发"_s), change(ids[1], u"4"_s)});
+    StockOutModificationResult r
+        = modify(doc, {change(ids[0], u"8"_s, u"补发"_s), change(ids[1], u"4"_s)});
     ASSERT_TRUE(r.saved) << r.message.toStdString();
     EXPECT_EQ(checkRows(u"select coalesce(BZ0000, '-') from WZ_RCKMX0 where RCKID0 = ?"
                         " order by RCKMXH"_s,
@@ -318,7 +323,8 @@ TEST_F(StockOutModificationTest, TwoWorkstationsAtOneLine)
     StockOutWorkflow(*m_dm).audit(doc, kStore, kClerk);
     results = race(doc, [&](TfrmDB &dm, int) {
         try {
-            ReverseDocumentLines(dm, ReversalProcedure::Stock, doc, u"%1*"_s.arg(l), kClerk, kStore);
+            ReverseDocumentLines(dm, ReversalProcedure::Stock, doc, u"%1*"_s.arg(l), kClerk,
+                                 kStore);
             return QString();
         } catch (const DbError &e) {
             return e.message();
@@ -339,15 +345,20 @@ TEST_F(StockOutModificationTest, ReversalList)
     const qlonglong audited = posted({{b, u"1"_s}});
     flow.audit(audited, kStore, kClerk);
     const qlonglong confirmed = posted({{b, u"1"_s}});
+    // A transfer out, posted and audited as its own windows do it.
     const qlonglong transfer = outDoc(u"36"_s, kOtherStore, {{b, u"1"_s}});
-    ASSERT_EQ(confirm(transfer), QString());
+    his().exec(u"update WZ_RCK000 set ZTBZ00 = '2', QRRQ00 = to_char(clock_timestamp(), 'YYYYMMDD')"
+               " where RCKID0 = ?"_s,
+               {transfer});
     his().exec(u"update WZ_RCK000 set ZTBZ00 = '3', SHRQ00 = to_char(clock_timestamp(), 'YYYYMMDD')"
                " where RCKID0 = ?"_s,
                {transfer});
+    his().commit();
     const qlonglong loss = outDoc(u"27"_s, kWard, {});
-    his().exec(u"update WZ_RCK000 set ZTBZ00 = '3', QRRQ00 = to_char(clock_timestamp(), 'YYYYMMDD'),"
-               " SHRQ00 = to_char(clock_timestamp(), 'YYYYMMDD') where RCKID0 = ?"_s,
-               {loss});
+    his().exec(
+        u"update WZ_RCK000 set ZTBZ00 = '3', QRRQ00 = to_char(clock_timestamp(), 'YYYYMMDD'),"
+        " SHRQ00 = to_char(clock_timestamp(), 'YYYYMMDD') where RCKID0 = ?"_s,
+        {loss});
     const qlonglong fromRequisition = posted({{b, u"1"_s}});
     flow.audit(fromRequisition, kStore, kClerk);
     his().exec(u"insert into WZ_QLD000 (KSQLBZ, CKBMBH, QLBMBH, QLZT00, WZRCID)"
@@ -360,7 +371,8 @@ TEST_F(StockOutModificationTest, ReversalList)
     const QString today = serverDate();
     const QDate day = QDate::fromString(today, u"yyyyMMdd"_s);
     const QString yesterday = day.addDays(-1).toString(u"yyyyMMdd"_s);
-    const QString number = checkValue(u"select trim(RCKDH0) from WZ_RCK000 where RCKID0 = ?"_s, {audited});
+    const QString number
+        = checkValue(u"select trim(RCKDH0) from WZ_RCK000 where RCKID0 = ?"_s, {audited});
 
     auto listed = [&](const StockOutReversalFilter &f) {
         QList<qlonglong> ids;
@@ -432,10 +444,12 @@ TEST_F(StockOutModificationTest, ReversalLinesOfRequisitions)
     const qlonglong b = batch(kCatheter, u"50"_s, u"400.00"_s);
     const qlonglong doc = posted({{b, u"1"_s}, {b, u"2"_s}, {b, u"3"_s}});
     const QList<qlonglong> ids = lineIds(doc);
-    his().exec(u"insert into WZ_QLD000 (KSQLDH, KSQLBZ, CKBMBH, QLBMBH, QLZT00) values (990001, '1', ?, ?, '1')"_s,
-               {kStore, kWard});
-    his().exec(u"insert into WZ_QLDMX0 (KSQLDH, WZID00, WZSL00, SFSL00, RCKMXH) values (990001, ?, 1, 1, ?)"_s,
-               {kCatheter, ids[0]});
+    his().exec(
+        u"insert into WZ_QLD000 (KSQLDH, KSQLBZ, CKBMBH, QLBMBH, QLZT00) values (990001, '1', ?, ?, '1')"_s,
+        {kStore, kWard});
+    his().exec(
+        u"insert into WZ_QLDMX0 (KSQLDH, WZID00, WZSL00, SFSL00, RCKMXH) values (990001, ?, 1, 1, ?)"_s,
+        {kCatheter, ids[0]});
     his().exec(u"update WZ_RCKMX0 set CXBZ00 = 'F' where RCKMXH = ?"_s, {ids[2]});
     his().commit();
     auto lines = [&](bool undo) {
