@@ -5,7 +5,6 @@
 #include "documents/DocumentStatus.h"
 
 #include <QDate>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -81,27 +80,6 @@ bool TypeReachesDepartmentLedger(const QString &typeName)
     return types.contains(typeName.trimmed());
 }
 
-std::optional<QList<qint64>> ParseRequisitionNumbers(const QString &text)
-{
-    QString t = text.trimmed();
-    if (t.isEmpty() || t == u"0"_s)
-        return QList<qint64> {};
-    if (t.startsWith(u'(') && t.endsWith(u')'))
-        t = t.mid(1, t.size() - 2).trimmed();
-    static const QRegularExpression list(u"^\\s*[0-9]{1,18}\\s*(,\\s*[0-9]{1,18}\\s*)*$"_s);
-    if (!list.match(t).hasMatch())
-        return std::nullopt;
-    QList<qint64> numbers;
-    for (const QString &part : t.split(u','))
-        numbers << part.trimmed().toLongLong();
-    return numbers;
-}
-
-QString InvalidRequisitionNumbersMessage(const QString &text)
-{
-    return u"单据的请领单号["_s + text + u"]无效！"_s;
-}
-
 StockOutWorkflow::StockOutWorkflow(TfrmDB &dm) : m_dm(dm) { }
 
 QString StockOutWorkflow::DocumentChangedMessage()
@@ -148,18 +126,8 @@ StockOutRefusal StockOutWorkflow::confirmInTransaction(const StockOutConfirmatio
     const QString maker = doc.value(3).toString();
     const bool receiverIsStoreroom = doc.value(4).toInt() > 0;
 
-    if (c.linkRequisitions) {
-        const std::optional<QList<qint64>> numbers = ParseRequisitionNumbers(requisitions);
-        if (!numbers)
-            throw DbError(InvalidRequisitionNumbersMessage(requisitions));
-        if (!numbers->isEmpty()) {
-            QStringList texts;
-            for (qint64 n : *numbers)
-                texts << QString::number(n);
-            db.exec(u"update WZ_QLD000 set RCKID0 = ? where KSQLDH = any(?::bigint[])"_s,
-                    {c.docId, QString(u'{' + texts.join(u',') + u'}')});
-        }
-    }
+    if (c.linkRequisitions)
+        LinkRequisitions(db, c.docId, requisitions);
     if (c.deptLedger && TypeReachesDepartmentLedger(typeName))
         copyToDepartmentLedger(c.docId, c.userId);
     if (c.storeReceipt && !receiver.isNull() && receiverIsStoreroom) {
@@ -201,15 +169,7 @@ void StockOutWorkflow::voidDocument(qint64 docId, qint64 storeId)
 
 int StockOutWorkflow::voidOtherMonths(qint64 storeId)
 {
-    Transaction tx(m_dm.dbHis());
-    const int voided = m_dm.dbHis()
-                           .exec(u"update WZ_RCK000 set ZTBZ00 = '4'"
-                                 " where KFBMBH = ? and RCKLB0 = '2' and ZTBZ00 = '1'"
-                                 "   and substr(KDRQ00, 1, 6) <> to_char(clock_timestamp(), 'YYYYMM')"_s,
-                                 {storeId})
-                           .numRowsAffected();
-    tx.commit();
-    return voided;
+    return VoidOpenOutDocumentsOfOtherMonths(m_dm.dbHis(), storeId);
 }
 
 void StockOutWorkflow::changeStatus(const QString &sql, const QVariantList &params, qint64 docId)

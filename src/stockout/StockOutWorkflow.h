@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/RequisitionLinks.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -81,8 +83,4 @@ private:
 
 // The type names whose confirmation is copied into the department ledger.
 bool TypeReachesDepartmentLedger(const QString &typeName);
-// The requisition numbers an out-document names (KSQLDH): one number, or numbers
-// separated by commas with or without surrounding parentheses; empty and "0" name none.
-// Nothing (nullopt) for any other text.
-std::optional<QList<qint64>> ParseRequisitionNumbers(const QString &text);
-QString InvalidRequisitionNumbersMessage(const QString &text);
+
