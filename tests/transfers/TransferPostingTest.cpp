@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,36 @@ namespace {
 
 class TransferPostingTest : public TransferTest
 {
+protected:
+    // Runs work(session, 0) and work(session, 1) at once, each on a workstation of its
+    // own; the errors of both, "" for none.
+    std::string runTogether(const std::function<void(SqlSession &, int)> &work)
+    {
+        std::string errors;
+        std::mutex guard;
+        const ConnectionParams where = m_db->mainParams();
+        const QString name = m_db->name();
+        auto workstation = [&](int which) {
+            TfrmDB dm(u"_ws%1_"_s.arg(which) + name);
+            QString error;
+            if (!dm.dbHis().open(where, &error)) {
+                const std::lock_guard lock(guard);
+                errors += error.toStdString();
+                return;
+            }
+            try {
+                work(dm.dbHis(), which);
+            } catch (const DbError &e) {
+                const std::lock_guard lock(guard);
+                errors += QString(e.message() + e.databaseText()).toStdString();
+            }
+        };
+        std::thread a(workstation, 0);
+        std::thread b(workstation, 1);
+        a.join();
+        b.join();
+        return errors;
+    }
 };
 
 // 5 of a batch of 20 go from 物资总库 to 器械库, are audited and then corrected.
@@ -81,11 +112,12 @@ TEST_F(TransferPostingTest, CorrectionRefusedWhenTheReceiverNoLongerHoldsTheGood
         correctTransfer(doc, lineIds(doc));
         ADD_FAILURE() << "correction went through";
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().contains(u"库存不足"_s)) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(checkValue(u"select trim(WZMC00) from WZ_RCKMX0"
+        const QString text = e.message() + e.databaseText();
+        EXPECT_TRUE(text.contains(u"库存不足"_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(checkValue(u"select trim(WZMC00) from WZ_RCKMX0"
                                                     " where RCKID0 = ?"_s,
                                                     {doc})))
-            << e.message().toStdString();
+            << text.toStdString();
     }
     EXPECT_EQ(stock(source) + stock(received), before);
     EXPECT_EQ(checkValue(u"select string_agg(ZTBZ00, '') from WZ_RCK000 where RCKID0 in (?, ?)"_s,
@@ -172,7 +204,7 @@ TEST_F(TransferPostingTest, ReversalsKeepToTheirKind)
             return QString();
         } catch (const DbError &e) {
             his().rollback();
-            return e.message();
+            return QString(e.message() + e.databaseText());
         }
     };
     EXPECT_TRUE(stockReversal(QString::number(doc), lineIds(doc), kStore).contains(u"不能冲销"_s));
@@ -192,15 +224,12 @@ TEST_F(TransferPostingTest, ConfirmedOnTwoWorkstationsPostsOnce)
 {
     const qlonglong source = batch(1, u"20"_s, u"10.00"_s);
     const qlonglong doc = transfer(kOtherStore, {{source, u"5"_s}});
-    TfrmDB other(u"_other_"_s + m_db->name());
-    ASSERT_TRUE(other.dbHis().open(m_db->mainParams()));
-    QString first;
-    QString second;
-    std::thread a([&] { first = confirmTransfer(doc, kStore, &his()); });
-    std::thread b([&] { second = confirmTransfer(doc, kStore, &other.dbHis()); });
-    a.join();
-    b.join();
-    EXPECT_TRUE(first.isEmpty() != second.isEmpty()) << first.toStdString() << "/" << second.toStdString();
+    QString results[2];
+    runTogether([&](SqlSession &db, int which) {
+        results[which] = confirmTransfer(doc, kStore, &db);
+    });
+    EXPECT_TRUE(results[0].isEmpty() != results[1].isEmpty())
+        << results[0].toStdString() << "/" << results[1].toStdString();
     EXPECT_EQ(stock(source), u"15|7.50"_s);
     EXPECT_EQ(storeUnits(kOtherStore), u"5"_s);
 }
@@ -211,8 +240,6 @@ TEST_F(TransferPostingTest, OppositeTransfersAtOnce)
 {
     const qlonglong here = batch(1, u"100"_s, u"50.00"_s);
     const qlonglong there = batch(1, u"100"_s, u"50.00"_s, kOtherStore);
-    TfrmDB other(u"_other_"_s + m_db->name());
-    ASSERT_TRUE(other.dbHis().open(m_db->mainParams()));
     constexpr int kRounds = 20;
     std::vector<qlonglong> out;
     std::vector<qlonglong> back;
@@ -220,54 +247,40 @@ TEST_F(TransferPostingTest, OppositeTransfersAtOnce)
         out.push_back(transfer(kOtherStore, {{here, u"1"_s}}));
         back.push_back(transfer(kStore, {{there, u"1"_s}}, kOtherStore));
     }
-    std::string errors;
-    auto run = [&](bool first) {
-        for (int i = 0; i < kRounds; ++i) {
-            try {
-                const QString r = first ? confirmTransfer(out[size_t(i)], kStore, &his())
-                                        : confirmTransfer(back[size_t(i)], kOtherStore, &other.dbHis());
-                errors += r.toStdString();
-            } catch (const DbError &e) {
-                errors += e.message().toStdString();
-            }
-        }
-    };
-    std::thread a(run, true);
-    std::thread b(run, false);
-    a.join();
-    b.join();
-    EXPECT_EQ(errors, std::string());
+    EXPECT_EQ(runTogether([&](SqlSession &db, int which) {
+                  for (int i = 0; i < kRounds; ++i) {
+                      const QString refusal = which == 0
+                          ? confirmTransfer(out[size_t(i)], kStore, &db)
+                          : confirmTransfer(back[size_t(i)], kOtherStore, &db);
+                      if (!refusal.isEmpty())
+                          throw DbError(refusal);
+                  }
+              }),
+              std::string());
     EXPECT_EQ(storeUnits(kStore), u"100"_s);
     EXPECT_EQ(storeUnits(kOtherStore), u"100"_s);
 
     // Corrections of A→B against confirmations of B→A.
     std::vector<qlonglong> more;
-    for (int i = 0; i < kRounds; ++i)
+    std::vector<QString> lines;
+    for (int i = 0; i < kRounds; ++i) {
         more.push_back(transfer(kStore, {{there, u"1"_s}}, kOtherStore));
-    std::string errors2;
-    std::thread c([&] {
-        for (int i = 0; i < kRounds; ++i) {
-            try {
-                correctTransfer(out[size_t(i)], lineIds(out[size_t(i)]), kStore, &his());
-            } catch (const DbError &e) {
-                errors2 += e.message().toStdString();
-            }
-        }
-    });
-    std::thread d([&] {
-        for (int i = 0; i < kRounds; ++i) {
-            try {
-                errors2 += confirmTransfer(more[size_t(i)], kOtherStore, &other.dbHis()).toStdString();
-            } catch (const DbError &e) {
-                errors2 += e.message().toStdString();
-            }
-        }
-    });
-    c.join();
-    d.join();
-    EXPECT_EQ(errors2, std::string());
-    EXPECT_EQ(storeUnits(kStore), u"120"_s);
-    EXPECT_EQ(storeUnits(kOtherStore), u"80"_s);
+        lines.push_back(lineIds(out[size_t(i)]));
+    }
+    EXPECT_EQ(runTogether([&](SqlSession &db, int which) {
+                  for (int i = 0; i < kRounds; ++i) {
+                      if (which == 0) {
+                          correctTransfer(out[size_t(i)], lines[size_t(i)], kStore, &db);
+                      } else {
+                          const QString refusal = confirmTransfer(more[size_t(i)], kOtherStore, &db);
+                          if (!refusal.isEmpty())
+                              throw DbError(refusal);
+                      }
+                  }
+              }),
+              std::string());
+    EXPECT_EQ(storeUnits(kStore), u"140"_s);
+    EXPECT_EQ(storeUnits(kOtherStore), u"60"_s);
 }
 
 } // namespace
