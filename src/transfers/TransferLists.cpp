@@ -1,0 +1,37 @@
+#include "transfers/TransferLists.h"
+
+#include "common/db/SqlSession.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+QList<ComboEntry> TransferReceiverEntries(SqlSession &db, qint64 storeroom, const QString &status,
+                                          bool allFirst)
+{
+    QList<ComboEntry> entries;
+    QSqlQuery q = db.select(u"select a.SHBMBH, min(trim(a.SHBMMC)), min(b.BMBH00)"
+                            "  from WZ_RCK000 a left join VW_WZ_CJBM00 b on b.BMID00 = a.SHBMBH"
+                            " where a.KFBMBH = ? and a.RCKLB0 = '2' and a.ZTBZ00 = ?"
+                            "   and a.RCKLX0 = '36' and a.SHBMBH is not null"
+                            " group by a.SHBMBH"
+                            " order by min(b.BMBH00) nulls last, 2, 1"_s,
+                            {storeroom, status});
+    while (q.next())
+        entries.append({q.value(1).toString(), q.value(0).toString()});
+    if (allFirst && !entries.isEmpty())
+        entries.prepend({u"全部"_s, QString::fromUtf16(kAllTransferReceivers)});
+    return entries;
+}
+
+DocumentListQuery TransferList(qint64 storeroom, const QString &status, const QString &receiver,
+                               const QDate &start, const QDate &end)
+{
+    return {u"select RCKDH0, BMMC00, RCKBMC, KDRQ00, BZ0000, RCKID0, KFBMBH, KSQLDH, SHBMBH,"
+            " SHBMMC, CGYGBH from VW_WZ_RCK000"
+            " where (SHBMBH = ? or ? = 999999999) and KFBMBH = ? and RCKLB0 = '2'"
+            " and ZTBZ00 = ? and RCKLX0 = '36' and KDRQ00 >= ? and KDRQ00 <= ?"
+            "\n order by RCKDH0 desc"_s,
+            {receiver.toLongLong(), receiver.toLongLong(), storeroom, status,
+             start.toString(u"yyyyMMdd"_s), end.toString(u"yyyyMMdd"_s)}};
+}
