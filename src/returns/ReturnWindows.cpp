@@ -1,5 +1,6 @@
 #include "components/WindowRegistry.h"
 #include "returns/TfrmWZ_WZTK.h"
+#include "returns/TfrmWZ_WZTKSQ.h"
 
 using namespace Qt::StringLiterals;
 
@@ -7,4 +8,5 @@ using namespace Qt::StringLiterals;
 void registerReturnWindows(WindowRegistry &registry)
 {
     registry.registerWindow<TfrmWZ_WZTK>(u"TfrmWZ_WZTK"_s);
+    registry.registerWindow<TfrmWZ_WZTKSQ>(u"TfrmWZ_WZTKSQ"_s);
 }

@@ -128,3 +128,50 @@ TEST_F(ApplicationTest, DirectConfirmationNeedsTheStoreroomRight)
 }
 
 } // namespace
+
+#include "returns/TfrmWZ_WZTKSQ.h"
+#include "stockout/StockOutWindows.h"
+
+namespace {
+
+class ApplicationWindowTest : public StockOutWindowTest
+{
+protected:
+    void registerWindows(WindowRegistry &registry) override { registerReturnWindows(registry); }
+
+    void SetUp() override
+    {
+        StockOutWindowTest::SetUp();
+        SessionValues &s = session();
+        s.UserId = kWardStaff;
+        s.DeptId = kWard;
+        s.DeptName = u"内科"_s;
+    }
+};
+
+// The ward's open application is shown; once the storeroom confirmed it, 修改 is refused.
+// A storeroom that is the login department itself takes no line.
+TEST_F(ApplicationWindowTest, ConfirmedApplicationCannotBeModified)
+{
+    const qlonglong doc = returns::returnDoc(his(), u"07"_s, {{3, u"20"_s, u"25.00"_s}});
+    his().exec(u"update WZ_RCK000 set BZ0000 = '内科退库申请' where RCKID0 = ?"_s, {doc});
+    his().commit();
+    auto *w = open<TfrmWZ_WZTKSQ>(u"frmWZ_WZTKSQ"_s);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u"物资退库单申请"_s);
+    EXPECT_EQ(w->currentDocument(), QString::number(doc));
+    EXPECT_EQ(child<QLineEdit>(w, u"IEdtQLCK"_s)->text(), u"物资总库"_s);
+    EXPECT_EQ(returns::setStatus(his(), doc, u"2"_s), QString());
+    click(w, u"ToolButton1"_s);
+    EXPECT_EQ(texts(Kind::Warning), QStringList {u"该入库单已经确认过，无法修改"_s});
+    EXPECT_EQ(w->editState(), ReturnEditState::Browse);
+
+    click(w, u"TBtnAdd"_s);
+    child<QLineEdit>(w, u"EditCKBMBH"_s)->setText(QString::number(kWard));
+    w->grid()->setFocus();
+    type(u"a"_s);
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(w, u"IEdtQLCK"_s));
+    EXPECT_TRUE(w->lineModel()->value(0, RtField::WZMC00).isEmpty());
+}
+
+} // namespace

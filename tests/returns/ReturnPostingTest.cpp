@@ -30,13 +30,16 @@ TEST_F(ReturnPostingTest, ConfirmedReturnsGoBackToTheirBatch)
         {"07", "3", "P001", true},   {"07", "3", "R900", false}, {"32", "-3", "P001", true},
         {"32", "-3", "R900", false}, {"29", "-2", "P001", true},
     };
+    int round = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.batchNo);
-        const qlonglong existing = batch(1, u"10"_s, u"5.00"_s);
+        // A batch of its own for every case, which the line matches or not.
+        const QString own = u"E%1"_s.arg(++round);
+        const qlonglong existing = batch(1, u"10"_s, u"5.00"_s, own);
+        const QString lineBatch = c.found ? own : u"R%1"_s.arg(round);
         const int before = checkValue(u"select count(*) from WZ_KC0000"_s).toInt();
         const qlonglong doc = returnDoc(QString::fromLatin1(c.type),
-                                        {{1, QString::fromLatin1(c.units), u"50.00"_s,
-                                          QString::fromLatin1(c.batchNo)}});
+                                        {{1, QString::fromLatin1(c.units), u"50.00"_s, lineBatch}});
         EXPECT_EQ(setStatus(doc, u"2"_s), QString());
         const QString units = QString::fromLatin1(c.units).remove(u'-');
         const qlonglong to = checkValue(u"select KCID00 from WZ_RCKMX0 where RCKID0 = ?"_s, {doc})
@@ -52,8 +55,8 @@ TEST_F(ReturnPostingTest, ConfirmedReturnsGoBackToTheirBatch)
             EXPECT_EQ(checkValue(u"select KCZSL0 || '|' || KCZJE0 || '|' || trim(PH0000) || '|'"
                                  " || CGJ000 || '|' || BZDJ00 from WZ_KC0000 where KCID00 = ?"_s,
                                  {to}),
-                      u"%1|%2|R900|0.5000|50.00"_s.arg(units).arg(
-                          u"%1"_s.arg(0.5 * units.toInt(), 0, 'f', 2)));
+                      u"%1|%2|%3|0.5000|50.00"_s.arg(units).arg(
+                          u"%1"_s.arg(0.5 * units.toInt(), 0, 'f', 2), lineBatch));
         }
         EXPECT_EQ(checkValue(u"select (JZJE00 is not null)::text from WZ_RCKMX0 where RCKID0 = ?"_s,
                              {doc}),

@@ -4,6 +4,7 @@
 #include "ReturnData.h"
 
 #include "common/db/UnitDB.h"
+#include "returns/ReturnFlow.h"
 #include "returns/ReturnRules.h"
 #include "returns/ReturnStore.h"
 #include "support/ScriptedPresenter.h"
@@ -151,7 +152,7 @@ TEST_F(ReturnSaveTest, ConfirmedLoanReturnRegistersAnAuditedLoss)
     EXPECT_EQ(this->stock(stock), u"12|6.00"_s);
 
     const qint64 loss = RegisterReturnLoss(*m_dm, doc, s);
-    EXPECT_EQ(checkValue(u"select concat_ws('|', RCKLX0, ZTBZ00, FHBMBH, SHBMBH, BZ0000)"
+    EXPECT_EQ(checkValue(u"select concat_ws('|', RCKLX0, ZTBZ00, FHBMBH, SHBMBH, trim(BZ0000))"
                          " from WZ_RCK000 where RCKID0 = ?"_s,
                          {loss}),
               u"27|1|101|201|%1"_s.arg(doc));
@@ -238,6 +239,31 @@ TEST_F(ReturnSaveTest, ModifyRacingAConfirmationIsRefused)
               (QStringList {u"-3"_s}));
     EXPECT_FALSE(DeleteReturn(his(), r.docId.toLongLong(), s));
     EXPECT_EQ(checkValue(u"select sum(KCZSL0) from WZ_KC0000 where WZID00 = 1"_s), u"13"_s);
+}
+
+// The steps after saving a new return, each after its question: at site variant "3"
+// the chosen date is the confirmation date and no print is offered; the automatic audit
+// asks nothing; a loss registered but not audited stays entered.
+TEST_F(ReturnSaveTest, StepsAfterSaving)
+{
+    batch(1, u"10"_s, u"5.00"_s);
+    ReturnSettings s = settings(u"1"_s);
+    s.askConfirmAfterSave = true;
+    s.siteVariant = u"3"_s;
+    s.autoAudit = true;
+    s.loans = u"Y"_s;
+    const ReturnSaveResult r
+        = save(s, {line(1, RtField::CRKSL0, u"2"_s, RtField::CKPFJ0, u"0.5"_s, s)}, true);
+    ASSERT_EQ(r.outcome, ReturnSaveResult::Outcome::Saved);
+    scripted().clear();
+    scripted().answer({true, true, false}); // confirm, register the loss, do not audit it
+    EXPECT_TRUE(RunReturnAfterSave(*m_dm, r.docId.toLongLong(), true, s, u"20250102"_s));
+    EXPECT_EQ(scripted().texts(ScriptedPresenter::Kind::Question),
+              (QStringList {ConfirmReturnQuestion(), RegisterLossQuestion(), ReturnAuditLossQuestion()}));
+    EXPECT_EQ(checkValue(u"select ZTBZ00 || '|' || QRRQ00 from WZ_RCK000 where RCKID0 = ?"_s,
+                         {r.docId.toLongLong()}),
+              u"3|20250102"_s);
+    EXPECT_EQ(checkValue(u"select ZTBZ00 from WZ_RCK000 where RCKLX0 = '27'"_s), u"1"_s);
 }
 
 // The checks before a save, as a table.

@@ -4,6 +4,8 @@
 
 #include "components/ExpandComboBox.h"
 #include "components/InputEditBDE.h"
+#include "app/MainActions.h"
+#include "common/session/WzParams.h"
 #include "returns/ReturnLineModel.h"
 #include "returns/TfrmWZ_WZTK.h"
 #include "stockout/StockOutWindows.h"
@@ -60,14 +62,22 @@ protected:
     TfrmWZ_WZTK *m_window = nullptr;
 };
 
-// Without a return mode the window does not open.
+// Without a return mode neither the menu action nor a hand-over opens the window.
 TEST_F(ReturnWindowTest, NoReturnModeNoWindow)
 {
-    open<QWidget>(u"frmWZ_wztk"_s);
-    QApplication::processEvents();
-    EXPECT_EQ(texts(Kind::Error), QStringList {u"系统参数WZ_WZTKZHTKXS设置有误！"_s});
+    setParam(u"WZ_WZTKZHTKXS"_s, u"0"_s);
+    TfrmWZ_WZTK *w = openInput();
+    ASSERT_NE(w, nullptr);
+    w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
+    wzParams().WZ_WZTKZHTKXS = u"N"_s;
+    EXPECT_EQ(PrepareBusinessAction(u"R_TKDSR_C"_s), QString());
+    OpenChildForm(u"frmWZ_wztk"_s);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(texts(Kind::Error), (QStringList(2, u"系统参数WZ_WZTKZHTKXS设置有误！"_s)));
     EXPECT_EQ(m_main->childForm(u"frmWZ_wztk"_s), nullptr);
 }
 
@@ -91,6 +101,9 @@ TEST_F(ReturnWindowTest, PackageReturnSavedAndConfirmed)
     EXPECT_EQ(w->lineModel()->value(0, RtField::ZJE000), u"50.00"_s);
     EXPECT_FALSE(w->isClean());
 
+    // WZ_SCREENSHOT_DIR: where the window as the clerk sees it is saved.
+    if (const QString dir = qEnvironmentVariable("WZ_SCREENSHOT_DIR"); !dir.isEmpty())
+        m_main->grab().save(dir + u"/return-input.png"_s);
     scripted().answer({true, false}); // confirm, no print
     click(w, u"TBtnSave"_s);
     const QString doc = newest(u"07"_s);
@@ -105,7 +118,7 @@ TEST_F(ReturnWindowTest, PackageReturnSavedAndConfirmed)
     EXPECT_EQ(checkValue(u"select concat_ws('|', CRKSL0, CGJ000, BZDJ00, ZJE000, KCID00 is not null)"
                          " from WZ_RCKMX0 where RCKID0 = ?"_s,
                          {doc.toLongLong()}),
-              u"20|2.5|25.00|50.00|true"_s);
+              u"20|2.5|25.00|50.00|t"_s);
     EXPECT_EQ(checkValue(u"select sum(KCZSL0) from WZ_KC0000 where WZID00 = 3"_s), u"20"_s);
     EXPECT_EQ(w->editState(), ReturnEditState::Browse);
     EXPECT_TRUE(w->isClean());
