@@ -26,22 +26,6 @@ struct ChangedElsewhere
 {
 };
 
-std::optional<qlonglong> idOf(const QString &text)
-{
-    bool ok = false;
-    const qlonglong id = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qlonglong>(id) : std::nullopt;
-}
-
-QVariant integerOrNull(const QString &value)
-{
-    const QString t = value.trimmed();
-    long double v = 0.0L;
-    if (t.isEmpty() || !ParseDecimal(t, &v))
-        return t.isEmpty() ? QVariant() : QVariant(t);
-    return qlonglong(std::truncl(v));
-}
-
 QString signedBy(long double value, bool negative)
 {
     value = std::fabs(value);
@@ -51,7 +35,7 @@ QString signedBy(long double value, bool negative)
 void insertLine(SqlSession &db, qlonglong docId, const ReturnLine &line, bool negative)
 {
     QSqlQuery spec = db.exec(u"select JLDW00, BZBHSL, WZDMID from WZ_WZXX00 where WZID00 = ?"_s,
-                             {integerOrNull(line[RtField::WZID00])});
+                             {IntegerOrNull(line[RtField::WZID00])});
     if (!spec.next())
         throw DbError(u"物资【%1】在物资字典中不存在，不能保存！"_s.arg(line[RtField::WZMC00].trimmed()));
     long double units = 0.0L;
@@ -69,13 +53,13 @@ void insertLine(SqlSession &db, qlonglong docId, const ReturnLine &line, bool ne
             {docId, trimmed(RtField::FPH000), trimmed(RtField::FPRQ00), trimmed(RtField::WZMC00),
              trimmed(RtField::WZSXMC), trimmed(RtField::GJMC00), trimmed(RtField::GG0000),
              trimmed(RtField::PH0000), trimmed(RtField::SXRQ00), trimmed(RtField::ZBXH00),
-             trimmed(RtField::PZWH00), integerOrNull(line[RtField::WZID00]),
-             integerOrNull(line[RtField::CJID00]), integerOrNull(line[RtField::YXQ000]),
+             trimmed(RtField::PZWH00), IntegerOrNull(line[RtField::WZID00]),
+             IntegerOrNull(line[RtField::CJID00]), IntegerOrNull(line[RtField::YXQ000]),
              line[RtField::CJMC00], signedBy(packages * units, negative),
              spec.value(0).toString().trimmed(), unitPrice, unitPrice,
              line[RtField::KL0000].trimmed().isEmpty() ? u"1"_s : trimmed(RtField::KL0000),
              signedBy(DecimalOrZero(line[RtField::ZJE000]), negative), spec.value(2),
-             integerOrNull(line[RtField::ZBQNM0]),
+             IntegerOrNull(line[RtField::ZBQNM0]),
              FormatNumber(std::fabs(DecimalOrZero(line[RtField::CGJBZ0]))), FormatNumber(units)});
 }
 
@@ -89,7 +73,7 @@ QString ApplicationNote(const QString &deptName)
 std::optional<ApplicationHeader> LoadApplication(SqlSession &db, const QString &docId,
                                                  qint64 deptId)
 {
-    const auto id = idOf(docId);
+    const auto id = ReturnIdOf(docId);
     if (!id)
         return std::nullopt;
     QSqlQuery q = db.select(u"select RCKID0, trim(RCKDH0), SHBMBH, trim(SHBMMC) from WZ_RCK000"
@@ -129,10 +113,10 @@ ReturnSaveResult SaveApplication(TfrmDB &dm, const ApplicationInput &input,
     ReturnSaveResult result;
     try {
         Transaction tx(db);
-        const QVariant store = integerOrNull(input.storeId);
+        const QVariant store = IntegerOrNull(input.storeId);
         qlonglong id = 0;
         if (input.state == ReturnEditState::Modify) {
-            const auto shown = idOf(input.docId);
+            const auto shown = ReturnIdOf(input.docId);
             if (!shown)
                 throw ChangedElsewhere {};
             id = *shown;
@@ -204,7 +188,7 @@ void ConfirmApplication(SqlSession &db, qint64 docId, const ReturnSettings &s)
 
 bool MayWorkInStoreroom(SqlSession &db, const ReturnSettings &s, const QString &storeId)
 {
-    const auto store = idOf(storeId);
+    const auto store = ReturnIdOf(storeId);
     if (!store)
         return false;
     return db

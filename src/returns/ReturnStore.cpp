@@ -29,15 +29,21 @@ QString field(const QSqlRecord &r, const QString &name)
     return r.value(at).toString().trimmed();
 }
 
-std::optional<qlonglong> idOf(const QString &text)
+QString typeList(const QStringList &types)
+{
+    return u"{"_s + types.join(u',') + u"}"_s;
+}
+
+} // namespace
+
+std::optional<qlonglong> ReturnIdOf(const QString &text)
 {
     bool ok = false;
     const qlonglong id = text.trimmed().toLongLong(&ok);
     return ok ? std::optional<qlonglong>(id) : std::nullopt;
 }
 
-// An id or count as stored: its whole part; NULL for an empty text.
-QVariant integerOrNull(const QString &value)
+QVariant IntegerOrNull(const QString &value)
 {
     const QString t = value.trimmed();
     long double v = 0.0L;
@@ -45,13 +51,6 @@ QVariant integerOrNull(const QString &value)
         return t.isEmpty() ? QVariant() : QVariant(t);
     return qlonglong(std::truncl(v));
 }
-
-QString typeList(const QStringList &types)
-{
-    return u"{"_s + types.join(u',') + u"}"_s;
-}
-
-} // namespace
 
 QStringList ShownReturnTypes(const ReturnMode &mode, bool loansOn)
 {
@@ -64,7 +63,7 @@ QStringList ShownReturnTypes(const ReturnMode &mode, bool loansOn)
 std::optional<ReturnHeader> LoadReturnHeader(SqlSession &db, const QString &docId, qint64 store,
                                              const QStringList &types)
 {
-    const auto id = idOf(docId);
+    const auto id = ReturnIdOf(docId);
     if (!id)
         return std::nullopt;
     QSqlQuery q = db.select(
@@ -95,7 +94,7 @@ std::optional<ReturnHeader> LoadReturnHeader(SqlSession &db, const QString &docI
 std::vector<ReturnLine> LoadReturnLines(SqlSession &db, const QString &docId)
 {
     std::vector<ReturnLine> lines;
-    const auto id = idOf(docId);
+    const auto id = ReturnIdOf(docId);
     if (!id)
         return lines;
     QSqlQuery q
@@ -162,18 +161,18 @@ void ReturnSaver::writeHeader(const ReturnDocumentInput &input, ReturnSaveResult
     QString deptNumber = input.deptId.trimmed();
     if (deptNumber == u"发货方编码"_s)
         deptNumber.clear();
-    const QVariant dept = withDept ? integerOrNull(deptNumber) : QVariant();
+    const QVariant dept = withDept ? IntegerOrNull(deptNumber) : QVariant();
     const QVariant deptName = withDept ? QVariant(input.deptName.trimmed()) : QVariant();
     const QVariant store = m_settings.deptId;
     const QString storeName = m_settings.deptName.trimmed();
     const bool sends = kind.departmentSends();
     const QVariant returner = !m_settings.variant(u"4") && input.returnerListLoaded
                                       && !input.returnerId.trimmed().isEmpty()
-                                  ? integerOrNull(input.returnerId)
+                                  ? IntegerOrNull(input.returnerId)
                                   : QVariant();
 
     if (input.state == ReturnEditState::Modify) {
-        const auto id = idOf(input.docId);
+        const auto id = ReturnIdOf(input.docId);
         if (!id)
             throw ChangedElsewhere {};
         // The update locks the document: a confirmation elsewhere waits for this save,
@@ -183,7 +182,7 @@ void ReturnSaver::writeHeader(const ReturnDocumentInput &input, ReturnSaveResult
                              "      or (RCKLB0 = '2' and RCKLX0 in ('32', '29')))"_s;
         const QVariant returnerNow = m_settings.variant(u"4") || input.returnerId.trimmed().isEmpty()
                                          ? QVariant()
-                                         : integerOrNull(input.returnerId);
+                                         : IntegerOrNull(input.returnerId);
         QSqlQuery updated;
         if (withDept) {
             updated = m_db.exec(
@@ -226,7 +225,7 @@ void ReturnSaver::writeHeader(const ReturnDocumentInput &input, ReturnSaveResult
 
 QString ReturnSaver::specificationRow(const ReturnLine &line, const QString &unitsPerPackage)
 {
-    const QVariant current = integerOrNull(line[RtField::WZID00]);
+    const QVariant current = IntegerOrNull(line[RtField::WZID00]);
     const QString size = line[RtField::GG0000].trimmed();
     const QString model = line[RtField::WZXH00].trimmed();
     // The product's row of that size and model (empty equal to empty), the line's own
@@ -263,7 +262,7 @@ QString ReturnSaver::specificationRow(const ReturnLine &line, const QString &uni
 void ReturnSaver::insertLine(const QString &docId, const ReturnLine &line, bool loanReturn)
 {
     QSqlQuery spec = m_db.exec(u"select JLDW00, BZBHSL, WZDMID from WZ_WZXX00 where WZID00 = ?"_s,
-                               {integerOrNull(line[RtField::WZID00])});
+                               {IntegerOrNull(line[RtField::WZID00])});
     if (!spec.next())
         throw DbError(u"物资【%1】在物资字典中不存在，不能保存！"_s.arg(line[RtField::WZMC00].trimmed()));
     const QString measuringUnit = spec.value(0).toString().trimmed();
@@ -284,8 +283,8 @@ void ReturnSaver::insertLine(const QString &docId, const ReturnLine &line, bool 
                trimmed(RtField::GJMC00), trimmed(RtField::GG0000), trimmed(RtField::PH0000),
                trimmed(RtField::BZ0000), trimmed(RtField::BZDW00), trimmed(RtField::XZZD01),
                trimmed(RtField::XZZD02), trimmed(RtField::XZZD03), trimmed(RtField::XZZD04),
-               line[RtField::CJMC00], integerOrNull(line[RtField::CJID00]),
-               integerOrNull(line[RtField::YXQ000]), measuringUnit, v.KL0000,
+               line[RtField::CJMC00], IntegerOrNull(line[RtField::CJID00]),
+               IntegerOrNull(line[RtField::YXQ000]), measuringUnit, v.KL0000,
                trimmed(RtField::BZBHSL), v.CKLSJ0, v.BZDJ00, v.CGJ000, v.CGJ000, v.CRKSL0,
                v.ZJE000, wzid.toLongLong()});
 }
@@ -416,8 +415,8 @@ bool AuditReturnLoss(SqlSession &db, qint64 lossId, const ReturnSettings &s)
 QString IssuedToReturner(SqlSession &db, qint64 store, const QString &returnerId,
                          const QString &wzid)
 {
-    const auto returner = idOf(returnerId);
-    const auto item = idOf(wzid);
+    const auto returner = ReturnIdOf(returnerId);
+    const auto item = ReturnIdOf(wzid);
     if (!returner || !item)
         return u"0"_s;
     return db
@@ -430,7 +429,7 @@ QString IssuedToReturner(SqlSession &db, qint64 store, const QString &returnerId
 QList<ReturnChoice> DepartmentReturners(SqlSession &db, const QString &deptId)
 {
     QList<ReturnChoice> staff;
-    const auto id = idOf(deptId);
+    const auto id = ReturnIdOf(deptId);
     if (!id)
         return staff;
     QSqlQuery q = db.select(

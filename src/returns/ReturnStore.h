@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 #include <vector>
@@ -21,6 +22,12 @@ class TfrmDB;
 // lock); otherwise nothing is written and ReturnChangedElsewhereMessage() says why.
 
 enum class ReturnEditState { Browse = 0, Add = 1, Modify = 2 };
+
+// An id held as text: its number; nothing for another text.
+std::optional<qlonglong> ReturnIdOf(const QString &text);
+// An id or count as a line stores it: its whole part; NULL for an empty text, the text
+// itself (which the database refuses) for one that is not a number.
+QVariant IntegerOrNull(const QString &value);
 
 // The types of returns a window of the mode shows, as codes.
 QStringList ShownReturnTypes(const ReturnMode &mode, bool loansOn);

@@ -24,6 +24,7 @@
 #include "returns/ReturnLineModel.h"
 
 #include <QDateEdit>
+#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -271,7 +272,11 @@ void TfrmWZ_WZTK::SetEditState(ReturnEditState state)
     const bool browse = state == ReturnEditState::Browse;
     for (QToolButton *b : {TBtnAdd, TBtnEdit, TBtnRefresh, TBtnSYD, TBtnXYD})
         b->setEnabled(browse);
-    TBtnDelete->setVisible(browse);
+    // 删除 shows only while browsing (a bar's button hides through its action).
+    for (QAction *a : m_toolBar->actions()) {
+        if (m_toolBar->widgetForAction(a) == TBtnDelete)
+            a->setVisible(browse);
+    }
     for (QToolButton *b : {TBtnSave, TBtnCancel})
         b->setEnabled(!browse);
     for (QWidget *w : std::initializer_list<QWidget *> {IEdtTKKS, ECmbTKR, EcombTKLX, RKDate})

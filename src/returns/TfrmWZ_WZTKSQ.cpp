@@ -20,6 +20,7 @@
 #include "returns/ReturnColumns.h"
 #include "returns/ReturnLineModel.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -206,7 +207,11 @@ void TfrmWZ_WZTKSQ::SetEditState(ReturnEditState state)
     const bool browse = state == ReturnEditState::Browse;
     for (QToolButton *b : {TBtnAdd, ToolButton1, TBtnRefresh, TBtnSYD, TBtnXYD})
         b->setEnabled(browse);
-    TBtnDelete->setVisible(browse);
+    // 删除 shows only while browsing (a bar's button hides through its action).
+    for (QAction *a : m_toolBar->actions()) {
+        if (m_toolBar->widgetForAction(a) == TBtnDelete)
+            a->setVisible(browse);
+    }
     for (QToolButton *b : {TBtnSave, TBtnCancel})
         b->setEnabled(!browse);
     m_lines->setEditable(!browse);
