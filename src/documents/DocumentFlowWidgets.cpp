@@ -17,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QSplitter>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -219,6 +220,56 @@ QHBoxLayout *MakeDateRangeRow(QWidget *header, const QString &caption, QDateEdit
     alt2->setBuddy(end);
     row->addWidget(alt2);
     return row;
+}
+
+void CorrectionWindowKeys(QWidget *window, WzDataGrid &lines, QObject *sender, int &key,
+                          Qt::KeyboardModifiers shift, QDateEdit *start, QDateEdit *end)
+{
+    FocusDateRangeKey(key, shift, start, end);
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        GridTabNavigate(window, lines, key,
+                        key == Qt::Key_Backtab ? shift | Qt::ShiftModifier : shift);
+        return;
+    }
+    auto *widget = qobject_cast<QWidget *>(sender);
+    if (!widget || (widget != &lines && !lines.isAncestorOf(widget)))
+        return;
+    const QModelIndex current = lines.currentIndex();
+    const bool lastLine = current.isValid() && current.row() == lines.gridModel()->rowCount() - 1;
+    if ((key == Qt::Key_Down && lastLine) || key == Qt::Key_Insert
+        || (key == Qt::Key_Delete && shift.testFlag(Qt::ControlModifier)))
+        key = 0;
+}
+
+std::unique_ptr<DocumentFlowPanes> MakeReversalPanes(QWidget *owner, QToolBar *toolBar,
+                                                     const QList<WzGridColumn> &listColumns,
+                                                     const QList<WzGridColumn> &lineColumns,
+                                                     const std::function<void()> &changed)
+{
+    auto panes = std::make_unique<DocumentFlowPanes>(owner, listColumns, lineColumns);
+    panes->docs->setMarkReversed(true);
+    auto *lineRows = new ReversedLinesModel(owner);
+    lineRows->clear(); // until it runs, a query model offers rows to fetch for ever
+    panes->lines->setSourceModel(lineRows);
+    panes->lineRows = lineRows;
+    panes->list->setSelectionMode(QAbstractItemView::SingleSelection);
+    panes->lines->setSelectionBehavior(QAbstractItemView::SelectRows);
+    panes->lines->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QObject::connect(panes->list->selectionModel(), &QItemSelectionModel::currentRowChanged, owner,
+                     [changed] { changed(); });
+    QObject::connect(panes->list, &QAbstractItemView::pressed, owner, [changed] { changed(); });
+    DocumentFlowPanes *shown = panes.get();
+    AddListNavigator(toolBar, panes->list, [shown](int row) { shown->makeRowCurrent(row); });
+    return panes;
+}
+
+bool CurrentDocumentIsReversal(const DocumentFlowPanes &panes)
+{
+    const FlowDocument doc = panes.currentDocument();
+    const int row = doc.id == 0 ? -1 : panes.docs->rowOfDocument(doc.id);
+    const int link = panes.docs->record().indexOf(u"GZKID0"_s);
+    return row >= 0 && link >= 0
+        && !panes.docs->record(row).value(link).toString().trimmed().isEmpty();
 }
 
 void AddListNavigator(QToolBar *toolBar, WzDataGrid *grid,

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class DbError;
 class QDateEdit;
@@ -59,6 +60,11 @@ QWidget *MakeHeadingDateRow(QWidget *owner, const QString &heading, const QStrin
                             QDateEdit *&start, QDateEdit *&end);
 // Alt+1 and Alt+2 focus the start and end dates; the key is then taken (set to 0).
 void FocusDateRangeKey(int &key, Qt::KeyboardModifiers shift, QDateEdit *start, QDateEdit *end);
+// The keys of a correction window: Tab moves across the lines grid (GridTabNavigate); in
+// the lines grid the Down key on the last line, Insert and Ctrl+Delete do nothing; Alt+1
+// and Alt+2 focus the dates. A key taken is set to 0.
+void CorrectionWindowKeys(QWidget *window, WzDataGrid &lines, QObject *sender, int &key,
+                          Qt::KeyboardModifiers shift, QDateEdit *start, QDateEdit *end);
 // The size columns by the site variant: "9" shows size and model joined (GGXH00), any
 // other the two apart (GG0000, WZXH00).
 void ApplySizeColumns(WzDataGrid &grid, const WzParameters &params);
@@ -70,6 +76,18 @@ void AddListNavigator(QToolBar *toolBar, WzDataGrid *grid,
 TfrmDB &DocumentDataModule();
 // A database error in the error dialog: its message, the server's text behind it.
 void ShowDocumentDbError(const DbError &error);
+
+class DocumentFlowPanes;
+
+// The panes of a correction window: one document current at a time, reversed documents
+// and lines in red, several lines to pick; changed runs when the current document changes
+// or a mouse button is pressed on the list, and the tool bar gets the list's navigator.
+std::unique_ptr<DocumentFlowPanes> MakeReversalPanes(QWidget *owner, QToolBar *toolBar,
+                                                     const QList<WzGridColumn> &listColumns,
+                                                     const QList<WzGridColumn> &lineColumns,
+                                                     const std::function<void()> &changed);
+// Whether the current document of the panes is a reversal document (GZKID0 set).
+bool CurrentDocumentIsReversal(const DocumentFlowPanes &panes);
 
 // The document list above and the lines of its current document below, as the
 // confirmation and audit windows show them. The widgets and models belong to the owner.

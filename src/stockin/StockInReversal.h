@@ -1,25 +1,18 @@
 #pragma once
 
+#include "documents/DocumentReversal.h"
 #include "stockin/StockInFlowLists.h"
 
 #include <QList>
 #include <QString>
 
-class SqlSession;
 class TfrmDB;
-struct WzParameters;
 
-// The rules of "入库单更正": which documents may still be reversed, their lists, and the
-// reversal itself (the database's SP_WZ_WZCWGZ).
+// The rules of "入库单更正": which documents may still be reversed and their lists; the
+// cut-off and the reversal itself (the database's SP_WZ_WZCWGZ) are every correction
+// window's (documents/DocumentReversal.h).
 
 QString NoReversalLineMessage();   // "请先选择需要冲销的入库批次,再做冲销操作."
-QString ReversalDoneMessage();     // "冲销成功."
-QString PrintReversalQuestion();   // "是否打印冲销单?"
-
-// The cut-off date ('YYYYMMDD'): documents audited on or before it are no longer offered.
-// The latest formal month close over all storerooms, "20021201" when there is none or
-// when WZ_JZRCK_GZCZ is "Y". Throws DbError.
-QString ReversalCutOffDate(SqlSession &db, const WzParameters &params);
 
 // The storeroom's stock-ins confirmed in the dates that may be reversed: audited after
 // the cut-off, or confirmed and not audited when WZ_YQRWSH_GZCZ (as stored) is "Y";
@@ -29,11 +22,7 @@ DocumentListQuery ReversalListQuery(qint64 deptId, const DocumentListDates &date
 // Every column of the document's lines, in the order they were saved.
 DocumentListQuery ReversalLinesQuery(qint64 docId);
 
-struct StockInReversalResult
-{
-    QString docId;  // the reversal document
-    QString number; // its number
-};
+using StockInReversalResult = ReversalResult;
 // Reverses the lines (their ids each followed by "*") of the document in one
 // transaction, committed when the procedure succeeded. Throws DbError (the
 // procedure's own message; DocumentBusyMessage() after a lock wait past the timeout).

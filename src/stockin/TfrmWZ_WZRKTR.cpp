@@ -92,22 +92,11 @@ void TfrmWZ_WZRKTR::buildLayout()
 
     const QString amountFormat
         = AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS.trimmed()));
-    m_panes = std::make_unique<DocumentFlowPanes>(this, reversalListColumns(),
-                                                 reversalLineColumns(amountFormat));
+    m_panes = MakeReversalPanes(this, toolBar, reversalListColumns(),
+                                reversalLineColumns(amountFormat),
+                                [this] { currentDocumentChanged(); });
     m_list = m_panes->list;
     m_lines = m_panes->lines;
-    m_panes->docs->setMarkReversed(true);
-    auto *lineRows = new ReversedLinesModel(this);
-    lineRows->clear(); // until it runs, a query model offers rows to fetch for ever
-    m_lines->setSourceModel(lineRows);
-    m_panes->lineRows = lineRows;
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_lines->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_lines->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TfrmWZ_WZRKTR::currentDocumentChanged);
-    connect(m_list, &QAbstractItemView::clicked, this, &TfrmWZ_WZRKTR::currentDocumentChanged);
-    AddListNavigator(toolBar, m_list, [this](int r) { m_panes->makeRowCurrent(r); });
     m_panes->layOut(this, toolBar, header);
 }
 
@@ -186,11 +175,7 @@ void TfrmWZ_WZRKTR::TBtnPrintClick()
     const FlowDocument doc = m_panes->currentDocument();
     if (doc.id == 0)
         return;
-    const int row = m_panes->docs->rowOfDocument(doc.id);
-    const int link = m_panes->docs->record().indexOf(u"GZKID0"_s);
-    const bool reversal = row >= 0 && link >= 0
-        && !m_panes->docs->record(row).value(link).toString().trimmed().isEmpty();
-    PrintStockInNote(QString::number(doc.id), reversal ? 1 : 0);
+    PrintStockInNote(QString::number(doc.id), CurrentDocumentIsReversal(*m_panes) ? 1 : 0);
 }
 
 void TfrmWZ_WZRKTR::TBtnExitClick()

@@ -14,16 +14,14 @@
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
-#include "stockin/StockInEditableQueryModel.h"
+#include "documents/EditableQueryModel.h"
+#include "documents/PickListDelegate.h"
 #include "stockin/StockInFlowLists.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "stockin/StockInModification.h"
 #include "stockin/StockInReversal.h"
 
-#include <QAbstractItemDelegate>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -31,7 +29,6 @@
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,63 +37,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Cells of a column with a list of stored values and shown texts are edited through a
-// drop-down of the texts; the stored value goes into the row.
-class PickListDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override
-    {
-        const auto *model = qobject_cast<const WzGridModel *>(index.model());
-        if (!model || model->column(index.column()).pickList.isEmpty())
-            return QStyledItemDelegate::createEditor(parent, option, index);
-        auto *box = new QComboBox(parent);
-        for (const auto &[stored, shown] : model->column(index.column()).pickList)
-            box->addItem(shown, stored);
-        return box;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        if (auto *box = qobject_cast<QComboBox *>(editor)) {
-            box->setCurrentIndex(box->findData(index.data(Qt::EditRole).toString().trimmed()));
-            return;
-        }
-        QStyledItemDelegate::setEditorData(editor, index);
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *model,
-                      const QModelIndex &index) const override
-    {
-        if (auto *box = qobject_cast<QComboBox *>(editor)) {
-            model->setData(index, box->currentData(), Qt::EditRole);
-            return;
-        }
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-};
-
-// The cell being edited, if any, gives its value to the row.
-void commitEdit(QAbstractItemView *view)
-{
-    QWidget *editor = QApplication::focusWidget();
-    if (!editor || editor == view || !view->viewport()->isAncestorOf(editor))
-        return;
-    QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget *, editor));
-    QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget *, editor),
-                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-}
-
-WzGridColumn editable(WzGridColumn c)
-{
-    c.readOnly = false;
-    return c;
-}
-
 QList<WzGridColumn> listColumns(const QList<QPair<QString, QString>> &types)
 {
-    WzGridColumn type = editable(ReadOnlyColumn(u"RCKLX0"_s, u"入库类型"_s, 100));
+    WzGridColumn type = EditableColumn(ReadOnlyColumn(u"RCKLX0"_s, u"入库类型"_s, 100));
     type.pickList = types;
     return {ReadOnlyColumn(u"RCKDH0"_s, u"入库单号"_s, 100),
             type,
@@ -110,10 +53,10 @@ QList<WzGridColumn> listColumns(const QList<QPair<QString, QString>> &types)
 
 QList<WzGridColumn> lineColumns(const QString &amountFormat)
 {
-    WzGridColumn state = editable(ReadOnlyColumn(u"FPDWQK"_s, u"发票情况"_s, 70));
+    WzGridColumn state = EditableColumn(ReadOnlyColumn(u"FPDWQK"_s, u"发票情况"_s, 70));
     state.pickList = {{u"1"_s, u"已到"_s}, {u"0"_s, u"未到"_s}};
     QList<WzGridColumn> columns {
-        WithFooter(editable(ReadOnlyColumn(u"FPH000"_s, u"发票号"_s, 90)), FooterKind::Text,
+        WithFooter(EditableColumn(ReadOnlyColumn(u"FPH000"_s, u"发票号"_s, 90)), FooterKind::Text,
                    u"合计："_s),
         HiddenColumn(WithFooter(ReadOnlyColumn(u"FPRQ00"_s, u"发票日期"_s, 70), FooterKind::Count)),
         state,
@@ -125,29 +68,16 @@ QList<WzGridColumn> lineColumns(const QString &amountFormat)
         ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 41),
         NumberColumn(u"CGJ000"_s, u"单价(元)"_s, 69),
         NumberColumn(u"CRKSL0"_s, u"数量"_s, 60),
-        editable(NumberColumn(u"CXSL00"_s, u"修改数量"_s, 70)),
+        EditableColumn(NumberColumn(u"CXSL00"_s, u"修改数量"_s, 70)),
         WithFooter(NumberColumn(u"ZJE000"_s, u"入库金额"_s, 80, amountFormat), FooterKind::Sum),
         ReadOnlyColumn(u"PH0000"_s, u"批次"_s, 80),
         NumberColumn(u"YXQ000"_s, u"有效期"_s, 60),
-        editable(ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 120)),
+        EditableColumn(ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 120)),
     };
     columns << ExtFieldColumns();
     return columns;
 }
 
-QList<QPair<QString, QString>> stockInTypes()
-{
-    QList<QPair<QString, QString>> types;
-    try {
-        QSqlQuery q = hisDb().select(u"SELECT RCKBBH,RCKBMC FROM BM_RCKLB0 "
-                                     "WHERE RCKBZ0 = '1' AND SFYX00 = 'Y' order by RCKBBH"_s);
-        while (q.next())
-            types.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
-    } catch (const DbError &e) {
-        ShowDocumentDbError(e);
-    }
-    return types;
-}
 
 } // namespace
 
@@ -173,9 +103,9 @@ void TfrmWZ_WZRKXG::buildLayout()
 
     QWidget *header = MakeHeadingDateRow(this, u"入 库 单 修 改"_s, u"确认日期"_s, m_start, m_end);
 
-    m_docs = new StockInEditableQueryModel({u"RCKLX0"_s}, this);
+    m_docs = new EditableQueryModel({u"RCKLX0"_s}, this);
     m_docs->clear();
-    m_lineRows = new StockInEditableQueryModel(
+    m_lineRows = new EditableQueryModel(
         {u"FPH000"_s, u"FPDWQK"_s, u"CXSL00"_s, u"BZ0000"_s}, this);
     m_lineRows->clear();
     // A modified quantity must be a number: anything else is refused at the cell.
@@ -205,7 +135,7 @@ void TfrmWZ_WZRKXG::buildLayout()
         = AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS.trimmed()));
     m_list = new WzDataGrid(this);
     m_list->setObjectName(u"DBGridEhWRKD"_s);
-    m_list->setColumns(listColumns(stockInTypes()));
+    m_list->setColumns(listColumns(DocumentTypeChoices(u"1"_s)));
     m_list->setSourceModel(m_docs);
     m_list->setItemDelegate(new PickListDelegate(m_list));
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -315,8 +245,8 @@ void TfrmWZ_WZRKXG::listClicked()
 void TfrmWZ_WZRKXG::save(int row)
 {
     // A cell being edited counts.
-    commitEdit(m_lines);
-    commitEdit(m_list);
+    CommitCellEdit(m_lines);
+    CommitCellEdit(m_list);
     if (row < 0 || row >= m_docs->rowCount())
         return;
     const qint64 docId = documentId(row);

@@ -4,7 +4,7 @@
 
 class QDateEdit;
 class QSplitter;
-class StockInEditableQueryModel;
+class EditableQueryModel;
 class WzDataGrid;
 
 // "入库单修改": the storeroom's confirmed stock-ins; the type of a document, and per line
@@ -21,8 +21,8 @@ public:
 
     WzDataGrid *documentGrid() const { return m_list; }
     WzDataGrid *lineGrid() const { return m_lines; }
-    StockInEditableQueryModel *documents() const { return m_docs; }
-    StockInEditableQueryModel *lineRows() const { return m_lineRows; }
+    EditableQueryModel *documents() const { return m_docs; }
+    EditableQueryModel *lineRows() const { return m_lineRows; }
 
     void TBtnConfirmClick();
     void TBtnRefreshClick();
@@ -51,8 +51,8 @@ private:
 
     WzDataGrid *m_list = nullptr;
     WzDataGrid *m_lines = nullptr;
-    StockInEditableQueryModel *m_docs = nullptr;
-    StockInEditableQueryModel *m_lineRows = nullptr;
+    EditableQueryModel *m_docs = nullptr;
+    EditableQueryModel *m_lineRows = nullptr;
     QSplitter *m_splitter = nullptr;
     QDateEdit *m_start = nullptr;
     QDateEdit *m_end = nullptr;

@@ -9,6 +9,8 @@
 #include "stockout/TfrmWZ_WZCKQR.h"
 #include "stockout/TfrmWZ_WZCKSH.h"
 #include "stockout/TfrmWZ_WZCKSR.h"
+#include "stockout/TfrmWZ_WZCKTC.h"
+#include "stockout/TfrmWZ_WZCKXG.h"
 #include "stockout/TfrmWZ_XSQLDXX.h"
 
 using namespace Qt::StringLiterals;
@@ -24,6 +26,8 @@ void registerStockOutWindows(WindowRegistry &registry)
     registry.registerWindow<TfrmWZ_WZCKQR>(u"TfrmWZ_WZCKQR"_s);
     registry.registerWindow<TfrmWZ_WZCKSH>(u"TfrmWZ_WZCKSH"_s);
     registry.registerWindow<TfrmWZ_WZCKCX>(u"TfrmWZ_WZCKCX"_s);
+    registry.registerWindow<TfrmWZ_WZCKTC>(u"TfrmWZ_WZCKTC"_s);
+    registry.registerWindow<TfrmWZ_WZCKXG>(u"TfrmWZ_WZCKXG"_s);
     registry.registerWindow<TfrmWZ_QLDCL>(u"TfrmWZ_QLDCL"_s);
     registry.registerWindow<TfrmWZ_TSQLSH>(u"TfrmWZ_TSQLSH"_s);
     registry.registerWindow<TfrmWZ_XSQLDXX>(u"TfrmWZ_XSQLDXX"_s);

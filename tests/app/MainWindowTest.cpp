@@ -523,7 +523,7 @@ TEST_F(MainWindowTest, BusinessItemsWaitForTheirWindows)
 {
     session().UserId = 0;
     TfrmMain &main = showMain();
-    for (const QString &missing : {u"K_KCCX"_s, u"K_PDDSC"_s, u"C_CKDTC"_s, u"M_KSSFWZWH"_s}) {
+    for (const QString &missing : {u"K_KCCX"_s, u"K_PDDSC"_s, u"M_KSSFWZWH"_s}) {
         SCOPED_TRACE(missing.toStdString());
         ASSERT_NE(main.action(missing), nullptr);
         EXPECT_FALSE(main.action(missing)->isEnabled());

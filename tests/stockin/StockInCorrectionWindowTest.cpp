@@ -10,7 +10,7 @@
 #include "stockin/StockInWorkflow.h"
 #include "stockin/TfrmWZ_WZRKTR.h"
 #include "stockin/TfrmWZ_WZRKXG.h"
-#include "stockin/StockInEditableQueryModel.h"
+#include "documents/EditableQueryModel.h"
 #include "stockin/StockInModification.h"
 #include "support/LedgerCheck.h"
 
@@ -196,7 +196,7 @@ TEST_F(StockInCorrectionWindowTest, ModificationKeepsTypedValuesItCannotSave)
     StockInWorkflow(*m_dm).confirmStockIn(doc, kStore, kUser);
     TfrmWZ_WZRKXG &w = open<TfrmWZ_WZRKXG>(u"frmWZ_WZRKXG"_s);
     click(&w, u"TBtnRefresh"_s);
-    StockInEditableQueryModel *lines = w.lineRows();
+    EditableQueryModel *lines = w.lineRows();
     ASSERT_EQ(lines->rowCount(), 1);
 
     scripted().clear();
@@ -239,7 +239,7 @@ TEST_F(StockInCorrectionWindowTest, ModificationSavesOnEveryEvent)
     ASSERT_EQ(w.documents()->rowCount(), 2);
     // Newest number first: the second document is shown.
     ASSERT_EQ(w.documents()->text(0, u"RCKID0"_s).toLongLong(), second);
-    StockInEditableQueryModel *lines = w.lineRows();
+    EditableQueryModel *lines = w.lineRows();
     ASSERT_EQ(lines->rowCount(), 1);
     ASSERT_TRUE(lines->setText(0, u"CXSL00"_s, u"3"_s)); // 2 -> 3 packages
     EXPECT_EQ(lines->text(0, u"ZJE000"_s).toDouble(), 36.0);

@@ -8,13 +8,13 @@
 #include <functional>
 
 // A query's rows that the user may edit in a few named fields: the typed values are held
-// beside the rows until the query is read again. For the modification window's document
-// type and its lines' quantities, invoices and remarks.
-class StockInEditableQueryModel : public QSqlQueryModel
+// beside the rows until the query is read again. For the modification windows' document
+// types and their lines' quantities, invoices and remarks.
+class EditableQueryModel : public QSqlQueryModel
 {
     Q_OBJECT
 public:
-    explicit StockInEditableQueryModel(const QSet<QString> &editableFields, QObject *parent = nullptr);
+    explicit EditableQueryModel(const QSet<QString> &editableFields, QObject *parent = nullptr);
 
     // Runs the query on the main session and forgets every typed value. Throws DbError.
     void read(const QString &sql, const QVariantList &params);

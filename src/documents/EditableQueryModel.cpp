@@ -1,4 +1,4 @@
-#include "stockin/StockInEditableQueryModel.h"
+#include "documents/EditableQueryModel.h"
 
 #include "common/db/DbError.h"
 #include "common/db/SqlSession.h"
@@ -7,15 +7,14 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-StockInEditableQueryModel::StockInEditableQueryModel(const QSet<QString> &editableFields,
-                                                     QObject *parent)
+EditableQueryModel::EditableQueryModel(const QSet<QString> &editableFields, QObject *parent)
     : QSqlQueryModel(parent)
 {
     for (const QString &f : editableFields)
         m_editable.insert(f.toUpper());
 }
 
-void StockInEditableQueryModel::read(const QString &sql, const QVariantList &params)
+void EditableQueryModel::read(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q = hisDb().select(sql, params);
     m_values.clear();
@@ -24,18 +23,18 @@ void StockInEditableQueryModel::read(const QString &sql, const QVariantList &par
         fetchMore();
 }
 
-void StockInEditableQueryModel::clear()
+void EditableQueryModel::clear()
 {
     m_values.clear();
     QSqlQueryModel::clear();
 }
 
-QString StockInEditableQueryModel::fieldOf(int column) const
+QString EditableQueryModel::fieldOf(int column) const
 {
     return record().fieldName(column).toUpper();
 }
 
-QString StockInEditableQueryModel::text(int row, const QString &field) const
+QString EditableQueryModel::text(int row, const QString &field) const
 {
     const auto typed = m_values.constFind({row, field.toUpper()});
     if (typed != m_values.constEnd())
@@ -47,7 +46,7 @@ QString StockInEditableQueryModel::text(int row, const QString &field) const
     return v.isNull() ? QString() : v.toString();
 }
 
-bool StockInEditableQueryModel::setText(int row, const QString &field, const QString &value)
+bool EditableQueryModel::setText(int row, const QString &field, const QString &value)
 {
     const int column = record().indexOf(field);
     if (column < 0)
@@ -55,7 +54,7 @@ bool StockInEditableQueryModel::setText(int row, const QString &field, const QSt
     return setData(index(row, column), value, Qt::EditRole);
 }
 
-void StockInEditableQueryModel::setDerived(int row, const QString &field, const QString &value)
+void EditableQueryModel::setDerived(int row, const QString &field, const QString &value)
 {
     const int column = record().indexOf(field);
     if (column < 0 || row < 0 || row >= rowCount())
@@ -64,7 +63,7 @@ void StockInEditableQueryModel::setDerived(int row, const QString &field, const 
     Q_EMIT dataChanged(index(row, column), index(row, column));
 }
 
-QVariant StockInEditableQueryModel::data(const QModelIndex &index, int role) const
+QVariant EditableQueryModel::data(const QModelIndex &index, int role) const
 {
     if ((role == Qt::DisplayRole || role == Qt::EditRole) && index.isValid()) {
         const auto typed = m_values.constFind({index.row(), fieldOf(index.column())});
@@ -74,7 +73,7 @@ QVariant StockInEditableQueryModel::data(const QModelIndex &index, int role) con
     return QSqlQueryModel::data(index, role);
 }
 
-bool StockInEditableQueryModel::setData(const QModelIndex &index, const QVariant &value, int role)
+bool EditableQueryModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (role != Qt::EditRole || !index.isValid())
         return false;
@@ -94,7 +93,7 @@ bool StockInEditableQueryModel::setData(const QModelIndex &index, const QVariant
     return true;
 }
 
-Qt::ItemFlags StockInEditableQueryModel::flags(const QModelIndex &index) const
+Qt::ItemFlags EditableQueryModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QSqlQueryModel::flags(index);
     if (index.isValid() && m_editable.contains(fieldOf(index.column())))
