@@ -242,10 +242,7 @@ void TFrmWZ_BRGMHC::clearPatient()
 {
     for (QLineEdit *e : {EdtXM, EdtXB, UMEdtCsrq, EdtKB, EdtFB, EdtZHLB, EdtKYJE})
         e->clear();
-    const PatientInfo none;
-    const qint64 id = m_patient.patientId;
-    m_patient = none;
-    m_patient.patientId = id;
+    m_patient = PatientInfo {};
 }
 
 void TFrmWZ_BRGMHC::numberEdited()
