@@ -2,6 +2,7 @@
 
 #include "common/cards/CardReading.h"
 #include "common/db/DbError.h"
+#include "common/text/AmountRounding.h"
 #include "common/db/UnitDB.h"
 #include "common/messages/Messages.h"
 #include "common/session/Session.h"
@@ -341,10 +342,15 @@ void TFrmWZ_BRGMHC::EdtKHKeyPress(int key)
 
 bool TFrmWZ_BRGMHC::birthDateLeft()
 {
+    // The warning takes the focus from the edit too: that leave is not checked again.
+    if (m_checkingBirthDate)
+        return false;
     const QString text = UMEdtCsrq->text();
     if (blankDate(text) || IsValidOraDate(text.trimmed()))
         return true;
+    m_checkingBirthDate = true;
     ShowWarning(BirthDateFormatWarning());
+    m_checkingBirthDate = false;
     UMEdtCsrq->setFocus();
     return false;
 }
@@ -430,7 +436,8 @@ void TFrmWZ_BRGMHC::TBtnSplashClick()
         m_patient.registrationId = Edit[1]->text().trimmed();
         m_patient.patientId = Edit[2]->text().trimmed().toLongLong();
         m_patient.flag = Edit[3]->text().trimmed();
-        m_docId = Edit[4]->text().trimmed();
+        // Only a document id is taken from the hand-off.
+        m_docId = numericId(Edit[4]->text()) ? Edit[4]->text().trimmed() : QString();
         Edit[5]->clear();
     }
     try {

@@ -106,6 +106,7 @@ private:
     QString m_docId;
     QString m_modeText;
     bool m_settingNumber = false;
+    bool m_checkingBirthDate = false;
     int m_lookupRow = -1;
     StockOutLine m_lineBeforeLookup;
     bool m_leavingLookup = false;

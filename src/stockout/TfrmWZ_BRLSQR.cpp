@@ -2,6 +2,7 @@
 
 #include "common/cards/CardReading.h"
 #include "common/db/DbError.h"
+#include "common/text/AmountRounding.h"
 #include "common/db/ServerClock.h"
 #include "common/db/UnitDB.h"
 #include "common/messages/Messages.h"
@@ -377,7 +378,7 @@ void TfrmWZ_BRLSQR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers
 
 bool TfrmWZ_BRLSQR::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_panes->list->viewport()
+    if (m_panes && watched == m_panes->list->viewport()
         && (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress))
         showCurrent(false);
     return TfrmOperateModel::eventFilter(watched, event);

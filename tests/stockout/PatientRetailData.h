@@ -3,6 +3,7 @@
 #include "StockOutData.h"
 
 #include "common/db/UnitDB.h"
+#include "common/text/AmountRounding.h"
 #include "stockout/PatientRetail.h"
 
 #include <QSqlQuery>
