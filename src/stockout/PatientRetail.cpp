@@ -1,5 +1,6 @@
 #include "stockout/PatientRetail.h"
 
+#include "common/cards/CardReading.h"
 #include "common/db/DbError.h"
 #include "common/db/SqlSession.h"
 #include "common/db/UnitDB.h"
@@ -8,6 +9,7 @@
 #include "stockout/RequisitionRules.h"
 #include "stockout/StockOutRules.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -143,6 +145,20 @@ PatientInfo PatientByRegistration(SqlSession &db, const QString &number)
 PatientInfo PatientById(SqlSession &db, qint64 patientId)
 {
     return patient(db, patientId, QString(), QString());
+}
+
+std::optional<qint64> ReadPatientCard(QString *cardText)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QString cardNo, faceNo, patient;
+    qint64 staff = 0;
+    const bool read = ReadCard(u"1"_s, &cardNo, &staff, &faceNo, &patient);
+    QGuiApplication::restoreOverrideCursor();
+    if (!read)
+        return std::nullopt;
+    if (cardText)
+        *cardText = faceNo.isEmpty() ? cardNo : faceNo;
+    return patient.trimmed().toLongLong();
 }
 
 QString ShowBirthDate(const QString &yyyymmdd)
@@ -357,16 +373,6 @@ RetailDeleteResult DeleteRetail(SqlSession &db, const QString &docId, qint64 sto
         result.detail = e.serverTextOrMessage();
     }
     return result;
-}
-
-bool RetailDocumentOpen(SqlSession &db, const QString &docId, qint64 storeroom)
-{
-    const std::optional<qlonglong> id = numericId(docId);
-    if (!id)
-        return false;
-    return db.scalar(u"select 1 from WZ_RCK000 h where h.RCKID0 = ? and"_s + kOpenInStore,
-                     {*id, storeroom})
-        .isValid();
 }
 
 QString NewestOpenRetail(SqlSession &db, qint64 patientId, qint64 storeroom)

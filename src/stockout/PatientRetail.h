@@ -58,6 +58,10 @@ struct PatientInfo
 // Throws DbError ("病人信息不存在！") when no patient is found.
 PatientInfo PatientByRegistration(SqlSession &db, const QString &number);
 PatientInfo PatientById(SqlSession &db, qint64 patientId);
+// Reads a patient IC card (ReadCard kind "1") under the hourglass: the card's patient
+// id (0 for a card of no patient), nothing when no card was read. cardText gets the
+// number printed on the card (else the card number).
+std::optional<qint64> ReadPatientCard(QString *cardText = nullptr);
 // A stored 'YYYYMMDD' as "YYYY.MM.DD"; other texts as they are.
 QString ShowBirthDate(const QString &yyyymmdd);
 
@@ -137,8 +141,6 @@ struct RetailDeleteResult
 // document is an entered retail document of the storeroom.
 RetailDeleteResult DeleteRetail(SqlSession &db, const QString &docId, qint64 storeroom);
 
-// Whether the document is an entered out-document of the storeroom.
-bool RetailDocumentOpen(SqlSession &db, const QString &docId, qint64 storeroom);
 // The patient's newest entered retail document of the storeroom with an open order;
 // empty when none.
 QString NewestOpenRetail(SqlSession &db, qint64 patientId, qint64 storeroom);

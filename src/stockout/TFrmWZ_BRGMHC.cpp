@@ -1,6 +1,5 @@
 #include "stockout/TFrmWZ_BRGMHC.h"
 
-#include "common/cards/CardReading.h"
 #include "common/db/DbError.h"
 #include "common/text/AmountRounding.h"
 #include "common/db/UnitDB.h"
@@ -320,14 +319,10 @@ void TFrmWZ_BRGMHC::lookupPatientById(qint64 id)
 void TFrmWZ_BRGMHC::BitBtn1Click()
 {
     clearPatient();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString cardNo, faceNo, patient;
-    qint64 staff = 0;
-    const bool read = ReadCard(u"1"_s, &cardNo, &staff, &faceNo, &patient);
-    QApplication::restoreOverrideCursor();
-    if (!read)
+    const std::optional<qint64> patient = ReadPatientCard();
+    if (!patient)
         return;
-    lookupPatientById(patient.trimmed().toLongLong());
+    lookupPatientById(*patient);
     m_docId.clear();
     TBtnSplashClick();
     SetEditMode(StockOutEditState::Browse);
@@ -371,43 +366,19 @@ void TFrmWZ_BRGMHC::TBtnAddClick()
 
 void TFrmWZ_BRGMHC::TBtnEditClick()
 {
-    if (m_docId.isEmpty()) {
-        ShowInfo(StockOutNothingToModifyMessage());
+    if (!m_docId.isEmpty() && m_lines->lineCount() == 0)
         return;
-    }
-    if (m_lines->lineCount() == 0)
+    if (!ShownDocumentEntered(hisDb(), m_docId, StockOutNothingToModifyMessage(),
+                              StockOutConfirmedNoModifyMessage()))
         return;
-    bool open = false;
-    try {
-        open = RetailDocumentOpen(hisDb(), m_docId, m_settings.deptId);
-    } catch (const DbError &e) {
-        ShowErrorDialog(u"错误"_s, e);
-        return;
-    }
-    if (!open) {
-        ShowWarning(StockOutConfirmedNoModifyMessage());
-        return;
-    }
     SetEditMode(StockOutEditState::Modify);
 }
 
 void TFrmWZ_BRGMHC::TBtnDeleteClick()
 {
-    if (m_docId.isEmpty()) {
-        ShowInfo(StockOutMissingOnDeleteMessage());
+    if (!ShownDocumentEntered(hisDb(), m_docId, StockOutMissingOnDeleteMessage(),
+                              StockOutConfirmedNoDeleteMessage()))
         return;
-    }
-    bool open = false;
-    try {
-        open = RetailDocumentOpen(hisDb(), m_docId, m_settings.deptId);
-    } catch (const DbError &e) {
-        ShowErrorDialog(u"错误"_s, e);
-        return;
-    }
-    if (!open) {
-        ShowWarning(StockOutConfirmedNoDeleteMessage());
-        return;
-    }
     if (AskYesNo(DeleteStockOutQuestion(), kAsk)) {
         const RetailDeleteResult result = DeleteRetail(hisDb(), m_docId, m_settings.deptId);
         if (result.outcome == RetailDeleteResult::Outcome::ChangedElsewhere) {

@@ -1,6 +1,5 @@
 #include "stockout/TfrmWZ_BRLSQR.h"
 
-#include "common/cards/CardReading.h"
 #include "common/db/DbError.h"
 #include "common/text/AmountRounding.h"
 #include "common/db/ServerClock.h"
@@ -202,15 +201,12 @@ void TfrmWZ_BRLSQR::BitBtn1Click()
     clearPatient();
     m_panes->docs->clear();
     m_panes->showLines(nullptr);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString cardNo, faceNo, patient;
-    qint64 staff = 0;
-    const bool read = ReadCard(u"1"_s, &cardNo, &staff, &faceNo, &patient);
-    QApplication::restoreOverrideCursor();
-    if (!read)
+    QString cardText;
+    const std::optional<qint64> patient = ReadPatientCard(&cardText);
+    if (!patient)
         return;
-    EdtKH->setText(faceNo.isEmpty() ? cardNo : faceNo);
-    const qint64 id = patient.trimmed().toLongLong();
+    EdtKH->setText(cardText);
+    const qint64 id = *patient;
     m_patient = PatientInfo {};
     m_patient.patientId = id;
     if (id == 0)

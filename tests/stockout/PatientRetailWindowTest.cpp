@@ -86,7 +86,23 @@ protected:
         w->lineModel()->setLines(lines);
     }
 
+    // The patient 6001's IC card in the register, read next by the reader.
+    void patientCard(FakeCardReader &reader)
+    {
+        if (!m_cardRegistered) {
+            session().HospitalId = u"100001"_s;
+            his().exec(u"insert into IC_YHXX00 (BRID00, ICKH00, ICKNBH, KMH000, ZT0000) values"
+                       " (6001, '1100001000006001', '2100001000006001', 'F6001', '1')"_s);
+            his().commit();
+            reader.statusWhenEmpty = CardStatus::NoReader;
+            ConfigureCardReaders();
+            m_cardRegistered = true;
+        }
+        reader.queueCard(u"1100001000006001"_s, u"2100001000006001"_s);
+    }
+
     std::unique_ptr<TfrmMain> m_main;
+    bool m_cardRegistered = false;
 };
 
 TEST_F(PatientRetailWindowTest, SellConfirmAndVoidAsTheClerkDoes)
@@ -126,13 +142,7 @@ TEST_F(PatientRetailWindowTest, SellConfirmAndVoidAsTheClerkDoes)
 
     CardPlatformStub platform;
     FakeCardReader reader;
-    reader.statusWhenEmpty = CardStatus::NoReader;
-    session().HospitalId = u"100001"_s;
-    his().exec(u"insert into IC_YHXX00 (BRID00, ICKH00, ICKNBH, KMH000, ZT0000) values"
-               " (6001, '1100001000006001', '2100001000006001', 'F6001', '1')"_s);
-    his().commit();
-    ConfigureCardReaders();
-    reader.queueCard(u"1100001000006001"_s, u"2100001000006001"_s);
+    patientCard(reader);
     q->BitBtn1Click();
     ASSERT_EQ(q->patientId(), kPatient) << scripted().texts().join(u'\n').toStdString();
     ASSERT_EQ(q->documentGrid()->gridModel()->rowCount(), 2);
@@ -220,18 +230,12 @@ TEST_F(PatientRetailWindowTest, IcCardShowsNewestOpenDocumentAndConfirmStopsAtNo
         ASSERT_EQ(r.outcome, RetailSaveResult::Outcome::Saved);
         docs.push_back(r.docId);
     }
-    session().HospitalId = u"100001"_s;
-    his().exec(u"insert into IC_YHXX00 (BRID00, ICKH00, ICKNBH, KMH000, ZT0000) values"
-               " (6001, '1100001000006001', '2100001000006001', 'F6001', '1')"_s);
-    his().commit();
     CardPlatformStub platform;
     FakeCardReader reader;
-    reader.statusWhenEmpty = CardStatus::NoReader;
-    ConfigureCardReaders();
 
     auto *w = open<TFrmWZ_BRGMHC>(u"frmWZ_BRGMHC"_s);
     ASSERT_NE(w, nullptr);
-    reader.queueCard(u"1100001000006001"_s, u"2100001000006001"_s);
+    patientCard(reader);
     w->BitBtn1Click();
     EXPECT_EQ(w->patientId(), kPatient);
     EXPECT_EQ(w->currentDocument(), docs.back());
@@ -239,7 +243,7 @@ TEST_F(PatientRetailWindowTest, IcCardShowsNewestOpenDocumentAndConfirmStopsAtNo
 
     auto *q = open<TfrmWZ_BRLSQR>(u"frmWZ_BRLSQR"_s);
     ASSERT_NE(q, nullptr);
-    reader.queueCard(u"1100001000006001"_s, u"2100001000006001"_s);
+    patientCard(reader);
     q->BitBtn1Click();
     ASSERT_EQ(q->documentGrid()->gridModel()->rowCount(), 3);
     q->documentGrid()->selectAll();
@@ -258,17 +262,11 @@ TEST_F(PatientRetailWindowTest, ModifyHandsTheDocumentToANewRetailWindow)
     const qlonglong b = needles();
     const RetailSaveResult r = save(sale({line(a, u"2"_s)}));
     ASSERT_EQ(r.outcome, RetailSaveResult::Outcome::Saved);
-    session().HospitalId = u"100001"_s;
-    his().exec(u"insert into IC_YHXX00 (BRID00, ICKH00, ICKNBH, KMH000, ZT0000) values"
-               " (6001, '1100001000006001', '2100001000006001', 'F6001', '1')"_s);
-    his().commit();
     CardPlatformStub platform;
     FakeCardReader reader;
-    reader.statusWhenEmpty = CardStatus::NoReader;
-    ConfigureCardReaders();
     auto *q = open<TfrmWZ_BRLSQR>(u"frmWZ_BRLSQR"_s);
     ASSERT_NE(q, nullptr);
-    reader.queueCard(u"1100001000006001"_s, u"2100001000006001"_s);
+    patientCard(reader);
     q->BitBtn1Click();
     ASSERT_EQ(q->documentGrid()->gridModel()->rowCount(), 1);
     q->TBtnModifyClick();
