@@ -9,6 +9,7 @@
 #include "stockout/RequisitionRules.h"
 #include "stockout/StockOutRules.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QHash>
 #include <QSqlQuery>
