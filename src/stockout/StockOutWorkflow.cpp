@@ -202,14 +202,52 @@ void StockOutWorkflow::voidDocument(qint64 docId, qint64 storeId)
 int StockOutWorkflow::voidOtherMonths(qint64 storeId)
 {
     Transaction tx(m_dm.dbHis());
-    const int voided = m_dm.dbHis()
-                           .exec(u"update WZ_RCK000 set ZTBZ00 = '4'"
-                                 " where KFBMBH = ? and RCKLB0 = '2' and ZTBZ00 = '1'"
-                                 "   and substr(KDRQ00, 1, 6) <> to_char(clock_timestamp(), 'YYYYMM')"_s,
-                                 {storeId})
-                           .numRowsAffected();
+    QSqlQuery voided = m_dm.dbHis().exec(
+        u"with v as (update WZ_RCK000 set ZTBZ00 = '4'"
+        "             where KFBMBH = ? and RCKLB0 = '2' and ZTBZ00 = '1'"
+        "               and substr(KDRQ00, 1, 6) <> to_char(clock_timestamp(), 'YYYYMM')"
+        "            returning RCKID0),"
+        "     o as (update YJ_YW0000 set XMZT00 = '6'"
+        "            where XMZT00 = '1' and YZCFID in (select RCKID0::text from v)"
+        "            returning 1)"
+        " select (select count(*) from v), (select count(*) from o)"_s,
+        {storeId});
+    voided.next();
+    const int count = voided.value(0).toInt();
     tx.commit();
-    return voided;
+    return count;
+}
+
+void StockOutWorkflow::confirmRetail(qint64 docId, qint64 storeId, qint64 userId,
+                                     const QString &userCode)
+{
+    SqlSession &db = m_dm.dbHis();
+    Transaction tx(db);
+    try {
+        // The document first: a second workstation confirming it waits here and then
+        // finds it confirmed, before it could charge the patient again.
+        changeStatus(kConfirm, {userId, QString(), u"N"_s, docId, storeId}, docId);
+        const QVariant order
+            = db.scalar(u"select YJDJH0 from YJ_YW0000 where YZCFID = ?"_s, {QString::number(docId)});
+        db.exec(u"select SP_YJ_YWZX00(?::numeric, 0, 0, 2, ?, ?, null)"_s,
+                {order.isValid() ? order : QVariant(QString()), userCode, storeId});
+        changeStatus(kAudit, {userId, docId, storeId}, docId);
+        tx.commit();
+    } catch (const DbError &e) {
+        if (e.message() == DocumentChangedMessage())
+            throw;
+        throw raised(e);
+    }
+}
+
+void StockOutWorkflow::voidRetail(qint64 docId, qint64 storeId)
+{
+    SqlSession &db = m_dm.dbHis();
+    Transaction tx(db);
+    changeStatus(kVoid, {docId, storeId}, docId);
+    db.exec(u"update YJ_YW0000 set XMZT00 = '6' where YZCFID = ? and XMZT00 = '1'"_s,
+            {QString::number(docId)});
+    tx.commit();
 }
 
 void StockOutWorkflow::changeStatus(const QString &sql, const QVariantList &params, qint64 docId)
