@@ -240,8 +240,11 @@ bool SqlSession::open(const ConnectionParams &params, QString *error)
     if (program.isEmpty())
         program = u"wz-storeroom"_s;
     // Literals of values are written with quotes doubled only: backslashes must stay
-    // ordinary characters whatever the server's default.
-    QString options = u"-c client_min_messages=warning -c standard_conforming_strings=on"_s;
+    // ordinary characters whatever the server's default. Statements are not compiled
+    // (jit): someone waits for every one, and compiling a query window's year took
+    // longer than reading it.
+    QString options
+        = u"-c client_min_messages=warning -c standard_conforming_strings=on -c jit=off"_s;
     if (m_limits.lockTimeoutMs > 0)
         options += u" -c lock_timeout="_s + QString::number(m_limits.lockTimeoutMs);
     if (m_limits.idleInTransactionMs > 0)
