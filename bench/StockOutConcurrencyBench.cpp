@@ -4,18 +4,23 @@
 // fills them), saves it (StockOutSaver) and confirms it (StockOutWorkflow, the posting
 // trigger taking the stock out), then starts the next.
 //
-//   StockOut/Clients:N   N clients for kSeconds; documents per second, the 95th
+//   StockOut/Clients:N   N clients for a fixed time; documents per second, the 95th
 //                        percentile of save + confirm in ms, and the saves or
 //                        confirmations that failed
 //
-// Workload: the test fixture's five valid item rows in storeroom 101, twenty batches
-// each holding plenty, every line picked from a batch at random; numbering not per
-// storeroom. After the runs the ledger check runs over the whole stock and its result
-// is printed.
+// Workload: a hospital-like spread of stock in storeroom 101 (StockSpread.h: 2,000 item
+// rows of the benchmark dictionary, about 4,000 batches), each line drawn from it:
+// mostly item rows no other document takes at the moment, one line in ten from the few
+// popular ones; numbering not per storeroom; WZ_BENCH_SECONDS (15) per level. After the
+// runs the ledger check runs over the whole stock and its result is printed.
+//
+// Target at 50 clients: p95 < 250 ms and no fewer documents per second than 8 clients.
 //
 // Needs the test cluster: run it through scripts/bench.sh
 // (scripts/bench.sh --benchmark_filter=StockOut), or with the WZ_TEST_* variables of a
 // cluster that scripts/test.sh would set up.
+#include "StockSpread.h"
+
 #include "common/DbError.h"
 #include "common/SqlSession.h"
 #include "common/UnitDB.h"
@@ -47,7 +52,12 @@ namespace {
 constexpr qlonglong kStore = 101;
 constexpr qlonglong kUser = 8801;
 constexpr int kLines = 10;
-constexpr int kSeconds = 5;
+
+int seconds()
+{
+    const QByteArray env = qgetenv("WZ_BENCH_SECONDS");
+    return env.isEmpty() ? 15 : std::max(1, env.toInt());
+}
 
 StockOutSettings settings()
 {
@@ -59,26 +69,6 @@ StockOutSettings settings()
     return s;
 }
 
-// The batches of the storeroom as the stock lookup returns them.
-std::vector<QStringList> stockRows(SqlSession &db)
-{
-    const TQueryOption o = StockLookupOption(settings());
-    QStringList columns;
-    for (int i = 0; i < o.usedFieldCount(); ++i)
-        columns << o.fieldName(i);
-    QSqlQuery q = db.select(u"select "_s + columns.join(u',')
-                                + u" from VW_WZ_CKKCCX where KCBMBH = ? order by KCID00"_s,
-                            {kStore});
-    std::vector<QStringList> rows;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < columns.size(); ++i)
-            values << (q.value(i).isNull() ? QString() : q.value(i).toString());
-        rows.push_back(values);
-    }
-    return rows;
-}
-
 struct RunResult
 {
     int documents = 0;
@@ -86,7 +76,7 @@ struct RunResult
     std::vector<double> latenciesMs;
 };
 
-void client(const ConnectionParams &where, int index, const std::vector<QStringList> &rows,
+void client(const ConnectionParams &where, int index, const bench::StockSpread &rows,
             std::chrono::steady_clock::time_point until, RunResult &result)
 {
     TfrmDB dm(u"_out_bench_%1"_s.arg(index));
@@ -105,7 +95,7 @@ void client(const ConnectionParams &where, int index, const std::vector<QStringL
         input.receiverName = u"内科"_s;
         for (int i = 0; i < kLines; ++i) {
             StockOutLine line;
-            FillLineFromStock(line, rows[random() % rows.size()], s);
+            FillLineFromStock(line, rows.pick(random), s);
             line[CkField::CRKSL0] = QString::number(1 + int(random() % 5));
             input.lines.push_back(line);
         }
@@ -137,13 +127,13 @@ void client(const ConnectionParams &where, int index, const std::vector<QStringL
 }
 
 void clients(benchmark::State &state, const ConnectionParams *where,
-             const std::vector<QStringList> *rows)
+             const bench::StockSpread *rows)
 {
     const int n = int(state.range(0));
     RunResult total;
     for (auto _ : state) {
         std::vector<RunResult> results(size_t(n), RunResult {});
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kSeconds);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds());
         std::vector<std::thread> threads;
         for (int i = 0; i < n; ++i)
             threads.emplace_back(client, std::cref(*where), i, std::cref(*rows), until,
@@ -162,7 +152,7 @@ void clients(benchmark::State &state, const ConnectionParams *where,
         ? 0
         : total.latenciesMs[std::min(total.latenciesMs.size() - 1,
                                      size_t(double(total.latenciesMs.size()) * 0.95))];
-    state.counters["docs_per_s"] = double(total.documents) / kSeconds;
+    state.counters["docs_per_s"] = double(total.documents) / seconds();
     state.counters["p95_ms"] = p95;
     state.counters["failed"] = total.failed;
 }
@@ -179,18 +169,10 @@ int main(int argc, char **argv)
         QString error;
         if (!db.open(database.mainParams(), &error))
             throw std::runtime_error(error.toStdString());
-        // Twenty batches of each valid item row, holding enough for every run.
-        QSqlQuery items = db.select(u"select WZID00 from WZ_WZXX00 where SFYX00 = 'Y' order by WZID00"_s);
-        std::vector<qlonglong> wzids;
-        while (items.next())
-            wzids.push_back(items.value(0).toLongLong());
-        for (qlonglong wzid : wzids)
-            for (int b = 0; b < 20; ++b)
-                receiveStock(db, {kStore, wzid, u"1000000"_s, u"1000000.00"_s,
-                                  u"B%1"_s.arg(b, 2, 10, QLatin1Char('0'))});
-        const std::vector<QStringList> rows = stockRows(db);
-        if (rows.empty())
-            throw std::runtime_error("no stock to issue");
+        bench::fillMaterials(db);
+        bench::receiveSpread(db);
+        const bench::StockSpread rows(db, StockLookupOption(settings()), u"VW_WZ_CKKCCX"_s);
+        bench::printLoad();
         const ConnectionParams where = database.mainParams();
 
         benchmark::RegisterBenchmark("StockOut/Clients", clients, &where, &rows)
@@ -204,8 +186,9 @@ int main(int argc, char **argv)
 
         const qlonglong wrong = db.scalar(u"select count(*) from SF_WZ_KCHD00()"_s).toLongLong();
         std::printf("\n10-line stock-outs saved and confirmed for %d s per run (storeroom %lld,"
-                    " %zu batches)\n  documents confirmed in all: %lld\n  ledger check: %s\n",
-                    kSeconds, kStore, rows.size(),
+                    " %zu batches, %zu of popular item rows)\n  documents confirmed in all: %lld\n"
+                    "  ledger check: %s\n",
+                    seconds(), kStore, rows.rows(), rows.popularRows(),
                     db.scalar(u"select count(*) from WZ_RCK000 where RCKLB0 = '2' and ZTBZ00 = '2'"_s)
                         .toLongLong(),
                     wrong == 0 ? "holds" : "batches wrong");

@@ -48,7 +48,7 @@ history_up() {
     pg_cluster_init "$dir/pg"
     {
       echo "shared_buffers = 1GB"
-      echo "max_wal_size = 8GB"
+      echo "max_wal_size = 2GB"
       echo "checkpoint_timeout = 30min"
     } | pg_as_server tee -a "$dir/pg/pgdata/postgresql.conf" >/dev/null
   fi
