@@ -1,8 +1,8 @@
 // The document query windows on a hospital's five-year history (bench/history, about
 // 5,000,000 posted lines): each window's main statement as the program builds it, with
 // the window's default filters, for one day, one month and one year of the largest
-// storeroom, run through the program's SQL session (prepared once and reused, as the
-// windows run them) and read to its last row.
+// storeroom, run through the program's SQL session as the windows run them (planned
+// for its dates each time, kDateRangePlan) and read to its last row.
 //
 //   StockInLines       入库单查询, the line list            (confirmation dates)
 //   StockInDocuments   入库单查询, the document list (site variant 9)
@@ -15,7 +15,7 @@
 //
 // Targets, for every window and the median of the runs: one day < 100 ms, one month
 // < 300 ms, one year < 2 s. Each statement runs once to warm the cache, then
-// WZ_BENCH_ROUNDS times (5), the three ranges taking turns.
+// WZ_BENCH_QUERY_ROUNDS times (5), the three ranges taking turns.
 //
 // Then the picked-material statement of the stock-in line entry: the material lookup
 // over the item rows the lookup's index found for a typed text, planned on every call
@@ -29,6 +29,7 @@
 #include "common/SqlSession.h"
 #include "common/UnitDB.h"
 #include "components/LookupQuery.h"
+#include "documents/DocumentQuerySql.h"
 #include "stockin/StockInFlowLists.h"
 #include "stockin/StockInGridSettings.h"
 #include "stockin/StockInQuerySql.h"
@@ -71,7 +72,7 @@ struct Window
     std::function<QueryStatement(const QDate &, const QDate &)> statement;
 };
 
-QueryStatement of(const StockInListQuery &q)
+QueryStatement of(const DocumentListQuery &q)
 {
     return {q.sql, q.params};
 }
@@ -104,11 +105,11 @@ std::vector<Window> windows()
          [=](const QDate &a, const QDate &b) { return stockInDocumentQuery(stockIn(a, b)); }},
         {"StockInConfirm",
          [=](const QDate &a, const QDate &b) {
-             return of(ConfirmListQuery(store, StockInQueryDates(a, b)));
+             return of(ConfirmListQuery(store, ListQueryDates(a, b)));
          }},
         {"StockInAudit",
          [=](const QDate &a, const QDate &b) {
-             return of(AuditListQuery(store, StockInQueryDates(a, b), QString()));
+             return of(AuditListQuery(store, ListQueryDates(a, b), QString()));
          }},
         {"StockOutLines",
          [=](const QDate &a, const QDate &b) { return of(StockOutQueryLines(stockOut(a, b))); }},
@@ -128,7 +129,7 @@ std::vector<Window> windows()
 
 int rounds()
 {
-    const QByteArray env = qgetenv("WZ_BENCH_ROUNDS");
+    const QByteArray env = qgetenv("WZ_BENCH_QUERY_ROUNDS");
     return env.isEmpty() ? 5 : std::max(1, env.toInt());
 }
 
@@ -136,7 +137,7 @@ int rounds()
 std::pair<double, int> runOnce(SqlSession &db, const QueryStatement &st)
 {
     const auto start = Clock::now();
-    QSqlQuery q = db.select(st.sql, st.params);
+    QSqlQuery q = db.select(st.sql, st.params, kDateRangePlan);
     int rows = 0;
     while (q.next())
         ++rows;
