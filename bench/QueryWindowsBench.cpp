@@ -241,7 +241,7 @@ int main(int argc, char **argv)
         std::printf("document query windows of storeroom %lld on the history: %lld posted lines,"
                     " %lld documents\n",
                     history::kMainStore,
-                    db.scalar(u"select count(*) from WZ_RCKMX0 where KCID00 is not null"_s).toLongLong(),
+                    db.scalar(u"select count(*) from WZ_RCKMX0 where JZJE00 is not null"_s).toLongLong(),
                     db.scalar(u"select count(*) from WZ_RCK000"_s).toLongLong());
         const bool met = measureWindows(db);
         std::printf("query window targets %s\n", met ? "met" : "missed");

@@ -9,10 +9,11 @@
 //                        confirmations that failed
 //
 // Workload: a hospital-like spread of stock in storeroom 101 (StockSpread.h: 2,000 item
-// rows of the benchmark dictionary, about 4,000 batches), each line drawn from it:
-// mostly item rows no other document takes at the moment, one line in ten from the few
-// popular ones; numbering not per storeroom; WZ_BENCH_SECONDS (15) per level. After the
-// runs the ledger check runs over the whole stock and its result is printed.
+// rows of the benchmark dictionary, about 4,000 batches), each line drawn from it: item
+// rows no other document takes at the moment, but one line in twenty from 50 popular
+// ones that many documents share; numbering not per storeroom; WZ_BENCH_SECONDS (15)
+// per level. After the runs the ledger check runs over the whole stock and its result
+// is printed.
 //
 // Target at 50 clients: p95 < 250 ms and no fewer documents per second than 8 clients.
 //

@@ -24,8 +24,8 @@
 namespace bench {
 
 constexpr int kSpreadItems = 2000;
-constexpr int kPopularItems = 20;
-constexpr int kPopularOneIn = 10;
+constexpr int kPopularItems = 50;
+constexpr int kPopularOneIn = 20;
 
 // Receives the stock into storeroom kStore (the dictionary must be filled).
 inline void receiveSpread(SqlSession &db)

@@ -94,7 +94,7 @@ history_up() {
 
   local took; took="$(cut -d' ' -f1 "$dir/built" 2>/dev/null || echo 0)"
   echo "history: $dir, database wz_history, $(history_sql "$dir" \
-    "select count(*) from WZ_RCKMX0 where KCID00 is not null") lines;" \
+    "select count(*) from WZ_RCKMX0 where JZJE00 is not null") posted lines;" \
     "built in $((took / 60)) min $((took % 60)) s on $(cut -d' ' -f2 "$dir/built" 2>/dev/null)"
   export WZ_HISTORY_PGHOST="$dir/pg/socket"
   export WZ_HISTORY_DATABASE=wz_history
