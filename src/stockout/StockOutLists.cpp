@@ -96,7 +96,7 @@ DocumentListQuery StockOutQueryLines(const StockOutQueryFilter &f)
           " b.GG0000, x.WZXH00, b.WZDW00, b.CRKSL0, b.CGJ000, b.PH0000, b.YXQ000, b.CKPFJ0,"
           " b.ZJE000, b.JCS000, b.WZSXMC, a.RCKID0, c.PYSM00, c.WBSM00, b.CXBZ00, b.BZ0000,"
           " a.CGYGXM, b.XZZD01, b.XZZD02, b.XZZD03, b.XZZD04, a.QLQRR0,"
-          " b.MJRQ00, b.CKLSJ0 * b.CRKSL0 as LSJE00, b.CKLSJ0 as LSJ000, a.SHYGXM, a.QRYGXM,"
+          " b.MJRQ00, b.LSJE00, b.CKLSJ0 as LSJ000, a.SHYGXM, a.QRYGXM,"
           " a.RKYGXM, b.RCKMXH"
           " from "_s
         + documentHeaders(u"h.QRRQ00 >= ? and h.QRRQ00 <= ? and h.KFBMBH = ?"
