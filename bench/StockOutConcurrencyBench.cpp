@@ -2,24 +2,23 @@
 // code: each client is a thread with a data module of its own that, for a fixed time,
 // makes a 10-line stock-out from batches of the storeroom (lines as the stock lookup
 // fills them), saves it (StockOutSaver) and confirms it (StockOutWorkflow, the posting
-// trigger taking the stock out), then starts the next.
-//
-//   StockOut/Clients:N   N clients for a fixed time; documents per second, the 95th
-//                        percentile of save + confirm in ms, and the saves or
-//                        confirmations that failed
+// trigger taking the stock out), then starts the next; 1, 8 and 50 clients for
+// WZ_BENCH_SECONDS (15) each: documents per second, the median, 95th percentile and
+// worst time of save + confirm, failures (ClientLevels.h, as the stock-in and
+// requisition benchmarks print them).
 //
 // Workload: a hospital-like spread of stock in storeroom 101 (StockSpread.h: 2,000 item
 // rows of the benchmark dictionary, about 4,000 batches), each line drawn from it: item
 // rows no other document takes at the moment, but one line in twenty from 50 popular
-// ones that many documents share; numbering not per storeroom; WZ_BENCH_SECONDS (15)
-// per level. After the runs the ledger check runs over the whole stock and its result
-// is printed.
+// ones that many documents share; numbering not per storeroom. After the runs the
+// ledger check runs over the whole stock and its result is printed.
 //
 // Target at 50 clients: p95 < 250 ms and no fewer documents per second than 8 clients.
 //
 // Needs the test cluster: run it through scripts/bench.sh
 // (scripts/bench.sh --benchmark_filter=StockOut), or with the WZ_TEST_* variables of a
 // cluster that scripts/test.sh would set up.
+#include "ClientLevels.h"
 #include "StockSpread.h"
 
 #include "common/DbError.h"
@@ -28,134 +27,70 @@
 #include "stockout/StockOutRules.h"
 #include "stockout/StockOutStore.h"
 #include "stockout/StockOutWorkflow.h"
-#include "support/LedgerCheck.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <mutex>
+#include <memory>
 #include <random>
 #include <stdexcept>
-#include <thread>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qlonglong kStore = 101;
 constexpr qlonglong kUser = 8801;
 constexpr int kLines = 10;
-
-int seconds()
-{
-    const QByteArray env = qgetenv("WZ_BENCH_SECONDS");
-    return env.isEmpty() ? 15 : std::max(1, env.toInt());
-}
 
 StockOutSettings settings()
 {
     StockOutSettings s;
     s.userId = kUser;
     s.userCode = u"MKF01"_s;
-    s.deptId = kStore;
+    s.deptId = bench::kStore;
     s.deptName = u"物资总库"_s;
     return s;
 }
 
-struct RunResult
+bench::ClientWork stockOuts(const ConnectionParams &where, const bench::StockSpread &rows)
 {
-    int documents = 0;
-    int failed = 0;
-    std::vector<double> latenciesMs;
-};
-
-void client(const ConnectionParams &where, int index, const bench::StockSpread &rows,
-            std::chrono::steady_clock::time_point until, RunResult &result)
-{
-    TfrmDB dm(u"_out_bench_%1"_s.arg(index));
-    QString error;
-    if (!dm.dbHis().open(where, &error)) {
-        ++result.failed;
-        return;
-    }
-    std::mt19937 random(unsigned(index) * 7919u + 17u);
-    const StockOutSettings s = settings();
-    while (std::chrono::steady_clock::now() < until) {
-        StockOutDocumentInput input;
-        input.typeCode = u"21"_s;
-        input.typeName = u"领用"_s;
-        input.receiverId = u"201"_s;
-        input.receiverName = u"内科"_s;
-        for (int i = 0; i < kLines; ++i) {
-            StockOutLine line;
-            FillLineFromStock(line, rows.pick(random), s);
-            line[CkField::CRKSL0] = QString::number(1 + int(random() % 5));
-            input.lines.push_back(line);
-        }
-        const auto start = std::chrono::steady_clock::now();
-        const StockOutSaveResult saved = StockOutSaver(dm, s).save(input, {});
-        bool ok = saved.outcome == StockOutSaveResult::Outcome::Saved;
-        if (ok) {
+    return [&where, &rows](int index) -> std::function<QString()> {
+        auto dm = std::make_shared<TfrmDB>(u"_out_bench_%1"_s.arg(index));
+        if (!dm->dbHis().open(where))
+            return {};
+        auto random = std::make_shared<std::mt19937>(unsigned(index) * 7919u + 17u);
+        return [dm, random, &rows]() -> QString {
+            const StockOutSettings s = settings();
+            StockOutDocumentInput input;
+            input.typeCode = u"21"_s;
+            input.typeName = u"领用"_s;
+            input.receiverId = u"201"_s;
+            input.receiverName = u"内科"_s;
+            for (int i = 0; i < kLines; ++i) {
+                StockOutLine line;
+                FillLineFromStock(line, rows.pick(*random), s);
+                line[CkField::CRKSL0] = QString::number(1 + int((*random)() % 5));
+                input.lines.push_back(line);
+            }
+            const StockOutSaveResult saved = StockOutSaver(*dm, s).save(input, {});
+            if (saved.outcome != StockOutSaveResult::Outcome::Saved)
+                return u"not saved"_s;
             StockOutConfirmation c;
             c.docId = saved.docId.toLongLong();
-            c.storeId = kStore;
+            c.storeId = bench::kStore;
             c.userId = kUser;
             c.userCode = s.userCode;
             try {
-                ok = !StockOutWorkflow(dm).confirm(c).refused();
-            } catch (const DbError &) {
-                ok = false;
+                const StockOutRefusal refusal = StockOutWorkflow(*dm).confirm(c);
+                if (refusal.refused())
+                    return u"refused: "_s + refusal.message;
+            } catch (const DbError &e) {
+                return e.serverTextOrMessage();
             }
-        }
-        const double ms
-            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                  .count();
-        if (ok) {
-            ++result.documents;
-            result.latenciesMs.push_back(ms);
-        } else {
-            ++result.failed;
-        }
-    }
-}
-
-void clients(benchmark::State &state, const ConnectionParams *where,
-             const bench::StockSpread *rows)
-{
-    const int n = int(state.range(0));
-    RunResult total;
-    for (auto _ : state) {
-        std::vector<RunResult> results(size_t(n), RunResult {});
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds());
-        std::vector<std::thread> threads;
-        for (int i = 0; i < n; ++i)
-            threads.emplace_back(client, std::cref(*where), i, std::cref(*rows), until,
-                                 std::ref(results[size_t(i)]));
-        for (std::thread &t : threads)
-            t.join();
-        for (const RunResult &r : results) {
-            total.documents += r.documents;
-            total.failed += r.failed;
-            total.latenciesMs.insert(total.latenciesMs.end(), r.latenciesMs.begin(),
-                                     r.latenciesMs.end());
-        }
-    }
-    std::sort(total.latenciesMs.begin(), total.latenciesMs.end());
-    const double p95 = total.latenciesMs.empty()
-        ? 0
-        : total.latenciesMs[std::min(total.latenciesMs.size() - 1,
-                                     size_t(double(total.latenciesMs.size()) * 0.95))];
-    state.counters["docs_per_s"] = double(total.documents) / seconds();
-    state.counters["p95_ms"] = p95;
-    state.counters["failed"] = total.failed;
+            return {};
+        };
+    };
 }
 
 } // namespace
@@ -163,42 +98,47 @@ void clients(benchmark::State &state, const ConnectionParams *where,
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const QString filter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (filter.startsWith(u"--benchmark_filter="_s)
+        && !filter.mid(19).contains(u"StockOut"_s, Qt::CaseInsensitive))
+        return 0;
     try {
         TestDatabase database;
+        const ConnectionParams where = database.mainParams();
         SqlSession db(u"out_bench_setup"_s);
         QString error;
-        if (!db.open(database.mainParams(), &error))
+        if (!db.open(where, &error))
             throw std::runtime_error(error.toStdString());
         bench::fillMaterials(db);
         bench::receiveSpread(db);
         const bench::StockSpread rows(db, StockLookupOption(settings()), u"VW_WZ_CKKCCX"_s);
+
+        const double seconds = bench::levelSeconds();
         bench::printLoad();
-        const ConnectionParams where = database.mainParams();
-
-        benchmark::RegisterBenchmark("StockOut/Clients", clients, &where, &rows)
-            ->Arg(1)
-            ->Arg(8)
-            ->Arg(50)
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RunSpecifiedBenchmarks();
-
+        std::printf("%d-line stock-outs saved and confirmed for %.0f s per level (storeroom %lld,"
+                    " %zu batches, %zu of popular item rows)\n",
+                    kLines, seconds, bench::kStore, rows.rows(), rows.popularRows());
+        bench::printLevelHeader();
+        bench::Level levels[3];
+        const int counts[3] = {1, 8, 50};
+        for (int i = 0; i < 3; ++i) {
+            levels[i] = bench::runClients(counts[i], seconds, stockOuts(where, rows));
+            bench::printLevel(counts[i], levels[i]);
+        }
+        std::printf("50 clients / 8 clients: %.2f (target >= 1)\n"
+                    "p95 at 50 clients: %.1f ms (target < 250)\n",
+                    levels[1].perSecond > 0 ? levels[2].perSecond / levels[1].perSecond : 0,
+                    levels[2].p95);
         const qlonglong wrong = db.scalar(u"select count(*) from SF_WZ_KCHD00()"_s).toLongLong();
-        std::printf("\n10-line stock-outs saved and confirmed for %d s per run (storeroom %lld,"
-                    " %zu batches, %zu of popular item rows)\n  documents confirmed in all: %lld\n"
-                    "  ledger check: %s\n",
-                    seconds(), kStore, rows.rows(), rows.popularRows(),
+        std::printf("documents confirmed in all: %lld\nledger check: %s\n",
                     db.scalar(u"select count(*) from WZ_RCK000 where RCKLB0 = '2' and ZTBZ00 = '2'"_s)
                         .toLongLong(),
                     wrong == 0 ? "holds" : "batches wrong");
         if (wrong != 0)
             return 1;
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\nRun the benchmarks through scripts/bench.sh.\n", e.what());
         return 1;
     }
-    benchmark::Shutdown();
     return 0;
 }
