@@ -2,7 +2,8 @@
 
 // Many workstations at once: a level of N clients, each a thread with its own
 // connection, doing one document after another for a fixed time; documents per second,
-// the median, 95th percentile and worst time of one document, and the failures.
+// the median, 95th percentile and worst time of one document, and the failures. Also
+// whether a --benchmark_filter names a program that runs without Google Benchmark.
 
 #include <QByteArray>
 #include <QString>
@@ -96,6 +97,33 @@ inline void printLevel(int clients, const Level &l)
                 l.worst, l.documents, l.failed);
     for (const QString &e : l.errors)
         std::printf("  failure: %s\n", qPrintable(e));
+}
+
+// Whether a run with arguments argv should run the program called name: yes unless a
+// --benchmark_filter is given that does not name it.
+inline bool wanted(int argc, char **argv, const QString &name)
+{
+    const QString filter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString prefix = QStringLiteral("--benchmark_filter=");
+    return !filter.startsWith(prefix)
+        || filter.mid(prefix.size()).contains(name, Qt::CaseInsensitive);
+}
+
+// 1, 8 and 50 clients for the given seconds each, printed as they finish, then how 50
+// clients compare with 8 (targets: at least as many documents per second, p95 < 250 ms).
+inline void runLevels(double seconds, const ClientWork &work)
+{
+    printLevelHeader();
+    Level levels[3];
+    const int counts[3] = {1, 8, 50};
+    for (int i = 0; i < 3; ++i) {
+        levels[i] = runClients(counts[i], seconds, work);
+        printLevel(counts[i], levels[i]);
+    }
+    std::printf("50 clients / 8 clients: %.2f (target >= 1)\n"
+                "p95 at 50 clients: %.1f ms (target < 250)\n",
+                levels[1].perSecond > 0 ? levels[2].perSecond / levels[1].perSecond : 0,
+                levels[2].p95);
 }
 
 } // namespace bench

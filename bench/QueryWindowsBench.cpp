@@ -24,6 +24,7 @@
 // Needs the history: run it through scripts/bench.sh (--benchmark_filter=QueryWindows).
 
 #include "BenchData.h"
+#include "ClientLevels.h"
 #include "HistoryData.h"
 
 #include "common/SqlSession.h"
@@ -226,9 +227,7 @@ void measurePickedMaterial(SqlSession &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString filter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (filter.startsWith(u"--benchmark_filter="_s)
-        && !filter.mid(19).contains(u"QueryWindows"_s, Qt::CaseInsensitive))
+    if (!bench::wanted(argc, argv, u"QueryWindows"_s))
         return 0;
     try {
         const history::Where where = history::where();

@@ -88,9 +88,7 @@ bench::ClientWork requisitions(const ConnectionParams &where, const bench::Stock
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString filter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (filter.startsWith(u"--benchmark_filter="_s)
-        && !filter.mid(19).contains(u"Requisition"_s, Qt::CaseInsensitive))
+    if (!bench::wanted(argc, argv, u"Requisition"_s))
         return 0;
     try {
         TestDatabase database;
@@ -109,15 +107,7 @@ int main(int argc, char **argv)
         std::printf("%d-line requisitions checked, saved and approved for %.0f s per level"
                     " (storeroom %lld, %zu stock rows, %zu of popular item rows)\n",
                     kLines, seconds, bench::kStore, rows.rows(), rows.popularRows());
-        bench::printLevelHeader();
-        bench::Level levels[3];
-        const int counts[3] = {1, 8, 50};
-        for (int i = 0; i < 3; ++i) {
-            levels[i] = bench::runClients(counts[i], seconds, requisitions(where, rows));
-            bench::printLevel(counts[i], levels[i]);
-        }
-        std::printf("50 clients / 8 clients: %.2f\n",
-                    levels[1].perSecond > 0 ? levels[2].perSecond / levels[1].perSecond : 0);
+        bench::runLevels(seconds, requisitions(where, rows));
         std::printf("requisitions approved in all: %lld\n",
                     setup.scalar(u"select count(*) from WZ_QLD000 where QLZT00 = '1'"_s).toLongLong());
     } catch (const std::exception &e) {

@@ -98,9 +98,7 @@ bench::ClientWork stockOuts(const ConnectionParams &where, const bench::StockSpr
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString filter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (filter.startsWith(u"--benchmark_filter="_s)
-        && !filter.mid(19).contains(u"StockOut"_s, Qt::CaseInsensitive))
+    if (!bench::wanted(argc, argv, u"StockOut"_s))
         return 0;
     try {
         TestDatabase database;
@@ -118,17 +116,7 @@ int main(int argc, char **argv)
         std::printf("%d-line stock-outs saved and confirmed for %.0f s per level (storeroom %lld,"
                     " %zu batches, %zu of popular item rows)\n",
                     kLines, seconds, bench::kStore, rows.rows(), rows.popularRows());
-        bench::printLevelHeader();
-        bench::Level levels[3];
-        const int counts[3] = {1, 8, 50};
-        for (int i = 0; i < 3; ++i) {
-            levels[i] = bench::runClients(counts[i], seconds, stockOuts(where, rows));
-            bench::printLevel(counts[i], levels[i]);
-        }
-        std::printf("50 clients / 8 clients: %.2f (target >= 1)\n"
-                    "p95 at 50 clients: %.1f ms (target < 250)\n",
-                    levels[1].perSecond > 0 ? levels[2].perSecond / levels[1].perSecond : 0,
-                    levels[2].p95);
+        bench::runLevels(seconds, stockOuts(where, rows));
         const qlonglong wrong = db.scalar(u"select count(*) from SF_WZ_KCHD00()"_s).toLongLong();
         std::printf("documents confirmed in all: %lld\nledger check: %s\n",
                     db.scalar(u"select count(*) from WZ_RCK000 where RCKLB0 = '2' and ZTBZ00 = '2'"_s)
