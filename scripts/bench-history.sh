@@ -74,8 +74,12 @@ history_up() {
     --database wz_history --db-dir "$root/db" --ini-dir "$dir/ini" \
     --track "fixture=$root/tests/support/fixture" --track "history=$root/bench/history" \
     --template >"$dir/dbadmin.log" || { cat "$dir/dbadmin.log"; exit 1; }
-  if grep -q '^applied' "$dir/dbadmin.log"; then
-    grep '^applied' "$dir/dbadmin.log" | sed 's/^/history: /'
+  # The files it is built from, as they stand; "applied" is written only once the ledger
+  # check held, so a run stopped after applying them checks again the next time.
+  local files
+  files="$(cd "$root" && sha256sum db/migrations/*.sql tests/support/fixture/*.sql bench/history/*.sql)"
+  if grep -q '^applied' "$dir/dbadmin.log" || [[ "$files" != "$(cat "$dir/applied" 2>/dev/null)" ]]; then
+    grep '^applied' "$dir/dbadmin.log" | sed 's/^/history: /' || true
     # Visibility map and statistics as on a server that has run for years.
     "$PG_BIN/vacuumdb" -q -z -h "$dir/pg/socket" -U "$PG_ADMIN_ROLE" -d wz_history
     local wrong
@@ -89,8 +93,7 @@ history_up() {
       echo "$(( $(date +%s) - started )) $(date -u +%Y-%m-%d)" >"$dir/built"
     fi
   fi
-  (cd "$root" && sha256sum db/migrations/*.sql tests/support/fixture/*.sql bench/history/*.sql) \
-    >"$dir/applied"
+  echo "$files" >"$dir/applied"
 
   local took; took="$(cut -d' ' -f1 "$dir/built" 2>/dev/null || echo 0)"
   echo "history: $dir, database wz_history, $(history_sql "$dir" \
