@@ -2,8 +2,7 @@
 
 // Many workstations at once: a level of N clients, each a thread with its own
 // connection, doing one document after another for a fixed time; documents per second,
-// the median, 95th percentile and worst time of one document, and the failures. Also
-// whether a --benchmark_filter names a program that runs without Google Benchmark.
+// the median, 95th percentile and worst time of one document, and the failures.
 
 #include <QByteArray>
 #include <QString>
@@ -97,16 +96,6 @@ inline void printLevel(int clients, const Level &l)
                 l.worst, l.documents, l.failed);
     for (const QString &e : l.errors)
         std::printf("  failure: %s\n", qPrintable(e));
-}
-
-// Whether a run with arguments argv should run the program called name: yes unless a
-// --benchmark_filter is given that does not name it.
-inline bool wanted(int argc, char **argv, const QString &name)
-{
-    const QString filter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    const QString prefix = QStringLiteral("--benchmark_filter=");
-    return !filter.startsWith(prefix)
-        || filter.mid(prefix.size()).contains(name, Qt::CaseInsensitive);
 }
 
 // 1, 8 and 50 clients for the given seconds each, printed as they finish, then how 50

@@ -24,7 +24,6 @@
 // Needs the history: run it through scripts/bench.sh (--benchmark_filter=QueryWindows).
 
 #include "BenchData.h"
-#include "ClientLevels.h"
 #include "HistoryData.h"
 
 #include "common/SqlSession.h"
@@ -227,7 +226,7 @@ void measurePickedMaterial(SqlSession &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (!bench::wanted(argc, argv, u"QueryWindows"_s))
+    if (bench::filteredOut(argc, argv, u"QueryWindows"_s))
         return 0;
     try {
         const history::Where where = history::where();

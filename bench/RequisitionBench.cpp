@@ -88,7 +88,7 @@ bench::ClientWork requisitions(const ConnectionParams &where, const bench::Stock
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (!bench::wanted(argc, argv, u"Requisition"_s))
+    if (bench::filteredOut(argc, argv, u"Requisition"_s))
         return 0;
     try {
         TestDatabase database;

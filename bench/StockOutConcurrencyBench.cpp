@@ -98,7 +98,7 @@ bench::ClientWork stockOuts(const ConnectionParams &where, const bench::StockSpr
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (!bench::wanted(argc, argv, u"StockOut"_s))
+    if (bench::filteredOut(argc, argv, u"StockOut"_s))
         return 0;
     try {
         TestDatabase database;
