@@ -10,9 +10,9 @@
 // The benchmarks read the template database itself; one whose case needs documents the
 // history lacks adds them with a file of its own in bench/history.
 
-#include "common/Credentials.h"
-#include "common/DeploymentSettings.h"
-#include "common/SqlSession.h"
+#include "common/session/Credentials.h"
+#include "common/session/DeploymentSettings.h"
+#include "common/db/SqlSession.h"
 
 #include <QDate>
 #include <QString>

@@ -26,8 +26,8 @@
 #include "BenchData.h"
 #include "HistoryData.h"
 
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "components/LookupQuery.h"
 #include "documents/DocumentQuerySql.h"
 #include "stockin/StockInFlowLists.h"

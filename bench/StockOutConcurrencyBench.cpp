@@ -21,9 +21,9 @@
 #include "ClientLevels.h"
 #include "StockSpread.h"
 
-#include "common/DbError.h"
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "stockout/StockOutRules.h"
 #include "stockout/StockOutStore.h"
 #include "stockout/StockOutWorkflow.h"

@@ -10,7 +10,7 @@
 
 #include "BenchData.h"
 
-#include "common/SqlSession.h"
+#include "common/db/SqlSession.h"
 #include "components/QueryOption.h"
 
 #include <QSqlQuery>

@@ -5,7 +5,7 @@
 
 #include "StockOutData.h"
 
-#include "common/SqlHelpers.h"
+#include "common/db/SqlHelpers.h"
 #include "stockout/StockOutLists.h"
 
 #include <QDate>
