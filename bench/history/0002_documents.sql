@@ -134,7 +134,7 @@ select r.bkey, r.wzid, r.store, r.day, r.j, r.qty, r.price, r.ord, d.hkey,
 alter table g_inline add primary key (bkey);
 
 -- Issues: the parts of each posted batch that was not reversed, until its next receipt.
-create temp table g_piece on commit drop as
+create temp table g_share on commit drop as
 select x.bkey, x.store, x.i, x.pday, x.qty
   from (select l.bkey, l.store, s.i,
                l.qday + ceil(s.i * sp.span::numeric / i.k)::integer as pday,
@@ -153,13 +153,13 @@ select x.bkey, x.store, x.i, x.pday, x.qty
  where x.pday <= p.ndays - 1
    and x.qty > 0;
 
-create temp table g_piece2 on commit drop as
+create temp table g_share2 on commit drop as
 select c.*, (c.rn - 1) / c.size as seq, (c.rn - 1) % c.size + 1 as ord
   from (select p.*,
                row_number() over (partition by p.store, p.pday
                                   order by pg_temp.u(p.bkey * 10 + p.i, 402), p.bkey, p.i) as rn,
                5 + floor(pg_temp.u(p.store * 2000 + p.pday, 401) * 8)::integer as size
-          from g_piece p) c;
+          from g_share p) c;
 
 -- Stock-out documents: a storeroom, a day, one department, 5 to 12 lines.
 create temp table g_outdoc on commit drop as
@@ -187,7 +187,7 @@ select k.*,
                        7 * 3600 + 1800 + floor(pg_temp.u(b.hkey, 514) * 36000)::integer as kdsj
                   from (select distinct store, pday as day, seq,
                                (store::bigint * 2000 + pday) * 10000 + seq as hkey
-                          from g_piece2) b
+                          from g_share2) b
                  cross join g_param p) c) k;
 alter table g_outdoc add primary key (hkey);
 
@@ -236,7 +236,7 @@ select l.*,
          where reversed
         union all
         select 'O', o.hkey, p.ord, p.bkey, p.qty, o.posted, 'Z'
-          from g_piece2 p
+          from g_share2 p
           join g_outdoc o on o.hkey = (p.store::bigint * 2000 + p.pday) * 10000 + p.seq) l
   join g_doc d on d.kind = l.kind and d.hkey = l.hkey;
 

@@ -535,14 +535,14 @@ QString SqlSession::replacePlaceholders(const QString &sql,
         if (ended && several)
             *several = true;
     };
-    for (const SqlPiece &piece : SplitSqlPieces(sql)) {
-        if (piece.kind != SqlPiece::Kind::Code) {
-            if (piece.kind != SqlPiece::Kind::Comment)
+    for (const SqlSegment &segment : SplitSqlSegments(sql)) {
+        if (segment.kind != SqlSegment::Kind::Code) {
+            if (segment.kind != SqlSegment::Kind::Comment)
                 later();
-            out += QStringView(sql).mid(piece.begin, piece.end - piece.begin);
+            out += QStringView(sql).mid(segment.begin, segment.end - segment.begin);
             continue;
         }
-        for (qsizetype i = piece.begin; i < piece.end; ++i) {
+        for (qsizetype i = segment.begin; i < segment.end; ++i) {
             const QChar c = sql.at(i);
             if (c == u'?') {
                 later();
