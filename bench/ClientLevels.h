@@ -4,6 +4,8 @@
 // connection, doing one document after another for a fixed time; documents per second,
 // the median, 95th percentile and worst time of one document, and the failures.
 
+#include "ClientRuns.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -76,11 +78,9 @@ inline Level runClients(int clients, double seconds, const ClientWork &work)
     std::sort(ms.begin(), ms.end());
     level.documents = int(ms.size());
     level.perSecond = double(ms.size()) / seconds;
-    if (!ms.empty()) {
-        level.p50 = ms[ms.size() / 2];
-        level.p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-        level.worst = ms.back();
-    }
+    level.p50 = quantile(ms, 0.50);
+    level.p95 = quantile(ms, 0.95);
+    level.worst = ms.empty() ? 0.0 : ms.back();
     return level;
 }
 
