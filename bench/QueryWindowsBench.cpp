@@ -17,6 +17,9 @@
 // < 300 ms, one year < 2 s. Each statement runs once to warm the cache, then
 // WZ_BENCH_QUERY_ROUNDS times (5), the three ranges taking turns.
 //
+// Then, for a year of the two line lists, the server's execution of the statement
+// against the whole run in the program.
+//
 // Then the picked-material statement of the stock-in line entry: the material lookup
 // over the item rows the lookup's index found for a typed text, planned on every call
 // against prepared once.
@@ -180,6 +183,31 @@ bool measureWindows(SqlSession &db)
     return met;
 }
 
+// Where a year of the two line lists spends its time: the server's execution of the
+// statement (EXPLAIN ANALYZE, which neither turns the values into text nor sends them)
+// against the whole run in the program, the rest being the values' conversion, their
+// transfer and reading them.
+void measureYearLines(SqlSession &db)
+{
+    const Range &year = kRanges[2];
+    std::printf("\nyear of lines: server execution against the whole run\n");
+    for (const Window &w : windows()) {
+        const std::string name = w.name;
+        if (name != "StockInLines" && name != "StockOutLines")
+            continue;
+        const QueryStatement st = w.statement(year.start, year.end);
+        double server = 0;
+        QSqlQuery q = db.select(u"explain (analyze, timing off) "_s + st.sql, st.params, kDateRangePlan);
+        while (q.next()) {
+            const QString line = q.value(0).toString();
+            if (line.startsWith(u"Execution Time:"_s))
+                server = line.section(u' ', 2, 2).toDouble();
+        }
+        const auto [ms, rows] = runOnce(db, st);
+        std::printf("  %-16s %9d rows: server %8.1f ms, whole run %8.1f ms\n", w.name, rows, server, ms);
+    }
+}
+
 // The stock-in line entry's material lookup on the rows the index found for a typed
 // name: the statement the pop-up runs for every keystroke, whose rows the clerk picks.
 void measurePickedMaterial(SqlSession &db)
@@ -243,6 +271,7 @@ int main(int argc, char **argv)
                     db.scalar(u"select count(*) from WZ_RCK000"_s).toLongLong());
         const bool met = measureWindows(db);
         std::printf("query window targets %s\n", met ? "met" : "missed");
+        measureYearLines(db);
         measurePickedMaterial(db);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\nRun the benchmarks through scripts/bench.sh.\n", e.what());
