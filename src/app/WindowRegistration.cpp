@@ -10,5 +10,6 @@ void registerAllWindows(WindowRegistry &registry)
     registerStockInWindows(registry);
     registerPurchasingWindows(registry);
     registerStockOutWindows(registry);
+    registerLossWindows(registry);
     registerMasterDataWindows(registry);
 }
