@@ -51,12 +51,13 @@ QString valueText(const QVariant &v)
 }
 
 // "ds."FIELD"", "<ds."FIELD">" or "ds.FIELD" -> (ds, FIELD); false for anything else.
+// Dataset names may be Chinese ("主数据Dataset").
 bool fieldReference(QString text, QString *dataset, QString *field)
 {
     text = text.trimmed();
     if (text.startsWith(u'<') && text.endsWith(u'>'))
         text = text.mid(1, text.size() - 2).trimmed();
-    static const QRegularExpression ref(u"^([A-Za-z_][A-Za-z0-9_]*)\\.\"?([^\"]+)\"?$"_s);
+    static const QRegularExpression ref(u"^([^\\s.\"<>()]+)\\.\"?([^\"]+)\"?$"_s);
     const QRegularExpressionMatch m = ref.match(text);
     if (!m.hasMatch())
         return false;
