@@ -9,5 +9,6 @@ void registerAllWindows(WindowRegistry &registry)
     // area registers yet answers with the "not registered" message.
     registerStockInWindows(registry);
     registerStockOutWindows(registry);
+    registerPrintingWindows(registry);
     registerMasterDataWindows(registry);
 }
