@@ -6,7 +6,7 @@
 // pinyin and wubi initials of two to six letters), added to the template's own
 // dictionary, then analysed.
 
-#include "common/SqlSession.h"
+#include "common/db/SqlSession.h"
 
 #include <QString>
 

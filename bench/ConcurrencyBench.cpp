@@ -17,9 +17,9 @@
 #include "BenchData.h"
 #include "StockInBenchInput.h"
 
-#include "common/DbError.h"
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "stockin/StockInLineRules.h"
 #include "stockin/StockInSave.h"
 #include "stockin/StockInWorkflow.h"

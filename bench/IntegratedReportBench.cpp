@@ -8,11 +8,11 @@
 
 #include "BenchData.h"
 
-#include "common/Presenter.h"
-#include "common/Session.h"
-#include "common/SharedModule.h"
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/messages/Presenter.h"
+#include "common/session/Session.h"
+#include "common/platform/SharedModule.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "printing/TfrmPreview.h"
 #include "printing/UnitBB_FORM.h"
 #include "support/ScriptedPresenter.h"

@@ -16,8 +16,8 @@
 
 #include "BenchData.h"
 
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "components/InputEditBDE.h"
 #include "components/frmdisplayinputBDE.h"
 #include "stockin/StockInGridSettings.h"

@@ -9,8 +9,8 @@
 
 #include "BenchData.h"
 
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "masterdata/MaterialImport.h"
 #include "support/SheetFiles.h"
 #include "support/TestDatabase.h"

@@ -7,9 +7,9 @@
 
 #include "BenchData.h"
 
-#include "common/Session.h"
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/session/Session.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "components/WzDataGrid.h"
 #include "masterdata/TfrmWZ_SCCJWH.h"
 #include "support/TestDatabase.h"

@@ -18,8 +18,8 @@
 #include "BenchData.h"
 #include "StockInBenchInput.h"
 
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "stockin/StockInLineRules.h"
 #include "stockin/StockInSave.h"
 #include "stockin/StockInWorkflow.h"

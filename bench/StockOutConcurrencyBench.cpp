@@ -16,9 +16,12 @@
 // Needs the test cluster: run it through scripts/bench.sh
 // (scripts/bench.sh --benchmark_filter=StockOut), or with the WZ_TEST_* variables of a
 // cluster that scripts/test.sh would set up.
-#include "common/DbError.h"
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "ClientRuns.h"
+#include "StockLookupRows.h"
+
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "stockout/StockOutRules.h"
 #include "stockout/StockOutStore.h"
 #include "stockout/StockOutWorkflow.h"
@@ -37,7 +40,6 @@
 #include <mutex>
 #include <random>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -62,21 +64,7 @@ StockOutSettings settings()
 // The batches of the storeroom as the stock lookup returns them.
 std::vector<QStringList> stockRows(SqlSession &db)
 {
-    const TQueryOption o = StockLookupOption(settings());
-    QStringList columns;
-    for (int i = 0; i < o.usedFieldCount(); ++i)
-        columns << o.fieldName(i);
-    QSqlQuery q = db.select(u"select "_s + columns.join(u',')
-                                + u" from VW_WZ_CKKCCX where KCBMBH = ? order by KCID00"_s,
-                            {kStore});
-    std::vector<QStringList> rows;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < columns.size(); ++i)
-            values << (q.value(i).isNull() ? QString() : q.value(i).toString());
-        rows.push_back(values);
-    }
-    return rows;
+    return bench::stockLookupRows(db, settings());
 }
 
 struct RunResult
@@ -142,14 +130,9 @@ void clients(benchmark::State &state, const ConnectionParams *where,
     const int n = int(state.range(0));
     RunResult total;
     for (auto _ : state) {
-        std::vector<RunResult> results(size_t(n), RunResult {});
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kSeconds);
-        std::vector<std::thread> threads;
-        for (int i = 0; i < n; ++i)
-            threads.emplace_back(client, std::cref(*where), i, std::cref(*rows), until,
-                                 std::ref(results[size_t(i)]));
-        for (std::thread &t : threads)
-            t.join();
+        const std::vector<RunResult> results = bench::runClients<RunResult>(
+            n, [&](int i, RunResult &r) { client(*where, i, *rows, until, r); });
         for (const RunResult &r : results) {
             total.documents += r.documents;
             total.failed += r.failed;
@@ -158,10 +141,7 @@ void clients(benchmark::State &state, const ConnectionParams *where,
         }
     }
     std::sort(total.latenciesMs.begin(), total.latenciesMs.end());
-    const double p95 = total.latenciesMs.empty()
-        ? 0
-        : total.latenciesMs[std::min(total.latenciesMs.size() - 1,
-                                     size_t(double(total.latenciesMs.size()) * 0.95))];
+    const double p95 = bench::quantile(total.latenciesMs, 0.95);
     state.counters["docs_per_s"] = double(total.documents) / kSeconds;
     state.counters["p95_ms"] = p95;
     state.counters["failed"] = total.failed;

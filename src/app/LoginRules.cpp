@@ -1,11 +1,11 @@
 #include "app/LoginRules.h"
 
-#include "common/DeploymentSettings.h"
-#include "common/HisPrivate.h"
-#include "common/LoginIni.h"
-#include "common/Session.h"
-#include "common/UnitDB.h"
-#include "common/VoiceShow.h"
+#include "common/session/DeploymentSettings.h"
+#include "common/platform/HisPrivate.h"
+#include "common/session/LoginIni.h"
+#include "common/session/Session.h"
+#include "common/db/UnitDB.h"
+#include "common/platform/VoiceShow.h"
 
 #include <QSqlQuery>
 

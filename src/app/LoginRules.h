@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/DeploymentSettings.h"
+#include "common/session/DeploymentSettings.h"
 
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "app/LoginWindowParts.h"
 
 #include "app/LoginRules.h"
-#include "common/CardReading.h"
-#include "common/Messages.h"
-#include "common/Session.h"
-#include "common/UnitDB.h"
+#include "common/cards/CardReading.h"
+#include "common/messages/Messages.h"
+#include "common/session/Session.h"
+#include "common/db/UnitDB.h"
 #include "components/PasswordBox.h"
 
 #include <QApplication>

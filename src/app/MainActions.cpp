@@ -1,10 +1,10 @@
 #include "app/MainActions.h"
 
-#include "common/HandOff.h"
-#include "common/Messages.h"
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
-#include "common/WzParams.h"
+#include "common/session/HandOff.h"
+#include "common/messages/Messages.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
+#include "common/session/WzParams.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #include "app/MenuRights.h"
 
-#include "common/DbError.h"
-#include "common/SqlSession.h"
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
 
 #include <QSqlQuery>
 

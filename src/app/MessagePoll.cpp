@@ -2,11 +2,11 @@
 
 #include "app/TFrmUserMessage.h"
 #include "app/TFrmXT_Message.h"
-#include "common/DbError.h"
-#include "common/Presenter.h"
-#include "common/ServerClock.h"
-#include "common/Session.h"
-#include "common/SystemNotices.h"
+#include "common/db/DbError.h"
+#include "common/messages/Presenter.h"
+#include "common/db/ServerClock.h"
+#include "common/session/Session.h"
+#include "common/platform/SystemNotices.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -1,13 +1,13 @@
 #include "app/PasswordRules.h"
 
-#include "common/CardReading.h"
-#include "common/Credentials.h"
-#include "common/DbError.h"
-#include "common/Parameters.h"
-#include "common/Session.h"
-#include "common/SqlHelpers.h"
-#include "common/SysLogin.h"
-#include "common/UnitDB.h"
+#include "common/cards/CardReading.h"
+#include "common/session/Credentials.h"
+#include "common/db/DbError.h"
+#include "common/session/Parameters.h"
+#include "common/session/Session.h"
+#include "common/db/SqlHelpers.h"
+#include "common/session/SysLogin.h"
+#include "common/db/UnitDB.h"
 
 using namespace Qt::StringLiterals;
 

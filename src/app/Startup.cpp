@@ -1,13 +1,13 @@
 #include "app/Startup.h"
 
 #include "app/TempFileEraser.h"
-#include "common/DeploymentSettings.h"
-#include "common/LoginIni.h"
-#include "common/Messages.h"
-#include "common/Presenter.h"
-#include "common/ProgramLauncher.h"
-#include "common/Session.h"
-#include "common/UnitDB.h"
+#include "common/session/DeploymentSettings.h"
+#include "common/session/LoginIni.h"
+#include "common/messages/Messages.h"
+#include "common/messages/Presenter.h"
+#include "common/platform/ProgramLauncher.h"
+#include "common/session/Session.h"
+#include "common/db/UnitDB.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/TFrmUserMessage.h"
 
-#include "common/DbError.h"
-#include "common/Session.h"
+#include "common/db/DbError.h"
+#include "common/session/Session.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/SystemNotices.h"
+#include "common/platform/SystemNotices.h"
 
 #include <QWidget>
 

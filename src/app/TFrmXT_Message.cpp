@@ -1,12 +1,12 @@
 #include "app/TFrmXT_Message.h"
 
-#include "common/DbError.h"
-#include "common/Messages.h"
-#include "common/Parameters.h"
-#include "common/ServerClock.h"
-#include "common/Session.h"
-#include "common/SystemNotices.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/messages/Messages.h"
+#include "common/session/Parameters.h"
+#include "common/db/ServerClock.h"
+#include "common/session/Session.h"
+#include "common/platform/SystemNotices.h"
+#include "common/db/UnitDB.h"
 #include "components/ExpandComboBox.h"
 
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 #include "app/TFrmZSKYCXKQH.h"
 
-#include "common/AppExit.h"
-#include "common/IniFile.h"
-#include "common/LoginIni.h"
-#include "common/Messages.h"
-#include "common/Presenter.h"
-#include "common/ProgramLauncher.h"
-#include "common/Session.h"
-#include "common/SessionLog.h"
+#include "common/platform/AppExit.h"
+#include "common/text/IniFile.h"
+#include "common/session/LoginIni.h"
+#include "common/messages/Messages.h"
+#include "common/messages/Presenter.h"
+#include "common/platform/ProgramLauncher.h"
+#include "common/session/Session.h"
+#include "common/session/SessionLog.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "app/TfrmAbout.h"
 
-#include "common/Presenter.h"
-#include "common/Session.h"
-#include "common/SqlHelpers.h"
-#include "common/VersionCheck.h"
+#include "common/messages/Presenter.h"
+#include "common/session/Session.h"
+#include "common/db/SqlHelpers.h"
+#include "common/platform/VersionCheck.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,11 +1,11 @@
 #include "app/TfrmChangePasswd.h"
 
 #include "app/PasswordRules.h"
-#include "common/DbError.h"
-#include "common/Messages.h"
-#include "common/Parameters.h"
-#include "common/Presenter.h"
-#include "common/Session.h"
+#include "common/db/DbError.h"
+#include "common/messages/Messages.h"
+#include "common/session/Parameters.h"
+#include "common/messages/Presenter.h"
+#include "common/session/Session.h"
 #include "components/PasswordBox.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "app/TfrmLock.h"
 
 #include "app/PasswordRules.h"
-#include "common/DbError.h"
-#include "common/Messages.h"
-#include "common/Presenter.h"
-#include "common/Session.h"
+#include "common/db/DbError.h"
+#include "common/messages/Messages.h"
+#include "common/messages/Presenter.h"
+#include "common/session/Session.h"
 #include "components/PasswordBox.h"
 
 #include <QApplication>

@@ -8,6 +8,7 @@ void registerAllWindows(WindowRegistry &registry)
     // itself is linked by src/app/CMakeLists.txt as soon as it exists. A window that no
     // area registers yet answers with the "not registered" message.
     registerStockInWindows(registry);
+    registerPurchasingWindows(registry);
     registerStockOutWindows(registry);
     registerPrintingWindows(registry);
     registerMasterDataWindows(registry);

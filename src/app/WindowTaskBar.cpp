@@ -1,9 +1,9 @@
 #include "app/WindowTaskBar.h"
 
 #include "app/unitMAIN.h"
-#include "common/DeploymentSettings.h"
-#include "common/LoginIni.h"
-#include "common/Session.h"
+#include "common/session/DeploymentSettings.h"
+#include "common/session/LoginIni.h"
+#include "common/session/Session.h"
 
 #include <QFileInfo>
 #include <QMdiArea>

@@ -1,6 +1,6 @@
 #include "components/ChildForms.h"
 
-#include "common/Messages.h"
+#include "common/messages/Messages.h"
 #include "components/UnitRootModel.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "components/GridColumn.h"
 
-#include "common/HisPublic.h"
-#include "common/TextRoutines.h"
+#include "common/text/HisPublic.h"
+#include "common/text/TextRoutines.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "components/GridExcelExport.h"
 
-#include "common/Messages.h"
-#include "common/Presenter.h"
-#include "common/ServerClock.h"
+#include "common/messages/Messages.h"
+#include "common/messages/Presenter.h"
+#include "common/db/ServerClock.h"
 #include "components/GridColumn.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"

@@ -1,7 +1,7 @@
 #include "components/GridLayouts.h"
 
-#include "common/Session.h"
-#include "common/UnitDB.h"
+#include "common/session/Session.h"
+#include "common/db/UnitDB.h"
 #include "components/GridRoutines.h"
 #include "components/WzDataGrid.h"
 

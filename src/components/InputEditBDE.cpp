@@ -1,8 +1,8 @@
 #include "components/InputEditBDE.h"
 
-#include "common/DbError.h"
-#include "common/UnitDB.h"
-#include "common/UserOptions.h"
+#include "common/db/DbError.h"
+#include "common/db/UnitDB.h"
+#include "common/session/UserOptions.h"
 #include "components/LookupQuery.h"
 #include "components/LookupRules.h"
 #include "components/frmdisplayinputBDE.h"

@@ -1,7 +1,7 @@
 #include "components/LookupIndex.h"
 
-#include "common/DbError.h"
-#include "common/SqlSession.h"
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
 
 #include <QSet>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "components/LookupSql.h"
 
-#include "common/HisPublic.h"
+#include "common/text/HisPublic.h"
 
 #include <QRegularExpression>
 

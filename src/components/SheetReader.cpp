@@ -1,6 +1,6 @@
 #include "components/SheetReader.h"
 
-#include "common/DeploymentSettings.h"
+#include "common/session/DeploymentSettings.h"
 #include "components/XlsDimensions.h"
 
 #include <QFile>

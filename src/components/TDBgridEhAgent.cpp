@@ -1,6 +1,6 @@
 #include "components/TDBgridEhAgent.h"
 
-#include "common/Presenter.h"
+#include "common/messages/Presenter.h"
 #include "components/ColumnChooserDialog.h"
 #include "components/WzDataGrid.h"
 

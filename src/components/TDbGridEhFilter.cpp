@@ -1,8 +1,8 @@
 #include "components/TDbGridEhFilter.h"
 
-#include "common/HisPublic.h"
-#include "common/Messages.h"
-#include "common/Presenter.h"
+#include "common/text/HisPublic.h"
+#include "common/messages/Messages.h"
+#include "common/messages/Presenter.h"
 #include "components/GridFilter.h"
 #include "components/TFrmLookFor_GridEh.h"
 #include "components/WzDataGrid.h"

@@ -1,8 +1,8 @@
 #include "components/TFrmLookFor_GridEh.h"
 
-#include "common/HisPublic.h"
-#include "common/Messages.h"
-#include "common/ServerClock.h"
+#include "common/text/HisPublic.h"
+#include "common/messages/Messages.h"
+#include "common/db/ServerClock.h"
 #include "components/GridFilter.h"
 
 #include <QDateEdit>

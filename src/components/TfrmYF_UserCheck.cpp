@@ -1,10 +1,10 @@
 #include "components/TfrmYF_UserCheck.h"
 
-#include "common/CardReading.h"
-#include "common/Messages.h"
-#include "common/Presenter.h"
-#include "common/RecipientCheck.h"
-#include "common/Session.h"
+#include "common/cards/CardReading.h"
+#include "common/messages/Messages.h"
+#include "common/messages/Presenter.h"
+#include "common/session/RecipientCheck.h"
+#include "common/session/Session.h"
 #include "components/PasswordBox.h"
 
 #include <QApplication>

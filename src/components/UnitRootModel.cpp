@@ -1,7 +1,7 @@
 #include "components/UnitRootModel.h"
 
-#include "common/DbError.h"
-#include "common/Messages.h"
+#include "common/db/DbError.h"
+#include "common/messages/Messages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -191,6 +191,8 @@ void TfrmRootModel::watchSubWindow()
                 [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
                     if (!(oldState & Qt::WindowActive) && (newState & Qt::WindowActive))
                         FormActivate();
+                    else if ((oldState & Qt::WindowActive) && !(newState & Qt::WindowActive))
+                        FormDeactivate();
                 });
         connect(sub, &QObject::destroyed, this, [this] { m_watchedSubWindow = nullptr; });
     }
@@ -208,8 +210,12 @@ void TfrmRootModel::showEvent(QShowEvent *event)
 void TfrmRootModel::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
-        FormActivate();
+    if (event->type() == QEvent::ActivationChange && isWindow()) {
+        if (isActiveWindow())
+            FormActivate();
+        else
+            FormDeactivate();
+    }
 }
 
 void TfrmRootModel::closeEvent(QCloseEvent *event)

@@ -13,8 +13,9 @@ class QMdiSubWindow;
 //
 // FormShow runs once, when the window is first shown. FormActivate runs when the
 // window becomes the active one: the active child of the main window's MDI area, or
-// the active top-level window. Closing asks FormCloseQuery and, when it agrees, runs
-// FormClose; a window inside an MDI sub-window closes that sub-window with it.
+// the active top-level window; FormDeactivate runs when it stops being it. Closing asks
+// FormCloseQuery and, when it agrees, runs FormClose; a window inside an MDI sub-window
+// closes that sub-window with it.
 class TfrmRootModel : public QWidget
 {
     Q_OBJECT
@@ -36,6 +37,7 @@ protected:
     virtual void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift);
     virtual void FormShow() { }
     virtual void FormActivate() { }
+    virtual void FormDeactivate() { }
     virtual bool FormCloseQuery() { return true; }
     virtual void FormClose() { }
 

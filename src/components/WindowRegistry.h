@@ -57,7 +57,11 @@ private:
 // app/WindowRegistration.cpp).
 void registerStockInWindows(WindowRegistry &registry);
 void registerStockOutWindows(WindowRegistry &registry);
-void registerMovementWindows(WindowRegistry &registry);
+void registerPurchasingWindows(WindowRegistry &registry);
+void registerReturnWindows(WindowRegistry &registry);
+void registerTransferWindows(WindowRegistry &registry);
+void registerLossWindows(WindowRegistry &registry);
+void registerPricingWindows(WindowRegistry &registry);
 void registerPrintingWindows(WindowRegistry &registry);
 void registerMasterDataWindows(WindowRegistry &registry);
 void registerStocktakeWindows(WindowRegistry &registry);

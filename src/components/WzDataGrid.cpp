@@ -1,7 +1,7 @@
 #include "components/WzDataGrid.h"
 
-#include "common/DbError.h"
-#include "common/Messages.h"
+#include "common/db/DbError.h"
+#include "common/messages/Messages.h"
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"
 #include "components/TDBgridEhAgent.h"

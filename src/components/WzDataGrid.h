@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/HisPublic.h"
+#include "common/text/HisPublic.h"
 #include "components/GridColumn.h"
 
 #include <QList>

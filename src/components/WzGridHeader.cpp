@@ -1,6 +1,6 @@
 #include "components/WzGridHeader.h"
 
-#include "common/HisPublic.h"
+#include "common/text/HisPublic.h"
 #include "components/GridColumn.h"
 
 #include <QPainter>

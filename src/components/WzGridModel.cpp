@@ -1,6 +1,6 @@
 #include "components/WzGridModel.h"
 
-#include "common/UserOptions.h"
+#include "common/session/UserOptions.h"
 
 #include <QSqlField>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "components/GridWheelKeys.h"
 #include "components/frmdisplayinputBDE.h"
 
-#include "common/SqlSession.h"
+#include "common/db/SqlSession.h"
 #include "components/InputEditBDE.h"
 #include "components/InputMethodSwitch.h"
 #include "components/LookupQuery.h"

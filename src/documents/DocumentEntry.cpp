@@ -1,6 +1,6 @@
 #include "documents/DocumentEntry.h"
 
-#include "common/SqlSession.h"
+#include "common/db/SqlSession.h"
 #include "documents/DocumentStatus.h"
 
 #include <QSqlQuery>

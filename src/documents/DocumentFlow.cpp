@@ -1,6 +1,6 @@
 #include "documents/DocumentFlow.h"
 
-#include "common/Messages.h"
+#include "common/messages/Messages.h"
 
 using namespace Qt::StringLiterals;
 

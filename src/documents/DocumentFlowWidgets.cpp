@@ -1,15 +1,15 @@
 #include "documents/DocumentFlowWidgets.h"
 
-#include "common/UnitDB.h"
-#include "common/WzParams.h"
+#include "common/db/UnitDB.h"
+#include "common/session/WzParams.h"
 #include "components/GridRoutines.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "documents/DocumentLists.h"
 #include "documents/DocumentQueryWidgets.h"
 
-#include "common/DbError.h"
-#include "common/Messages.h"
+#include "common/db/DbError.h"
+#include "common/messages/Messages.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>

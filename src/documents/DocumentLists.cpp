@@ -1,6 +1,6 @@
 #include "documents/DocumentLists.h"
 
-#include "common/UnitDB.h"
+#include "common/db/UnitDB.h"
 #include "documents/DocumentQuerySql.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "documents/DocumentQueryLists.h"
 
-#include "common/SqlHelpers.h"
-#include "common/SqlSession.h"
+#include "common/db/SqlHelpers.h"
+#include "common/db/SqlSession.h"
 #include "documents/DocumentQuerySql.h"
 
 #include <QSqlQuery>

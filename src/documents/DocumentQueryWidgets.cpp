@@ -1,9 +1,9 @@
 #include "documents/DocumentQueryWidgets.h"
 
-#include "common/DbError.h"
-#include "common/HisPublic.h"
-#include "common/Messages.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/text/HisPublic.h"
+#include "common/messages/Messages.h"
+#include "common/db/UnitDB.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridRoutines.h"
 #include "components/WzDataGrid.h"

@@ -1,7 +1,7 @@
 #include "documents/DocumentStatus.h"
 
-#include "common/Messages.h"
-#include "common/SqlSession.h"
+#include "common/messages/Messages.h"
+#include "common/db/SqlSession.h"
 
 using namespace Qt::StringLiterals;
 

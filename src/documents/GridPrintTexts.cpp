@@ -1,6 +1,6 @@
 #include "documents/GridPrintTexts.h"
 
-#include "common/HisPublic.h"
+#include "common/text/HisPublic.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "masterdata/CategoryDictionaries.h"
 
-#include "common/Session.h"
-#include "common/SqlSession.h"
+#include "common/session/Session.h"
+#include "common/db/SqlSession.h"
 #include "masterdata/DictionaryRules.h"
 #include "masterdata/MaterialCodes.h"
 

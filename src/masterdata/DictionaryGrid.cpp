@@ -1,6 +1,6 @@
 #include "masterdata/DictionaryGrid.h"
 
-#include "common/Messages.h"
+#include "common/messages/Messages.h"
 #include "components/GridRoutines.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"

@@ -1,6 +1,6 @@
 #include "masterdata/DictionaryRows.h"
 
-#include "common/SqlSession.h"
+#include "common/db/SqlSession.h"
 #include "masterdata/DictionaryRules.h"
 
 #include <QSqlQuery>

@@ -1,11 +1,11 @@
 #include "masterdata/DictionaryRules.h"
 
-#include "common/HandOff.h"
-#include "common/Messages.h"
-#include "common/Parameters.h"
-#include "common/Session.h"
-#include "common/SqlSession.h"
-#include "common/TextRoutines.h"
+#include "common/session/HandOff.h"
+#include "common/messages/Messages.h"
+#include "common/session/Parameters.h"
+#include "common/session/Session.h"
+#include "common/db/SqlSession.h"
+#include "common/text/TextRoutines.h"
 
 #include <QSet>
 #include <QSqlQuery>

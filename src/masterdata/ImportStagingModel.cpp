@@ -1,6 +1,6 @@
 #include "masterdata/ImportStagingModel.h"
 
-#include "common/AmountRounding.h"
+#include "common/text/AmountRounding.h"
 
 using namespace Qt::StringLiterals;
 

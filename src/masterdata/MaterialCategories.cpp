@@ -1,8 +1,8 @@
 #include "masterdata/MaterialCategories.h"
 
-#include "common/Parameters.h"
-#include "common/SqlHelpers.h"
-#include "common/SqlSession.h"
+#include "common/session/Parameters.h"
+#include "common/db/SqlHelpers.h"
+#include "common/db/SqlSession.h"
 #include "components/ExpandComboBox.h"
 
 #include <QSignalBlocker>

@@ -1,8 +1,8 @@
 #include "masterdata/MaterialCodes.h"
 
-#include "common/HisPublic.h"
-#include "common/SqlHelpers.h"
-#include "common/SqlSession.h"
+#include "common/text/HisPublic.h"
+#include "common/db/SqlHelpers.h"
+#include "common/db/SqlSession.h"
 
 #include <QSqlQuery>
 

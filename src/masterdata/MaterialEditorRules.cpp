@@ -1,8 +1,8 @@
 #include "masterdata/MaterialEditorRules.h"
 
-#include "common/SqlHelpers.h"
-#include "common/SqlSession.h"
-#include "common/WzParams.h"
+#include "common/db/SqlHelpers.h"
+#include "common/db/SqlSession.h"
+#include "common/session/WzParams.h"
 
 #include <QSqlQuery>
 

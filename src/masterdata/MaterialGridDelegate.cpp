@@ -1,6 +1,6 @@
 #include "masterdata/MaterialGridDelegate.h"
 
-#include "common/Messages.h"
+#include "common/messages/Messages.h"
 #include "components/GridColumn.h"
 #include "masterdata/MaterialEditorRules.h"
 

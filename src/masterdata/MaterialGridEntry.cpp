@@ -1,7 +1,7 @@
 #include "masterdata/MaterialGridEntry.h"
 
-#include "common/UnitDB.h"
-#include "common/WzParams.h"
+#include "common/db/UnitDB.h"
+#include "common/session/WzParams.h"
 #include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
 #include "components/LookupRules.h"

@@ -1,9 +1,9 @@
 #include "masterdata/MaterialImport.h"
 
-#include "common/AmountRounding.h"
-#include "common/Session.h"
-#include "common/SqlHelpers.h"
-#include "common/SqlSession.h"
+#include "common/text/AmountRounding.h"
+#include "common/session/Session.h"
+#include "common/db/SqlHelpers.h"
+#include "common/db/SqlSession.h"
 #include "components/SheetReader.h"
 #include "masterdata/MaterialCodes.h"
 

@@ -1,7 +1,7 @@
 #include "masterdata/MaterialPrices.h"
 
-#include "common/AmountRounding.h"
-#include "common/HisPublic.h"
+#include "common/text/AmountRounding.h"
+#include "common/text/HisPublic.h"
 
 #include <cmath>
 

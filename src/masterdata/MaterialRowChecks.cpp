@@ -1,6 +1,6 @@
 #include "masterdata/MaterialRowChecks.h"
 
-#include "common/AmountRounding.h"
+#include "common/text/AmountRounding.h"
 
 using namespace Qt::StringLiterals;
 

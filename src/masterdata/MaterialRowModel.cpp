@@ -1,6 +1,6 @@
 #include "masterdata/MaterialRowModel.h"
 
-#include "common/AmountRounding.h"
+#include "common/text/AmountRounding.h"
 
 #include <algorithm>
 

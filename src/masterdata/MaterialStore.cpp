@@ -1,8 +1,8 @@
 #include "masterdata/MaterialStore.h"
 
-#include "common/AmountRounding.h"
-#include "common/SqlHelpers.h"
-#include "common/SqlSession.h"
+#include "common/text/AmountRounding.h"
+#include "common/db/SqlHelpers.h"
+#include "common/db/SqlSession.h"
 #include "masterdata/MaterialCodes.h"
 
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "masterdata/QuotaRules.h"
 
-#include "common/SqlSession.h"
+#include "common/db/SqlSession.h"
 
 #include <QSqlQuery>
 

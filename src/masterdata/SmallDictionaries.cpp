@@ -1,7 +1,7 @@
 #include "masterdata/SmallDictionaries.h"
 
-#include "common/SqlSession.h"
-#include "common/TextRoutines.h"
+#include "common/db/SqlSession.h"
+#include "common/text/TextRoutines.h"
 #include "masterdata/DictionaryRules.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "masterdata/StoreroomAssignment.h"
 
-#include "common/SqlHelpers.h"
-#include "common/SqlSession.h"
+#include "common/db/SqlHelpers.h"
+#include "common/db/SqlSession.h"
 
 #include <QSqlQuery>
 

@@ -1,10 +1,10 @@
 #include "masterdata/TFrmWZ_PZWHWH.h"
 
-#include "common/DbError.h"
-#include "common/HandOff.h"
-#include "common/Messages.h"
-#include "common/TextRoutines.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/session/HandOff.h"
+#include "common/messages/Messages.h"
+#include "common/text/TextRoutines.h"
+#include "common/db/UnitDB.h"
 #include "components/WzDataGrid.h"
 #include "masterdata/SmallDictionaries.h"
 

@@ -1,6 +1,6 @@
 #include "masterdata/TextRowTable.h"
 
-#include "common/SqlSession.h"
+#include "common/db/SqlSession.h"
 #include "components/GridColumn.h"
 
 #include <QSqlField>

@@ -1,8 +1,8 @@
 #include "masterdata/TfrmGDZC_CJ0000_ZD0000.h"
 
-#include "common/Messages.h"
-#include "common/Presenter.h"
-#include "common/UnitDB.h"
+#include "common/messages/Messages.h"
+#include "common/messages/Presenter.h"
+#include "common/db/UnitDB.h"
 #include "components/GridRoutines.h"
 #include "components/LookupRules.h"
 #include "components/ToolButton.h"

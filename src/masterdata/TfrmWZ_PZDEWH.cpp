@@ -1,7 +1,7 @@
 #include "masterdata/TfrmWZ_PZDEWH.h"
 
-#include "common/Messages.h"
-#include "common/UnitDB.h"
+#include "common/messages/Messages.h"
+#include "common/db/UnitDB.h"
 #include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
 #include "components/LookupRules.h"

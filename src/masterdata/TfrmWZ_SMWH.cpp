@@ -1,8 +1,8 @@
 #include "masterdata/TfrmWZ_SMWH.h"
 
-#include "common/Messages.h"
-#include "common/SqlHelpers.h"
-#include "common/UnitDB.h"
+#include "common/messages/Messages.h"
+#include "common/db/SqlHelpers.h"
+#include "common/db/UnitDB.h"
 #include "components/WzDataGrid.h"
 #include "masterdata/MasterDataWidgets.h"
 #include "masterdata/MaterialGridDelegate.h"

@@ -1,7 +1,7 @@
 #include "masterdata/TfrmWZ_WZYJFL.h"
 
-#include "common/Messages.h"
-#include "common/UnitDB.h"
+#include "common/messages/Messages.h"
+#include "common/db/UnitDB.h"
 #include "components/ExpandComboBox.h"
 #include "masterdata/CategoryDictionaries.h"
 

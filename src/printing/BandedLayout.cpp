@@ -1,6 +1,6 @@
 #include "printing/BandedLayout.h"
 
-#include "common/Session.h"
+#include "common/session/Session.h"
 #include "printing/JsonLines.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "printing/DocumentPrintSettings.h"
 
-#include "common/AmountRounding.h"
-#include "common/Parameters.h"
-#include "common/WzParams.h"
+#include "common/text/AmountRounding.h"
+#include "common/session/Parameters.h"
+#include "common/session/WzParams.h"
 
 using namespace Qt::StringLiterals;
 

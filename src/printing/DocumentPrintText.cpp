@@ -1,7 +1,7 @@
 #include "printing/DocumentPrintText.h"
 
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "printing/PrintFonts.h"
 
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #include "printing/DocumentPrints.h"
 
-#include "common/DbError.h"
-#include "common/Messages.h"
-#include "common/Session.h"
+#include "common/db/DbError.h"
+#include "common/messages/Messages.h"
+#include "common/session/Session.h"
 #include "printing/BandedLayout.h"
 #include "printing/DocumentPrintSettings.h"
 #include "printing/DocumentPrintText.h"

@@ -1,9 +1,9 @@
 #include "printing/GridPrinter.h"
 
-#include "common/DbError.h"
-#include "common/Messages.h"
-#include "common/Session.h"
-#include "common/SqlHelpers.h"
+#include "common/db/DbError.h"
+#include "common/messages/Messages.h"
+#include "common/session/Session.h"
+#include "common/db/SqlHelpers.h"
 #include "components/GridExcelExport.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"

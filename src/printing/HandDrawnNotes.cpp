@@ -1,10 +1,10 @@
 #include "printing/HandDrawnNotes.h"
 
-#include "common/Session.h"
-#include "common/SqlHelpers.h"
-#include "common/SqlSession.h"
-#include "common/TextRoutines.h"
-#include "common/UnitDB.h"
+#include "common/session/Session.h"
+#include "common/db/SqlHelpers.h"
+#include "common/db/SqlSession.h"
+#include "common/text/TextRoutines.h"
+#include "common/db/UnitDB.h"
 #include "printing/DocumentPrintText.h"
 
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "printing/IntegratedReports.h"
 
-#include "common/SharedModule.h"
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/platform/SharedModule.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "printing/PrintFonts.h"
 #include "printing/TemplateData.h"
 

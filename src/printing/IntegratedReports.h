@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/DbError.h"
+#include "common/db/DbError.h"
 #include "printing/BandedLayout.h"
 #include "printing/BandedReport.h"
 #include "printing/TemplateSql.h"

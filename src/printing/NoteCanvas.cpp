@@ -1,6 +1,6 @@
 #include "printing/NoteCanvas.h"
 
-#include "common/Session.h"
+#include "common/session/Session.h"
 #include "common/widgets/Printers.h"
 #include "printing/PageReplay.h"
 #include "printing/PrintFonts.h"

@@ -1,7 +1,7 @@
 #include "printing/PrintGridSheet.h"
 
-#include "common/HisPublic.h"
-#include "common/TextRoutines.h"
+#include "common/text/HisPublic.h"
+#include "common/text/TextRoutines.h"
 #include "components/GridColumn.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"

@@ -1,6 +1,6 @@
 #include "printing/SheetXlsx.h"
 
-#include "common/Presenter.h"
+#include "common/messages/Presenter.h"
 #include "components/SheetReader.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "printing/TFrm_Tpl_Preview.h"
 
-#include "common/Presenter.h"
-#include "common/UnitDB.h"
+#include "common/messages/Presenter.h"
+#include "common/db/UnitDB.h"
 #include "printing/PrintSheet.h"
 #include "printing/SheetXlsx.h"
 #include "printing/TPrintTemplate.h"

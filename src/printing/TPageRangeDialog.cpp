@@ -1,6 +1,6 @@
 #include "printing/TPageRangeDialog.h"
 
-#include "common/Presenter.h"
+#include "common/messages/Presenter.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>

@@ -1,10 +1,10 @@
 #include "printing/TPrintTemplate.h"
 
-#include "common/DbError.h"
-#include "common/HisPublic.h"
-#include "common/Presenter.h"
-#include "common/Session.h"
-#include "common/SqlSession.h"
+#include "common/db/DbError.h"
+#include "common/text/HisPublic.h"
+#include "common/messages/Presenter.h"
+#include "common/session/Session.h"
+#include "common/db/SqlSession.h"
 #include "printing/TFrm_Tpl_ParamValue.h"
 #include "printing/TemplateSql.h"
 

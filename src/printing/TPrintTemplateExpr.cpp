@@ -1,8 +1,8 @@
 #include "printing/TPrintTemplate.h"
 
-#include "common/DbError.h"
-#include "common/ServerClock.h"
-#include "common/Session.h"
+#include "common/db/DbError.h"
+#include "common/db/ServerClock.h"
+#include "common/session/Session.h"
 
 #include <cfenv>
 #include <cmath>

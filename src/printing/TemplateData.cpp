@@ -1,10 +1,10 @@
 #include "printing/TemplateData.h"
 
-#include "common/DbError.h"
-#include "common/HisPublic.h"
-#include "common/SqlSession.h"
-#include "common/SqlText.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/text/HisPublic.h"
+#include "common/db/SqlSession.h"
+#include "common/db/SqlText.h"
+#include "common/db/UnitDB.h"
 
 #include <QAtomicInt>
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #include "printing/TemplateRoutes.h"
 
-#include "common/HisPublic.h"
+#include "common/text/HisPublic.h"
 #include "printing/DocumentPrintText.h"
 
 using namespace Qt::StringLiterals;

@@ -1,8 +1,8 @@
 #include "printing/TemplateSql.h"
 
-#include "common/DbError.h"
-#include "common/SqlSession.h"
-#include "common/SqlText.h"
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
+#include "common/db/SqlText.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "printing/TfrmPreview.h"
 
-#include "common/Messages.h"
-#include "common/Presenter.h"
+#include "common/messages/Messages.h"
+#include "common/messages/Presenter.h"
 #include "common/widgets/Printers.h"
 #include "components/ScreenFit.h"
 #include "printing/PageReplay.h"

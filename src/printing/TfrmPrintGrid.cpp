@@ -1,7 +1,7 @@
 #include "printing/TfrmPrintGrid.h"
 
-#include "common/Messages.h"
-#include "common/Presenter.h"
+#include "common/messages/Messages.h"
+#include "common/messages/Presenter.h"
 #include "components/SheetReader.h"
 #include "components/ToolButton.h"
 #include "printing/PrintFonts.h"

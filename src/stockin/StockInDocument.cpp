@@ -1,7 +1,7 @@
 #include "stockin/StockInDocument.h"
 
-#include "common/Messages.h"
-#include "common/SqlSession.h"
+#include "common/messages/Messages.h"
+#include "common/db/SqlSession.h"
 #include "documents/DocumentStatus.h"
 
 #include <QSqlRecord>

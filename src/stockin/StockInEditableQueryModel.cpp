@@ -1,8 +1,8 @@
 #include "stockin/StockInEditableQueryModel.h"
 
-#include "common/DbError.h"
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 
 #include <QSqlError>
 #include <QSqlRecord>

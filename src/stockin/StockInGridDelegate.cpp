@@ -1,7 +1,7 @@
 #include "stockin/StockInGridDelegate.h"
 
-#include "common/Messages.h"
-#include "common/TextRoutines.h"
+#include "common/messages/Messages.h"
+#include "common/text/TextRoutines.h"
 #include "components/GridColumn.h"
 #include "stockin/StockInInputRules.h"
 #include "stockin/StockInLineRules.h"

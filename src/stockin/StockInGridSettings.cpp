@@ -1,6 +1,6 @@
 #include "stockin/StockInGridSettings.h"
 
-#include "common/IniFile.h"
+#include "common/text/IniFile.h"
 
 using namespace Qt::StringLiterals;
 

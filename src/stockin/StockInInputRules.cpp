@@ -1,11 +1,11 @@
 #include "stockin/StockInInputRules.h"
 
-#include "common/AmountRounding.h"
-#include "common/DeploymentSettings.h"
-#include "common/Parameters.h"
-#include "common/Session.h"
-#include "common/SqlSession.h"
-#include "common/WzParams.h"
+#include "common/text/AmountRounding.h"
+#include "common/session/DeploymentSettings.h"
+#include "common/session/Parameters.h"
+#include "common/session/Session.h"
+#include "common/db/SqlSession.h"
+#include "common/session/WzParams.h"
 #include "stockin/StockInDocument.h"
 
 #include <QSqlQuery>

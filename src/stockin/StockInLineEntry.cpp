@@ -1,6 +1,6 @@
 #include "stockin/StockInLineEntry.h"
 
-#include "common/Messages.h"
+#include "common/messages/Messages.h"
 #include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
 #include "components/LookupRules.h"

@@ -1,6 +1,6 @@
 #include "stockin/StockInLineModel.h"
 
-#include "common/DbError.h"
+#include "common/db/DbError.h"
 #include "stockin/StockInLineRules.h"
 
 using namespace Qt::StringLiterals;

@@ -1,8 +1,8 @@
 #include "stockin/StockInLineRules.h"
 
-#include "common/AmountRounding.h"
-#include "common/DbError.h"
-#include "common/SqlSession.h"
+#include "common/text/AmountRounding.h"
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
 #include "documents/DocumentEntry.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "stockin/StockInModification.h"
 
-#include "common/AmountRounding.h"
-#include "common/DbError.h"
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/text/AmountRounding.h"
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "documents/DocumentStatus.h"
 #include "stockin/StockInLineRules.h"
 #include "stockin/StockInWorkflow.h"

@@ -1,6 +1,6 @@
 #include "stockin/StockInPrintTexts.h"
 
-#include "common/HisPublic.h"
+#include "common/text/HisPublic.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "stockin/StockInQueryColumns.h"
 
-#include "common/AmountRounding.h"
-#include "common/WzParams.h"
+#include "common/text/AmountRounding.h"
+#include "common/session/WzParams.h"
 #include "documents/DocumentStatus.h"
 #include "stockin/StockInQuerySql.h"
 

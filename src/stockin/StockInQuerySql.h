@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/SqlHelpers.h"
+#include "common/db/SqlHelpers.h"
 #include "documents/DocumentQuerySql.h"
 
 #include <QDate>

@@ -1,9 +1,9 @@
 #include "stockin/StockInReversal.h"
 
-#include "common/DbError.h"
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
-#include "common/WzParams.h"
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
+#include "common/session/WzParams.h"
 
 #include <QSqlQuery>
 
@@ -63,7 +63,11 @@ StockInReversalResult ReverseStockInLines(TfrmDB &dm, qint64 docId, const QStrin
         if (!q.next())
             throw DbError(u"冲销失败"_s);
         StockInReversalResult result {q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
-        tx.commit();
+        // The reversal is numbered by the commit, which lets its series go before the
+        // write to disk.
+        tx.commitReleasingLocks();
+        if (result.number.isEmpty())
+            result.number = dm.committedNumber(result.docId.toLongLong());
         return result;
     } catch (const DbError &e) {
         if (e.isLockTimeout() || e.message() != e.databaseText())

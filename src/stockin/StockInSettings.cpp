@@ -1,10 +1,10 @@
 #include "stockin/StockInSettings.h"
 
-#include "common/AmountRounding.h"
-#include "common/DeploymentSettings.h"
-#include "common/Parameters.h"
-#include "common/Session.h"
-#include "common/WzParams.h"
+#include "common/text/AmountRounding.h"
+#include "common/session/DeploymentSettings.h"
+#include "common/session/Parameters.h"
+#include "common/session/Session.h"
+#include "common/session/WzParams.h"
 
 using namespace Qt::StringLiterals;
 

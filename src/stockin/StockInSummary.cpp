@@ -1,11 +1,11 @@
 #include "stockin/StockInSummary.h"
 
-#include "common/DbError.h"
-#include "common/DeploymentSettings.h"
-#include "common/Gbk.h"
-#include "common/HisPublic.h"
-#include "common/SessionLoader.h"
-#include "common/SqlSession.h"
+#include "common/db/DbError.h"
+#include "common/session/DeploymentSettings.h"
+#include "common/text/Gbk.h"
+#include "common/text/HisPublic.h"
+#include "common/session/SessionLoader.h"
+#include "common/db/SqlSession.h"
 #include "printing/BandedLayout.h"
 #include "printing/DocumentPrintText.h"
 

@@ -1,7 +1,7 @@
 #include "stockin/StockInValidation.h"
 
-#include "common/AmountRounding.h"
-#include "common/TextRoutines.h"
+#include "common/text/AmountRounding.h"
+#include "common/text/TextRoutines.h"
 #include "stockin/StockInLineRules.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 #include "stockin/StockInWorkflow.h"
 
-#include "common/DbError.h"
-#include "common/UnitDB.h"
-#include "common/WzParams.h"
+#include "common/db/DbError.h"
+#include "common/db/UnitDB.h"
+#include "common/session/WzParams.h"
 #include "documents/DocumentStatus.h"
 
 #include <QDate>

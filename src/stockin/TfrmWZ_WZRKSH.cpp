@@ -1,9 +1,9 @@
 #include "stockin/TfrmWZ_WZRKSH.h"
 
-#include "common/AmountRounding.h"
-#include "common/ServerClock.h"
-#include "common/Session.h"
-#include "common/WzParams.h"
+#include "common/text/AmountRounding.h"
+#include "common/db/ServerClock.h"
+#include "common/session/Session.h"
+#include "common/session/WzParams.h"
 #include "components/StatusText.h"
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"

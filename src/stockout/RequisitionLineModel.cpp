@@ -1,6 +1,6 @@
 #include "stockout/RequisitionLineModel.h"
 
-#include "common/AmountRounding.h"
+#include "common/text/AmountRounding.h"
 
 using namespace Qt::StringLiterals;
 

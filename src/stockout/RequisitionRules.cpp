@@ -1,10 +1,10 @@
 #include "stockout/RequisitionRules.h"
 
-#include "common/AmountRounding.h"
-#include "common/Session.h"
-#include "common/SqlSession.h"
-#include "common/UserOptions.h"
-#include "common/WzParams.h"
+#include "common/text/AmountRounding.h"
+#include "common/session/Session.h"
+#include "common/db/SqlSession.h"
+#include "common/session/UserOptions.h"
+#include "common/session/WzParams.h"
 
 #include <QSqlQuery>
 

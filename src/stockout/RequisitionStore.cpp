@@ -1,7 +1,7 @@
 #include "stockout/RequisitionStore.h"
 
-#include "common/DbError.h"
-#include "common/SqlSession.h"
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
 #include "stockout/RequisitionRules.h"
 
 #include <QSqlQuery>
@@ -11,19 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The refusal of a change to a requisition that is no longer the department's to
-// change, with what it looks like now as the details.
-[[noreturn]] void throwChanged(SqlSession &db, qint64 number)
-{
-    QString details = u"请领单[%1]不存在"_s.arg(number);
-    QSqlQuery now = db.select(u"select QLZT00, QLBMBH from WZ_QLD000 where KSQLDH = ?"_s, {number});
-    if (now.next())
-        details = u"请领单[%1]当前状态为“%2”，请领科室%3"_s.arg(
-            QString::number(number), requisitionStateName(now.value(0).toString()),
-            now.value(1).toString());
-    throw DbError(RequisitionChangedMessage(), details);
-}
-
 // Locks the requisition and checks that it is the department's and entered or returned.
 void lockEditable(SqlSession &db, qint64 number, qint64 deptId)
 {
@@ -32,7 +19,7 @@ void lockEditable(SqlSession &db, qint64 number, qint64 deptId)
                                      {number, deptId});
     const QString s = state.toString();
     if (!state.isValid() || (s != u"0"_s && s != u"3"_s))
-        throwChanged(db, number);
+        ThrowRequisitionChanged(db, number);
 }
 
 void insertLine(SqlSession &db, qint64 number, const RequisitionLine &line)
@@ -53,10 +40,22 @@ void insertLine(SqlSession &db, qint64 number, const RequisitionLine &line)
 void changeOne(SqlSession &db, const QString &sql, const QVariantList &params, qint64 number)
 {
     if (db.exec(sql, params).numRowsAffected() != 1)
-        throwChanged(db, number);
+        ThrowRequisitionChanged(db, number);
 }
 
 } // namespace
+
+void ThrowRequisitionChanged(SqlSession &db, qint64 number)
+{
+    QString details = u"请领单[%1]不存在"_s.arg(number);
+    QSqlQuery now = db.select(u"select QLZT00, QLBMBH, CKBMBH from WZ_QLD000 where KSQLDH = ?"_s,
+                              {number});
+    if (now.next())
+        details = u"请领单[%1]当前状态为“%2”，请领科室%3，请领仓库%4"_s.arg(
+            QString::number(number), requisitionStateName(now.value(0).toString()),
+            now.value(1).toString(), now.value(2).toString());
+    throw DbError(RequisitionChangedMessage(), details);
+}
 
 QString requisitionStateName(const QString &code)
 {

@@ -24,6 +24,11 @@ class SqlSession;
 // The requisition state names the lists show.
 QString requisitionStateName(const QString &code);
 
+// Refuses a change to a requisition that is no longer in the state or the hands the
+// change expects: DbError with RequisitionChangedMessage, what the requisition looks
+// like now as the details.
+[[noreturn]] void ThrowRequisitionChanged(SqlSession &db, qint64 number);
+
 // The storerooms a department may ask: every storeroom but itself (names and numbers).
 QList<ComboEntry> RequisitionStorerooms(SqlSession &db, qint64 deptId);
 

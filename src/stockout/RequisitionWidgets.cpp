@@ -1,9 +1,9 @@
 #include "stockout/RequisitionWidgets.h"
 
-#include "common/DbError.h"
-#include "common/Messages.h"
-#include "common/UnitDB.h"
-#include "common/WzParams.h"
+#include "common/db/DbError.h"
+#include "common/messages/Messages.h"
+#include "common/db/UnitDB.h"
+#include "common/session/WzParams.h"
 #include "components/GridRoutines.h"
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
@@ -106,6 +106,14 @@ QToolBar *MakeRequisitionToolBar(QWidget *owner, std::initializer_list<Requisiti
     return toolBar;
 }
 
+void AddRequisitionNavigator(QToolBar *toolBar, WzDataGrid *list)
+{
+    AddListNavigator(toolBar, list, [list](int row) {
+        list->setCurrentIndex(
+            list->gridModel()->index(row, std::max(0, list->currentIndex().column())));
+    });
+}
+
 int CurrentGridRow(const WzDataGrid &grid)
 {
     return grid.currentIndex().isValid() ? grid.currentIndex().row() : -1;
@@ -160,13 +168,19 @@ RequisitionPanes::RequisitionPanes(QWidget *owner, const QList<WzGridColumn> &li
 
 qint64 RequisitionPanes::currentNumber() const
 {
+    return currentValue(u"KSQLDH"_s).toLongLong();
+}
+
+QString RequisitionPanes::currentValue(const QString &field) const
+{
     const QModelIndex current = list->currentIndex();
     if (!current.isValid())
-        return 0;
+        return {};
     const int row = list->gridModel()->sourceRow(current.row());
     if (row < 0 || row >= listRows->rowCount())
-        return 0;
-    return listRows->record(row).value(u"KSQLDH"_s).toLongLong();
+        return {};
+    const QVariant value = listRows->record(row).value(field);
+    return value.isNull() ? QString() : value.toString();
 }
 
 void RequisitionPanes::readList(const RequisitionQuery &query)
@@ -191,7 +205,7 @@ void RequisitionPanes::showLines()
         return;
     }
     try {
-        const RequisitionQuery query = RequisitionLineList(number);
+        const RequisitionQuery query = lineQuery ? lineQuery(number) : RequisitionLineList(number);
         lineRows->setQuery(hisDb().select(query.sql, query.params));
         while (lineRows->canFetchMore())
             lineRows->fetchMore();

@@ -39,6 +39,9 @@ struct RequisitionToolButton
     bool visible = true;
 };
 QToolBar *MakeRequisitionToolBar(QWidget *owner, std::initializer_list<RequisitionToolButton> buttons);
+// The navigator of a requisition list on its tool bar: it moves the current row and
+// keeps the cursor's column.
+void AddRequisitionNavigator(QToolBar *toolBar, WzDataGrid *list);
 
 // The line-entry grids of the input windows: the row the cursor is on (-1 for none), and
 // the cursor put on a row (when the grid has it) and a field's column, the grid focused.
@@ -59,12 +62,18 @@ public:
                      const QList<WzGridColumn> &lineColumns);
 
     qint64 currentNumber() const;
+    // A field of the current requisition's row; empty for none.
+    QString currentValue(const QString &field) const;
     // The list read anew with its filter cleared; the first requisition becomes the
     // current one and its lines are shown. Throws DbError.
     void readList(const RequisitionQuery &query);
     // The lines of the current requisition (none without one); an error is shown.
     void showLines();
     void clearLines();
+
+    // What the lines of a requisition are read by (RequisitionLineList unless a window
+    // reads more).
+    std::function<RequisitionQuery(qint64 number)> lineQuery;
 
     WzDataGrid *list = nullptr;
     WzDataGrid *lines = nullptr;

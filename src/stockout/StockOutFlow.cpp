@@ -1,7 +1,7 @@
 #include "stockout/StockOutFlow.h"
 
-#include "common/DbError.h"
-#include "common/Messages.h"
+#include "common/db/DbError.h"
+#include "common/messages/Messages.h"
 #include "components/TfrmYF_UserCheck.h"
 #include "printing/DocumentPrints.h"
 #include "stockout/StockOutPrints.h"

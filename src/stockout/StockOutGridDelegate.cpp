@@ -1,6 +1,6 @@
 #include "stockout/StockOutGridDelegate.h"
 
-#include "common/TextRoutines.h"
+#include "common/text/TextRoutines.h"
 #include "components/GridColumn.h"
 #include "components/WzGridModel.h"
 #include "stockout/StockOutLine.h"

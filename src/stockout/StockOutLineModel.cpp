@@ -1,6 +1,6 @@
 #include "stockout/StockOutLineModel.h"
 
-#include "common/AmountRounding.h"
+#include "common/text/AmountRounding.h"
 #include "stockout/StockOutRules.h"
 
 using namespace Qt::StringLiterals;

@@ -1,8 +1,8 @@
 #include "stockout/StockOutListWindow.h"
 
-#include "common/AmountRounding.h"
-#include "common/DbError.h"
-#include "common/ServerClock.h"
+#include "common/text/AmountRounding.h"
+#include "common/db/DbError.h"
+#include "common/db/ServerClock.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridRoutines.h"
 #include "components/TDBgridEhAgent.h"

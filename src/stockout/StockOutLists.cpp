@@ -1,7 +1,7 @@
 #include "stockout/StockOutLists.h"
 
-#include "common/SqlHelpers.h"
-#include "common/SqlSession.h"
+#include "common/db/SqlHelpers.h"
+#include "common/db/SqlSession.h"
 
 #include <QSqlQuery>
 

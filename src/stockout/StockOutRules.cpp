@@ -1,8 +1,8 @@
 #include "stockout/StockOutRules.h"
 
-#include "common/AmountRounding.h"
-#include "common/SqlSession.h"
-#include "common/TextRoutines.h"
+#include "common/text/AmountRounding.h"
+#include "common/db/SqlSession.h"
+#include "common/text/TextRoutines.h"
 #include "stockout/RequisitionRules.h"
 #include "stockout/StockOutWorkflow.h"
 

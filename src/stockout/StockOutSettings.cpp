@@ -1,10 +1,10 @@
 #include "stockout/StockOutSettings.h"
 
-#include "common/AmountRounding.h"
-#include "common/Parameters.h"
-#include "common/Session.h"
-#include "common/UserOptions.h"
-#include "common/WzParams.h"
+#include "common/text/AmountRounding.h"
+#include "common/session/Parameters.h"
+#include "common/session/Session.h"
+#include "common/session/UserOptions.h"
+#include "common/session/WzParams.h"
 #include "stockout/RequisitionRules.h"
 
 using namespace Qt::StringLiterals;

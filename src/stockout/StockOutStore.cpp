@@ -1,9 +1,9 @@
 #include "stockout/StockOutStore.h"
 
-#include "common/AmountRounding.h"
-#include "common/DbError.h"
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/text/AmountRounding.h"
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "documents/ZeroQuantityLines.h"
 #include "documents/DocumentStatus.h"
 #include "stockout/StockOutRules.h"

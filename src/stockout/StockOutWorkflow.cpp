@@ -1,7 +1,7 @@
 #include "stockout/StockOutWorkflow.h"
 
-#include "common/DbError.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/db/UnitDB.h"
 #include "documents/DocumentStatus.h"
 
 #include <QDate>
@@ -130,7 +130,11 @@ StockOutRefusal StockOutWorkflow::confirmInTransaction(const StockOutConfirmatio
     // The status trigger takes the lines out of their batches here.
     changeStatus(kConfirm, {c.userId, date, c.useChosenDate ? u"Y"_s : u"N"_s, c.docId, c.storeId},
                  c.docId);
-    QSqlQuery doc = db.exec(u"select h.SHBMBH, trim(t.RCKBMC), h.KSQLDH, h.RKYGBH"
+    // Whether the receiver is a storeroom is asked here too: the item locks of the
+    // posting are held until the commit, so the confirmation makes no round trip more
+    // than it needs.
+    QSqlQuery doc = db.exec(u"select h.SHBMBH, trim(t.RCKBMC), h.KSQLDH, h.RKYGBH,"
+                            "       (select count(*) from VW_WZ_CKBMBM s where s.BMBH00 = h.SHBMBH)"
                             "  from WZ_RCK000 h left join BM_RCKLB0 t on t.RCKBBH = h.RCKLX0"
                             " where h.RCKID0 = ?"_s,
                             {c.docId});
@@ -139,6 +143,7 @@ StockOutRefusal StockOutWorkflow::confirmInTransaction(const StockOutConfirmatio
     const QString typeName = doc.value(1).toString();
     const QString requisitions = doc.value(2).toString().trimmed();
     const QString maker = doc.value(3).toString();
+    const bool receiverIsStoreroom = doc.value(4).toInt() > 0;
 
     if (c.linkRequisitions) {
         const std::optional<QList<qint64>> numbers = ParseRequisitionNumbers(requisitions);
@@ -154,8 +159,7 @@ StockOutRefusal StockOutWorkflow::confirmInTransaction(const StockOutConfirmatio
     }
     if (c.deptLedger && TypeReachesDepartmentLedger(typeName))
         copyToDepartmentLedger(c.docId, c.userId);
-    if (c.storeReceipt && !receiver.isNull()
-        && db.scalar(u"select 1 from VW_WZ_CKBMBM where BMBH00 = ?"_s, {receiver}).isValid()) {
+    if (c.storeReceipt && !receiver.isNull() && receiverIsStoreroom) {
         QSqlQuery r = db.exec(u"select AS_YHMSG0, AS_SYSMSG from SP_WZ_DBCKQR(?, ?, ?, ?, '03')"_s,
                               {c.docId, c.userCode, maker, c.storeId});
         r.next();
@@ -164,6 +168,10 @@ StockOutRefusal StockOutWorkflow::confirmInTransaction(const StockOutConfirmatio
             tx.rollback();
             return refusal;
         }
+        // The receipt is numbered by the commit, which lets the series go before the
+        // write to disk, as a save does.
+        tx.commitReleasingLocks();
+        return {};
     }
     tx.commit();
     return {};

@@ -1,10 +1,10 @@
 #include "stockout/TfrmWZ_QLDCX.h"
 
-#include "common/AmountRounding.h"
-#include "common/DbError.h"
-#include "common/Messages.h"
-#include "common/ServerClock.h"
-#include "common/WzParams.h"
+#include "common/text/AmountRounding.h"
+#include "common/db/DbError.h"
+#include "common/messages/Messages.h"
+#include "common/db/ServerClock.h"
+#include "common/session/WzParams.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridLayouts.h"
 #include "components/TDBgridEhAgent.h"
@@ -25,8 +25,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -70,10 +68,7 @@ void TfrmWZ_QLDCX::buildLayout()
         = AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS.trimmed()));
     m_panes = std::make_unique<RequisitionPanes>(this, QueryRequisitionColumns(),
                                                  QueryRequisitionLineColumns(priceFormat));
-    AddListNavigator(toolBar, m_panes->list, [this](int row) {
-        m_panes->list->setCurrentIndex(m_panes->list->gridModel()->index(
-            row, std::max(0, m_panes->list->currentIndex().column())));
-    });
+    AddRequisitionNavigator(toolBar, m_panes->list);
 
     auto *header = new QWidget(this);
     header->setObjectName(u"Panel1"_s);

@@ -1,10 +1,10 @@
 #include "stockout/TfrmWZ_QLDQR.h"
 
-#include "common/DbError.h"
-#include "common/HandOff.h"
-#include "common/Messages.h"
-#include "common/UnitDB.h"
-#include "common/WzParams.h"
+#include "common/db/DbError.h"
+#include "common/session/HandOff.h"
+#include "common/messages/Messages.h"
+#include "common/db/UnitDB.h"
+#include "common/session/WzParams.h"
 #include "components/ChildForms.h"
 #include "components/GridLayouts.h"
 #include "components/WzDataGrid.h"
@@ -19,8 +19,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -69,10 +67,7 @@ void TfrmWZ_QLDQR::buildLayout()
 
     m_panes = std::make_unique<RequisitionPanes>(this, ConfirmRequisitionColumns(),
                                                  ConfirmRequisitionLineColumns());
-    AddListNavigator(toolBar, m_panes->list, [this](int row) {
-        m_panes->list->setCurrentIndex(m_panes->list->gridModel()->index(
-            row, std::max(0, m_panes->list->currentIndex().column())));
-    });
+    AddRequisitionNavigator(toolBar, m_panes->list);
     connect(m_panes->list, &QAbstractItemView::doubleClicked, this, &TfrmWZ_QLDQR::TBtnModifyClick);
 
     auto *layout = new QVBoxLayout(this);

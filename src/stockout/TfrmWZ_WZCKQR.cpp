@@ -1,9 +1,9 @@
 #include "stockout/TfrmWZ_WZCKQR.h"
 
-#include "common/DbError.h"
-#include "common/HandOff.h"
-#include "common/Messages.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/session/HandOff.h"
+#include "common/messages/Messages.h"
+#include "common/db/UnitDB.h"
 #include "components/ChildForms.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridLayouts.h"

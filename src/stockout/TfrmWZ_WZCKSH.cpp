@@ -1,6 +1,6 @@
 #include "stockout/TfrmWZ_WZCKSH.h"
 
-#include "common/UnitDB.h"
+#include "common/db/UnitDB.h"
 #include "components/ExpandComboBox.h"
 #include "components/LookupRules.h"
 #include "components/WzDataGrid.h"

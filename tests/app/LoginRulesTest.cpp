@@ -1,8 +1,8 @@
 #include "app/LoginRules.h"
-#include "common/DeploymentSettings.h"
-#include "common/IniFile.h"
-#include "common/LoginIni.h"
-#include "common/Session.h"
+#include "common/session/DeploymentSettings.h"
+#include "common/text/IniFile.h"
+#include "common/session/LoginIni.h"
+#include "common/session/Session.h"
 #include "support/TestDatabase.h"
 
 #include "LoginTestData.h"

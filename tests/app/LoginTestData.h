@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/Credentials.h"
-#include "common/Session.h"
-#include "common/SessionLog.h"
-#include "common/SqlSession.h"
+#include "common/session/Credentials.h"
+#include "common/session/Session.h"
+#include "common/session/SessionLog.h"
+#include "common/db/SqlSession.h"
 
 #include <QString>
 

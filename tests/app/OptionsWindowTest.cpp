@@ -1,9 +1,9 @@
 // The options window: the user's own settings, taken into the session at once and
 // stored in XT_YHCS00.
 #include "app/TfrmOptions.h"
-#include "common/Session.h"
-#include "common/SessionLoader.h"
-#include "common/UserOptions.h"
+#include "common/session/Session.h"
+#include "common/session/SessionLoader.h"
+#include "common/session/UserOptions.h"
 #include "components/ExpandComboBox.h"
 #include "components/InputEditBDE.h"
 #include "components/InputMethodSwitch.h"

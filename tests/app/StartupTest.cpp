@@ -1,11 +1,11 @@
 #include "app/Startup.h"
 #include "app/TempFileEraser.h"
-#include "common/DbError.h"
-#include "common/DeploymentSettings.h"
-#include "common/LoginIni.h"
-#include "common/Messages.h"
-#include "common/Session.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/session/DeploymentSettings.h"
+#include "common/session/LoginIni.h"
+#include "common/messages/Messages.h"
+#include "common/session/Session.h"
+#include "common/db/UnitDB.h"
 #include "support/ScriptedPresenter.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The window task bar under the main window: one tab per open child window.
 #include "app/WindowTaskBar.h"
 #include "app/unitMAIN.h"
-#include "common/IniFile.h"
-#include "common/LoginIni.h"
-#include "common/Session.h"
+#include "common/text/IniFile.h"
+#include "common/session/LoginIni.h"
+#include "common/session/Session.h"
 #include "components/UnitOperateModel.h"
 #include "support/ScriptedPresenter.h"
 #include "support/TestDatabase.h"

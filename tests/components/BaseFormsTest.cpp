@@ -1,6 +1,6 @@
 // The base windows of the business windows: status text, freeing on close, the form
 // key preview and errors of the first showing.
-#include "common/DbError.h"
+#include "common/db/DbError.h"
 #include "components/StatusText.h"
 #include "components/UnitOperateModel.h"
 #include "components/UnitQueryModel.h"

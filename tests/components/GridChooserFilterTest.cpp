@@ -2,7 +2,7 @@
 
 #include "GridTestSupport.h"
 
-#include "common/Session.h"
+#include "common/session/Session.h"
 #include "components/ColumnChooserDialog.h"
 #include "components/GridFilter.h"
 #include "components/TDBgridEhAgent.h"

@@ -2,7 +2,7 @@
 
 #include "GridTestSupport.h"
 
-#include "common/Session.h"
+#include "common/session/Session.h"
 #include "components/GridExcelExport.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"

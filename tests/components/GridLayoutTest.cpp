@@ -2,8 +2,8 @@
 
 #include "GridTestSupport.h"
 
-#include "common/DbError.h"
-#include "common/Session.h"
+#include "common/db/DbError.h"
+#include "common/session/Session.h"
 #include "components/ColumnChooserDialog.h"
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"

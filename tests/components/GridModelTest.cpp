@@ -3,7 +3,7 @@
 
 #include "GridTestSupport.h"
 
-#include "common/UserOptions.h"
+#include "common/session/UserOptions.h"
 #include "components/GridFilter.h"
 #include "components/WzGridModel.h"
 

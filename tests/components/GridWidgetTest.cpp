@@ -3,10 +3,10 @@
 
 #include "GridTestSupport.h"
 
-#include "common/Gbk.h"
-#include "common/IniFile.h"
-#include "common/Session.h"
-#include "common/UserOptions.h"
+#include "common/text/Gbk.h"
+#include "common/text/IniFile.h"
+#include "common/session/Session.h"
+#include "common/session/UserOptions.h"
 #include "components/GridRoutines.h"
 #include "components/GridWheelKeys.h"
 #include "components/InputEditBDE.h"

@@ -1,4 +1,4 @@
-#include "common/UserOptions.h"
+#include "common/session/UserOptions.h"
 #include "components/GridWheelKeys.h"
 #include "components/InputEditBDE.h"
 #include "components/LookupResultModel.h"

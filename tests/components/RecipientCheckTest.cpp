@@ -1,9 +1,9 @@
 // The check of the person who receives goods for a department: by login code and
 // password in the small dialog, or by staff card.
-#include "common/CardReading.h"
-#include "common/Credentials.h"
-#include "common/LoginIni.h"
-#include "common/Session.h"
+#include "common/cards/CardReading.h"
+#include "common/session/Credentials.h"
+#include "common/session/LoginIni.h"
+#include "common/session/Session.h"
 #include "components/TfrmYF_UserCheck.h"
 #include "support/CardPlatformStub.h"
 #include "support/FakeCardReader.h"

@@ -1,4 +1,4 @@
-#include "common/SqlSession.h"
+#include "common/db/SqlSession.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlRecord>

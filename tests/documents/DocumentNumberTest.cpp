@@ -1,5 +1,5 @@
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "support/TestDatabase.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 // The rules of the small dictionaries that need no database: statements with named
 // values, proposed codes, the row check and the picks of the lookups.
-#include "common/TextRoutines.h"
+#include "common/text/TextRoutines.h"
 #include "masterdata/DictionaryRules.h"
 #include "masterdata/QuotaRules.h"
 #include "masterdata/SmallDictionaries.h"

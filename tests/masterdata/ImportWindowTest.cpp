@@ -2,7 +2,7 @@
 // "OperRecord" folder, correcting the staged rows in the grid, the checks and the save.
 #include "MasterDataWindowTest.h"
 
-#include "common/Session.h"
+#include "common/session/Session.h"
 #include "masterdata/ImportStagingModel.h"
 #include "masterdata/TfrmWZ_WZZDDR_xls.h"
 #include "support/SheetFiles.h"

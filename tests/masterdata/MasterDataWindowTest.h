@@ -3,9 +3,9 @@
 // The master data windows inside the main window, driven by keys and clicks as a clerk
 // uses them, against the test database.
 #include "app/unitMAIN.h"
-#include "common/Parameters.h"
-#include "common/Session.h"
-#include "common/WzParams.h"
+#include "common/session/Parameters.h"
+#include "common/session/Session.h"
+#include "common/session/WzParams.h"
 #include "components/ChildForms.h"
 #include "components/GridRoutines.h"
 #include "components/WindowRegistry.h"

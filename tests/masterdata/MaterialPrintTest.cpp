@@ -1,7 +1,7 @@
 // The material dictionary's two prints: the grid printer's preview and the grid-print
 // window, both titled with the hospital's name.
 
-#include "common/Session.h"
+#include "common/session/Session.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "masterdata/TfrmWZ_WZZDWH.h"

@@ -7,7 +7,7 @@
 #include "components/LookupSql.h"
 #include "masterdata/TfrmGDZC_CJ0000_ZD0000.h"
 #include "masterdata/TfrmWZ_PZDEWH.h"
-#include "stockin/EquipmentLookups.h"
+#include "purchasing/EquipmentLookups.h"
 #include "stockout/RequisitionRules.h"
 #include "support/LedgerCheck.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Session.h"
-#include "common/WzParams.h"
+#include "common/session/Session.h"
+#include "common/session/WzParams.h"
 #include "printing/RecordedPages.h"
 #include "printing/TfrmPreview.h"
 #include "support/ScriptedPresenter.h"

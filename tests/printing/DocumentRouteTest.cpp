@@ -5,7 +5,7 @@
 #include "DocumentPrintFixture.h"
 #include "PdfText.h"
 
-#include "common/HisPublic.h"
+#include "common/text/HisPublic.h"
 #include "common/widgets/Printers.h"
 #include "printing/DocumentPrintText.h"
 #include "printing/DocumentPrints.h"

@@ -1,7 +1,7 @@
 // The dictionary windows' grid printer: title, page header and footers, the grid
 // fitted to the paper's width, pages that continue under repeated captions.
 
-#include "common/Session.h"
+#include "common/session/Session.h"
 #include "components/GridTestSupport.h"
 #include "components/WzDataGrid.h"
 #include "printing/GridPrinter.h"

@@ -4,8 +4,8 @@
 
 #include "DocumentPrintFixture.h"
 
-#include "common/HisPublic.h"
-#include "common/Parameters.h"
+#include "common/text/HisPublic.h"
+#include "common/session/Parameters.h"
 #include "printing/DocumentPrintText.h"
 #include "printing/DocumentPrints.h"
 #include "printing/NoteCanvas.h"

@@ -7,9 +7,9 @@
 
 #include "app/MainWindowHooks.h"
 #include "app/unitMAIN.h"
-#include "common/Parameters.h"
-#include "common/Session.h"
-#include "common/SharedModule.h"
+#include "common/session/Parameters.h"
+#include "common/session/Session.h"
+#include "common/platform/SharedModule.h"
 #include "components/WindowRegistry.h"
 #include "printing/TfrmPreview.h"
 #include "printing/UnitBB_FORM.h"

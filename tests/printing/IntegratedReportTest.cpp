@@ -6,7 +6,7 @@
 #include "IntegratedReportFixture.h"
 #include "PdfText.h"
 
-#include "common/DbError.h"
+#include "common/db/DbError.h"
 #include "components/ExpandComboBox.h"
 #include "components/InputEditBDE.h"
 #include "components/SheetReader.h"

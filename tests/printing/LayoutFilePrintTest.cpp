@@ -5,8 +5,8 @@
 
 #include "DocumentPrintFixture.h"
 
-#include "common/DeploymentSettings.h"
-#include "common/WzParams.h"
+#include "common/session/DeploymentSettings.h"
+#include "common/session/WzParams.h"
 #include "printing/BandedLayout.h"
 #include "printing/DocumentPrints.h"
 #include "printing/LayoutFilePrints.h"

@@ -2,7 +2,7 @@
 // area, filler rows, texts shrunk into their cells, the parameter dialog's editors, a
 // refresh that runs the report again.
 
-#include "common/Session.h"
+#include "common/session/Session.h"
 #include "components/ExpandComboBox.h"
 #include "components/InputEditBDE.h"
 #include "components/VXAdvComboBox.h"

@@ -1,13 +1,13 @@
 // Print-template statements and expressions: the markers of the stored statements, the
 // template variables, arithmetic of fields and of totals.
 
-#include "common/ServerClock.h"
-#include "common/Session.h"
+#include "common/db/ServerClock.h"
+#include "common/session/Session.h"
 #include "printing/TFrm_Tpl_ParamValue.h"
 #include "printing/TPrintTemplate.h"
 #include "printing/TemplateRenderer.h"
-#include "common/DbError.h"
-#include "common/SqlText.h"
+#include "common/db/DbError.h"
+#include "common/db/SqlText.h"
 #include "printing/TemplateSql.h"
 #include "support/TestDatabase.h"
 #include "support/TestText.h"

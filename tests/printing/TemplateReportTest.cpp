@@ -4,10 +4,10 @@
 
 #include "PdfText.h"
 
-#include "common/DbError.h"
-#include "common/DeploymentSettings.h"
-#include "common/Session.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/session/DeploymentSettings.h"
+#include "common/session/Session.h"
+#include "common/db/UnitDB.h"
 #include "common/widgets/Printers.h"
 #include "components/SheetReader.h"
 #include "components/VXAdvEdit.h"

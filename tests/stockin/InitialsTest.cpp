@@ -1,5 +1,5 @@
-#include "common/Gbk.h"
-#include "common/UnitDB.h"
+#include "common/text/Gbk.h"
+#include "common/db/UnitDB.h"
 #include "support/TestDatabase.h"
 
 using namespace Qt::StringLiterals;

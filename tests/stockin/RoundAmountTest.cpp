@@ -1,4 +1,4 @@
-#include "common/AmountRounding.h"
+#include "common/text/AmountRounding.h"
 #include "stockin/StockInLineRules.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // "入库单更正" inside the main window, opened by its name: documents listed by their
 // audit and the cut-off, lines picked with the mouse, the reversal made and read back.
-#include "PlanDocs.h"
+#include "purchasing/PlanDocs.h"
 
-#include "common/DbError.h"
+#include "common/db/DbError.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "stockin/StockInFlowLists.h"

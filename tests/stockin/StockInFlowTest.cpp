@@ -1,13 +1,13 @@
 // The rules behind the confirmation and audit windows, called without a window: the
 // list dates, the confirmation the input window offers after saving, and how a failing
 // audit after a confirmation ends a run.
-#include "StockInDocs.h"
+#include "documents/StockInDocs.h"
 
 #include "stockin/StockInFlow.h"
 #include "stockin/StockInFlowLists.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "stockin/StockInQueryColumns.h"
-#include "common/WzParams.h"
+#include "common/session/WzParams.h"
 #include "support/LedgerCheck.h"
 
 using namespace Qt::StringLiterals;

@@ -1,12 +1,12 @@
 // The confirmation and audit windows driven offscreen: rows picked with the mouse,
 // buttons clicked, questions answered by the scripted presenter, and the outcome read
 // back from the database through a second session.
-#include "StockInDocs.h"
+#include "documents/StockInDocs.h"
 
-#include "common/HandOff.h"
-#include "common/Session.h"
-#include "common/UserOptions.h"
-#include "common/WzParams.h"
+#include "common/session/HandOff.h"
+#include "common/session/Session.h"
+#include "common/session/UserOptions.h"
+#include "common/session/WzParams.h"
 #include "components/ChildForms.h"
 #include "components/StatusText.h"
 #include "components/WindowRegistry.h"

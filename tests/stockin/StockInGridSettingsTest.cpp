@@ -1,6 +1,6 @@
 #include "stockin/StockInGridSettings.h"
-#include "common/IniFile.h"
-#include "common/Session.h"
+#include "common/text/IniFile.h"
+#include "common/session/Session.h"
 #include "components/GridRoutines.h"
 
 #include <QDir>

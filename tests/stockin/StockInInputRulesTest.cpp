@@ -1,7 +1,7 @@
 // The rules the stock-in input window is laid out by: its columns by the parameters,
 // its lookups, its header lists, the supplier a new document starts with and the
 // walk through the unconfirmed documents.
-#include "StockInDocs.h"
+#include "documents/StockInDocs.h"
 
 #include "documents/DocumentEntry.h"
 #include "stockin/StockInInputRules.h"

@@ -1,8 +1,8 @@
 #include "stockin/StockInLineRules.h"
-#include "common/DbError.h"
-#include "common/DeploymentSettings.h"
-#include "common/Session.h"
-#include "common/WzParams.h"
+#include "common/db/DbError.h"
+#include "common/session/DeploymentSettings.h"
+#include "common/session/Session.h"
+#include "common/session/WzParams.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "StockInDocs.h"
+#include "documents/StockInDocs.h"
 
 #include "documents/DocumentStatus.h"
 #include "stockin/StockInModification.h"

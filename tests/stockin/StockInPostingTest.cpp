@@ -1,4 +1,4 @@
-#include "StockInDocs.h"
+#include "documents/StockInDocs.h"
 
 #include "stockin/StockInWorkflow.h"
 #include "support/LedgerCheck.h"

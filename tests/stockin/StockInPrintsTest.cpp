@@ -1,8 +1,8 @@
 // Which print a stock-in goes to from each window, and the print offers of the
 // confirmation, the audit, the void and the save: asked or not, and what they print.
-#include "StockInDocs.h"
+#include "documents/StockInDocs.h"
 
-#include "common/Session.h"
+#include "common/session/Session.h"
 #include "printing/TfrmPreview.h"
 #include "stockin/StockInFlow.h"
 #include "stockin/StockInPrints.h"

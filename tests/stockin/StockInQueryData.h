@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StockInDocs.h"
+#include "documents/StockInDocs.h"
 
 #include "stockin/StockInQuerySql.h"
 #include "stockin/StockInWorkflow.h"

@@ -3,9 +3,9 @@
 
 #include "StockInQueryData.h"
 
-#include "common/Parameters.h"
-#include "common/Session.h"
-#include "common/WzParams.h"
+#include "common/session/Parameters.h"
+#include "common/session/Session.h"
+#include "common/session/WzParams.h"
 #include "components/ExpandComboBox.h"
 #include "components/InputEditBDE.h"
 #include "components/WindowRegistry.h"

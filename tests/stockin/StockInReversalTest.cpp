@@ -1,6 +1,6 @@
-#include "StockInDocs.h"
+#include "documents/StockInDocs.h"
 
-#include "common/DbError.h"
+#include "common/db/DbError.h"
 #include "stockin/StockInWorkflow.h"
 #include "support/LedgerCheck.h"
 
@@ -26,19 +26,23 @@ protected:
         return doc;
     }
 
-    // Runs the reversal and commits; returns the reversal document's id and number.
-    QStringList reverse(qlonglong doc, const QString &lines, qlonglong store = kStore)
+    // Runs the reversal and commits; returns the reversal document's id and the number
+    // its commit gave it (the procedure itself returns none: the number comes with the
+    // commit).
+    QStringList reverse(qlonglong doc, const QString &lines, const QVariant &store = kStore)
     {
         Transaction tx(his());
-        QSqlQuery q = his().exec(u"select * from SP_WZ_WZCWGZ(?, ?, 0, ?, ?)"_s,
+        QSqlQuery q = his().exec(u"select * from SP_WZ_WZCWGZ(?, ?, 0, ?, ?::bigint)"_s,
                                  {QString::number(doc), lines, kUser, store});
         q.next();
-        const QStringList out {q.value(0).toString(), q.value(1).toString()};
+        const QString id = q.value(0).toString();
+        EXPECT_TRUE(q.value(1).isNull());
         tx.commit();
-        return out;
+        return {id, checkValue(u"select trim(RCKDH0) from WZ_RCK000 where RCKID0 = ?"_s,
+                               {id.toLongLong()})};
     }
 
-    QString refusal(qlonglong doc, const QString &lines, qlonglong store = kStore)
+    QString refusal(qlonglong doc, const QString &lines, const QVariant &store = kStore)
     {
         try {
             reverse(doc, lines, store);
@@ -110,7 +114,7 @@ TEST_F(StockInReversalTest, RefusesAndChangesNothing)
         const char *what;
         qlonglong doc;
         QString lines;
-        qlonglong store;
+        QVariant store;
         QString message;
     };
     const Case cases[] = {
@@ -122,6 +126,8 @@ TEST_F(StockInReversalTest, RefusesAndChangesNothing)
         {"a line reversed already", third, u"%1*"_s.arg(thirdLines[0]), kStore,
          u"已经冲销，不能重复冲销"_s},
         {"a line that does not exist", doc, u"99999999*"_s, kStore, u"没有所选的明细"_s},
+        {"no storeroom", doc, u"%1*"_s.arg(lines[0]), QVariant(QMetaType(QMetaType::LongLong)),
+         u"没有指定库房"_s},
     };
     for (const Case &c : cases) {
         const QString message = refusal(c.doc, c.lines, c.store);
@@ -155,6 +161,34 @@ TEST_F(StockInReversalTest, BatchBelowZeroIsRefusedAndReturnsComeBack)
     // Now the stock-in can go back whole; the emptied batch takes its amount along.
     reverse(doc, u"%1*"_s.arg(lines[0]));
     EXPECT_TRUE(batches().isEmpty());
+    EXPECT_TRUE(LedgerHolds(check()));
+}
+
+// The line list is read in one pass however long it is: 100,000 ids, each given twice
+// and with blank and empty pieces among them, come out once each in the order they
+// first appear; a reversal naming that many lines is refused for the lines it does not
+// have, not held up by reading them.
+TEST_F(StockInReversalTest, LongLineListsAreReadInOnePass)
+{
+    QString text;
+    text.reserve(2 * 100000 * 8);
+    // Ids no line has, so that the reversal below finds only its own line.
+    constexpr qlonglong base = 1000000000;
+    for (qlonglong i = 1; i <= 100000; ++i)
+        text += QString::number(base + i) + u'*';
+    for (qlonglong i = 100000; i >= 1; --i)
+        text += u" "_s + QString::number(base + i) + u" **"_s;
+    EXPECT_EQ(his().scalar(u"select cardinality(a) || ' ' || a[1] || ' ' || a[2] || ' ' || a[100000]"
+                           " from wz_id_list(?, '*', '[%s]') a"_s,
+                           {text})
+                  .toString(),
+              u"100000 1000000001 1000000002 1000100000"_s);
+    EXPECT_EQ(his().scalar(u"select cardinality(wz_id_list(?, '*', '[%s]'))"_s, {u" * *"_s}).toInt(), 0);
+
+    QList<qlonglong> lines;
+    const qlonglong doc = auditedDoc({{1, u"300"_s, u"100"_s, u"50.00"_s, u"150.00"_s}}, &lines);
+    EXPECT_TRUE(refusal(doc, QString::number(lines[0]) + u'*' + text).contains(u"没有所选的明细"_s));
+    EXPECT_EQ(status(doc), u"3"_s);
     EXPECT_TRUE(LedgerHolds(check()));
 }
 

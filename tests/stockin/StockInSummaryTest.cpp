@@ -4,8 +4,8 @@
 
 #include "printing/DocumentPrintFixture.h"
 
-#include "common/DeploymentSettings.h"
-#include "common/Gbk.h"
+#include "common/session/DeploymentSettings.h"
+#include "common/text/Gbk.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridRoutines.h"
 #include "components/WzDataGrid.h"

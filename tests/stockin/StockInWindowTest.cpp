@@ -1,16 +1,16 @@
 // The stock-in input window inside the main window, driven by keys as a clerk types:
 // documents added, picked through the lookups, saved, modified, deleted and walked
 // through, against the test database.
-#include "StockInDocs.h"
+#include "documents/StockInDocs.h"
 
 #include "app/unitMAIN.h"
-#include "common/HandOff.h"
-#include "common/IniFile.h"
-#include "common/Parameters.h"
-#include "common/ServerClock.h"
-#include "common/Session.h"
-#include "common/UserOptions.h"
-#include "common/WzParams.h"
+#include "common/session/HandOff.h"
+#include "common/text/IniFile.h"
+#include "common/session/Parameters.h"
+#include "common/db/ServerClock.h"
+#include "common/session/Session.h"
+#include "common/session/UserOptions.h"
+#include "common/session/WzParams.h"
 #include "components/ChildForms.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridRoutines.h"
@@ -119,6 +119,7 @@ protected:
         MainWindowHooks hooks;
         hooks.registerWindows = [](WindowRegistry &r) {
             registerStockInWindows(r);
+            registerPurchasingWindows(r);
         };
         m_main = std::make_unique<TfrmMain>(std::move(hooks));
         m_main->setAttribute(Qt::WA_DeleteOnClose, false);

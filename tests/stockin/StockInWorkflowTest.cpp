@@ -1,6 +1,6 @@
-#include "StockInDocs.h"
+#include "documents/StockInDocs.h"
 
-#include "common/WzParams.h"
+#include "common/session/WzParams.h"
 #include "documents/DocumentStatus.h"
 #include "stockin/StockInWorkflow.h"
 #include "support/LedgerCheck.h"

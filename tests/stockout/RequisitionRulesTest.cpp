@@ -2,7 +2,7 @@
 // month's requisitions in the test database.
 #include "RequisitionData.h"
 
-#include "common/DbError.h"
+#include "common/db/DbError.h"
 #include "stockout/RequisitionRules.h"
 
 using namespace Qt::StringLiterals;

@@ -2,7 +2,7 @@
 // the views the windows read.
 #include "RequisitionData.h"
 
-#include "common/DbError.h"
+#include "common/db/DbError.h"
 #include "stockout/RequisitionRules.h"
 #include "stockout/RequisitionStore.h"
 

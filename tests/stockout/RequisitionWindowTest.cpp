@@ -3,9 +3,9 @@
 #include "RequisitionData.h"
 
 #include "app/unitMAIN.h"
-#include "common/HandOff.h"
-#include "common/Parameters.h"
-#include "common/UserOptions.h"
+#include "common/session/HandOff.h"
+#include "common/session/Parameters.h"
+#include "common/session/UserOptions.h"
 #include "components/ChildForms.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridRoutines.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "stockin/StockInDocs.h"
+#include "documents/StockInDocs.h"
 
-#include "common/Session.h"
-#include "common/SqlSession.h"
+#include "common/session/Session.h"
+#include "common/db/SqlSession.h"
 #include "stockout/StockOutSettings.h"
 #include "stockout/StockOutWorkflow.h"
 #include "support/LedgerCheck.h"

@@ -2,7 +2,7 @@
 // the storeroom clerk selects and clicks.
 #include "StockOutWindows.h"
 
-#include "common/HandOff.h"
+#include "common/session/HandOff.h"
 #include "components/ExpandComboBox.h"
 #include "components/TfrmYF_UserCheck.h"
 #include "printing/PrintSheet.h"

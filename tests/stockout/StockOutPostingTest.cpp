@@ -4,7 +4,7 @@
 // re-link, and confirmations racing each other.
 #include "StockOutData.h"
 
-#include "common/UnitDB.h"
+#include "common/db/UnitDB.h"
 
 #include <QSqlQuery>
 
@@ -348,6 +348,10 @@ TEST_F(StockOutPostingTest, IssueToAStoreroomIsReceivedThere)
               u"1032 102 101 8801 8801"_s);
     EXPECT_EQ(batches(kOtherStore),
               (QStringList {u"1|P001|0.5000|4|0.04|2.00|"_s, u"3|P001|1.2000|5|0.5|6.00|"_s}));
+    // Numbered by the commit, in the series of the receiving storeroom's documents.
+    EXPECT_EQ(checkValue(u"select trim(RCKDH0) from WZ_RCK000 where RCKID0 = ?"_s, {in.toLongLong()}),
+              checkValue(u"select '1' || substr(RQ0000, 3, 6) || lpad(XH0000::text, 5, '0')"
+                         "  from WZ_DJHKZ0 where DJHLX0 = 'WZ_RCK000'"_s));
 
     // Booked once; a receiver that is not a storeroom, or a document still entered, is
     // refused with the procedure's message.
@@ -372,6 +376,73 @@ TEST_F(StockOutPostingTest, IssueToAStoreroomIsReceivedThere)
     EXPECT_TRUE(confirm(self, receipt).contains(u"不是其他库房"_s));
     EXPECT_EQ(status(self), u"1"_s);
     EXPECT_EQ(stock(syringes), u"5|2.50"_s);
+}
+
+// A confirmed stock-out reversed: its lines go back into their batches with what they
+// took (an emptied batch comes back under its old id), the document is corrected
+// ('5'), and the reversal document, confirmed and audited, holds the negated lines and
+// is numbered by its commit.
+TEST_F(StockOutPostingTest, ReversalOfAConfirmedStockOut)
+{
+    const qlonglong syringes = batch(1, u"10"_s, u"5.00"_s);
+    const qlonglong gauze = batch(3, u"15"_s, u"18.01"_s);
+    const qlonglong doc = outDoc(u"21"_s, kWard, {{syringes, u"4"_s}, {gauze, u"15"_s}});
+    ASSERT_EQ(confirm(doc), QString());
+    ASSERT_EQ(stock(gauze), u"<none>"_s);
+    const QStringList lines
+        = checkRows(u"select RCKMXH from WZ_RCKMX0 where RCKID0 = ? order by RCKMXH"_s, {doc});
+
+    Transaction tx(his());
+    QSqlQuery q = his().exec(u"select P_OUT_CXDH from SP_WZ_WZCWGZ(?, ?, 0, ?, ?)"_s,
+                             {QString::number(doc), QString(lines.join(u'*') + u'*'), kClerk, kStore});
+    ASSERT_TRUE(q.next());
+    const qlonglong reversal = q.value(0).toLongLong();
+    tx.commitReleasingLocks();
+
+    EXPECT_EQ(stock(syringes), u"10|5.00"_s);
+    EXPECT_EQ(stock(gauze), u"15|18.01"_s);
+    EXPECT_EQ(status(doc), u"5"_s);
+    EXPECT_EQ(checkRows(u"select ZTBZ00, RCKLB0, RCKLX0, GZKID0 = ?, CXBZ00, QRJSR0, SHJSR0,"
+                        " length(trim(RCKDH0)), substr(RCKDH0, 1, 1) from WZ_RCK000 where RCKID0 = ?"_s,
+                        {doc, reversal}),
+              QStringList {u"3|2|21|true|F|8801|8801|12|2"_s});
+    EXPECT_EQ(checkRows(u"select CRKSL0, JZJE00, CXBZ00, JCS000 from WZ_RCKMX0 where RCKID0 = ?"
+                        " order by RCKMXH"_s,
+                        {reversal}),
+              (QStringList {u"-4|-2.00|F|10"_s, u"-15|-18.01|F|15"_s}));
+    EXPECT_EQ(checkRows(u"select CXBZ00 from WZ_RCKMX0 where RCKID0 = ? order by RCKMXH"_s, {doc}),
+              (QStringList {u"F"_s, u"F"_s}));
+}
+
+// An issue another storeroom received is not reversed on one side only: the issuing
+// storeroom would get the stock back while the receiving one keeps it, or the
+// receiving one would lose it while the issue stands.
+TEST_F(StockOutPostingTest, AReceivedIssueIsNotReversedOnOneSide)
+{
+    const qlonglong syringes = batch(1, u"10"_s, u"5.00"_s);
+    const qlonglong doc = outDoc(u"25"_s, kOtherStore, {{syringes, u"4"_s}});
+    ASSERT_EQ(confirm(doc, [](StockOutConfirmation &c) { c.storeReceipt = true; }), QString());
+    const qlonglong in = checkValue(u"select RKRCID from WZ_CKRKGL where CKRCID = ?"_s, {doc}).toLongLong();
+    const auto refusal = [&](qlonglong id, qlonglong store) {
+        try {
+            his().exec(u"select * from SP_WZ_WZCWGZ(?, ?, 0, ?, ?)"_s,
+                       {QString::number(id),
+                        QString(checkRows(u"select RCKMXH from WZ_RCKMX0 where RCKID0 = ?"_s, {id})
+                                    .join(u'*')
+                                + u'*'),
+                        kClerk, store});
+            his().commit();
+            return QString();
+        } catch (const DbError &e) {
+            his().rollback();
+            return RaisedMessage(e.databaseText());
+        }
+    };
+    EXPECT_TRUE(refusal(doc, kStore).contains(u"已记入领用库房，不能冲销"_s));
+    EXPECT_TRUE(refusal(in, kOtherStore).contains(u"库房领入，不能冲销"_s));
+    EXPECT_EQ(stock(syringes), u"6|3.00"_s);
+    EXPECT_EQ(checkValue(u"select sum(KCZSL0) from WZ_KC0000 where KCBMBH = ?"_s, {kOtherStore}),
+              u"4"_s);
 }
 
 // The requisition numbers a document names, read alike by the program and the database.

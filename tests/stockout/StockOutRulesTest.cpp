@@ -2,12 +2,13 @@
 // the worked-out amounts, the line cap, the checks before a save, and the save itself.
 #include "StockOutData.h"
 
-#include "common/UnitDB.h"
+#include "common/db/UnitDB.h"
 #include "stockout/StockOutRules.h"
 #include "stockout/StockOutStore.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -407,6 +408,54 @@ TEST_F(StockOutRulesTest, ModifySaveAndDeleteOnlyWhileEntered)
     EXPECT_EQ(DeleteStockOut(his(), QString::number(mine), kStore).outcome,
               StockOutDeleteResult::Outcome::Deleted);
     EXPECT_EQ(checkCount(u"WZ_RCK000"_s, u"RCKID0 = ?"_s, {mine}), 0);
+}
+
+// The documents of one storeroom are numbered in one series whoever numbers them: the
+// program's save (which takes the switch as the database reads it), the receipt of an
+// issue from another storeroom and a reversal. With the rows "N" then "Y" the switch
+// is on, and all three count on in the storeroom's series.
+TEST_F(StockOutRulesTest, OneStoreroomsDocumentsShareOneSeries)
+{
+    setParam(u"WZ_DJHSFACKFL"_s, u"N"_s);
+    setParam(u"WZ_DJHSFACKFL"_s, u"Y"_s);
+    const qlonglong syringes = batch(1, u"100"_s, u"50.00"_s);
+    const qlonglong issue = outDoc(u"25"_s, kOtherStore, {{syringes, u"10"_s}});
+    ASSERT_EQ(confirm(issue, [](StockOutConfirmation &c) { c.storeReceipt = true; }), QString());
+    const qlonglong received = checkValue(u"select RKRCID from WZ_CKRKGL where CKRCID = ?"_s,
+                                          {issue})
+                                   .toLongLong();
+    const qlonglong there = checkValue(u"select KCID00 from WZ_KC0000 where KCBMBH = ?"_s,
+                                       {kOtherStore})
+                                .toLongLong();
+
+    m_settings.deptId = kOtherStore;
+    m_settings.deptName = u"器械库"_s;
+    m_settings.numbersPerStoreroom = TfrmDB::numbersPerStoreroom(his());
+    EXPECT_EQ(m_settings.numbersPerStoreroom, u"Y"_s);
+    const StockOutSaveResult saved = save(input({lineOf(there, u"4"_s)}));
+    ASSERT_EQ(saved.outcome, StockOutSaveResult::Outcome::Saved) << saved.errorText.toStdString();
+    ASSERT_EQ(confirm(saved.docId.toLongLong(),
+                      [](StockOutConfirmation &c) { c.storeId = kOtherStore; }),
+              QString());
+    {
+        Transaction tx(his());
+        his().exec(u"select * from SP_WZ_WZCWGZ(?, ?, 0, ?, ?)"_s,
+                   {saved.docId,
+                    QString(checkValue(u"select RCKMXH from WZ_RCKMX0 where RCKID0 = ?"_s,
+                                       {saved.docId.toLongLong()})
+                            + u'*'),
+                    kClerk, kOtherStore});
+        tx.commitReleasingLocks();
+    }
+
+    const QStringList numbers = checkRows(
+        u"select trim(RCKDH0) from WZ_RCK000 where KFBMBH = ? order by RCKID0"_s, {kOtherStore});
+    ASSERT_EQ(numbers.size(), 3);
+    EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), 3) << numbers.join(u' ').toStdString();
+    EXPECT_EQ(numbers[0], checkValue(u"select trim(RCKDH0) from WZ_RCK000 where RCKID0 = ?"_s,
+                                     {received}));
+    EXPECT_EQ(checkRows(u"select DJHLX0, XH0000 from WZ_DJHKZ0 order by DJHLX0"_s),
+              QStringList {u"WZ_RCK000_102|3"_s});
 }
 
 } // namespace

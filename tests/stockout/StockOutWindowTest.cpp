@@ -3,7 +3,7 @@
 // confirmation right after it, and walking through entered documents.
 #include "StockOutWindows.h"
 
-#include "common/UserOptions.h"
+#include "common/session/UserOptions.h"
 #include "components/ExpandComboBox.h"
 #include "components/InputEditBDE.h"
 #include "stockout/StockOutLineModel.h"

@@ -3,7 +3,7 @@
 #include "StockOutData.h"
 
 #include "app/unitMAIN.h"
-#include "common/Parameters.h"
+#include "common/session/Parameters.h"
 #include "components/ChildForms.h"
 #include "components/GridRoutines.h"
 #include "components/WindowRegistry.h"

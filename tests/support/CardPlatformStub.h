@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/CardReadingPlatform.h"
+#include "common/cards/CardReadingPlatform.h"
 
 #include <QList>
 #include <QSet>

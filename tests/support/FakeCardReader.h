@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/CardReader.h"
+#include "common/cards/CardReader.h"
 
 #include <QList>
 #include <QMap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/SqlSession.h"
+#include "common/db/SqlSession.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ProgramLauncher.h"
+#include "common/platform/ProgramLauncher.h"
 
 #include <QStringList>
 

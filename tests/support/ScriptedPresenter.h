@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Presenter.h"
+#include "common/messages/Presenter.h"
 
 #include <QList>
 #include <QString>

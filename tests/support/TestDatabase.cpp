@@ -1,9 +1,9 @@
 #include "support/TestDatabase.h"
 
-#include "common/Credentials.h"
-#include "common/DeploymentSettings.h"
-#include "common/IniFile.h"
-#include "common/Session.h"
+#include "common/session/Credentials.h"
+#include "common/session/DeploymentSettings.h"
+#include "common/text/IniFile.h"
+#include "common/session/Session.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/SqlSession.h"
-#include "common/UnitDB.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "support/ScriptedPresenter.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // Entry of every test program: an offscreen application, the scripted presenter,
 // then GoogleTest.
 
-#include "common/AppExit.h"
+#include "common/platform/AppExit.h"
 #include "support/ScriptedPresenter.h"
 
 #include <QApplication>

@@ -9,11 +9,11 @@
 // It connects as the cluster's administrator through the local socket (peer
 // authentication); no administrator password is kept anywhere.
 
-#include "common/Credentials.h"
-#include "common/DbMigrator.h"
-#include "common/DeploymentSettings.h"
-#include "common/IniFile.h"
-#include "common/SqlSession.h"
+#include "common/session/Credentials.h"
+#include "common/db/DbMigrator.h"
+#include "common/session/DeploymentSettings.h"
+#include "common/text/IniFile.h"
+#include "common/db/SqlSession.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "app/AppWiring.h"
 #include "app/Startup.h"
-#include "common/Messages.h"
+#include "common/messages/Messages.h"
 #include "common/widgets/ProgramLook.h"
 
 #include <QApplication>

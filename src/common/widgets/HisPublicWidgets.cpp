@@ -1,8 +1,8 @@
 #include "common/widgets/HisPublicWidgets.h"
 
-#include "common/Messages.h"
-#include "common/Session.h"
-#include "common/UnitDB.h"
+#include "common/messages/Messages.h"
+#include "common/session/Session.h"
+#include "common/db/UnitDB.h"
 #include "common/widgets/Printers.h"
 
 #include <QApplication>

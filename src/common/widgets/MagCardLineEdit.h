@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/MagneticCard.h"
+#include "common/cards/MagneticCard.h"
 
 class QLineEdit;
 

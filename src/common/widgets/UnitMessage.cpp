@@ -1,10 +1,10 @@
 #include "common/widgets/UnitMessage.h"
 
-#include "common/DbError.h"
-#include "common/Messages.h"
-#include "common/Session.h"
-#include "common/SqlHelpers.h"
-#include "common/UnitDB.h"
+#include "common/db/DbError.h"
+#include "common/messages/Messages.h"
+#include "common/session/Session.h"
+#include "common/db/SqlHelpers.h"
+#include "common/db/UnitDB.h"
 #include "common/widgets/HisPublicWidgets.h"
 #include "common/widgets/Printers.h"
 

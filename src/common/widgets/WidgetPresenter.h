@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Presenter.h"
+#include "common/messages/Presenter.h"
 
 // Shows the program's message boxes, questions, error dialog and file choosers as
 // real modal windows.

@@ -1,0 +1,37 @@
+#pragma once
+
+// The batches of a storeroom as the stock-out window's stock lookup returns them: the
+// rows from which the clients of the stock-out benchmarks fill their lines
+// (FillLineFromStock).
+
+#include "common/db/SqlSession.h"
+#include "stockout/StockOutRules.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <vector>
+
+namespace bench {
+
+inline std::vector<QStringList> stockLookupRows(SqlSession &db, const StockOutSettings &s)
+{
+    using namespace Qt::StringLiterals;
+    const TQueryOption o = StockLookupOption(s);
+    QStringList columns;
+    for (int i = 0; i < o.usedFieldCount(); ++i)
+        columns << o.fieldName(i);
+    QSqlQuery q = db.select(u"select "_s + columns.join(u',')
+                                + u" from VW_WZ_CKKCCX where KCBMBH = ? order by KCID00"_s,
+                            {s.deptId});
+    std::vector<QStringList> rows;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < columns.size(); ++i)
+            values << (q.value(i).isNull() ? QString() : q.value(i).toString());
+        rows.push_back(values);
+    }
+    return rows;
+}
+
+} // namespace bench
