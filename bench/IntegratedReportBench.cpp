@@ -3,7 +3,7 @@
 // the plain layout sized from them, every page laid out (the page count is known before
 // the first page is drawn) and the preview's first page painted. Target: under 3 s.
 //
-// Needs the test cluster: run it through scripts/bench.sh (--benchmark_filter=Integrated),
+// Needs the test cluster: run it through scripts/bench.sh (--benchmark_filter=IntegratedReport),
 // or with the WZ_TEST_* variables of a cluster that scripts/test.sh would set up.
 
 #include "BenchData.h"
@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -61,10 +60,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString filter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (filter.startsWith(u"--benchmark_filter="_s)
-        && !u"IntegratedReport"_s.contains(filter.mid(19), Qt::CaseInsensitive)
-        && !filter.mid(19).contains(u"IntegratedReport"_s, Qt::CaseInsensitive))
+    if (bench::filteredOut(argc, argv, u"IntegratedReport"_s))
         return 0;
     setPresenter(&scripted());
     try {
@@ -123,11 +119,11 @@ int main(int argc, char **argv)
             if (round > 0) // the first run warms the connections up
                 times.push_back(ms);
         }
-        std::sort(times.begin(), times.end());
+        const bench::Spread t = bench::spread(times);
         std::printf("%d pages; min %.0f ms, median %.0f ms, max %.0f ms (%d runs)\n", pages,
-                    times.front(), times[times.size() / 2], times.back(), kRounds);
+                    t.min, t.median, t.max, kRounds);
         std::printf("integrated report target (< %.0f ms) %s\n", kTargetMs,
-                    times[times.size() / 2] < kTargetMs ? "met" : "missed");
+                    t.median < kTargetMs ? "met" : "missed");
         frmDB = nullptr;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\nRun the benchmarks through scripts/bench.sh.\n", e.what());
