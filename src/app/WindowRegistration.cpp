@@ -11,5 +11,6 @@ void registerAllWindows(WindowRegistry &registry)
     registerPurchasingWindows(registry);
     registerStockOutWindows(registry);
     registerPrintingWindows(registry);
+    registerLossWindows(registry);
     registerMasterDataWindows(registry);
 }

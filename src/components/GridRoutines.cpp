@@ -40,6 +40,21 @@ int FindGridColumnIndex(const WzDataGrid &grid, const QString &fieldName)
     return -1;
 }
 
+int CurrentGridRow(const WzDataGrid &grid)
+{
+    return grid.currentIndex().isValid() ? grid.currentIndex().row() : -1;
+}
+
+void MoveToCell(WzDataGrid &grid, int row, const QString &fieldName)
+{
+    if (row >= 0 && row < grid.gridModel()->rowCount())
+        grid.setCurrentIndex(grid.gridModel()->index(row, std::max(0, grid.currentIndex().column())));
+    const int position = FindGridColumn(grid, fieldName);
+    if (position >= 0)
+        grid.setSelectedGridColumn(position);
+    grid.setFocus();
+}
+
 void ApplyGridSortOrder(WzDataGrid &grid)
 {
     auto *query = qobject_cast<QSqlQueryModel *>(grid.sourceModel());

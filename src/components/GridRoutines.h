@@ -30,6 +30,11 @@ int FindGridColumn(const QList<GridColumnState> &columns, const QString &fieldNa
 // The same with the field name compared exactly; -1 when no column shows it.
 int FindGridColumnIndex(const WzDataGrid &grid, const QString &fieldName);
 
+// The line-entry grids of the input windows: the row the cursor is on (-1 for none), and
+// the cursor put on a row (when the grid has it) and a field's column, the grid focused.
+int CurrentGridRow(const WzDataGrid &grid);
+void MoveToCell(WzDataGrid &grid, int row, const QString &fieldName);
+
 // Re-runs the grid's query ordered by its sort markers, in the order they were set
 // ("up" descending). Only the field names of the grid's own columns reach the SQL;
 // without markers the query runs unsorted. Nothing for a grid whose source is not a

@@ -8,6 +8,7 @@
 #include "common/db/SqlSession.h"
 #include "printing/BandedLayout.h"
 #include "printing/DocumentPrintText.h"
+#include "printing/FilledPages.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -169,14 +170,7 @@ int SummaryRowsPerPage(const BandedLayout &layout)
 
 ReportDataset PadSummaryRows(const ReportDataset &rows, int rowsPerPage)
 {
-    ReportDataset padded = rows;
-    if (padded.fields.isEmpty())
-        padded.fields = {u"WZMC00"_s, u"WZSXMC"_s, u"SJCJE0"_s};
-    const int perPage = std::max(1, rowsPerPage);
-    const int pages = std::max(1, (padded.rowCount() + perPage - 1) / perPage);
-    while (padded.rowCount() < pages * perPage)
-        padded.rows << QVariantList(padded.fields.size());
-    return padded;
+    return PadToWholePages(rows, rowsPerPage, {u"WZMC00"_s, u"WZSXMC"_s, u"SJCJE0"_s});
 }
 
 QStringList FinanceFileLines(SqlSession &db, const QList<qint64> &ids)

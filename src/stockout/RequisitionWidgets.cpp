@@ -114,21 +114,6 @@ void AddRequisitionNavigator(QToolBar *toolBar, WzDataGrid *list)
     });
 }
 
-int CurrentGridRow(const WzDataGrid &grid)
-{
-    return grid.currentIndex().isValid() ? grid.currentIndex().row() : -1;
-}
-
-void MoveToCell(WzDataGrid &grid, int row, const QString &fieldName)
-{
-    if (row >= 0 && row < grid.gridModel()->rowCount())
-        grid.setCurrentIndex(grid.gridModel()->index(row, std::max(0, grid.currentIndex().column())));
-    const int position = FindGridColumn(grid, fieldName);
-    if (position >= 0)
-        grid.setSelectedGridColumn(position);
-    grid.setFocus();
-}
-
 void ShowRequisitionError(const DbError &error)
 {
     if (error.message() == RequisitionChangedMessage())

@@ -43,11 +43,6 @@ QToolBar *MakeRequisitionToolBar(QWidget *owner, std::initializer_list<Requisiti
 // keeps the cursor's column.
 void AddRequisitionNavigator(QToolBar *toolBar, WzDataGrid *list);
 
-// The line-entry grids of the input windows: the row the cursor is on (-1 for none), and
-// the cursor put on a row (when the grid has it) and a field's column, the grid focused.
-int CurrentGridRow(const WzDataGrid &grid);
-void MoveToCell(WzDataGrid &grid, int row, const QString &fieldName);
-
 // A state change refused or failed: the "changed by another user" message with where
 // the requisition stands, or the save error with the database's text.
 void ShowRequisitionError(const DbError &error);

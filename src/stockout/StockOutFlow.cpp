@@ -219,6 +219,7 @@ StockOutAfterSaveResult StockOutFlow::confirmAfterSave(qint64 docId, const QStri
         return result;
     StockOutConfirmation c = confirmation(docId);
     c.confirmDate = m_settings.variant(u"3") ? chosenDate : QString();
+    c.afterSave = true;
     if (const std::optional<DocumentFlowError> error = confirm(c)) {
         result.confirmFailed = true;
         result.error = *error;
@@ -226,7 +227,7 @@ StockOutAfterSaveResult StockOutFlow::confirmAfterSave(qint64 docId, const QStri
     }
     result.confirmed = true;
     offerPrintAfterConfirm(docId, typeName, true);
-    switch (auditAfterConfirm(docId, result.error)) {
+    switch (auditAfterConfirm(docId, result.error, true)) {
     case AuditStep::None:
         break;
     case AuditStep::Audited:
@@ -249,13 +250,14 @@ void StockOutFlow::offerPrintAfterConfirm(qint64 docId, const QString &typeName,
     RunStockOutPrint(docId, PrintAfterConfirm(typeName, m_settings, afterSave));
 }
 
-StockOutFlow::AuditStep StockOutFlow::auditAfterConfirm(qint64 docId, DocumentFlowError &error)
+StockOutFlow::AuditStep StockOutFlow::auditAfterConfirm(qint64 docId, DocumentFlowError &error,
+                                                         bool afterSave)
 {
     if (!m_settings.autoAudit
         && (!m_settings.askAudit || !AskYesNo(AuditAfterConfirmQuestion(), StockOutAskCaption())))
         return AuditStep::None;
     try {
-        StockOutWorkflow(m_dm).audit(docId, m_settings.deptId, m_settings.userId);
+        StockOutWorkflow(m_dm).audit(docId, m_settings.deptId, m_settings.userId, afterSave);
     } catch (const DbError &e) {
         error = databaseError(e);
         return AuditStep::Failed;

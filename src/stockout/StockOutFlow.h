@@ -99,7 +99,7 @@ public:
     enum class AuditStep { None, Audited, Failed };
     // The audit that follows a confirmation: by the automatic switch, or when the
     // user's option asks and the user agrees.
-    AuditStep auditAfterConfirm(qint64 docId, DocumentFlowError &error);
+    AuditStep auditAfterConfirm(qint64 docId, DocumentFlowError &error, bool afterSave = false);
 
 private:
     // The confirmation of a document with the switches of the settings.

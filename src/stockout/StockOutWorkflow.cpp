@@ -16,6 +16,11 @@ namespace {
 // The out-documents the stock-out windows move, as a condition on WZ_RCK000 h.
 const QString kListedKinds = u" and h.RCKLB0 = '2' and h.RCKLX0 not in ('27', '36')"
                              " and h.SHBMBH is distinct from 11111"_s;
+// The document the input window has just saved may also be a loss ('27'): confirmed
+// right after saving, it posts as every out-document does and is then never listed
+// for the loss audit.
+const QString kSavedKinds = u" and h.RCKLB0 = '2' and h.RCKLX0 <> '36'"
+                            " and h.SHBMBH is distinct from 11111"_s;
 
 const QString kConfirm
     = u"update WZ_RCK000 h"
@@ -23,15 +28,13 @@ const QString kConfirm
       "       QRRQ00 = coalesce(?, case when ?::text = 'Y' then h.QRRQBC end,"
       "                         to_char(clock_timestamp(), 'YYYYMMDD')),"
       "       QRSJ00 = to_char(clock_timestamp(), 'HH24:MI:SS')"
-      " where h.RCKID0 = ? and h.KFBMBH = ? and h.ZTBZ00 = '1'"_s
-    + kListedKinds;
+      " where h.RCKID0 = ? and h.KFBMBH = ? and h.ZTBZ00 = '1'"_s;
 
 const QString kAudit = u"update WZ_RCK000 h"
                        "   set ZTBZ00 = '3', SHJSR0 = ?,"
                        "       SHRQ00 = to_char(clock_timestamp(), 'YYYYMMDD'),"
                        "       SHSJ00 = to_char(clock_timestamp(), 'HH24:MI:SS')"
-                       " where h.RCKID0 = ? and h.KFBMBH = ? and h.ZTBZ00 = '2'"_s
-    + kListedKinds;
+                       " where h.RCKID0 = ? and h.KFBMBH = ? and h.ZTBZ00 = '2'"_s;
 
 const QString kVoid = u"update WZ_RCK000 h set ZTBZ00 = '4'"
                       " where h.RCKID0 = ? and h.KFBMBH = ? and h.ZTBZ00 = '1'"_s
@@ -128,7 +131,7 @@ StockOutRefusal StockOutWorkflow::confirmInTransaction(const StockOutConfirmatio
 {
     SqlSession &db = m_dm.dbHis();
     // The status trigger takes the lines out of their batches here.
-    changeStatus(kConfirm, {c.userId, date, c.useChosenDate ? u"Y"_s : u"N"_s, c.docId, c.storeId},
+    changeStatus(kConfirm + (c.afterSave ? kSavedKinds : kListedKinds), {c.userId, date, c.useChosenDate ? u"Y"_s : u"N"_s, c.docId, c.storeId},
                  c.docId);
     // Whether the receiver is a storeroom is asked here too: the item locks of the
     // posting are held until the commit, so the confirmation makes no round trip more
@@ -182,10 +185,10 @@ void StockOutWorkflow::copyToDepartmentLedger(qint64 docId, qint64 userId)
     m_dm.dbHis().exec(kLedgerCopy, {userId, docId});
 }
 
-void StockOutWorkflow::audit(qint64 docId, qint64 storeId, qint64 userId)
+void StockOutWorkflow::audit(qint64 docId, qint64 storeId, qint64 userId, bool afterSave)
 {
     Transaction tx(m_dm.dbHis());
-    changeStatus(kAudit, {userId, docId, storeId}, docId);
+    changeStatus(kAudit + (afterSave ? kSavedKinds : kListedKinds), {userId, docId, storeId}, docId);
     tx.commit();
 }
 

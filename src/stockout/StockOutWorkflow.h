@@ -31,6 +31,7 @@ struct StockOutConfirmation
     bool deptLedger = false; // WZ_SFQYEJKF: the department ledger is kept
     bool storeReceipt = false; // WZ_WZCKSFZJQLCKKC: an issue to a storeroom is received there
     bool linkRequisitions = false; // the requisitions record the confirmed document
+    bool afterSave = false; // right after the input window saved it: a loss may be confirmed too
 };
 
 // A confirmation the storeroom receipt refused (rolled back): its title and text.
@@ -52,8 +53,9 @@ public:
     // reach a department), and the receipt by the receiving storeroom. A refusal of the
     // receipt is returned after everything was rolled back.
     StockOutRefusal confirm(const StockOutConfirmation &c);
-    // '2' -> '3' with the auditor, date and time; no effect on stock.
-    void audit(qint64 docId, qint64 storeId, qint64 userId);
+    // '2' -> '3' with the auditor, date and time; no effect on stock. afterSave: the
+    // audit that follows the confirmation right after saving, which may be a loss's.
+    void audit(qint64 docId, qint64 storeId, qint64 userId, bool afterSave = false);
     // '1' -> '4'.
     void voidDocument(qint64 docId, qint64 storeId);
     // Site "1": every out-document of the storeroom still entered that was made in

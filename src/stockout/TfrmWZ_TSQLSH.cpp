@@ -6,6 +6,7 @@
 #include "common/session/Session.h"
 #include "common/db/UnitDB.h"
 #include "common/session/WzParams.h"
+#include "components/GridRoutines.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "documents/DocumentFlowWidgets.h"

@@ -13,6 +13,7 @@
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
+#include "components/LineGridKeys.h"
 #include "components/LookupRules.h"
 #include "components/StatusText.h"
 #include "components/TDBgridEhAgent.h"
@@ -823,32 +824,10 @@ void TfrmWZ_WZCKSR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers
         key = 0;
         return;
     }
-    auto *widget = qobject_cast<QWidget *>(sender);
-    const bool inGrid = widget && (widget == DBGridEh1 || DBGridEh1->isAncestorOf(widget));
-    if (!inGrid)
-        return;
-    if (lookupEnterKey(key)) {
-        m_delegate->commitPendingEdit();
-        DBGridEh1->setFocus();
-        gridEnter();
-        key = 0;
-        return;
-    }
-    if (sender != DBGridEh1)
-        return;
-    if (key == Qt::Key_Insert && shift == Qt::NoModifier) {
-        toCell(m_lines->insertLine(std::max(0, currentRow())), CkField::WZMC00);
-        key = 0;
-    } else if (key == Qt::Key_Delete && shift.testFlag(Qt::ControlModifier)) {
-        const int row = currentRow();
-        if (row >= 0 && row < m_lines->lineCount()) {
-            m_lines->removeLine(row);
-            m_saved = false;
-            if (m_lines->lineCount() > 0)
-                toCell(std::min(row, m_lines->lineCount() - 1), currentField());
-        }
-        key = 0;
-    }
+    if (LineGridKeyDown(sender, *DBGridEh1, *m_lines, *m_delegate, key, shift,
+                        ckFieldName(CkField::WZMC00), [this] { gridEnter(); })
+        == LineGridKey::Removed)
+        m_saved = false;
 }
 
 // The window watches every event of the program (its key preview); these are the grid's

@@ -117,6 +117,11 @@ TEST_F(LedgerCheckTest, EveryMovementViewIsSeen)
 {
     const qlonglong syringes = batch(1, u"100"_s, u"50.00"_s);
     ASSERT_EQ(confirm(outDoc(u"21"_s, kWard, {{syringes, u"10"_s}})), QString());
+    // An audited loss takes stock out of its batch as well, seen by the losses' view.
+    const qlonglong loss = outDoc(u"27"_s, kWard, {{syringes, u"2"_s}});
+    his().exec(u"update WZ_RCK000 set ZTBZ00 = '3' where RCKID0 = ? and ZTBZ00 = '1'"_s, {loss});
+    ASSERT_EQ(his().scalar(u"select wz_kc_loss(?, 'NNNN')"_s, {loss}).toString(), u"1"_s);
+    his().commit();
     QSqlQuery views = check().select(
         u"select c.relname from pg_class c"
         " where c.relkind in ('v', 'm') and c.relname like 'vw\\_wz\\_kcyd\\_%'"

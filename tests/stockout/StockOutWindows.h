@@ -63,13 +63,16 @@ protected:
         his().commit();
     }
 
+    // The windows the main window registers: those of stock-out.
+    virtual void registerWindows(WindowRegistry &registry) { registerStockOutWindows(registry); }
+
     template<class Window> Window *open(const QString &formName)
     {
         if (!m_main) {
             ResetSysParams();
             CreateSysParams(QStringLiteral("K"));
             MainWindowHooks hooks;
-            hooks.registerWindows = [](WindowRegistry &r) { registerStockOutWindows(r); };
+            hooks.registerWindows = [this](WindowRegistry &r) { registerWindows(r); };
             m_main = std::make_unique<TfrmMain>(std::move(hooks));
             m_main->setAttribute(Qt::WA_DeleteOnClose, false);
             m_main->resize(1280, 800);

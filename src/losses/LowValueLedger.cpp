@@ -1,0 +1,117 @@
+#include "losses/LowValueLedger.h"
+
+#include "common/db/SqlSession.h"
+#include "printing/FilledPages.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+QString LedgerCaption()
+{
+    return u"低值易耗分布帐"_s;
+}
+
+QString LedgerTitle()
+{
+    return u"低值易耗品分布账"_s;
+}
+
+QString LedgerPrintFailedMessage()
+{
+    return u"打印出现故障!请稍后重试!"_s;
+}
+
+TQueryOption LedgerMaterialLookupOption()
+{
+    TQueryOption o;
+    o.TableName = u"VW_WZ_WZXX00"_s;
+    o.addField(u"WZMC00"_s, u"名称"_s, 170);
+    o.addField(u"WZGG00"_s, u"规格"_s, 100);
+    o.addField(u"JLDW00"_s, u"计量单位"_s, 60);
+    o.addField(u"PYSM00"_s, u"拼音编码"_s, 70);
+    o.addField(u"WBSM00"_s, u"五笔编码"_s, 70);
+    o.addField(u"WZID00"_s, u"WZID00"_s, 0, false);
+    o.addField(u"WZXH00"_s, u"型号"_s, 0, false);
+    o.InputFieldBM = u"WZDMBM"_s;
+    o.InputFieldMC = u"WZMC00"_s;
+    o.InputFieldPYM = u"PYSM00"_s;
+    o.InputFieldWBM = u"WBSM00"_s;
+    o.FilterStr = u"SXDM00='1'"_s;
+    return o;
+}
+
+LedgerMaterial LedgerMaterialFromPick(const QStringList &values)
+{
+    if (values.size() < 7 || values.value(5).trimmed().isEmpty())
+        return {};
+    return {values.value(5).trimmed(), values.value(0).trimmed(), values.value(1).trimmed(),
+            values.value(6).trimmed(), values.value(2).trimmed()};
+}
+
+LedgerMaterial ReadLedgerMaterial(SqlSession &db, qint64 wzid)
+{
+    QSqlQuery q = db.select(u"select WZMC00, WZGG00, WZXH00, JLDW00 from VW_WZ_WZXX00"
+                            " where WZID00 = ?"_s,
+                            {wzid});
+    if (!q.next())
+        return {};
+    const auto text = [&](int i) { return q.value(i).toString().trimmed(); };
+    return {QString::number(wzid), text(0), text(1), text(2), text(3)};
+}
+
+LedgerRun RunDistributionLedger(SqlSession &db, qint64 wzid, const QDate &start, const QDate &end,
+                                const QString &kind)
+{
+    const DocumentListDates dates = ListQueryDates(start, end);
+    Transaction work(db);
+    QSqlQuery call = db.exec(u"select AD_ID0000, AS_YHMSG0, AS_SYSMSG from SP_WZ_DHPMFB(?, ?, ?, ?)"_s,
+                             {wzid, dates.start, dates.end, kind});
+    call.next();
+    LedgerRun run;
+    run.runId = call.value(0).toLongLong();
+    run.userMessage = call.value(1).toString().trimmed();
+    run.systemMessage = call.value(2).toString();
+    work.commit();
+    return run;
+}
+
+DocumentListQuery LedgerRows(qint64 runId)
+{
+    return {u"select KSMC00, QRRQ00,"
+            " case when ZJSL00 = 0 then null else trim_scale(ZJSL00)::text end as ZJSL00,"
+            " case when JSSL00 = 0 then null else trim_scale(JSSL00)::text end as JSSL00,"
+            " case when JCS000 = 0 then null else trim_scale(JCS000)::text end as JCS000"
+            " from WZ_TEMP00 where TJID00 = ?\n"
+            " order by TJPX00"_s,
+            {runId}};
+}
+
+GridPrintTexts LedgerGridPrintTexts(const LedgerMaterial &material, const QString &userName,
+                                    const QDate &today)
+{
+    GridPrintTexts t;
+    t.title = LedgerTitle();
+    t.subtitle = u"品名:"_s + material.WZMC00 + u"  规格:"_s + material.WZGG00 + u"  型号:"_s
+        + material.WZXH00 + u"  计量单位:"_s + material.JLDW00;
+    t.footer = u"操作员:"_s + userName + u"        制表时间:"_s + today.toString(u"yyyy-MM-dd"_s);
+    return t;
+}
+
+void FillLedgerReport(BandedReport &report, SqlSession &db, qint64 runId, qint64 wzid,
+                      const QString &hospitalName)
+{
+    const DocumentListQuery rows = LedgerRows(runId);
+    QSqlQuery q1 = db.select(rows.sql, rows.params);
+    const ReportDataset ledger = ReportDataset::fromQuery(q1);
+    report.setDataset(u"Query1"_s,
+                      PadToWholePages(ledger, DetailRowsPerPage(report.layout(),
+                                                                LayoutBand::Kind::PageHeader),
+                                      {u"KSMC00"_s, u"QRRQ00"_s, u"ZJSL00"_s, u"JSSL00"_s,
+                                       u"JCS000"_s}));
+    QSqlQuery q2 = db.select(u"select WZMC00, WZGG00, WZXH00, JLDW00 from VW_WZ_WZXX00"
+                             " where WZID00 = ?"_s,
+                             {wzid});
+    report.setDataset(u"Query2"_s, ReportDataset::fromQuery(q2));
+    report.setMemoText(u"QRLabYY"_s, hospitalName);
+}
