@@ -16,11 +16,11 @@
 --     item or batch. P_OUT_DJH is therefore empty: the number is the header's once the
 --     caller committed.
 
--- The ids of a list such as '101*102*' (each id followed by the separator): pieces
--- that are empty or blank are skipped, every other piece must be a whole number of up
--- to 18 digits (refused with p_refusal, '%s' standing for the first piece that is
+-- The ids of a list such as '101*102*' (each id followed by the separator): entries
+-- that are empty or blank are skipped, every other entry must be a whole number of up
+-- to 18 digits (refused with p_refusal, '%s' standing for the first entry that is
 -- not); an id given twice counts once; the ids in ascending order. Two passes over the
--- pieces and one sort, however long the list.
+-- entries and one sort, however long the list.
 create function wz_id_list(p_text text, p_separator text, p_refusal text) returns bigint[]
     language plpgsql immutable
     as $$
