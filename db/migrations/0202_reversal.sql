@@ -27,17 +27,17 @@ create function wz_id_list(p_text text, p_separator text, p_refusal text) return
 declare
     v_bad text;
 begin
-    select t.piece into v_bad
-      from string_to_table(coalesce(p_text, ''), p_separator) with ordinality t(piece, n)
-     where trim(t.piece) <> '' and trim(t.piece) !~ '^[0-9]{1,18}$'
+    select t.entry into v_bad
+      from string_to_table(coalesce(p_text, ''), p_separator) with ordinality t(entry, n)
+     where trim(t.entry) <> '' and trim(t.entry) !~ '^[0-9]{1,18}$'
      order by t.n
      limit 1;
     if found then
         raise exception '%', format(p_refusal, v_bad) using errcode = 'invalid_parameter_value';
     end if;
-    return array(select distinct trim(t.piece)::bigint
-                   from string_to_table(coalesce(p_text, ''), p_separator) t(piece)
-                  where trim(t.piece) <> ''
+    return array(select distinct trim(t.entry)::bigint
+                   from string_to_table(coalesce(p_text, ''), p_separator) t(entry)
+                  where trim(t.entry) <> ''
                   order by 1);
 end
 $$;
