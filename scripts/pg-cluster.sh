@@ -72,6 +72,14 @@ IDENT
   } | pg_as_server tee -a "$base/pgdata/postgresql.conf" >/dev/null
 }
 
+# pg_on_exit COMMAND: runs COMMAND when the calling script exits; commands given
+# later run first.
+PG_EXIT_STEPS=()
+pg_on_exit() {
+  PG_EXIT_STEPS+=("$1")
+  trap 'for ((i = ${#PG_EXIT_STEPS[@]} - 1; i >= 0; i--)); do eval "${PG_EXIT_STEPS[i]}" || true; done' EXIT
+}
+
 pg_cluster_running() {
   local base="$1"
   pg_as_server "$PG_BIN/pg_ctl" -D "$base/pgdata" status >/dev/null 2>&1
@@ -105,7 +113,7 @@ pg_test_cluster_up() {
   local root; root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   WZ_TMP="$(mktemp -d "/tmp/$name.XXXXXX")"
   chmod 755 "$WZ_TMP"
-  trap 'pg_cluster_stop "$WZ_TMP/pg" || true; rm -rf "$WZ_TMP"' EXIT
+  pg_on_exit 'pg_cluster_stop "$WZ_TMP/pg" || true; rm -rf "$WZ_TMP"'
 
   if [[ -n "$durable" ]]; then
     pg_cluster_init "$WZ_TMP/pg"

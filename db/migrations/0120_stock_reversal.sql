@@ -38,7 +38,7 @@ create function SP_WZ_WZCWGZ(P_BCXDH0 text, PS_WZCXPC text, P_SFCP numeric, P_CZ
     as $$
 declare
     v_id      bigint;
-    v_piece   text;
+    v_entry   text;
     v_lines   bigint[] := '{}';
     v_doc     record;
     v_line    record;
@@ -58,13 +58,13 @@ begin
             using errcode = 'invalid_parameter_value';
     end if;
     v_id := trim(P_BCXDH0)::bigint;
-    foreach v_piece in array string_to_array(coalesce(PS_WZCXPC, ''), '*') loop
-        continue when trim(v_piece) = '';
-        if trim(v_piece) !~ '^[0-9]{1,18}$' then
-            raise exception '冲销明细[%]无效！', v_piece using errcode = 'invalid_parameter_value';
+    foreach v_entry in array string_to_array(coalesce(PS_WZCXPC, ''), '*') loop
+        continue when trim(v_entry) = '';
+        if trim(v_entry) !~ '^[0-9]{1,18}$' then
+            raise exception '冲销明细[%]无效！', v_entry using errcode = 'invalid_parameter_value';
         end if;
-        if not trim(v_piece)::bigint = any(v_lines) then
-            v_lines := v_lines || trim(v_piece)::bigint;
+        if not trim(v_entry)::bigint = any(v_lines) then
+            v_lines := v_lines || trim(v_entry)::bigint;
         end if;
     end loop;
     if cardinality(v_lines) = 0 then

@@ -16,28 +16,28 @@
 --     item or batch. P_OUT_DJH is therefore empty: the number is the header's once the
 --     caller committed.
 
--- The ids of a list such as '101*102*' (each id followed by the separator): pieces
--- that are empty or blank are skipped, every other piece must be a whole number of up
--- to 18 digits (refused with p_refusal, '%s' standing for the first piece that is
+-- The ids of a list such as '101*102*' (each id followed by the separator): entries
+-- that are empty or blank are skipped, every other entry must be a whole number of up
+-- to 18 digits (refused with p_refusal, '%s' standing for the first entry that is
 -- not); an id given twice counts once; the ids in ascending order. Two passes over the
--- pieces and one sort, however long the list.
+-- entries and one sort, however long the list.
 create function wz_id_list(p_text text, p_separator text, p_refusal text) returns bigint[]
     language plpgsql immutable
     as $$
 declare
     v_bad text;
 begin
-    select t.piece into v_bad
-      from string_to_table(coalesce(p_text, ''), p_separator) with ordinality t(piece, n)
-     where trim(t.piece) <> '' and trim(t.piece) !~ '^[0-9]{1,18}$'
+    select t.entry into v_bad
+      from string_to_table(coalesce(p_text, ''), p_separator) with ordinality t(entry, n)
+     where trim(t.entry) <> '' and trim(t.entry) !~ '^[0-9]{1,18}$'
      order by t.n
      limit 1;
     if found then
         raise exception '%', format(p_refusal, v_bad) using errcode = 'invalid_parameter_value';
     end if;
-    return array(select distinct trim(t.piece)::bigint
-                   from string_to_table(coalesce(p_text, ''), p_separator) t(piece)
-                  where trim(t.piece) <> ''
+    return array(select distinct trim(t.entry)::bigint
+                   from string_to_table(coalesce(p_text, ''), p_separator) t(entry)
+                  where trim(t.entry) <> ''
                   order by 1);
 end
 $$;

@@ -13,7 +13,7 @@ class PostedEnter;
 struct LoginDepartments;
 struct VerifyFailure;
 
-// The pieces that the login window and the switch-user window share: how the login
+// What the login window and the switch-user window share: how the login
 // code box looks in each login mode, what the probe code's answer means, the staff
 // card filling the code box, and Enter presses posted to the focused control.
 

@@ -215,6 +215,13 @@ QString PrepareBusinessAction(const QString &actionName)
     if (actionName == u"R_TKDSQ"_s) {
         if (!CheckReturnApplicationType())
             return QString();
+    } else if (actionName == u"R_TKDSR"_s || actionName == u"R_TKDSR_C"_s) {
+        // Returns are booked by the return mode; without one the window does not open.
+        static const QStringList modes {u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s};
+        if (!modes.contains(p.WZ_WZTKZHTKXS.trimmed())) {
+            ShowError(u"系统参数WZ_WZTKZHTKXS设置有误！"_s);
+            return QString();
+        }
     } else if (actionName == u"C_QLDSR"_s) {
         handOff().QldEditMode = u"ADD"_s;
     } else if (actionName == u"D_BSDSR"_s) {

@@ -10,6 +10,8 @@ void registerAllWindows(WindowRegistry &registry)
     registerStockInWindows(registry);
     registerPurchasingWindows(registry);
     registerStockOutWindows(registry);
+    registerPrintingWindows(registry);
+    registerReturnWindows(registry);
     registerLossWindows(registry);
     registerMasterDataWindows(registry);
 }

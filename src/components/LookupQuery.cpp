@@ -10,14 +10,13 @@
 
 using namespace Qt::StringLiterals;
 
-LookupRows runLookupStatement(SqlSession &session, const LookupStatement &statement)
+LookupRows runLookupStatement(SqlSession &session, const LookupStatement &statement,
+                              SqlSession::Plan plan)
 {
     if (!statement.isValid())
         throw DbError(statement.error);
-    // Planned for the typed text every time: a prepared statement's generic plan would
-    // not use the prefix index. Failures are swallowed by the pop-up, so they must not
-    // spoil an open transaction either.
-    QSqlQuery q = session.selectRecoverable(statement.sql, statement.params, SqlSession::Plan::Once);
+    // Failures are swallowed by the pop-up, so they must not spoil an open transaction.
+    QSqlQuery q = session.selectRecoverable(statement.sql, statement.params, plan);
     LookupRows out;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
@@ -52,8 +51,11 @@ LookupRows runOnKeys(SqlSession &session, const LookupRequest &request, const QS
         LookupRequest part = request;
         // No key at all still runs once, for the column names of the empty list.
         part.keys = u'{' + (ids.isEmpty() ? u"0"_s : ids.join(u',')) + u'}';
+        // The keys choose the rows, whatever the typed text: one plan serves every call,
+        // prepared once (planning the view's joins cost more than reading ten rows).
         const LookupRows rows = runLookupStatement(
-            session, buildLookupStatement(part, typedText, true, limit - int(out.rows.size())));
+            session, buildLookupStatement(part, typedText, true, limit - int(out.rows.size())),
+            SqlSession::Plan::Prepared);
         if (first)
             out.columns = rows.columns;
         out.rows << rows.rows;

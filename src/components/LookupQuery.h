@@ -1,12 +1,11 @@
 #pragma once
 
+#include "common/db/SqlSession.h"
 #include "components/LookupSql.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class SqlSession;
 
 // The rows a lookup returned: column names as the server reports them and every value
 // as text, untrimmed ("" for NULL).
@@ -16,8 +15,11 @@ struct LookupRows
     QList<QStringList> rows;
 };
 
-// Runs a statement; throws DbError when it cannot be built or fails.
-LookupRows runLookupStatement(SqlSession &session, const LookupStatement &statement);
+// Runs a statement; throws DbError when it cannot be built or fails. Planned for its
+// values every time unless told otherwise: a prepared statement's generic plan would
+// not use the prefix index for the typed text.
+LookupRows runLookupStatement(SqlSession &session, const LookupStatement &statement,
+                              SqlSession::Plan plan = SqlSession::Plan::Once);
 
 // The rows of the pop-up list for a typed text, in the pop-up's order. In contains
 // mode the rows where the text stands at the start come first; when there are enough

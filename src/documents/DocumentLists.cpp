@@ -24,7 +24,7 @@ DocumentListModel::DocumentListModel(QObject *parent)
 void DocumentListModel::read(const DocumentListQuery &query)
 {
     // Run it before touching the model, so that a failing statement leaves the list.
-    QSqlQuery rows = hisDb().select(query.sql, query.params);
+    QSqlQuery rows = hisDb().select(query.sql, query.params, kDateRangePlan);
     m_chosenDates.clear();
     setQuery(std::move(rows));
     while (canFetchMore())

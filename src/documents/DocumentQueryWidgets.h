@@ -12,7 +12,7 @@ class QWidget;
 class TExpandComboBox;
 class WzDataGrid;
 
-// Small pieces the two stock-in query windows build their controls from.
+// Small building blocks the two stock-in query windows build their controls from.
 
 // Puts the entries into the combo (texts shown, values beside them) and chooses the
 // first, without announcing a change: the windows fill their cascades themselves.

@@ -47,11 +47,19 @@ void LinkRequisitions(SqlSession &db, qint64 docId, const QString &requisitions)
 int VoidOpenOutDocumentsOfOtherMonths(SqlSession &db, qint64 storeId)
 {
     Transaction tx(db);
-    const int voided = db.exec(u"update WZ_RCK000 set ZTBZ00 = '4'"
-                               " where KFBMBH = ? and RCKLB0 = '2' and ZTBZ00 = '1'"
-                               "   and substr(KDRQ00, 1, 6) <> to_char(clock_timestamp(), 'YYYYMM')"_s,
-                               {storeId})
-                           .numRowsAffected();
+    // A retail issue's charge order goes with it, so the patient is not charged for it.
+    QSqlQuery voided = db.exec(
+        u"with v as (update WZ_RCK000 set ZTBZ00 = '4'"
+        "             where KFBMBH = ? and RCKLB0 = '2' and ZTBZ00 = '1'"
+        "               and substr(KDRQ00, 1, 6) <> to_char(clock_timestamp(), 'YYYYMM')"
+        "            returning RCKID0),"
+        "     o as (update YJ_YW0000 set XMZT00 = '6'"
+        "            where XMZT00 = '1' and YZCFID in (select RCKID0::text from v)"
+        "            returning 1)"
+        " select (select count(*) from v), (select count(*) from o)"_s,
+        {storeId});
+    voided.next();
+    const int count = voided.value(0).toInt();
     tx.commit();
-    return voided;
+    return count;
 }

@@ -17,7 +17,7 @@ class QHBoxLayout;
 class QLabel;
 class QWidget;
 
-// Pieces the material windows build their filter bars from.
+// Building blocks the material windows build their filter bars from.
 
 // The three category combos with their captions "类别", "二级类别", "三级类别" and the
 // labels "(&1)", "(&2)", "(&3)" that Alt+1, Alt+2 and Alt+3 focus them by, added to the

@@ -14,6 +14,7 @@
 #include "printing/TfrmPreview.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -51,12 +52,13 @@ QString valueText(const QVariant &v)
 }
 
 // "ds."FIELD"", "<ds."FIELD">" or "ds.FIELD" -> (ds, FIELD); false for anything else.
+// Dataset names may be Chinese ("主数据Dataset").
 bool fieldReference(QString text, QString *dataset, QString *field)
 {
     text = text.trimmed();
     if (text.startsWith(u'<') && text.endsWith(u'>'))
         text = text.mid(1, text.size() - 2).trimmed();
-    static const QRegularExpression ref(u"^([A-Za-z_][A-Za-z0-9_]*)\\.\"?([^\"]+)\"?$"_s);
+    static const QRegularExpression ref(u"^([^\\s.\"<>()]+)\\.\"?([^\"]+)\"?$"_s);
     const QRegularExpressionMatch m = ref.match(text);
     if (!m.hasMatch())
         return false;
@@ -101,8 +103,11 @@ public:
         qreal height;
     };
 
-    BandRenderer(const BandedReport &report, int totalPages)
-        : m_report(report), m_layout(report.m_layout), m_totalPages(totalPages)
+    // countOnly: the pages are laid out but nothing is drawn on them, which is all the
+    // count of pages needs.
+    BandRenderer(const BandedReport &report, int totalPages, bool countOnly = false)
+        : m_report(report), m_layout(report.m_layout), m_totalPages(totalPages),
+          m_countOnly(countOnly)
     {
         m_detail = m_layout.band(Kind::Detail);
         if (m_detail)
@@ -246,16 +251,23 @@ private:
         return height;
     }
 
-    static QFont fontOf(const LayoutObject &o)
+    // An object's font, made once per object and run.
+    QFont fontOf(const LayoutObject &o)
     {
-        QFont f = PrintFont(o.font.name, o.font.size, o.font.bold, o.font.italic);
-        f.setUnderline(o.font.underline);
-        return f;
+        auto it = m_fonts.constFind(&o);
+        if (it == m_fonts.cend()) {
+            QFont f = PrintFont(o.font.name, o.font.size, o.font.bold, o.font.italic);
+            f.setUnderline(o.font.underline);
+            it = m_fonts.insert(&o, f);
+        }
+        return it.value();
     }
 
     void drawBand(const LayoutBand &band, const EvalContext &ctx, qreal top, qreal height,
                   bool keep)
     {
+        if (m_countOnly)
+            return;
         const qreal left = m_layout.margins.left();
         const qreal grow = height - band.height;
         Printed printed {&band, {}, height};
@@ -400,6 +412,8 @@ private:
     const BandedReport &m_report;
     const BandedLayout &m_layout;
     const int m_totalPages;
+    const bool m_countOnly;
+    QHash<const LayoutObject *, QFont> m_fonts;
     const LayoutBand *m_detail = nullptr;
     const LayoutBand *m_pageHeader = nullptr;
     const LayoutBand *m_pageFooter = nullptr;
@@ -492,7 +506,7 @@ void BandedReport::setVariable(const QString &name, const QString &value)
 RecordedDocument BandedReport::render() const
 {
     // A first run counts the pages for [TotalPages].
-    const int pages = BandRenderer(*this, 0).run().pageCount();
+    const int pages = BandRenderer(*this, 0, true).run().pageCount();
     return BandRenderer(*this, pages).run();
 }
 

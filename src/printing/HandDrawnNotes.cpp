@@ -20,7 +20,7 @@ using Record = QSqlRecord;
 
 // The stock-in notes print quantities and prices per package, so the unit beside them
 // is the package's: the line's, else its item row's, else the measuring unit (an item
-// bought by the piece).
+// bought singly).
 const QString kPackageUnit = u"coalesce(nullif(trim(a.BZDW00), ''), nullif(trim(c.BZDW00), ''),"
                              " a.WZDW00) as BZDW00"_s;
 

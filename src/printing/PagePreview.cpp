@@ -3,12 +3,16 @@
 #include "printing/PageReplay.h"
 
 #include <QHBoxLayout>
+#include <QHash>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -45,6 +49,51 @@ private:
     QImage m_image;
 };
 
+// Draws a page's thumbnail when its row is first painted, and keeps it: a document of
+// hundreds of pages opens without drawing every page small.
+class ThumbnailDelegate : public QStyledItemDelegate
+{
+public:
+    ThumbnailDelegate(const RecordedDocument &doc, QListWidget *list)
+        : QStyledItemDelegate(list), m_doc(doc), m_list(list)
+    {
+    }
+
+    void clear() { m_icons.clear(); }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->decorationSize = m_list->iconSize();
+        option->icon = icon(index.row());
+    }
+
+private:
+    QIcon icon(int page) const
+    {
+        if (page < 0 || page >= m_doc.pageCount())
+            return {};
+        auto it = m_icons.constFind(page);
+        if (it == m_icons.cend()) {
+            // Drawn larger and scaled down, so that small print greys out instead of
+            // turning into blots.
+            const QSizeF size = m_doc.pages[page].size;
+            const qreal inches = std::max<qreal>(1, size.height()) / m_doc.unitsPerInch;
+            const QImage image = renderPageImage(m_doc, page, 440.0 / inches)
+                                     .scaled(m_list->iconSize(), Qt::KeepAspectRatio,
+                                             Qt::SmoothTransformation);
+            it = m_icons.insert(page, QIcon(QPixmap::fromImage(image)));
+        }
+        return it.value();
+    }
+
+    const RecordedDocument &m_doc;
+    QListWidget *m_list;
+    mutable QHash<int, QIcon> m_icons;
+};
+
 PagePreview::PagePreview(QWidget *parent)
     : QWidget(parent),
       m_splitter(new QSplitter(Qt::Horizontal, this)),
@@ -60,6 +109,10 @@ PagePreview::PagePreview(QWidget *parent)
     m_thumbs->setIconSize(QSize(80, 110));
     m_thumbs->setMinimumWidth(110);
     m_thumbs->setSpacing(4);
+    // Every row as high as the first: the list never asks the others for their size.
+    m_thumbs->setUniformItemSizes(true);
+    m_thumbnailDelegate = new ThumbnailDelegate(m_doc, m_thumbs);
+    m_thumbs->setItemDelegate(m_thumbnailDelegate);
     m_scroll->setObjectName(u"PrintPreview"_s);
     m_scroll->setAlignment(Qt::AlignCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
@@ -90,16 +143,10 @@ void PagePreview::fillThumbnails()
 {
     const QSignalBlocker block(m_thumbs);
     m_thumbs->clear();
+    m_thumbnailDelegate->clear();
+    // The pictures are drawn as the rows come into view (ThumbnailDelegate).
     for (int i = 0; i < m_doc.pageCount(); ++i) {
-        // Drawn larger and scaled down, so that small print greys out instead of
-        // turning into blots.
-        const QSizeF size = m_doc.pages[i].size;
-        const qreal inches = std::max<qreal>(1, size.height()) / m_doc.unitsPerInch;
-        const QImage image = renderPageImage(m_doc, i, 440.0 / inches)
-                                 .scaled(m_thumbs->iconSize(), Qt::KeepAspectRatio,
-                                         Qt::SmoothTransformation);
-        auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(image)),
-                                         QString::number(i + 1), m_thumbs);
+        auto *item = new QListWidgetItem(QString::number(i + 1), m_thumbs);
         item->setTextAlignment(Qt::AlignCenter);
     }
     if (m_current > 0)

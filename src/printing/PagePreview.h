@@ -9,6 +9,7 @@ class QListWidget;
 class QScrollArea;
 class QSplitter;
 class PageView;
+class ThumbnailDelegate;
 
 // The page area of every preview: thumbnails of the pages at the left, the current
 // page at the chosen zoom on the right. Pages count from 1.
@@ -58,6 +59,7 @@ private:
     int m_percent = 100;
     QSplitter *m_splitter;
     QListWidget *m_thumbs;
+    ThumbnailDelegate *m_thumbnailDelegate = nullptr;
     QScrollArea *m_scroll;
     PageView *m_view;
 };

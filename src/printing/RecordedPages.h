@@ -37,6 +37,9 @@ struct PageItem
     QImage image;
 };
 
+// Every member moves in memory as it is: lists of items grow without copying them.
+Q_DECLARE_TYPEINFO(PageItem, Q_RELOCATABLE_TYPE);
+
 struct RecordedPage
 {
     QSizeF size; // units

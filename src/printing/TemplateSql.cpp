@@ -26,26 +26,26 @@ int longestMatch(const QString &sql, qsizetype pos, const QList<TemplateSqlParam
 }
 
 // A template variable's value as characters of a quoted text of that kind.
-QString insideText(const QVariant &value, SqlPiece::Kind kind)
+QString insideText(const QVariant &value, SqlSegment::Kind kind)
 {
     QString text = value.toString();
-    if (kind == SqlPiece::Kind::EscapeText)
+    if (kind == SqlSegment::Kind::EscapeText)
         text.replace(u'\\', u"\\\\"_s);
-    if (kind != SqlPiece::Kind::DollarText)
+    if (kind != SqlSegment::Kind::DollarText)
         text.replace(u'\'', u"''"_s);
     return text;
 }
 
-// The markers of one piece of code or quoted text filled.
-QString fillPiece(const QString &sql, const SqlPiece &piece, const QList<TemplateSqlParam> &params,
+// The markers of one segment of code or quoted text filled.
+QString fillSegment(const QString &sql, const SqlSegment &segment, const QList<TemplateSqlParam> &params,
                   QVariantList *values)
 {
-    const bool code = piece.kind == SqlPiece::Kind::Code;
+    const bool code = segment.kind == SqlSegment::Kind::Code;
     QString out;
-    qsizetype i = piece.begin;
-    while (i < piece.end) {
+    qsizetype i = segment.begin;
+    while (i < segment.end) {
         const QChar c = sql[i];
-        const QChar next = i + 1 < piece.end ? sql[i + 1] : QChar();
+        const QChar next = i + 1 < segment.end ? sql[i + 1] : QChar();
         if (c != u':') {
             out += c;
             ++i;
@@ -58,14 +58,14 @@ QString fillPiece(const QString &sql, const SqlPiece &piece, const QList<Templat
         }
         const int p = longestMatch(sql, i + 1, params);
         const qsizetype markerEnd = p < 0 ? -1 : i + 1 + params[p].name.size();
-        if (p < 0 || markerEnd > piece.end) {
+        if (p < 0 || markerEnd > segment.end) {
             out += c;
             ++i;
             continue;
         }
         const TemplateSqlParam &param = params[p];
         if (param.inText) {
-            if (piece.kind == SqlPiece::Kind::EscapeText) {
+            if (segment.kind == SqlSegment::Kind::EscapeText) {
                 // A backslash of the text before the marker would take the value's
                 // first character along.
                 qsizetype backslashes = 0;
@@ -75,7 +75,7 @@ QString fillPiece(const QString &sql, const SqlPiece &piece, const QList<Templat
                     throw DbError(u"模板变量之前不能是反斜杠"_s, sql);
             }
             out += code ? SqlSession::literal(param.value.toString())
-                        : insideText(param.value, piece.kind);
+                        : insideText(param.value, segment.kind);
             i = markerEnd;
         } else if (code) {
             out += u'?';
@@ -94,33 +94,33 @@ QString fillPiece(const QString &sql, const SqlPiece &piece, const QList<Templat
 BoundStatement BindTemplateStatement(const QString &sql, const QList<TemplateSqlParam> &params)
 {
     BoundStatement out;
-    for (const SqlPiece &piece : SplitSqlPieces(sql)) {
-        switch (piece.kind) {
-        case SqlPiece::Kind::Code:
-        case SqlPiece::Kind::Text:
-        case SqlPiece::Kind::EscapeText:
-            out.sql += fillPiece(sql, piece, params, &out.values);
+    for (const SqlSegment &segment : SplitSqlSegments(sql)) {
+        switch (segment.kind) {
+        case SqlSegment::Kind::Code:
+        case SqlSegment::Kind::Text:
+        case SqlSegment::Kind::EscapeText:
+            out.sql += fillSegment(sql, segment, params, &out.values);
             break;
-        case SqlPiece::Kind::DollarText: {
+        case SqlSegment::Kind::DollarText: {
             // Nothing can be escaped in it: a value holding its delimiter would end it.
-            const qsizetype open = piece.delimiter.size();
-            const qsizetype close = piece.unterminated ? 0 : piece.delimiter.size();
-            SqlPiece inner = piece;
+            const qsizetype open = segment.delimiter.size();
+            const qsizetype close = segment.unterminated ? 0 : segment.delimiter.size();
+            SqlSegment inner = segment;
             inner.begin += open;
             inner.end -= close;
-            const QString filled = fillPiece(sql, inner, params, &out.values);
+            const QString filled = fillSegment(sql, inner, params, &out.values);
             // The text must still end where it did, at its closing delimiter.
-            const QString closing = QStringView(sql).mid(piece.end - close, close).toString();
-            const qsizetype ends = QString(filled + closing).indexOf(piece.delimiter);
+            const QString closing = QStringView(sql).mid(segment.end - close, close).toString();
+            const qsizetype ends = QString(filled + closing).indexOf(segment.delimiter);
             if (ends >= 0 && ends != filled.size())
                 throw DbError(u"模板变量的值不能放入这个$引号文字中"_s, sql);
-            out.sql += QStringView(sql).mid(piece.begin, open) + filled
-                + QStringView(sql).mid(piece.end - close, close);
+            out.sql += QStringView(sql).mid(segment.begin, open) + filled
+                + QStringView(sql).mid(segment.end - close, close);
             break;
         }
-        case SqlPiece::Kind::Name:
-        case SqlPiece::Kind::Comment:
-            out.sql += QStringView(sql).mid(piece.begin, piece.end - piece.begin);
+        case SqlSegment::Kind::Name:
+        case SqlSegment::Kind::Comment:
+            out.sql += QStringView(sql).mid(segment.begin, segment.end - segment.begin);
             break;
         }
     }

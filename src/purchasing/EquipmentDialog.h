@@ -14,7 +14,7 @@ class TInputEditBDE;
 class WzDataGrid;
 struct TQueryOption;
 
-// The pieces the equipment windows are built from.
+// The building blocks the equipment windows are built from.
 
 // The window's column of parts, starting with the tool bar, on whose layout the buttons
 // go.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/PackageLineRules.h"
 #include "stockin/StockInLine.h"
 #include "stockin/StockInSettings.h"
 
@@ -29,16 +30,9 @@ void resetStockInMemory();
 // R(x * 10^n + 4.99 * 10^-7) / 10^n: the retail price keeps the rounding of
 // RoundAmount to n decimals but always with the smallest addend.
 long double RoundRetailPrice(long double x, int n);
-// A price per measuring unit from a package price: RoundAmount(price / units, 4),
-// whatever the decimals of amounts are.
-long double UnitPriceFromPackagePrice(long double packagePrice, long double unitsPerPackage);
 // Whether the type name is the return to a supplier, stored as a negative stock-in.
 bool isVendorReturnType(const QString &typeName);
 
-// The refusal of a material whose units per package are not a positive number.
-QString zeroUnitsPerPackageMessage();
-// Whether the text is a number above 0, as units per package must be; *value gets it.
-bool isPositiveNumber(const QString &text, long double *value = nullptr);
 
 // What becomes of a key typed into a grid column.
 enum class KeyVerdict {

@@ -23,46 +23,59 @@ private:
     QVariantList m_params;
 };
 
-// The select list of both line lists. The category column stays in the list when it
-// is not shown, as a blank, so that a stored layout finds it either way.
-QString lineColumns(bool showCategory)
+// The select list of both line lists over the headers given (a) and their lines (b),
+// with the columns of the line view worked out from the line and its item row (x): in
+// packages of the line's own units per package (k.z). Names come from joins, not from
+// a statement per line. The category column stays in the list when it is not shown, as
+// a blank, so that a stored layout finds it either way.
+QString lineColumns(const QString &headers, bool showCategory)
 {
     return u"select a.ZTBZ00,"
            "       case a.ZTBZ00 when '1' then '已开单' when '2' then '已确认'"
            "                     when '3' then '已审核' when '4' then '已作废'"
            "                     when '5' then '已更正' end as ZTBZMC,"
            "       a.RCKBMC, a.QRRQ00, a.RCKDH0, a.RCKID0, a.FHBMMC, a.RKYGXM, a.SHYGXM,"
-           "       a.QRYGXM, b.FPH000, b.WZMC00, b.GGXH00, "_s
-        + (showCategory ? u"b.WZEJFL"_s : u"' '::varchar as WZEJFL"_s)
-        + u", b.GG0000, b.WZXH00,"
-          "       b.BZDW00, b.BZSL00 as CRKSL0, b.CGJBZ0 as CGJ000, b.ZBXH00, b.PH0000,"
+           "       a.QRYGXM, b.FPH000, b.WZMC00,"
+           "       left(nullif(concat(trim(b.GG0000), trim(x.WZXH00)), ''), 100) as GGXH00, "_s
+        + (showCategory ? u"f.YJFLMC as WZEJFL"_s : u"' '::varchar as WZEJFL"_s)
+        + u", b.GG0000, x.WZXH00,"
+          "       b.BZDW00, trim_scale(b.CRKSL0 / k.z) as CRKSL0,"
+          "       coalesce(b.BZDJ00, b.CGJ000 * k.z) as CGJ000, b.ZBXH00, b.PH0000,"
           "       b.YXQ000, b.ZJE000, b.CJMC00, b.CXBZ00,"
           "       case when b.FPDWQK = '1' then '已到' else '未到' end as FPDWQK,"
-          "       b.BZ0000, b.WZJCL0, b.LSJ000, b.FPRQ00, b.QGKSMC, b.XZZD01, b.XZZD02,"
-          "       b.XZZD03, b.XZZD04, b.TXM000, b.MJPH00, b.PZWH00, b.SXRQ00, b.ZBDW00,"
-          "       b.ZBDJ00, c.PYSM00, c.WBSM00"
-          "  from VW_WZ_RCK000 a"
-          "  join VW_WZ_RCKMX0 b on b.RCKID0 = a.RCKID0"
-          "  join BM_WZDM00 c on c.WZDMID = b.WZDMID"_s;
+          "       b.BZ0000, x.WZJCL0, b.CKLSJ0 as LSJ000, b.FPRQ00, q.BMMC00 as QGKSMC,"
+          "       b.XZZD01, b.XZZD02, b.XZZD03, b.XZZD04, b.TXM000, b.MJPH00, b.PZWH00,"
+          "       b.SXRQ00, x.ZBDW00, x.ZBDJ00, c.PYSM00, c.WBSM00"
+          "  from "_s
+        + headers
+        + u"  join WZ_RCKMX0 b on b.RCKID0 = a.RCKID0"
+          "  left join WZ_WZXX00 x on x.WZID00 = b.WZID00"
+          " cross join lateral (select coalesce(nullif(b.ZHL000, 0), nullif(x.BZBHSL, 0), 1) as z) k"
+          "  join BM_WZDM00 c on c.WZDMID = b.WZDMID"
+          "  left join BM_BMBM00 q on q.BMBH00 = b.QGKSBH"_s
+        // The level-2 category of the material's code (codes are unique).
+        + (showCategory ? u"  left join BM_WZYJFL f on f.YJFLBH = substr(c.WZDMBM, 1, 3)"_s
+                        : QString());
 }
 
-// The conditions on the document header (a).
+// The conditions on the document header (h).
 void addHeaderConditions(Conditions &where, const StockInQueryFilter &f)
 {
     const auto [start, end] = orderedDateRange(f.startDate, f.endDate);
-    where.add(u"a.RCKLB0 = '1'"_s);
-    where.add(u"a.QRRQ00 between ? and ?"_s, {start, end});
-    where.add(u"a.RCKLX0 <> '35'"_s);
-    where.add(u"a.KFBMBH = ?"_s, {f.deptId});
+    where.add(u"h.RCKLB0 = '1'"_s);
+    where.add(u"h.QRRQ00 between ? and ?"_s, {start, end});
+    where.add(u"h.RCKLX0 <> '35'"_s);
+    where.add(u"h.KFBMBH = ?"_s, {f.deptId});
     const QString type = f.type.trimmed();
     if (!type.isEmpty() && type != QString::fromUtf16(kAllTypesValue))
-        where.add(u"a.RCKLX0 = ?"_s, {type});
+        where.add(u"h.RCKLX0 = ?"_s, {type});
     const QString supplier = f.supplier.trimmed();
     if (!supplier.isEmpty())
-        where.add(u"a.FHBMMC = ?"_s, {supplier});
+        where.add(u"h.FHBMMC = ?"_s, {supplier});
 }
 
-// The conditions on the line (b) and its product (c).
+// The conditions on the line (b) and its product (c). A line's quantity in packages is
+// zero exactly when its quantity is.
 void addLineConditions(Conditions &where, const StockInQueryFilter &f)
 {
     if (!f.categoryPrefix.isEmpty())
@@ -72,7 +85,7 @@ void addLineConditions(Conditions &where, const StockInQueryFilter &f)
     if (f.tenderOnly)
         where.add(u"coalesce(trim(b.ZBXH00), '') not in ('', '0')"_s);
     if (!f.showZero)
-        where.add(u"b.BZSL00 <> 0"_s);
+        where.add(u"b.CRKSL0 <> 0"_s);
     const QString invoice = f.invoiceState.trimmed();
     if (f.invoiceFilter && (invoice == u"0"_s || invoice == u"1"_s))
         where.add(u"b.FPDWQK = ?"_s, {invoice});
@@ -82,12 +95,16 @@ void addLineConditions(Conditions &where, const StockInQueryFilter &f)
 
 QueryStatement stockInLineQuery(const StockInQueryFilter &filter)
 {
-    Conditions where;
-    addHeaderConditions(where, filter);
-    addLineConditions(where, filter);
-    return {lineColumns(filter.showCategory) + u"\n where "_s + where.sql()
+    Conditions header;
+    addHeaderConditions(header, filter);
+    Conditions lines;
+    addLineConditions(lines, filter);
+    QVariantList params = header.params();
+    params << lines.params();
+    return {lineColumns(documentHeaders(header.sql()), filter.showCategory)
+                + (lines.sql().isEmpty() ? QString() : u"\n where "_s + lines.sql())
                 + u"\n order by a.RCKDH0 desc, b.RCKMXH"_s,
-            where.params()};
+            params};
 }
 
 QueryStatement stockInDocumentQuery(const StockInQueryFilter &filter)
@@ -101,11 +118,10 @@ QueryStatement stockInDocumentQuery(const StockInQueryFilter &filter)
     params << lines.params();
     return {u"select a.RCKDH0, a.BMMC00, a.RCKBMC, a.KDRQ00, a.CGYGXM, a.BZ0000, a.RCKID0,"
             "       a.KFBMBH, a.QRRQ00, a.FHBMMC, a.RCKLX0"
-            "  from VW_WZ_RCK000 a"
-            " where "_s
-                + header.sql()
-                + u"\n   and exists (select 1"
-                  "                 from VW_WZ_RCKMX0 b"
+            "  from "_s
+                + documentHeaders(header.sql())
+                + u"\n where exists (select 1"
+                  "                 from WZ_RCKMX0 b"
                   "                 join BM_WZDM00 c on c.WZDMID = b.WZDMID"
                   "                where "_s
                 + lines.sql() + u")\n order by a.RCKDH0 desc"_s,
@@ -115,8 +131,8 @@ QueryStatement stockInDocumentQuery(const StockInQueryFilter &filter)
 QueryStatement stockInDocumentLinesQuery(qint64 docId, bool showCategory)
 {
     // In line order, so that a document reads as it was entered.
-    return {lineColumns(showCategory)
-                + u"\n where a.RCKID0 = ? and a.RCKLX0 <> '35'\n order by b.RCKMXH"_s,
+    return {lineColumns(documentHeaders(u"h.RCKID0 = ? and h.RCKLX0 <> '35'"_s), showCategory)
+                + u"\n order by b.RCKMXH"_s,
             {docId}};
 }
 

@@ -47,7 +47,12 @@ void StockInWorkflow::confirmStockIn(qint64 docId, qint64 storeId, qint64 userId
     try {
         Transaction tx(m_dm.dbHis());
         changeStatus(kConfirm, {userId, date, docId, storeId}, docId);
-        m_dm.postStockIn(docId, 0, userId, storeId, u"0"_s);
+        // A return to stock ('07') was posted by the database's status trigger with
+        // the status change itself; every other stock-in is posted here.
+        const QVariant type = m_dm.dbHis().scalar(
+            u"select RCKLX0 from WZ_RCK000 where RCKID0 = ?"_s, {docId});
+        if (type.toString().trimmed() != u"07"_s)
+            m_dm.postStockIn(docId, 0, userId, storeId, u"0"_s);
         tx.commit();
     } catch (const DbError &e) {
         throw withBusyMessage(e);

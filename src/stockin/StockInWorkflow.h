@@ -19,7 +19,8 @@ public:
     explicit StockInWorkflow(TfrmDB &dm);
 
     // "1" -> "2": stamps the confirmer, date and time and posts every line to the stock
-    // batches (SP_WZ_RKDTJ0), then commits. confirmDate ('YYYYMMDD') is the stock-in date
+    // batches (SP_WZ_RKDTJ0; a return to stock '07' is posted by the database's status
+    // trigger), then commits. confirmDate ('YYYYMMDD') is the stock-in date
     // the user chose where the site lets him; empty takes the server's date.
     void confirmStockIn(qint64 docId, qint64 storeId, qint64 userId,
                         const QString &confirmDate = {});

@@ -294,14 +294,16 @@ void TfrmWZ_WZRKCX::readList()
     if (!m_documentView) {
         m_lineGrid->setFocus();
         const QueryStatement st = stockInLineQuery(filter);
-        // The marked columns keep their order over a new reading.
-        m_lines->setQuery(db.select(gridOrderedStatement(*m_lineGrid, st.sql), st.params));
+        // The marked columns keep their order over a new reading. Planned for its dates
+        // each time (see kDateRangePlan).
+        m_lines->setQuery(
+            db.select(gridOrderedStatement(*m_lineGrid, st.sql), st.params, kDateRangePlan));
         m_lineGrid->clearFilter();
         return;
     }
     m_docGrid->setFocus();
     const QueryStatement st = stockInDocumentQuery(filter);
-    m_docs->setQuery(db.select(st.sql, st.params));
+    m_docs->setQuery(db.select(st.sql, st.params, kDateRangePlan));
     m_docGrid->clearFilter();
     showDocumentLines();
 }

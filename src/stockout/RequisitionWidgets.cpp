@@ -10,6 +10,7 @@
 #include "components/WzGridModel.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "documents/DocumentFlow.h"
+#include "documents/DocumentQuerySql.h"
 #include "stockout/RequisitionRules.h"
 #include "stockout/RequisitionStore.h"
 
@@ -171,7 +172,7 @@ QString RequisitionPanes::currentValue(const QString &field) const
 void RequisitionPanes::readList(const RequisitionQuery &query)
 {
     clearLines();
-    listRows->setQuery(hisDb().select(query.sql, query.params));
+    listRows->setQuery(hisDb().select(query.sql, query.params, kDateRangePlan));
     while (listRows->canFetchMore())
         listRows->fetchMore();
     list->clearFilter();

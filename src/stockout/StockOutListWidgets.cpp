@@ -1,6 +1,8 @@
 #include "stockout/StockOutListWidgets.h"
 
 #include "components/ExpandComboBox.h"
+#include "components/GridRoutines.h"
+#include "components/WzGridModel.h"
 #include "components/WzDataGrid.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "documents/DocumentQueryWidgets.h"
@@ -117,4 +119,35 @@ void RedRowDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelI
     QStyledItemDelegate::initStyleOption(option, index);
     if (m_red && m_red(index.row()))
         option->palette.setColor(QPalette::Text, Qt::red);
+}
+
+bool LinesGridKeys(QWidget *window, WzDataGrid &lines, QObject *sender, int &key,
+                   Qt::KeyboardModifiers shift)
+{
+    auto *widget = qobject_cast<QWidget *>(sender);
+    const bool inLines = widget && (widget == &lines || lines.isAncestorOf(widget));
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        if (inLines)
+            GridTabNavigate(window, lines, key,
+                            key == Qt::Key_Backtab ? shift | Qt::ShiftModifier : shift);
+        else
+            key = 0;
+        return true;
+    }
+    if (!inLines)
+        return false;
+    const QModelIndex current = lines.currentIndex();
+    const bool lastLine = current.isValid() && current.row() == lines.gridModel()->rowCount() - 1;
+    if ((key == Qt::Key_Down && lastLine) || key == Qt::Key_Insert
+        || (key == Qt::Key_Delete && shift.testFlag(Qt::ControlModifier))) {
+        key = 0;
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (current.isValid() && !lastLine)
+            lines.setCurrentIndex(current.sibling(current.row() + 1, current.column()));
+        key = 0;
+        return true;
+    }
+    return false;
 }

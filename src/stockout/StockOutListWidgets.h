@@ -37,6 +37,13 @@ void RefillReceiverBox(TExpandComboBox &box, const QList<ComboEntry> &entries);
 // A document of a list row (RCKID0, RCKDH0, RCKBMC, BZ0000, KSQLDH, SHBMBH).
 StockOutDoc StockOutDocFromRecord(const QSqlRecord &record);
 
+// The keys of a read-only lines grid under a document list, previewed by window: Tab
+// moves across its columns (and does nothing outside it); in it, Down on the last line,
+// Insert and Ctrl+Delete are ignored and Enter goes to the next line. True when the key
+// was taken (set to 0).
+bool LinesGridKeys(QWidget *window, WzDataGrid &lines, QObject *sender, int &key,
+                   Qt::KeyboardModifiers shift);
+
 // Draws the rows its test names in red (reversed lines).
 class RedRowDelegate : public QStyledItemDelegate
 {

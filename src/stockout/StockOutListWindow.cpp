@@ -185,31 +185,5 @@ bool StockOutListWindow::listKeys(QObject *sender, int &key, Qt::KeyboardModifie
         key = 0;
         return true;
     }
-    auto *widget = qobject_cast<QWidget *>(sender);
-    const bool inLines = widget && (widget == m_lines || m_lines->isAncestorOf(widget));
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-        if (inLines)
-            GridTabNavigate(this, *m_lines, key,
-                            key == Qt::Key_Backtab ? shift | Qt::ShiftModifier : shift);
-        else
-            key = 0;
-        return true;
-    }
-    if (!inLines)
-        return false;
-    const QModelIndex current = m_lines->currentIndex();
-    const bool lastLine = current.isValid()
-        && current.row() == m_lines->gridModel()->rowCount() - 1;
-    if ((key == Qt::Key_Down && lastLine) || key == Qt::Key_Insert
-        || (key == Qt::Key_Delete && shift.testFlag(Qt::ControlModifier))) {
-        key = 0;
-        return true;
-    }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (current.isValid() && !lastLine)
-            m_lines->setCurrentIndex(current.sibling(current.row() + 1, current.column()));
-        key = 0;
-        return true;
-    }
-    return false;
+    return LinesGridKeys(this, *m_lines, sender, key, shift);
 }

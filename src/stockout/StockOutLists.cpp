@@ -2,6 +2,7 @@
 
 #include "common/db/SqlHelpers.h"
 #include "common/db/SqlSession.h"
+#include "documents/DocumentQuerySql.h"
 
 #include <QSqlQuery>
 
@@ -85,29 +86,37 @@ DocumentListQuery StockOutLines(qint64 docId)
 DocumentListQuery StockOutQueryLines(const StockOutQueryFilter &f)
 {
     const DocumentListDates dates = ListQueryDates(f.start, f.end);
+    const QString type = f.type.trimmed().isEmpty() ? u"-1"_s : f.type.trimmed();
     QString sql
         = u"select a.ZTBZ00,"
           " case a.ZTBZ00 when '1' then '已开单' when '2' then '已确认' when '3' then '已审核'"
           "   when '4' then '已作废' when '5' then '已更正' end as ZTBZMC,"
-          " a.RCKBMC, a.QRRQ00, a.RCKDH0, a.SHBMMC, b.FPH000, c.WZDMBM, b.WZMC00, b.GGXH00,"
-          " b.GG0000, b.WZXH00, b.WZDW00, b.CRKSL0, b.CGJ000, b.PH0000, b.YXQ000, b.CKPFJ0,"
+          " a.RCKBMC, a.QRRQ00, a.RCKDH0, a.SHBMMC, b.FPH000, c.WZDMBM, b.WZMC00,"
+          " left(nullif(concat(trim(b.GG0000), trim(x.WZXH00)), ''), 100) as GGXH00,"
+          " b.GG0000, x.WZXH00, b.WZDW00, b.CRKSL0, b.CGJ000, b.PH0000, b.YXQ000, b.CKPFJ0,"
           " b.ZJE000, b.JCS000, b.WZSXMC, a.RCKID0, c.PYSM00, c.WBSM00, b.CXBZ00, b.BZ0000,"
-          " a.CGYGXM, b.XZZD01, b.XZZD02, b.XZZD03, b.XZZD04,"
-          " (select string_agg(distinct q.QRRXM0, ',') from VW_WZ_QLD000 q"
-          "   where q.RCKID0 = a.RCKID0) as QLQRR0,"
-          " b.MJRQ00, b.LSJE00, b.LSJ000, a.SHYGXM, a.QRYGXM, a.RKYGXM, b.RCKMXH"
-          " from VW_WZ_RCK000 a join VW_WZ_RCKMX0 b on b.RCKID0 = a.RCKID0"
+          " a.CGYGXM, b.XZZD01, b.XZZD02, b.XZZD03, b.XZZD04, a.QLQRR0,"
+          " b.MJRQ00, b.LSJE00, b.CKLSJ0 as LSJ000, a.SHYGXM, a.QRYGXM,"
+          " a.RKYGXM, b.RCKMXH"
+          " from "_s
+        + documentHeaders(u"h.QRRQ00 >= ? and h.QRRQ00 <= ? and h.KFBMBH = ?"
+                          " and h.RCKLX0 not in ('27', '36') and h.RCKLB0 = '2'"
+                          " and (h.RCKLX0 = ? or ? = '-1')"_s,
+                          // The approvers of the requisitions it was made from.
+                          u"(select string_agg(distinct left(trim(y.ZWXM00), 10), ',')"
+                          "   from WZ_QLD000 q join BM_YGBM00 y on y.YGBH00 = q.QRRBH0"
+                          "  where q.RCKID0 = h.RCKID0) as QLQRR0"_s)
+        + u" join WZ_RCKMX0 b on b.RCKID0 = a.RCKID0"
+          " left join WZ_WZXX00 x on x.WZID00 = b.WZID00"
           " join BM_WZDM00 c on c.WZDMID = b.WZDMID"
-          " where a.QRRQ00 >= ? and a.QRRQ00 <= ? and a.KFBMBH = ?"
-          " and a.RCKLX0 not in ('27', '36') and a.RCKLB0 = '2'"
-          " and c.WZDMBM like ? and (a.RCKLX0 = ? or ? = '-1')"_s;
+          " where c.WZDMBM like ?"_s;
     if (!f.showReversed)
         sql += u" and b.CXBZ00 = 'Z'"_s;
+    // A line's quantity in packages is zero exactly when its quantity is.
     if (!f.showZero)
-        sql += u" and b.BZSL00 <> 0"_s;
-    const QString type = f.type.trimmed().isEmpty() ? u"-1"_s : f.type.trimmed();
+        sql += u" and b.CRKSL0 <> 0"_s;
     return {sql + u"\n order by a.RCKDH0 desc, b.RCKMXH"_s,
-            {dates.start, dates.end, f.storeroom, likePrefixPattern(f.categoryPrefix), type, type}};
+            {dates.start, dates.end, f.storeroom, type, type, likePrefixPattern(f.categoryPrefix)}};
 }
 
 QList<ComboEntry> StockOutQueryTypes(SqlSession &db)

@@ -287,20 +287,26 @@ QString StockOutSaver::numberSeries() const
 
 void StockOutSaver::insertLine(const QString &docId, const StockOutLine &line, bool returnToStock)
 {
+    InsertStockOutLine(m_db, docId, line, m_settings.decimals, returnToStock);
+}
+
+void InsertStockOutLine(SqlSession &db, const QString &docId, const StockOutLine &line,
+                        int decimals, bool returnToStock)
+{
     auto trimmed = [&](CkField f) {
         return line[f].trimmed();
     };
     QString quantity = trimmed(CkField::CRKSL0);
-    QString amount = LineAmount(line, m_settings.decimals);
+    QString amount = LineAmount(line, decimals);
     // The retail amount is stored as the window shows it, rounded as amounts are (0
     // without a retail price).
-    QString retail = LineRetailAmount(line, m_settings.decimals);
+    QString retail = LineRetailAmount(line, decimals);
     if (returnToStock) {
         quantity = negated(quantity);
         amount = negated(amount);
         retail = negated(retail);
     }
-    m_db.exec(u"insert into WZ_RCKMX0 (RCKMXH, RCKID0, WZID00, KCID00, CJID00, YXQ000, WZMC00,"
+    db.exec(u"insert into WZ_RCKMX0 (RCKMXH, RCKID0, WZID00, KCID00, CJID00, YXQ000, WZMC00,"
               " WZSXMC, GJMC00, GG0000, PH0000, SXRQ00, BZDW00, WZDW00, BZ0000, BZDJ00, ZHL000,"
               " CKPFJ0, CGJ000, CKLSJ0, CRKSL0, ZJE000, WZDMID, XZZD01, XZZD02, XZZD03, XZZD04,"
               " MJRQ00, LSJE00)"

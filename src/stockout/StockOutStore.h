@@ -130,6 +130,12 @@ private:
     StockOutSettings m_settings;
 };
 
+// Inserts one line of an out-document in the open transaction: its amounts worked out
+// at decimals, a "退库" line (returnToStock) stored negative, the product read from the
+// item row. Throws DbError.
+void InsertStockOutLine(SqlSession &db, const QString &docId, const StockOutLine &line,
+                        int decimals, bool returnToStock);
+
 // Deletes an entered out-document of the storeroom with its lines, in one transaction.
 struct StockOutDeleteResult
 {

@@ -1,4 +1,6 @@
 #include "components/WindowRegistry.h"
+#include "stockout/TFrmWZ_BRGMHC.h"
+#include "stockout/TfrmWZ_BRLSQR.h"
 #include "stockout/TfrmWZ_QLDCL.h"
 #include "stockout/TfrmWZ_QLDCX.h"
 #include "stockout/TfrmWZ_QLDQR.h"
@@ -31,5 +33,7 @@ void registerStockOutWindows(WindowRegistry &registry)
     registry.registerWindow<TfrmWZ_QLDCL>(u"TfrmWZ_QLDCL"_s);
     registry.registerWindow<TfrmWZ_TSQLSH>(u"TfrmWZ_TSQLSH"_s);
     registry.registerWindow<TfrmWZ_XSQLDXX>(u"TfrmWZ_XSQLDXX"_s);
+    registry.registerWindow<TFrmWZ_BRGMHC>(u"TFrmWZ_BRGMHC"_s);
+    registry.registerWindow<TfrmWZ_BRLSQR>(u"TfrmWZ_BRLSQR"_s);
     registry.registerActionHandler(u"C_QLDTQ"_s, C_QLDTQExecute);
 }

@@ -172,6 +172,38 @@ int StockOutWorkflow::voidOtherMonths(qint64 storeId)
     return VoidOpenOutDocumentsOfOtherMonths(m_dm.dbHis(), storeId);
 }
 
+void StockOutWorkflow::confirmRetail(qint64 docId, qint64 storeId, qint64 userId,
+                                     const QString &userCode)
+{
+    SqlSession &db = m_dm.dbHis();
+    Transaction tx(db);
+    try {
+        // The document first: a second workstation confirming it waits here and then
+        // finds it confirmed, before it could charge the patient again.
+        changeStatus(kConfirm, {userId, QString(), u"N"_s, docId, storeId}, docId);
+        const QVariant order
+            = db.scalar(u"select YJDJH0 from YJ_YW0000 where YZCFID = ?"_s, {QString::number(docId)});
+        db.exec(u"select SP_YJ_YWZX00(?::numeric, 0, 0, 2, ?, ?, null)"_s,
+                {order.isValid() ? order : QVariant(QString()), userCode, storeId});
+        changeStatus(kAudit, {userId, docId, storeId}, docId);
+        tx.commit();
+    } catch (const DbError &e) {
+        if (e.message() == DocumentChangedMessage())
+            throw;
+        throw raised(e);
+    }
+}
+
+void StockOutWorkflow::voidRetail(qint64 docId, qint64 storeId)
+{
+    SqlSession &db = m_dm.dbHis();
+    Transaction tx(db);
+    changeStatus(kVoid, {docId, storeId}, docId);
+    db.exec(u"update YJ_YW0000 set XMZT00 = '6' where YZCFID = ? and XMZT00 = '1'"_s,
+            {QString::number(docId)});
+    tx.commit();
+}
+
 void StockOutWorkflow::changeStatus(const QString &sql, const QVariantList &params, qint64 docId)
 {
     SqlSession &db = m_dm.dbHis();

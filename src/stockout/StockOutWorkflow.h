@@ -61,9 +61,19 @@ public:
     // '1' -> '4'.
     void voidDocument(qint64 docId, qint64 storeId);
     // Site "1": every out-document of the storeroom still entered that was made in
-    // another month (year and month) than the server's, of any kind, becomes '4'.
-    // Returns how many.
+    // another month (year and month) than the server's, of any kind, becomes '4', and
+    // the open charge orders of the patient retail documents among them '6'. Returns
+    // how many documents.
     int voidOtherMonths(qint64 storeId);
+
+    // A patient retail document: in one transaction '1' -> '2' (its lines leave their
+    // batches), its charge order executed (SP_YJ_YWZX00: the patient is charged) and
+    // '2' -> '3', each stamped with the user and the server's time. A shortage, an
+    // order that is no longer open or a document changed elsewhere charges and posts
+    // nothing. userCode is the executing login code.
+    void confirmRetail(qint64 docId, qint64 storeId, qint64 userId, const QString &userCode);
+    // A patient retail document '1' -> '4' and its open charge order '6'.
+    void voidRetail(qint64 docId, qint64 storeId);
 
     static QString DocumentChangedMessage();
 

@@ -13,6 +13,7 @@
 #include "components/WzGridModel.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "documents/GridPrintTexts.h"
+#include "documents/DocumentQuerySql.h"
 #include "documents/DocumentQueryWidgets.h"
 #include "stockout/StockOutListWidgets.h"
 #include "printing/DocumentPrints.h"
@@ -228,7 +229,8 @@ void TfrmWZ_WZCKCX::BtnRefreshClick()
     DBGridEh1->setFocus();
     try {
         const DocumentListQuery q = StockOutQueryLines(currentFilter());
-        m_lines->setQuery(hisDb().select(gridOrderedStatement(*DBGridEh1, q.sql), q.params));
+        m_lines->setQuery(
+            hisDb().select(gridOrderedStatement(*DBGridEh1, q.sql), q.params, kDateRangePlan));
         while (m_lines->canFetchMore())
             m_lines->fetchMore();
     } catch (const DbError &e) {

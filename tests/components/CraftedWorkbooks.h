@@ -13,7 +13,7 @@
 
 namespace crafted {
 
-// Writes one part of the archive, its bytes handed over piece by piece by fill.
+// Writes one part of the archive, its bytes handed over bit by bit by fill.
 inline bool addPart(zipFile zip, const char *name,
                     const std::function<void(const std::function<void(const QByteArray &)> &)> &fill)
 {

@@ -11,7 +11,7 @@
 // Stock-in documents written as the save writes them, for the tests of confirmation,
 // posting, audit and the queries. Materials are those of the test fixture: size
 // row 1 (syringe 5ml, 100 per box, 50.00 a box), 3 (gauze, 10 per package, 12.00) and
-// 5 (catheter, 1 per piece, 8.00); storerooms 101 and 102.
+// 5 (catheter, 1 per unit, 8.00); storerooms 101 and 102.
 class StockInDocTest : public DbTest
 {
 protected:

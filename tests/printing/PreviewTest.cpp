@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QScreen>
@@ -146,6 +147,21 @@ TEST(PreviewTest, PageBoxAndZoomList)
     EXPECT_EQ(preview.cbbZoomComboBox->currentIndex(), 0);
     preview.actOrg->trigger();
     EXPECT_EQ(preview.PrintPreview->zoomPercent(), 100);
+}
+
+// One thumbnail per page under its number, each as high as its picture (drawn when its
+// row comes into view); choosing one shows its page.
+TEST(PreviewTest, ThumbnailsOfEveryPage)
+{
+    TfrmPreview preview;
+    preview.setDocument(numberedPages(40));
+    QListWidget *thumbs = preview.PrintPreview->thumbnails();
+    ASSERT_EQ(thumbs->count(), 40);
+    EXPECT_EQ(thumbs->item(0)->text(), u"1"_s);
+    EXPECT_EQ(thumbs->item(39)->text(), u"40"_s);
+    EXPECT_GE(thumbs->sizeHintForRow(39), thumbs->iconSize().height());
+    thumbs->setCurrentRow(29);
+    EXPECT_EQ(preview.currentPage(), 30);
 }
 
 // The preview opens over the free area of its screen, also where no window manager

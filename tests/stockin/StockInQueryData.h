@@ -16,7 +16,7 @@
 //         gauze    (1020100001)  2 packs   24.00  reversed (CXBZ00 'F')
 //   d2  05 捐赠入库  测试器械贸易有限公司  confirmed 20240110, audited 20240112
 //         needle   (1010000001)  4 boxes   80.00  tender number '0', invoice not arrived
-//         catheter (2010000001)  5 pieces  40.00  tender number 'ZB-0005', invoice not arrived
+//         catheter (2010000001)  5 units   40.00  tender number 'ZB-0005', invoice not arrived
 //   d3  01 采购入库  测试医药有限公司      confirmed 20240120
 //         syringe                1 box     50.00
 //         gauze                  0 packs    0.00  (quantity cleared after posting)

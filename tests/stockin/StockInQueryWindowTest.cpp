@@ -483,7 +483,7 @@ TEST_F(StockInQueryWindowTest, QueryErrorClosesTheList)
     setDates(QDate(2024, 1, 1), QDate(2024, 1, 31));
     click(u"BtnRefresh"_s);
     ASSERT_EQ(w->lineGrid()->gridModel()->rowCount(), 5);
-    his().exec(u"alter view VW_WZ_RCKMX0 rename to VW_WZ_RCKMX0_GONE"_s);
+    his().exec(u"alter table WZ_RCKMX0 rename column FPH000 to FPH000_GONE"_s);
     his().commit();
     click(u"BtnRefresh"_s);
     EXPECT_EQ(scripted().count(ScriptedPresenter::Kind::ErrorDialog), 1);

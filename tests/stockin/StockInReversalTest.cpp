@@ -121,7 +121,7 @@ TEST_F(StockInReversalTest, RefusesAndChangesNothing)
         {"a line of another document", doc, u"%1*"_s.arg(otherLines[0]), kStore, u"不属于单据"_s},
         {"a document not confirmed", entered, u"%1*"_s.arg(enteredLine), kStore, u"已开单"_s},
         {"a document of another storeroom", doc, u"%1*"_s.arg(lines[0]), 102, u"不属于本库房"_s},
-        {"a piece that is no integer", doc, u"%1*1a*"_s.arg(lines[0]), kStore, u"冲销明细[1a]无效"_s},
+        {"an entry that is no integer", doc, u"%1*1a*"_s.arg(lines[0]), kStore, u"冲销明细[1a]无效"_s},
         {"no line", doc, u"*"_s, kStore, u"请先选择"_s},
         {"a line reversed already", third, u"%1*"_s.arg(thirdLines[0]), kStore,
          u"已经冲销，不能重复冲销"_s},
@@ -165,7 +165,7 @@ TEST_F(StockInReversalTest, BatchBelowZeroIsRefusedAndReturnsComeBack)
 }
 
 // The line list is read in one pass however long it is: 100,000 ids, each given twice
-// and with blank and empty pieces among them, come out once each in the order they
+// and with blank and empty entries among them, come out once each in the order they
 // first appear; a reversal naming that many lines is refused for the lines it does not
 // have, not held up by reading them.
 TEST_F(StockInReversalTest, LongLineListsAreReadInOnePass)

@@ -42,7 +42,8 @@ protected:
         return doc;
     }
 
-    // A return to stock from a department, booked and posted as an in-document ('07').
+    // A return to stock from a department, booked as an in-document ('07'), which its
+    // status trigger posts when it is confirmed.
     void returned(qlonglong dept, qlonglong wzid, const QString &units, const QString &perPackage,
                   const QString &packagePrice, const QString &amount, const QString &day)
     {
@@ -50,7 +51,6 @@ protected:
         addLine(doc, {wzid, units, perPackage, packagePrice, amount});
         his().exec(u"update WZ_RCK000 set FHBMBH = ?, ZTBZ00 = '2', QRRQ00 = ? where RCKID0 = ?"_s,
                    {dept, day, doc});
-        his().exec(u"select * from SP_WZ_RKDTJ0(?, 0, 9001, 101, '0')"_s, {doc});
         his().commit();
     }
 

@@ -160,7 +160,7 @@ TEST_F(StockOutModificationTest, QuantityChangesReachBatchAndLines)
         EXPECT_EQ(stock(b), u"12|96.00"_s);
         EXPECT_EQ(line(l), u"-2|-16.00|12|96.00|-16.00"_s);
     }
-    // A batch number with a quote in it (gauze, 1.20 a piece).
+    // A batch number with a quote in it (gauze, 1.20 each).
     {
         const qlonglong b = batch(3, u"10"_s, u"12.00"_s, u"O'1"_s);
         const qlonglong doc = posted({{b, u"5"_s}});

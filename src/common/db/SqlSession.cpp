@@ -240,8 +240,11 @@ bool SqlSession::open(const ConnectionParams &params, QString *error)
     if (program.isEmpty())
         program = u"wz-storeroom"_s;
     // Literals of values are written with quotes doubled only: backslashes must stay
-    // ordinary characters whatever the server's default.
-    QString options = u"-c client_min_messages=warning -c standard_conforming_strings=on"_s;
+    // ordinary characters whatever the server's default. Statements are not compiled
+    // (jit): someone waits for every one, and compiling a query window's year took
+    // longer than reading it.
+    QString options
+        = u"-c client_min_messages=warning -c standard_conforming_strings=on -c jit=off"_s;
     if (m_limits.lockTimeoutMs > 0)
         options += u" -c lock_timeout="_s + QString::number(m_limits.lockTimeoutMs);
     if (m_limits.idleInTransactionMs > 0)
@@ -532,14 +535,14 @@ QString SqlSession::replacePlaceholders(const QString &sql,
         if (ended && several)
             *several = true;
     };
-    for (const SqlPiece &piece : SplitSqlPieces(sql)) {
-        if (piece.kind != SqlPiece::Kind::Code) {
-            if (piece.kind != SqlPiece::Kind::Comment)
+    for (const SqlSegment &segment : SplitSqlSegments(sql)) {
+        if (segment.kind != SqlSegment::Kind::Code) {
+            if (segment.kind != SqlSegment::Kind::Comment)
                 later();
-            out += QStringView(sql).mid(piece.begin, piece.end - piece.begin);
+            out += QStringView(sql).mid(segment.begin, segment.end - segment.begin);
             continue;
         }
-        for (qsizetype i = piece.begin; i < piece.end; ++i) {
+        for (qsizetype i = segment.begin; i < segment.end; ++i) {
             const QChar c = sql.at(i);
             if (c == u'?') {
                 later();

@@ -40,31 +40,31 @@ qsizetype quotedEnd(const QString &sql, qsizetype quote, bool escapes, bool *unt
 
 } // namespace
 
-QList<SqlPiece> SplitSqlPieces(const QString &sql)
+QList<SqlSegment> SplitSqlSegments(const QString &sql)
 {
     static const QRegularExpression dollarTag(u"\\G\\$([A-Za-z_\\x{80}-\\x{FFFF}][A-Za-z0-9_\\x{80}-\\x{FFFF}]*)?\\$"_s);
-    QList<SqlPiece> pieces;
+    QList<SqlSegment> segments;
     const qsizetype n = sql.size();
-    qsizetype code = 0; // where the code before the next piece begins
+    qsizetype code = 0; // where the code before the next segment begins
     qsizetype i = 0;
-    auto add = [&](SqlPiece piece) {
-        if (piece.begin > code)
-            pieces.append(SqlPiece {SqlPiece::Kind::Code, code, piece.begin, {}, false});
-        pieces.append(piece);
-        i = piece.end;
-        code = piece.end;
+    auto add = [&](SqlSegment segment) {
+        if (segment.begin > code)
+            segments.append(SqlSegment {SqlSegment::Kind::Code, code, segment.begin, {}, false});
+        segments.append(segment);
+        i = segment.end;
+        code = segment.end;
     };
     while (i < n) {
         const QChar c = sql.at(i);
         const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
         const bool inWord = i > 0 && continuesWord(sql.at(i - 1));
-        SqlPiece piece;
-        piece.begin = i;
+        SqlSegment segment;
+        segment.begin = i;
         if (c == u'-' && next == u'-') {
             const qsizetype end = sql.indexOf(u'\n', i);
-            piece.kind = SqlPiece::Kind::Comment;
-            piece.end = end < 0 ? n : end;
-            add(piece);
+            segment.kind = SqlSegment::Kind::Comment;
+            segment.end = end < 0 ? n : end;
+            add(segment);
         } else if (c == u'/' && next == u'*') {
             int depth = 1;
             qsizetype j = i + 2;
@@ -79,59 +79,59 @@ QList<SqlPiece> SplitSqlPieces(const QString &sql)
                     ++j;
                 }
             }
-            piece.kind = SqlPiece::Kind::Comment;
-            piece.end = j;
-            piece.unterminated = depth > 0;
-            add(piece);
+            segment.kind = SqlSegment::Kind::Comment;
+            segment.end = j;
+            segment.unterminated = depth > 0;
+            add(segment);
         } else if (c == u'\'') {
             // E'...' only where the E begins a word of its own.
             const bool escapes = i > 0 && (sql.at(i - 1) == u'E' || sql.at(i - 1) == u'e')
                 && (i < 2 || !continuesWord(sql.at(i - 2)));
-            piece.kind = escapes ? SqlPiece::Kind::EscapeText : SqlPiece::Kind::Text;
-            piece.begin = escapes ? i - 1 : i;
-            piece.end = quotedEnd(sql, i, escapes, &piece.unterminated);
-            add(piece);
+            segment.kind = escapes ? SqlSegment::Kind::EscapeText : SqlSegment::Kind::Text;
+            segment.begin = escapes ? i - 1 : i;
+            segment.end = quotedEnd(sql, i, escapes, &segment.unterminated);
+            add(segment);
         } else if (c == u'"') {
-            piece.kind = SqlPiece::Kind::Name;
-            piece.end = quotedEnd(sql, i, false, &piece.unterminated);
-            add(piece);
+            segment.kind = SqlSegment::Kind::Name;
+            segment.end = quotedEnd(sql, i, false, &segment.unterminated);
+            add(segment);
         } else if (c == u'$' && !inWord) {
             const QRegularExpressionMatch m = dollarTag.match(sql, i);
             if (!m.hasMatch()) {
                 ++i; // a parameter such as $1
                 continue;
             }
-            piece.kind = SqlPiece::Kind::DollarText;
-            piece.delimiter = m.captured(0);
-            const qsizetype close = sql.indexOf(piece.delimiter, i + piece.delimiter.size());
-            piece.unterminated = close < 0;
-            piece.end = close < 0 ? n : close + piece.delimiter.size();
-            add(piece);
+            segment.kind = SqlSegment::Kind::DollarText;
+            segment.delimiter = m.captured(0);
+            const qsizetype close = sql.indexOf(segment.delimiter, i + segment.delimiter.size());
+            segment.unterminated = close < 0;
+            segment.end = close < 0 ? n : close + segment.delimiter.size();
+            add(segment);
         } else {
             ++i;
         }
     }
     if (n > code)
-        pieces.append(SqlPiece {SqlPiece::Kind::Code, code, n, {}, false});
-    return pieces;
+        segments.append(SqlSegment {SqlSegment::Kind::Code, code, n, {}, false});
+    return segments;
 }
 
 std::optional<QString> SingleSqlStatement(const QString &sql)
 {
     qsizetype end = -1; // the first semicolon of the code
     bool content = false;
-    for (const SqlPiece &piece : SplitSqlPieces(sql)) {
-        if (piece.unterminated)
+    for (const SqlSegment &segment : SplitSqlSegments(sql)) {
+        if (segment.unterminated)
             return std::nullopt;
-        if (piece.kind == SqlPiece::Kind::Comment)
+        if (segment.kind == SqlSegment::Kind::Comment)
             continue;
-        if (piece.kind != SqlPiece::Kind::Code) {
+        if (segment.kind != SqlSegment::Kind::Code) {
             if (end >= 0)
                 return std::nullopt; // something after the end of the statement
             content = true;
             continue;
         }
-        for (qsizetype i = piece.begin; i < piece.end; ++i) {
+        for (qsizetype i = segment.begin; i < segment.end; ++i) {
             const QChar c = sql.at(i);
             if (c == u';') {
                 if (end < 0)
@@ -153,18 +153,18 @@ std::optional<QString> SingleSqlStatement(const QString &sql)
 
 bool IsSqlQuery(const QString &statement)
 {
-    for (const SqlPiece &piece : SplitSqlPieces(statement)) {
-        if (piece.kind == SqlPiece::Kind::Comment)
+    for (const SqlSegment &segment : SplitSqlSegments(statement)) {
+        if (segment.kind == SqlSegment::Kind::Comment)
             continue;
-        if (piece.kind != SqlPiece::Kind::Code)
+        if (segment.kind != SqlSegment::Kind::Code)
             return false;
-        qsizetype i = piece.begin;
-        while (i < piece.end && (statement.at(i).isSpace() || statement.at(i) == u'('))
+        qsizetype i = segment.begin;
+        while (i < segment.end && (statement.at(i).isSpace() || statement.at(i) == u'('))
             ++i;
-        if (i == piece.end)
+        if (i == segment.end)
             continue;
         qsizetype j = i;
-        while (j < piece.end && statement.at(j).isLetter())
+        while (j < segment.end && statement.at(j).isLetter())
             ++j;
         const QString word = statement.mid(i, j - i).toLower();
         return word == u"select"_s || word == u"with"_s || word == u"values"_s

@@ -5,11 +5,11 @@
 
 #include <optional>
 
-// A statement's text cut into the pieces the server's lexer sees in it, with
+// A statement's text cut into the segments the server's lexer sees in it, with
 // standard_conforming_strings on (every session of the program runs so): code, quoted
 // texts of the three kinds, quoted names and comments. What lies inside a quoted text,
 // a quoted name or a comment can neither end the statement nor hold a placeholder.
-struct SqlPiece
+struct SqlSegment
 {
     enum class Kind {
         Code,
@@ -20,7 +20,7 @@ struct SqlPiece
         Comment,    // -- to the end of the line, or /* ... */ (they nest)
     };
     Kind kind = Kind::Code;
-    qsizetype begin = 0; // the whole piece, quotes and comment marks included
+    qsizetype begin = 0; // the whole segment, quotes and comment marks included
     qsizetype end = 0;
     QString delimiter; // of a DollarText: "$tag$"
     // A quoted text, name or comment that the text ends inside of.
@@ -32,7 +32,7 @@ struct SqlPiece
     }
 };
 
-QList<SqlPiece> SplitSqlPieces(const QString &sql);
+QList<SqlSegment> SplitSqlSegments(const QString &sql);
 
 // The statement of a text that holds exactly one (a query or any other), without the
 // semicolons that end it and what follows them (blanks and comments only); nothing when

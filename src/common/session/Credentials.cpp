@@ -42,7 +42,7 @@ QByteArray cutAtNul(const QByteArray &bytes)
     return nul < 0 ? bytes : bytes.left(nul);
 }
 
-// The piece key is the MD5 of the key part's bytes as they stand: a decoded key part
+// The chunk key is the MD5 of the key part's bytes as they stand: a decoded key part
 // under a wrong credential key need not be valid GBK, and a detour through QString
 // would change it.
 QByteArray md5HexOf(const QByteArray &bytes)
@@ -182,10 +182,10 @@ QString EncodeCredential(const QString &keyPart, const QString &value)
     const QString a = k.isEmpty() ? QString() : EncryStrHex(k, credentialKey());
     if (v.size() > 24)
         v = trimBytes(v.left(24));
-    const QByteArray pieceKey = md5HexOf(k);
+    const QByteArray chunkKey = md5HexOf(k);
     QString result = a + u"===="_s;
     for (qsizetype at = 0; at < v.size(); at += 8)
-        result += EncryStrHex(v.mid(at, 8), pieceKey);
+        result += EncryStrHex(v.mid(at, 8), chunkKey);
     return result + u"++++"_s;
 }
 
@@ -197,19 +197,19 @@ DecodedCredential DecodeCredential(const QString &text)
         throw CredentialError("凭据格式错误：缺少“====”或“++++”分隔符。");
     const QString a = text.left(sep);
     const QString b = text.mid(sep + 4, end - sep - 4);
-    QStringList pieces;
+    QStringList chunks;
     if (b.size() <= 16)
-        pieces << b;
+        chunks << b;
     else if (b.size() <= 32)
-        pieces << b.left(16) << b.mid(16);
+        chunks << b.left(16) << b.mid(16);
     else
-        pieces << b.left(16) << b.mid(16, 16) << b.mid(32);
+        chunks << b.left(16) << b.mid(16, 16) << b.mid(32);
 
     const QByteArray k = cutAtNul(DecryStrHex(a, credentialKey()));
-    const QByteArray pieceKey = md5HexOf(k);
+    const QByteArray chunkKey = md5HexOf(k);
     QByteArray v;
-    for (const QString &piece : pieces)
-        v += DecryStrHex(piece, pieceKey);
+    for (const QString &chunk : chunks)
+        v += DecryStrHex(chunk, chunkKey);
     return {fromGbk(k), fromGbk(cutAtNul(v))};
 }
 

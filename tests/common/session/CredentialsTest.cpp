@@ -11,9 +11,9 @@
 //   md5u() { md5sum | cut -c1-32 | tr a-f A-F; }
 // a stored credential of key part K and value V is
 //   A=$(printf '%s' "$K" | pad | des 'QuillFox')     # empty when K is empty
-//   P=$(printf '%s' "$K" | md5u)                     # piece key
+//   P=$(printf '%s' "$K" | md5u)                     # chunk key
 //   echo "$A====$(printf '%s' "${V:0:8}" | pad | des "$P")...++++"
-// with one DES call per 8-byte piece of V. Chinese texts are turned into GBK bytes
+// with one DES call per 8-byte chunk of V. Chinese texts are turned into GBK bytes
 // first with `iconv -f UTF-8 -t GBK`.
 //
 // Old-format vectors come from a small python3 encoder written from the format's
@@ -182,14 +182,14 @@ TEST_F(CredentialsTest, StoredCredentialMatchesIndependentVectors)
 {
     const QString v30 = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"_s;
     const CredentialCase cases[] = {
-        // Nothing at all: no A part and no pieces.
+        // Nothing at all: no A part and no chunks.
         {u""_s, u""_s, u"====++++"_s, u""_s, u""_s},
         // K=1234 V=secret
         {u"1234"_s, u"secret"_s, u"F841DD316FF0A714====A986C3C254EDCE4C++++"_s, u"1234"_s,
          u"secret"_s},
         // K=1234 V=''
         {u"1234"_s, u""_s, u"F841DD316FF0A714====++++"_s, u"1234"_s, u""_s},
-        // K='' V=secret: the piece key is the MD5 of the empty text
+        // K='' V=secret: the chunk key is the MD5 of the empty text
         {u""_s, u"secret"_s, u"====D3201356A5091B6A++++"_s, u""_s, u"secret"_s},
         // A key part of exactly eight characters is still accepted. K=12345678 V=pw
         {u"12345678"_s, u"pw"_s, u"26FA88B212868F58====6085FC6141B15D2B++++"_s, u"12345678"_s,
@@ -197,7 +197,7 @@ TEST_F(CredentialsTest, StoredCredentialMatchesIndependentVectors)
         // Blanks and control characters around either part are not stored.
         {u" 1234\t"_s, u"  secret \r\n"_s, u"F841DD316FF0A714====A986C3C254EDCE4C++++"_s, u"1234"_s,
          u"secret"_s},
-        // K=7 V=${V30:0:17}: pieces of 8, 8 and 1
+        // K=7 V=${V30:0:17}: chunks of 8, 8 and 1
         {u"7"_s, v30.left(17),
          u"EA64F5952F748B20====337D6257266FF874D7D317FE5E9BE62A86B46F8B80D351BD++++"_s, u"7"_s,
          v30.left(17)},
@@ -209,7 +209,7 @@ TEST_F(CredentialsTest, StoredCredentialMatchesIndependentVectors)
         {u"7"_s, u"ABCDEFGHIJKLMNOPQRSTUVW XYZ"_s,
          u"EA64F5952F748B20====337D6257266FF874D7D317FE5E9BE62A537E5D30D86E5BFD++++"_s, u"7"_s,
          u"ABCDEFGHIJKLMNOPQRSTUVW"_s},
-        // GBK bytes, and the piece boundary falls inside a character:
+        // GBK bytes, and the chunk boundary falls inside a character:
         // K = d5c5c8fd, V = c3dcc2eb616263d6 | d0cec4
         {u"张三"_s, u"密码abc中文"_s, u"DBE4A621EC1C4040====EE4C41B1CF77C9C9EB1B6F222531089F++++"_s,
          u"张三"_s, u"密码abc中文"_s},
@@ -225,27 +225,27 @@ TEST_F(CredentialsTest, StoredCredentialMatchesIndependentVectors)
     }
 }
 
-TEST_F(CredentialsTest, PieceKeyIsTakenFromTheKeyPartBytesAsDecrypted)
+TEST_F(CredentialsTest, ChunkKeyIsTakenFromTheKeyPartBytesAsDecrypted)
 {
     // Another tool may have stored a key part that is no valid GBK text; the value
     // must still read back. A=$(printf '\xff1' | pad | des QuillFox),
-    // piece key $(printf '\xff1' | md5u), piece $(printf secret | pad | des <piece key>)
+    // chunk key $(printf '\xff1' | md5u), chunk $(printf secret | pad | des <chunk key>)
     EXPECT_EQ(DecodeCredential(u"F12F3D300D916C58====21239077961D4C0E++++"_s).value, u"secret"_s);
 }
 
-TEST_F(CredentialsTest, ValueIsStoredInPiecesOfEightCharacters)
+TEST_F(CredentialsTest, ValueIsStoredInChunksOfEightCharacters)
 {
     const QString v30 = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"_s;
-    const std::pair<int, int> lengthToPieces[] = {
+    const std::pair<int, int> lengthToChunks[] = {
         {0, 0}, {1, 1}, {8, 1}, {9, 2}, {16, 2}, {17, 3}, {24, 3}, {25, 3}, {30, 3},
     };
-    for (const auto &[length, pieces] : lengthToPieces) {
+    for (const auto &[length, chunks] : lengthToChunks) {
         SCOPED_TRACE(length);
         const QString stored = EncodeCredential(u"42"_s, v30.left(length));
         const qsizetype from = stored.indexOf(u"===="_s) + 4;
         const qsizetype to = stored.indexOf(u"++++"_s);
         ASSERT_TRUE(from >= 4 && to >= from) << stored.toStdString();
-        EXPECT_EQ(to - from, 16 * pieces);
+        EXPECT_EQ(to - from, 16 * chunks);
         EXPECT_EQ(DecodeCredential(stored).value, v30.left(std::min(length, 24)));
     }
 }
@@ -260,10 +260,10 @@ TEST_F(CredentialsTest, KeyPartLongerThanEightGivesEmptyText)
               u"26FA88B212868F58====6085FC6141B15D2B++++"_s);
 }
 
-TEST_F(CredentialsTest, DecodeCutsPiecesAtSixteenDigitsAndStopsAtFirstMarker)
+TEST_F(CredentialsTest, DecodeCutsChunksAtSixteenDigitsAndStopsAtFirstMarker)
 {
-    // Three pieces where the last is longer than 16 digits: everything after the
-    // second piece goes to one decryption, whose partial block is dropped.
+    // Three chunks where the last is longer than 16 digits: everything after the
+    // second chunk goes to one decryption, whose partial block is dropped.
     const QString stored
         = u"EA64F5952F748B20====337D6257266FF874D7D317FE5E9BE62A0973E50FB0FCE559"_s;
     EXPECT_EQ(DecodeCredential(stored + u"86B46F8B++++"_s).value, u"ABCDEFGHIJKLMNOPQRSTUVWX"_s);
@@ -368,7 +368,7 @@ TEST_F(CredentialsTest, CredentialKeyComesFromTheDeploymentSettings)
 {
     const QString defaultStored = u"F841DD316FF0A714====A986C3C254EDCE4C++++"_s;
     deployment().CredentialKey = u"Other123"_s;
-    // Only the key part depends on the credential key; the pieces are keyed by the
+    // Only the key part depends on the credential key; the chunks are keyed by the
     // key part itself. CK=Other123 cred 1234 secret
     EXPECT_EQ(EncodeCredential(u"1234"_s, u"secret"_s),
               u"0924FC929ADB7351====A986C3C254EDCE4C++++"_s);

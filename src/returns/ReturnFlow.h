@@ -1,0 +1,17 @@
+#pragma once
+
+#include "returns/ReturnSettings.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class TfrmDB;
+
+// What follows the save of a new return, each step after its own question (through
+// the presenter) and its own commit: the confirmation (the database moves the stock)
+// with the department ledger copy, the print, the audit and, for a loan return, the
+// loss registered from it and audited at once. chosenDate ('YYYYMMDD') is the return
+// date of site variant "3". Returns false when the loss audit found a shortage (the
+// decrement reported it): the save ends there.
+bool RunReturnAfterSave(TfrmDB &dm, qint64 docId, bool loanReturn, const ReturnSettings &s,
+                        const QString &chosenDate);

@@ -1,0 +1,451 @@
+#include "returns/ReturnStore.h"
+
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
+#include "common/text/AmountRounding.h"
+#include "documents/LossDecrement.h"
+#include "documents/PackageLineRules.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Thrown inside a transaction when the document is no longer one the window may change.
+struct ChangedElsewhere
+{
+};
+
+QString field(const QSqlRecord &r, const QString &name)
+{
+    const int at = r.indexOf(name);
+    if (at < 0 || r.isNull(at))
+        return {};
+    return r.value(at).toString().trimmed();
+}
+
+QString typeList(const QStringList &types)
+{
+    return u"{"_s + types.join(u',') + u"}"_s;
+}
+
+} // namespace
+
+std::optional<qlonglong> ReturnIdOf(const QString &text)
+{
+    bool ok = false;
+    const qlonglong id = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qlonglong>(id) : std::nullopt;
+}
+
+QVariant IntegerOrNull(const QString &value)
+{
+    const QString t = value.trimmed();
+    long double v = 0.0L;
+    if (t.isEmpty() || !ParseDecimal(t, &v))
+        return t.isEmpty() ? QVariant() : QVariant(t);
+    return qlonglong(std::truncl(v));
+}
+
+QStringList ShownReturnTypes(const ReturnMode &mode, bool loansOn)
+{
+    QStringList types {mode.type()};
+    if (loansOn)
+        types << QString::fromUtf16(kLoanReturnType);
+    return types;
+}
+
+std::optional<ReturnHeader> LoadReturnHeader(SqlSession &db, const QString &docId, qint64 store,
+                                             const QStringList &types)
+{
+    const auto id = ReturnIdOf(docId);
+    if (!id)
+        return std::nullopt;
+    QSqlQuery q = db.select(
+        u"select h.*, y.ZWXM00 as CGYGXM from WZ_RCK000 h"
+        "  left join BM_YGBM00 y on y.YGBH00 = h.CGYGBH"
+        " where h.RCKID0 = ? and h.KFBMBH = ? and h.ZTBZ00 = '1'"
+        "   and h.RCKLX0 = any (?::text[])"
+        "   and ((h.RCKLB0 = '1' and h.RCKLX0 = '07') or (h.RCKLB0 = '2' and h.RCKLX0 <> '07'))"_s,
+        {*id, store, typeList(types)});
+    if (!q.next())
+        return std::nullopt;
+    const QSqlRecord r = q.record();
+    ReturnHeader h;
+    h.RCKID0 = field(r, u"RCKID0"_s);
+    h.RCKDH0 = field(r, u"RCKDH0"_s);
+    h.RCKLB0 = field(r, u"RCKLB0"_s);
+    h.RCKLX0 = field(r, u"RCKLX0"_s);
+    const bool sends = h.RCKLB0 == u"1"_s;
+    h.deptId = field(r, sends ? u"FHBMBH"_s : u"SHBMBH"_s);
+    h.deptName = field(r, sends ? u"FHBMMC"_s : u"SHBMMC"_s);
+    h.CGYGBH = field(r, u"CGYGBH"_s);
+    h.CGYGXM = field(r, u"CGYGXM"_s);
+    h.KDRQ00 = field(r, u"KDRQ00"_s);
+    h.QRRQBC = field(r, u"QRRQBC"_s);
+    return h;
+}
+
+std::vector<ReturnLine> LoadReturnLines(SqlSession &db, const QString &docId)
+{
+    std::vector<ReturnLine> lines;
+    const auto id = ReturnIdOf(docId);
+    if (!id)
+        return lines;
+    QSqlQuery q
+        = db.select(u"select * from VW_WZ_RCKMX0 where RCKID0 = ? order by RCKMXH"_s, {*id});
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        ReturnLine line;
+        for (int f = 0; f < kRtFieldCount; ++f)
+            line[RtField(f)] = field(r, rtFieldName(RtField(f)));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+QList<qint64> OpenReturns(SqlSession &db, qint64 store, const QStringList &types)
+{
+    QList<qint64> ids;
+    QSqlQuery q = db.select(
+        u"select RCKID0 from WZ_RCK000 where KFBMBH = ? and ZTBZ00 = '1'"
+        "   and RCKLX0 = any (?::text[])"
+        "   and ((RCKLB0 = '1' and RCKLX0 = '07') or (RCKLB0 = '2' and RCKLX0 <> '07'))"
+        " order by RCKID0"_s,
+        {store, typeList(types)});
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return ids;
+}
+
+ReturnSaver::ReturnSaver(TfrmDB &dataModule, const ReturnSettings &settings, const ReturnMode &mode)
+    : m_dm(dataModule), m_db(dataModule.dbHis()), m_settings(settings), m_mode(mode)
+{
+}
+
+ReturnSaveResult ReturnSaver::save(const ReturnDocumentInput &input)
+{
+    ReturnSaveResult result;
+    try {
+        Transaction transaction(m_db);
+        writeHeader(input, result);
+        for (const ReturnLine &line : input.lines)
+            insertLine(result.docId, line, input.loanReturn);
+        transaction.commitReleasingLocks();
+        if (input.state == ReturnEditState::Add)
+            result.number = m_dm.committedNumber(result.docId.toLongLong());
+    } catch (const ChangedElsewhere &) {
+        result.outcome = ReturnSaveResult::Outcome::ChangedElsewhere;
+        result.errorText = ReturnChangedElsewhereMessage();
+        return result;
+    } catch (const DbError &e) {
+        ReturnSaveResult failed;
+        failed.errorText = e.serverTextOrMessage();
+        return failed;
+    }
+    result.outcome = ReturnSaveResult::Outcome::Saved;
+    return result;
+}
+
+void ReturnSaver::writeHeader(const ReturnDocumentInput &input, ReturnSaveResult &result)
+{
+    const ReturnKind kind = ReturnKindOf(m_mode, input.loanReturn);
+    const QString chosenDate
+        = m_settings.variant(u"3") ? input.chosenDate.toString(u"yyyyMMdd"_s) : QString();
+    const bool withDept = !input.deptName.trimmed().isEmpty();
+    QString deptNumber = input.deptId.trimmed();
+    if (deptNumber == u"发货方编码"_s)
+        deptNumber.clear();
+    const QVariant dept = withDept ? IntegerOrNull(deptNumber) : QVariant();
+    const QVariant deptName = withDept ? QVariant(input.deptName.trimmed()) : QVariant();
+    const QVariant store = m_settings.deptId;
+    const QString storeName = m_settings.deptName.trimmed();
+    const bool sends = kind.departmentSends();
+    const QVariant returner = !m_settings.variant(u"4") && input.returnerListLoaded
+                                      && !input.returnerId.trimmed().isEmpty()
+                                  ? IntegerOrNull(input.returnerId)
+                                  : QVariant();
+
+    if (input.state == ReturnEditState::Modify) {
+        const auto id = ReturnIdOf(input.docId);
+        if (!id)
+            throw ChangedElsewhere {};
+        // The update locks the document: a confirmation elsewhere waits for this save,
+        // and a document confirmed or deleted meanwhile is no longer matched.
+        const QString kept = u" where RCKID0 = ? and KFBMBH = ? and ZTBZ00 = '1'"
+                             " and ((RCKLB0 = '1' and RCKLX0 = '07')"
+                             "      or (RCKLB0 = '2' and RCKLX0 in ('32', '29')))"_s;
+        const QVariant returnerNow = m_settings.variant(u"4") || input.returnerId.trimmed().isEmpty()
+                                         ? QVariant()
+                                         : IntegerOrNull(input.returnerId);
+        QSqlQuery updated;
+        if (withDept) {
+            updated = m_db.exec(
+                u"update WZ_RCK000 set RCKLB0 = ?, RCKLX0 = ?,"
+                " CGYGBH = case when ? then CGYGBH else ? end,"
+                " FHBMBH = ?, FHBMMC = ?, SHBMBH = ?, SHBMMC = ?, QRRQBC = ?"_s
+                    + kept,
+                {kind.direction, kind.type, m_settings.variant(u"4"), returnerNow,
+                 sends ? dept : store, sends ? deptName : QVariant(storeName),
+                 sends ? store : dept, sends ? QVariant(storeName) : deptName, chosenDate, *id,
+                 m_settings.deptId});
+        } else {
+            updated = m_db.exec(u"update WZ_RCK000 set RCKLX0 = ?,"
+                                " CGYGBH = case when ? then CGYGBH else ? end"_s
+                                    + kept,
+                                {kind.type, m_settings.variant(u"4"), returnerNow, *id,
+                                 m_settings.deptId});
+        }
+        if (updated.numRowsAffected() != 1)
+            throw ChangedElsewhere {};
+        m_db.exec(u"delete from WZ_RCKMX0 where RCKID0 = ?"_s, {*id});
+        result.docId = QString::number(*id);
+        result.number = input.docNumber.trimmed();
+        return;
+    }
+
+    const qlonglong id = m_db.scalar(u"select nextval('SQ_WZ_RCK000_RCKID0')"_s).toLongLong();
+    result.docId = QString::number(id);
+    m_db.exec(u"insert into WZ_RCK000 (RCKID0, RCKLB0, KFBMBH, RCKLX0, FHBMBH, FHBMMC, SHBMBH,"
+              " SHBMMC, CGYGBH, KDRQ00, KDSJ00, RKYGBH, QRRQBC)"
+              " values (?, ?, ?, ?, ?, ?, ?, ?, ?, to_char(clock_timestamp(), 'YYYYMMDD'),"
+              " to_char(clock_timestamp(), 'HH24:MI:SS'), ?, ?)"_s,
+              {id, kind.direction, m_settings.deptId, kind.type, sends ? dept : store,
+               sends ? deptName : QVariant(storeName), sends ? store : dept,
+               sends ? QVariant(storeName) : deptName, returner, m_settings.userId, chosenDate});
+    const QString series = TfrmDB::stockDocumentSeries(m_settings.numbersPerStoreroom,
+                                                       m_settings.deptId);
+    m_dm.numberAtCommit(id, series, kind.direction);
+}
+
+QString ReturnSaver::itemRowFor(const ReturnLine &line, const QString &unitsPerPackage)
+{
+    const QVariant current = IntegerOrNull(line[RtField::WZID00]);
+    const QString size = line[RtField::GG0000].trimmed();
+    const QString model = line[RtField::WZXH00].trimmed();
+    // The product's row of that size and model (empty equal to empty), the line's own
+    // row first.
+    QSqlQuery found = m_db.exec(
+        u"select x.WZID00, x.SFYX00 from WZ_WZXX00 x"
+        " where x.WZDMID = (select c.WZDMID from WZ_WZXX00 c where c.WZID00 = ?)"
+        "   and coalesce(trim(x.WZGG00), '') = coalesce(?, '')"
+        "   and coalesce(trim(x.WZXH00), '') = coalesce(?, '')"
+        " order by (x.WZID00 = ?) desc, x.WZID00 limit 1 for update"_s,
+        {current, size, model, current});
+    if (found.next()) {
+        const QString wzid = found.value(0).toString();
+        if (found.value(1).toString().trimmed() == u"N"_s)
+            m_db.exec(u"update WZ_WZXX00 set SFYX00 = 'Y' where WZID00 = ?"_s, {wzid.toLongLong()});
+        return wzid;
+    }
+    const long double units = DecimalOrZero(unitsPerPackage);
+    const QString price
+        = units > 0.0L ? FormatNumber(std::fabs(DecimalOrZero(line[RtField::CGJBZ0]) / units))
+                       : u"0"_s;
+    QSqlQuery made = m_db.exec(
+        u"insert into WZ_WZXX00 (WZDMID, SXDM00, WZGG00, WZXH00, BZDW00, JLDW00, GJMC00,"
+        " BZBHSL, WZJCL0, SFXS00, RKDJ00, CKDJ00, SFYX00)"
+        " select c.WZDMID, c.SXDM00, ?, ?, c.BZDW00, c.JLDW00, c.GJMC00, c.BZBHSL,"
+        " c.WZJCL0, 'Y', ?::numeric, ?::numeric, 'Y'"
+        " from WZ_WZXX00 c where c.WZID00 = ? returning WZID00"_s,
+        {size, model, price, price, current});
+    if (!made.next())
+        throw DbError(u"物资【%1】在物资字典中不存在，不能保存！"_s.arg(line[RtField::WZMC00].trimmed()));
+    return made.value(0).toString();
+}
+
+void ReturnSaver::insertLine(const QString &docId, const ReturnLine &line, bool loanReturn)
+{
+    QSqlQuery itemRow = m_db.exec(u"select JLDW00, BZBHSL, WZDMID from WZ_WZXX00 where WZID00 = ?"_s,
+                               {IntegerOrNull(line[RtField::WZID00])});
+    if (!itemRow.next())
+        throw DbError(u"物资【%1】在物资字典中不存在，不能保存！"_s.arg(line[RtField::WZMC00].trimmed()));
+    const QString measuringUnit = itemRow.value(0).toString().trimmed();
+    const QString unitsPerPackage = itemRow.value(1).toString();
+    if (m_mode.packages() && !isPositiveNumber(unitsPerPackage))
+        throw DbError(zeroUnitsPerPackageMessage());
+    const QString wzid = itemRowFor(line, unitsPerPackage);
+    const StoredReturnLine v = StoreReturnLine(line, m_mode, loanReturn, unitsPerPackage);
+    auto trimmed = [&](RtField f) { return line[f].trimmed(); };
+    m_db.exec(u"insert into WZ_RCKMX0 (RCKMXH, RCKID0, WZID00, WZDMID, WZMC00, WZSXMC, GJMC00,"
+              " GG0000, PH0000, BZ0000, BZDW00, XZZD01, XZZD02, XZZD03, XZZD04, CJMC00, CJID00,"
+              " YXQ000, WZDW00, KL0000, ZHL000, CKLSJ0, BZDJ00, CGJ000, CKPFJ0, CRKSL0, ZJE000)"
+              " select nextval('SQ_WZ_RCKMX0_RCKMXH'), ?, x.WZID00, x.WZDMID, ?, ?, ?, ?, ?, ?, ?,"
+              " ?, ?, ?, ?, ?, ?, ?, ?, ?::numeric, ?::numeric, ?::numeric, ?::numeric,"
+              " ?::numeric, ?::numeric, ?::numeric, ?::numeric"
+              " from WZ_WZXX00 x where x.WZID00 = ?"_s,
+              {docId.toLongLong(), trimmed(RtField::WZMC00), trimmed(RtField::WZSXMC),
+               trimmed(RtField::GJMC00), trimmed(RtField::GG0000), trimmed(RtField::PH0000),
+               trimmed(RtField::BZ0000), trimmed(RtField::BZDW00), trimmed(RtField::XZZD01),
+               trimmed(RtField::XZZD02), trimmed(RtField::XZZD03), trimmed(RtField::XZZD04),
+               line[RtField::CJMC00], IntegerOrNull(line[RtField::CJID00]),
+               IntegerOrNull(line[RtField::YXQ000]), measuringUnit, v.KL0000,
+               trimmed(RtField::BZBHSL), v.CKLSJ0, v.BZDJ00, v.CGJ000, v.CGJ000, v.CRKSL0,
+               v.ZJE000, wzid.toLongLong()});
+}
+
+namespace {
+
+// The department ledger copy of a confirmed return: its lines, but for materials kept
+// out of the department ledger (category '9', high-value consumables, and what the
+// department charges itself), under the returning department.
+const QString kLedgerCopy
+    = u"insert into WZ_KSRCMX (RCKMXH, KSBMBH, FPH000, FPRQ00, WZDMID, WZMC00, WZSXMC, WZID00,"
+      " CJID00, GJMC00, GG0000, PH0000, YXQ000, SXRQ00, WZDW00, SCJ000, CGJ000, CKPFJ0, CKLSJ0,"
+      " KL0000, CRCJ00, ZJE000, CRKSL0, RCKLB0, KFBMBH, RCKLX0, FHBMBH, FHBMMC, SHBMBH, SHBMMC,"
+      " KFRCMX, XZZD01, XZZD02, XZZD03, XZZD04, QRRQ00, QRSJ00, QRJSR0)"
+      " select nextval('SQ_WZ_KSRCMX_RCKMXH'), k.dept, a.FPH000, a.FPRQ00, a.WZDMID, a.WZMC00,"
+      " a.WZSXMC, a.WZID00, a.CJID00, a.GJMC00, trim(a.GG0000), a.PH0000, a.YXQ000, a.SXRQ00,"
+      " a.WZDW00, a.SCJ000, a.CGJ000, a.CKPFJ0, a.CKLSJ0, a.KL0000, a.CRCJ00, a.ZJE000,"
+      " case when b.RCKLX0 = '29' then -abs(a.CRKSL0) else a.CRKSL0 end, k.side, b.KFBMBH,"
+      " '3', b.FHBMBH, b.FHBMMC, b.SHBMBH, b.SHBMMC, a.RCKMXH, trim(a.XZZD01), trim(a.XZZD02),"
+      " trim(a.XZZD03), trim(a.XZZD04), to_char(clock_timestamp(), 'YYYYMMDD'),"
+      " to_char(clock_timestamp(), 'HH24:MI:SS'), ?"
+      " from WZ_RCK000 b"
+      " cross join lateral (select case when b.RCKLB0 = '2' then '1' else '2' end as side,"
+      "                            case when b.RCKLB0 = '2' then b.SHBMBH else b.FHBMBH end"
+      "                                as dept) k"
+      " join WZ_RCKMX0 a on a.RCKID0 = b.RCKID0"
+      " join WZ_WZXX00 d on d.WZID00 = a.WZID00"
+      " where b.RCKID0 = ? and k.dept is not null"
+      "   and coalesce(d.SXDM00, '') <> '9' and coalesce(d.GZHC00, 'N') <> 'Y'"
+      "   and not exists (select 1 from WZ_KSSFWZ s"
+      "                    where s.WZID00 = a.WZID00 and s.KSBMBH = k.dept)"_s;
+
+void changeOne(SqlSession &db, const QString &sql, const QVariantList &params)
+{
+    if (db.exec(sql, params).numRowsAffected() != 1)
+        throw DbError(ReturnChangedElsewhereMessage());
+}
+
+} // namespace
+
+void ConfirmReturn(SqlSession &db, qint64 docId, const ReturnSettings &s, const QString &chosenDate)
+{
+    Transaction tx(db);
+    changeOne(db,
+              u"update WZ_RCK000 set ZTBZ00 = '2', QRJSR0 = ?,"
+              " QRRQ00 = coalesce(?, to_char(clock_timestamp(), 'YYYYMMDD')),"
+              " QRSJ00 = to_char(clock_timestamp(), 'HH24:MI:SS')"
+              " where RCKID0 = ? and KFBMBH = ? and ZTBZ00 = '1'"
+              "   and ((RCKLB0 = '1' and RCKLX0 = '07') or (RCKLB0 = '2' and RCKLX0 in ('32', '29')))"_s,
+              {s.userId, chosenDate.trimmed(), docId, s.deptId});
+    if (s.copiesToDeptLedger())
+        db.exec(kLedgerCopy, {s.userId, docId});
+    tx.commit();
+}
+
+void AuditReturn(SqlSession &db, qint64 docId, const ReturnSettings &s)
+{
+    Transaction tx(db);
+    changeOne(db,
+              u"update WZ_RCK000 set ZTBZ00 = '3', SHJSR0 = ?,"
+              " SHRQ00 = to_char(clock_timestamp(), 'YYYYMMDD'),"
+              " SHSJ00 = to_char(clock_timestamp(), 'HH24:MI:SS')"
+              " where RCKID0 = ? and KFBMBH = ? and ZTBZ00 = '2'"_s,
+              {s.userId, docId, s.deptId});
+    tx.commit();
+}
+
+bool DeleteReturn(SqlSession &db, qint64 docId, const ReturnSettings &s)
+{
+    Transaction tx(db);
+    QSqlQuery locked = db.exec(u"select RCKID0 from WZ_RCK000 where RCKID0 = ? and KFBMBH = ?"
+                               " and ZTBZ00 = '1' and RCKLX0 in ('07', '32', '29') for update"_s,
+                               {docId, s.deptId});
+    if (!locked.next())
+        return false;
+    db.exec(u"delete from WZ_RCKMX0 where RCKID0 = ?"_s, {docId});
+    db.exec(u"delete from WZ_RCK000 where RCKID0 = ?"_s, {docId});
+    tx.commit();
+    return true;
+}
+
+qint64 RegisterReturnLoss(TfrmDB &dm, qint64 returnId, const ReturnSettings &s)
+{
+    SqlSession &db = dm.dbHis();
+    Transaction tx(db);
+    const qlonglong id = db.scalar(u"select nextval('SQ_WZ_RCK000_RCKID0')"_s).toLongLong();
+    // The loss names its return in the remark; the returning department receives it.
+    changeOne(db,
+              u"insert into WZ_RCK000 (RCKID0, RCKLB0, KFBMBH, RCKLX0, FHBMBH, FHBMMC, SHBMBH,"
+              " SHBMMC, KDRQ00, KDSJ00, RKYGBH, BZ0000)"
+              " select ?, '2', ?, '27', ?, ?, r.SHBMBH, r.SHBMMC,"
+              " to_char(clock_timestamp(), 'YYYYMMDD'), to_char(clock_timestamp(), 'HH24:MI:SS'),"
+              " ?, r.RCKID0::text from WZ_RCK000 r"
+              " where r.RCKID0 = ? and r.KFBMBH = ? and r.RCKLX0 = '29' and r.ZTBZ00 in ('2', '3')"_s,
+              {id, s.deptId, s.deptId, s.deptName.trimmed(), s.userId, returnId, s.deptId});
+    db.exec(u"insert into WZ_RCKMX0 (RCKMXH, RCKID0, WZDMID, WZID00, KCID00, WZMC00, WZSXMC, CJID00,"
+            " GJMC00, GG0000, PH0000, YXQ000, SXRQ00, WZDW00, CKPFJ0, CGJ000, BZ0000, BZDJ00,"
+            " BZDW00, ZHL000, XZZD01, XZZD02, XZZD03, XZZD04, CKLSJ0, CRKSL0, ZJE000)"
+            " select nextval('SQ_WZ_RCKMX0_RCKMXH'), ?, WZDMID, WZID00, KCID00, WZMC00, WZSXMC,"
+            " CJID00, GJMC00, GG0000, PH0000, YXQ000, SXRQ00, WZDW00, CKPFJ0, CGJ000, BZ0000,"
+            " BZDJ00, BZDW00, ZHL000, XZZD01, XZZD02, XZZD03, XZZD04, CKLSJ0, -CRKSL0, -ZJE000"
+            " from WZ_RCKMX0 where RCKID0 = ? order by RCKMXH"_s,
+            {id, returnId});
+    // A loss is numbered in the storerooms' common series, whatever WZ_DJHSFACKFL says.
+    dm.numberAtCommit(id, u"WZ_RCK000"_s, u"2"_s);
+    tx.commitReleasingLocks();
+    return id;
+}
+
+bool AuditReturnLoss(SqlSession &db, qint64 lossId, const ReturnSettings &s)
+{
+    Transaction tx(db);
+    // Confirmed and audited at once, as the loss audit does.
+    changeOne(db,
+              u"update WZ_RCK000 h"
+              "   set ZTBZ00 = '3', QRJSR0 = ?,"
+              "       QRRQ00 = to_char(t.c, 'YYYYMMDD'), QRSJ00 = to_char(t.c, 'HH24:MI:SS'),"
+              "       SHRQ00 = to_char(t.c, 'YYYYMMDD'), SHSJ00 = to_char(t.c, 'HH24:MI:SS')"
+              "  from (select clock_timestamp() as c) t"
+              " where h.RCKID0 = ? and h.KFBMBH = ? and h.ZTBZ00 = '1' and h.RCKLX0 = '27'"_s,
+              {s.userId, lossId, s.deptId});
+    if (!DecrementBatchesForLoss(db, lossId, IsStoreroom(db, s.deptId), s.extFieldCaptions))
+        return false;
+    tx.commit();
+    return true;
+}
+
+QString IssuedToReturner(SqlSession &db, qint64 store, const QString &returnerId,
+                         const QString &wzid)
+{
+    const auto returner = ReturnIdOf(returnerId);
+    const auto item = ReturnIdOf(wzid);
+    if (!returner || !item)
+        return u"0"_s;
+    return db
+        .scalar(u"select coalesce(sum(crksl0), 0)::text from vw_wz_ckkssl"
+                " where kfbmbh = ? and CGYGBH = ? and wzid00 = ?"_s,
+                {store, *returner, *item})
+        .toString();
+}
+
+QList<ReturnChoice> DepartmentReturners(SqlSession &db, const QString &deptId)
+{
+    QList<ReturnChoice> staff;
+    const auto id = ReturnIdOf(deptId);
+    if (!id)
+        return staff;
+    QSqlQuery q = db.select(
+        u"select YGBH00, ZWXM00 from BM_YGBM00 where BMBH00 = ? order by YGBH00"_s, {*id});
+    while (q.next())
+        staff.append({q.value(0).toString(), q.value(1).toString().trimmed()});
+    return staff;
+}
+
+QList<ReturnChoice> ReturnTypeChoices(SqlSession &db, const QStringList &types)
+{
+    QList<ReturnChoice> choices;
+    QSqlQuery q = db.select(u"select RCKBBH, RCKBMC from BM_RCKLB0 where RCKBBH = any (?::text[])"
+                            " order by RCKBBH"_s,
+                            {typeList(types)});
+    while (q.next())
+        choices.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
+    return choices;
+}
