@@ -66,9 +66,9 @@ double seconds()
     return env.isEmpty() ? 10.0 : env.toDouble();
 }
 
-StockOutSettings settings(int store)
+OutDocumentSettings settings(int store)
 {
-    StockOutSettings s;
+    OutDocumentSettings s;
     s.userId = kUser;
     s.userCode = u"MKF01"_s;
     s.deptId = kStores[store];
@@ -125,7 +125,7 @@ void client(const Workload &w, Mix mix, int index, Clock::time_point until, RunR
         return;
     }
     const int store = index % 2;
-    const StockOutSettings s = settings(store);
+    const OutDocumentSettings s = settings(store);
     const std::vector<QStringList> &rows = w.rows[store];
     std::mt19937 random(unsigned(index) * 7919u + 17u);
     std::uniform_int_distribution<int> percent(0, 99);

@@ -37,7 +37,7 @@
 #include "stockin/StockInGridSettings.h"
 #include "stockin/StockInQuerySql.h"
 #include "stockout/RequisitionStore.h"
-#include "stockout/StockOutLists.h"
+#include "documents/OutDocumentLists.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

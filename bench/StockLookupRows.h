@@ -14,7 +14,7 @@
 
 namespace bench {
 
-inline std::vector<QStringList> stockLookupRows(SqlSession &db, const StockOutSettings &s)
+inline std::vector<QStringList> stockLookupRows(SqlSession &db, const OutDocumentSettings &s)
 {
     using namespace Qt::StringLiterals;
     const TQueryOption o = StockLookupOption(s);

@@ -43,9 +43,9 @@ namespace {
 constexpr qlonglong kUser = 8801;
 constexpr int kLines = 10;
 
-StockOutSettings settings()
+OutDocumentSettings settings()
 {
-    StockOutSettings s;
+    OutDocumentSettings s;
     s.userId = kUser;
     s.userCode = u"MKF01"_s;
     s.deptId = bench::kStore;
@@ -61,7 +61,7 @@ bench::ClientWork stockOuts(const ConnectionParams &where, const bench::StockSpr
             return {};
         auto random = std::make_shared<std::mt19937>(unsigned(index) * 7919u + 17u);
         return [dm, random, &rows]() -> QString {
-            const StockOutSettings s = settings();
+            const OutDocumentSettings s = settings();
             StockOutDocumentInput input;
             input.typeCode = u"21"_s;
             input.typeName = u"领用"_s;

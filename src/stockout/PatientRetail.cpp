@@ -177,10 +177,10 @@ QString RetailPriceFromMarkup(const QString &issuePrice, const QString &markup)
     return FormatFixed(std::nearbyint(cents) / 100.0L, 2);
 }
 
-bool FillRetailLine(StockOutLine &line, const QStringList &values, const StockOutSettings &settings)
+bool FillRetailLine(StockOutLine &line, const QStringList &values, const OutDocumentSettings &settings)
 {
     const QString retailBefore = line[CkField::LSJ000];
-    StockOutSettings plain = settings;
+    OutDocumentSettings plain = settings;
     plain.extFieldFromMaterial.fill(u"N"_s);
     if (!FillLineFromStock(line, values, plain))
         return false;
@@ -196,7 +196,7 @@ bool FillRetailLine(StockOutLine &line, const QStringList &values, const StockOu
 }
 
 RetailCheck ValidateRetail(SqlSession &db, const std::vector<StockOutLine> &lines,
-                           const StockOutSettings &settings)
+                           const OutDocumentSettings &settings)
 {
     const RequisitionLineCap cap = ParseRequisitionLineCap(settings.lineCap);
     if (!cap.valid)
@@ -238,7 +238,7 @@ RetailCheck ValidateRetail(SqlSession &db, const std::vector<StockOutLine> &line
     return ok;
 }
 
-RetailSaveResult SaveRetail(TfrmDB &dm, const StockOutSettings &settings,
+RetailSaveResult SaveRetail(TfrmDB &dm, const OutDocumentSettings &settings,
                             const RetailSaveInput &input)
 {
     SqlSession &db = dm.dbHis();

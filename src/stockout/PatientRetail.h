@@ -2,7 +2,7 @@
 
 #include "documents/DocumentLists.h"
 #include "stockout/StockOutLine.h"
-#include "stockout/StockOutSettings.h"
+#include "documents/OutDocumentSettings.h"
 #include "stockout/StockOutStore.h"
 
 #include <QDate>
@@ -70,7 +70,7 @@ QString ShowBirthDate(const QString &yyyymmdd);
 // A picked stock row into the line (the stock-out input's pick, the same 25 positions);
 // the retail price, when the batch has one and the markup is given, from the issue
 // price and the markup to 2 decimals, whatever the amount decimals.
-bool FillRetailLine(StockOutLine &line, const QStringList &values, const StockOutSettings &settings);
+bool FillRetailLine(StockOutLine &line, const QStringList &values, const OutDocumentSettings &settings);
 // Retail price from issue price and markup: round-half-even to cents.
 QString RetailPriceFromMarkup(const QString &issuePrice, const QString &markup);
 
@@ -87,7 +87,7 @@ struct RetailCheck
 // cap. A document without lines is refused without a message. Reads the batches;
 // throws DbError.
 RetailCheck ValidateRetail(SqlSession &db, const std::vector<StockOutLine> &lines,
-                           const StockOutSettings &settings);
+                           const OutDocumentSettings &settings);
 
 // ---- saving, deleting, finding -------------------------------------------------------
 
@@ -127,7 +127,7 @@ struct RetailSaveResult
 // order, the header (numbered by the commit) and the lines; in modify state the lines
 // and the priced items replaced, header and order kept. Then the pricing; anything
 // that fails leaves nothing written.
-RetailSaveResult SaveRetail(TfrmDB &dm, const StockOutSettings &settings,
+RetailSaveResult SaveRetail(TfrmDB &dm, const OutDocumentSettings &settings,
                             const RetailSaveInput &input);
 
 struct RetailDeleteResult

@@ -91,17 +91,17 @@ bool documentAgreed(int i, const QString &question, const StockOutFlow::MakeCurr
 
 } // namespace
 
-DocumentRunResult StockOutFlow::confirmDocuments(const QList<StockOutDoc> &docs,
+DocumentRunResult StockOutFlow::confirmDocuments(const QList<OutDocument> &docs,
                                                 const MakeCurrent &makeCurrent)
 {
     DocumentRunResult result;
     for (int i = 0; i < docs.size(); ++i) {
-        const StockOutDoc &doc = docs[i];
+        const OutDocument &doc = docs[i];
         if (!documentAgreed(i, ConfirmStockOutQuestion(doc.number), makeCurrent, result))
             return result;
         const QString requisitions = doc.requisitions.trimmed();
         try {
-            if (StockOutSettings::yes(m_settings.recipientCheck) && !requisitions.isEmpty()
+            if (OutDocumentSettings::yes(m_settings.recipientCheck) && !requisitions.isEmpty()
                 && requisitions != u"0"_s) {
                 QString name;
                 qint64 staff = 0;
@@ -130,18 +130,18 @@ DocumentRunResult StockOutFlow::confirmDocuments(const QList<StockOutDoc> &docs,
             result.outcome = DocumentRunResult::Outcome::Failed;
             return result;
         }
-        if (doc.typeName.trimmed() == u"退货"_s && StockOutSettings::yes(m_settings.returnApprovalPrint))
+        if (doc.typeName.trimmed() == u"退货"_s && OutDocumentSettings::yes(m_settings.returnApprovalPrint))
             PrintReturnApprovalFr3(QString::number(doc.id), 0);
     }
     return result;
 }
 
-DocumentRunResult StockOutFlow::auditDocuments(const QList<StockOutDoc> &docs,
+DocumentRunResult StockOutFlow::auditDocuments(const QList<OutDocument> &docs,
                                               const MakeCurrent &makeCurrent)
 {
     DocumentRunResult result;
     for (int i = 0; i < docs.size(); ++i) {
-        const StockOutDoc &doc = docs[i];
+        const OutDocument &doc = docs[i];
         if (!documentAgreed(i, AuditStockOutQuestion(doc.number), makeCurrent, result))
             return result;
         try {
@@ -158,7 +158,7 @@ DocumentRunResult StockOutFlow::auditDocuments(const QList<StockOutDoc> &docs,
     return result;
 }
 
-StockOutVoidResult StockOutFlow::voidDocument(const StockOutDoc &doc)
+StockOutVoidResult StockOutFlow::voidDocument(const OutDocument &doc)
 {
     StockOutVoidResult result;
     if (doc.id <= 0 || StockOutFromDeptReturn(doc.remark))
@@ -181,7 +181,7 @@ StockOutVoidResult StockOutFlow::voidDocument(const StockOutDoc &doc)
     return result;
 }
 
-StockOutFlow::StockOutFlow(TfrmDB &dm, StockOutSettings settings)
+StockOutFlow::StockOutFlow(TfrmDB &dm, OutDocumentSettings settings)
     : m_dm(dm), m_settings(std::move(settings))
 {
 }
@@ -193,8 +193,8 @@ StockOutConfirmation StockOutFlow::confirmation(qint64 docId) const
     c.storeId = m_settings.deptId;
     c.userId = m_settings.userId;
     c.userCode = m_settings.userCode;
-    c.deptLedger = StockOutSettings::yes(m_settings.deptStores);
-    c.storeReceipt = StockOutSettings::yes(m_settings.storeReceipt);
+    c.deptLedger = OutDocumentSettings::yes(m_settings.deptStores);
+    c.storeReceipt = OutDocumentSettings::yes(m_settings.storeReceipt);
     return c;
 }
 

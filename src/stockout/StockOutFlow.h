@@ -1,7 +1,8 @@
 #pragma once
 
 #include "documents/DocumentFlow.h"
-#include "stockout/StockOutSettings.h"
+#include "documents/OutDocumentLists.h"
+#include "documents/OutDocumentSettings.h"
 #include "stockout/StockOutWorkflow.h"
 
 #include <QList>
@@ -17,16 +18,6 @@ class TfrmDB;
 QString StockOutAskCaption();
 QString PrintAfterConfirmQuestion();
 
-// A document of a stock-out list, as the status changes need it.
-struct StockOutDoc
-{
-    qint64 id = 0;
-    QString number; // RCKDH0, trimmed
-    QString typeName; // RCKBMC, trimmed
-    QString remark; // BZ0000
-    QString requisitions; // KSQLDH
-    QString receiver; // SHBMBH
-};
 
 struct StockOutVoidResult
 {
@@ -67,7 +58,7 @@ struct StockOutAfterSaveResult
 class StockOutFlow
 {
 public:
-    StockOutFlow(TfrmDB &dm, StockOutSettings settings);
+    StockOutFlow(TfrmDB &dm, OutDocumentSettings settings);
 
     // When the user's option asks and the user agrees: confirms the saved document (its
     // stock goes out, the department ledger and a receiving storeroom get their share),
@@ -84,14 +75,14 @@ public:
     // '2' with the stock taken out, the requisitions linked, the department ledger and a
     // receiving storeroom served; then the print offer (not at site "3"), the audit, and
     // for a supplier return the approval print where it is switched on.
-    DocumentRunResult confirmDocuments(const QList<StockOutDoc> &docs,
+    DocumentRunResult confirmDocuments(const QList<OutDocument> &docs,
                                       const MakeCurrent &makeCurrent = {});
     // Audits the documents one by one, each after its question, offering the note's print.
-    DocumentRunResult auditDocuments(const QList<StockOutDoc> &docs,
+    DocumentRunResult auditDocuments(const QList<OutDocument> &docs,
                                     const MakeCurrent &makeCurrent = {});
     // Voids one document after its question (not one a department returned); at site "8"
     // offers its print.
-    StockOutVoidResult voidDocument(const StockOutDoc &doc);
+    StockOutVoidResult voidDocument(const OutDocument &doc);
 
     // The print of a confirmed document: without a question when the user's option says
     // so, else after asking. Not at site "3".
@@ -109,5 +100,5 @@ private:
     std::optional<DocumentFlowError> confirm(const StockOutConfirmation &c);
 
     TfrmDB &m_dm;
-    StockOutSettings m_settings;
+    OutDocumentSettings m_settings;
 };

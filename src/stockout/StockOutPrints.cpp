@@ -1,7 +1,7 @@
 #include "stockout/StockOutPrints.h"
 
 #include "printing/DocumentPrints.h"
-#include "stockout/StockOutSettings.h"
+#include "documents/OutDocumentSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,33 +13,33 @@ bool set(const QString &templateFlag)
     return templateFlag.trimmed() != u"N"_s;
 }
 
-StockOutPrintCall noteOrReportTemplate(const StockOutSettings &s)
+StockOutPrintCall noteOrReportTemplate(const OutDocumentSettings &s)
 {
-    if (StockOutSettings::yes(s.reportTemplatePrint))
+    if (OutDocumentSettings::yes(s.reportTemplatePrint))
         return {StockOutPrintCall::Routine::StockOutNoteFr3, {}};
     return {StockOutPrintCall::Routine::StockOutNote, {}};
 }
 
 } // namespace
 
-StockOutPrintCall PrintAfterConfirm(const QString &typeName, const StockOutSettings &s,
+StockOutPrintCall PrintAfterConfirm(const QString &typeName, const OutDocumentSettings &s,
                                     bool afterSave)
 {
     if (typeName.trimmed() == u"退货"_s && set(s.vendorReturnTemplate))
         return {StockOutPrintCall::Routine::VendorReturnNote, {}};
     if (set(s.stockOutTemplate)) {
-        const bool preview = !afterSave || StockOutSettings::yes(s.templatePreview);
+        const bool preview = !afterSave || OutDocumentSettings::yes(s.templatePreview);
         return {StockOutPrintCall::Routine::StockOutByTemplate, preview ? u"0"_s : u"1"_s};
     }
     return noteOrReportTemplate(s);
 }
 
 StockOutPrintCall PrintFromQuery(const QString &status, const QString &typeName,
-                                 const StockOutSettings &s)
+                                 const OutDocumentSettings &s)
 {
     const QString type = typeName.trimmed();
     if (status.trimmed() == u"5"_s) {
-        if (StockOutSettings::yes(s.reportTemplatePrint))
+        if (OutDocumentSettings::yes(s.reportTemplatePrint))
             return {StockOutPrintCall::Routine::StockOutNoteFr3, {}};
         return {StockOutPrintCall::Routine::CorrectionNote, {}};
     }
@@ -51,7 +51,7 @@ StockOutPrintCall PrintFromQuery(const QString &status, const QString &typeName,
     return PrintAfterConfirm(type, s, false);
 }
 
-StockOutPrintCall PrintAfterVoid(const StockOutSettings &s)
+StockOutPrintCall PrintAfterVoid(const OutDocumentSettings &s)
 {
     if (set(s.stockOutTemplate))
         return {StockOutPrintCall::Routine::StockOutByTemplate, u"0"_s};

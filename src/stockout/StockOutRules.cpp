@@ -167,14 +167,14 @@ TQueryOption ReceiverLookupOption()
 }
 
 void SetReceiverFilter(TQueryOption &option, const QString &typeName,
-                       const StockOutSettings &settings)
+                       const OutDocumentSettings &settings)
 {
     const QString type = typeName.trimmed();
     option.FilterStr.clear();
     option.FilterParams.clear();
     if (type == QString::fromUtf16(kTypeIssue)) {
         option.FilterStr = u" YWCJBZ = 'N'"_s;
-    } else if (StockOutSettings::yes(settings.receiversPerDept)) {
+    } else if (OutDocumentSettings::yes(settings.receiversPerDept)) {
         option.FilterStr = u" (XZBMBH=? or coalesce(XZBMBH,0)=0) "_s;
         option.FilterParams = {settings.deptId};
     }
@@ -200,10 +200,10 @@ TQueryOption RecipientLookupOption()
     return o;
 }
 
-TQueryOption StockLookupOption(const StockOutSettings &settings)
+TQueryOption StockLookupOption(const OutDocumentSettings &settings)
 {
-    const bool compact = StockOutSettings::yes(settings.hideBatchAndMarkup);
-    const bool withMaker = StockOutSettings::yes(settings.lookupManufacturer);
+    const bool compact = OutDocumentSettings::yes(settings.hideBatchAndMarkup);
+    const bool withMaker = OutDocumentSettings::yes(settings.lookupManufacturer);
     TQueryOption o;
     o.TableName = u"VW_WZ_CKKCCX"_s;
     o.addField(u"WZMC00"_s, u"名称"_s, 170);
@@ -243,7 +243,7 @@ TQueryOption StockLookupOption(const StockOutSettings &settings)
     return o;
 }
 
-TQueryOption IssuedLookupOption(const StockOutSettings &settings, const QString &recipientId)
+TQueryOption IssuedLookupOption(const OutDocumentSettings &settings, const QString &recipientId)
 {
     TQueryOption o;
     o.TableName = u"vw_wz_ckkssl"_s;
@@ -287,13 +287,13 @@ TQueryOption IssuedLookupOption(const StockOutSettings &settings, const QString 
     return o;
 }
 
-void ShowExtFieldsInLookup(TQueryOption &option, int firstColumn, const StockOutSettings &settings)
+void ShowExtFieldsInLookup(TQueryOption &option, int firstColumn, const OutDocumentSettings &settings)
 {
     ShowExtFieldColumns(option, firstColumn, settings.extFieldCaptions);
 }
 
 bool FillLineFromStock(StockOutLine &line, const QStringList &values,
-                       const StockOutSettings &settings)
+                       const OutDocumentSettings &settings)
 {
     if (values.size() < 7)
         return false;
@@ -319,7 +319,7 @@ bool FillLineFromStock(StockOutLine &line, const QStringList &values,
     line[CkField::BZBHSL] = at(values, 23);
     line[CkField::BZDW00] = at(values, 24);
     for (int k = 0; k < 4; ++k) {
-        if (StockOutSettings::yes(settings.extFieldFromMaterial[size_t(k)]))
+        if (OutDocumentSettings::yes(settings.extFieldFromMaterial[size_t(k)]))
             line[ckExtField(k)] = at(values, 25 + k);
     }
     // The batch's retail price decides whether the line has one; the batch's own
@@ -336,7 +336,7 @@ bool FillLineFromStock(StockOutLine &line, const QStringList &values,
 }
 
 bool FillLineFromIssued(StockOutLine &line, const QStringList &values,
-                        const StockOutSettings &settings)
+                        const OutDocumentSettings &settings)
 {
     if (values.size() < 7 || !present(at(values, 1)))
         return false;
@@ -398,7 +398,7 @@ QString StockOutLineCapQuestion(int lineCount, const QString &lineCap)
 }
 
 StockOutCheck ValidateStockOut(SqlSession &db, const StockOutCheckInput &input,
-                               const StockOutSettings &settings)
+                               const OutDocumentSettings &settings)
 {
     const QString type = input.typeName.trimmed();
     const bool returnToStock = type == QString::fromUtf16(kTypeReturnToStock);
@@ -435,7 +435,7 @@ StockOutCheck ValidateStockOut(SqlSession &db, const StockOutCheckInput &input,
         }
         if (!IsValidDate8(line[CkField::MJRQ00]))
             return refuse(name + u":失效日期错误!"_s, row, CkField::MJRQ00);
-        if (StockOutSettings::yes(settings.oneCategoryOnly)
+        if (OutDocumentSettings::yes(settings.oneCategoryOnly)
             && line[CkField::WZSXMC] != firstCategory)
             return refuse(u"同一张出库单只能保存相同类别的物资!"_s, row, CkField::WZMC00);
 

@@ -2,7 +2,7 @@
 
 #include "components/QueryOption.h"
 #include "stockout/StockOutLine.h"
-#include "stockout/StockOutSettings.h"
+#include "documents/OutDocumentSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,27 +47,27 @@ QString ConfirmStockOutAfterSaveQuestion();
 // outside unit of that name.
 TQueryOption ReceiverLookupOption();
 void SetReceiverFilter(TQueryOption &option, const QString &typeName,
-                       const StockOutSettings &settings);
+                       const OutDocumentSettings &settings);
 TQueryOption RecipientLookupOption();
 // Batches of the login storeroom holding stock: 29 values per row, in the line's
 // order (FillLineFromStock).
-TQueryOption StockLookupOption(const StockOutSettings &settings);
+TQueryOption StockLookupOption(const OutDocumentSettings &settings);
 // What the recipient holds of each batch of the login storeroom (returns at site "8"):
 // 31 values per row (FillLineFromIssued).
-TQueryOption IssuedLookupOption(const StockOutSettings &settings, const QString &recipientId);
+TQueryOption IssuedLookupOption(const OutDocumentSettings &settings, const QString &recipientId);
 // The extra fields in use become visible columns of a lookup, titled with their
 // captions; firstColumn is the lookup column of XZZD01.
-void ShowExtFieldsInLookup(TQueryOption &option, int firstColumn, const StockOutSettings &settings);
+void ShowExtFieldsInLookup(TQueryOption &option, int firstColumn, const OutDocumentSettings &settings);
 
 // Copies a picked stock row into the line; false (nothing changed) for fewer than 7
 // values. The retail price: none without the batch's retail price; derived from the
 // issue price and the markup when both are there; kept otherwise.
 bool FillLineFromStock(StockOutLine &line, const QStringList &values,
-                       const StockOutSettings &settings);
+                       const OutDocumentSettings &settings);
 // Copies a picked issued row into a return line; false for fewer than 7 values or a
 // blank name.
 bool FillLineFromIssued(StockOutLine &line, const QStringList &values,
-                        const StockOutSettings &settings);
+                        const OutDocumentSettings &settings);
 
 // Amount at the issue price and retail amount of a line, rounded to the decimals in
 // force, as texts of that many decimals.
@@ -105,4 +105,4 @@ struct StockOutCheckInput
 // site asks for it, and the quantity against the batch (all lines of one batch
 // together); the line cap. Reads the batches; throws DbError.
 StockOutCheck ValidateStockOut(SqlSession &db, const StockOutCheckInput &input,
-                               const StockOutSettings &settings);
+                               const OutDocumentSettings &settings);

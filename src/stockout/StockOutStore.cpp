@@ -175,7 +175,7 @@ QString BatchStock(SqlSession &db, const QString &batchId)
     return stock.isValid() ? stock.toString() : u"0"_s;
 }
 
-StockOutSaver::StockOutSaver(TfrmDB &dataModule, const StockOutSettings &settings)
+StockOutSaver::StockOutSaver(TfrmDB &dataModule, const OutDocumentSettings &settings)
     : m_dm(dataModule), m_db(dataModule.dbHis()), m_settings(settings)
 {
 }

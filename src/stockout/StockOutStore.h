@@ -2,7 +2,7 @@
 
 #include "documents/DocumentQueryLists.h"
 #include "stockout/StockOutLine.h"
-#include "stockout/StockOutSettings.h"
+#include "documents/OutDocumentSettings.h"
 
 #include <QDate>
 #include <QList>
@@ -112,7 +112,7 @@ struct StockOutSaveResult
 class StockOutSaver
 {
 public:
-    StockOutSaver(TfrmDB &dataModule, const StockOutSettings &settings);
+    StockOutSaver(TfrmDB &dataModule, const OutDocumentSettings &settings);
 
     // Asked for each line whose quantity is 0, in order, before anything is written;
     // true means "correct them" (nothing is saved), false leaves that line out.
@@ -127,7 +127,7 @@ private:
 
     TfrmDB &m_dm;
     SqlSession &m_db;
-    StockOutSettings m_settings;
+    OutDocumentSettings m_settings;
 };
 
 // Inserts one line of an out-document in the open transaction: its amounts worked out

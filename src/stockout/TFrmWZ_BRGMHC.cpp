@@ -210,7 +210,7 @@ QLineEdit *TFrmWZ_BRGMHC::handOffField(int n) const
 
 void TFrmWZ_BRGMHC::FormShow()
 {
-    m_settings = StockOutSettings::current();
+    m_settings = OutDocumentSettings::current();
     m_lines->setDecimals(m_settings.decimals);
     DBGridEh1->setColumns(retailLineColumns(AmountDisplayFormat(m_settings.decimals)));
     if (m_modeText.isEmpty())

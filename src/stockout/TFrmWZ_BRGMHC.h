@@ -2,7 +2,7 @@
 
 #include "components/UnitRootModel.h"
 #include "stockout/PatientRetail.h"
-#include "stockout/StockOutSettings.h"
+#include "documents/OutDocumentSettings.h"
 #include "stockout/StockOutStore.h"
 
 class QLineEdit;
@@ -100,7 +100,7 @@ private:
     StockOutGridDelegate *m_delegate = nullptr;
     TInputEditBDE *IEdtWZMC = nullptr;
 
-    StockOutSettings m_settings;
+    OutDocumentSettings m_settings;
     StockOutEditState m_editState = StockOutEditState::Browse;
     PatientInfo m_patient;
     QString m_docId;

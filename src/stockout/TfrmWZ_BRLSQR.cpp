@@ -11,8 +11,8 @@
 #include "documents/DocumentLists.h"
 #include "stockout/RequisitionWidgets.h"
 #include "stockout/StockOutFlow.h"
-#include "stockout/StockOutListWidgets.h"
-#include "stockout/StockOutLists.h"
+#include "documents/OutDocumentListWidgets.h"
+#include "documents/OutDocumentLists.h"
 #include "stockout/StockOutPrints.h"
 #include "stockout/StockOutWorkflow.h"
 #include "stockout/TFrmWZ_BRGMHC.h"
@@ -156,7 +156,7 @@ QString TfrmWZ_BRLSQR::chargeText() const
 
 void TfrmWZ_BRLSQR::FormShow()
 {
-    m_settings = StockOutSettings::current();
+    m_settings = OutDocumentSettings::current();
     const QDate today = ServerClock::now().date();
     DtpKSSJ->setDate(today);
     DtpJSSJ->setDate(today);
@@ -244,7 +244,7 @@ void TfrmWZ_BRLSQR::makeRowCurrent(int row)
     m_panes->makeRowCurrent(row);
 }
 
-StockOutDoc TfrmWZ_BRLSQR::currentDoc() const
+OutDocument TfrmWZ_BRLSQR::currentDoc() const
 {
     const QModelIndex current = m_panes->list->currentIndex();
     if (!current.isValid())
@@ -255,7 +255,7 @@ StockOutDoc TfrmWZ_BRLSQR::currentDoc() const
 
 void TfrmWZ_BRLSQR::showCurrent(bool always)
 {
-    const StockOutDoc doc = currentDoc();
+    const OutDocument doc = currentDoc();
     if (!always && doc.id == m_linesOf)
         return;
     m_linesOf = doc.id;
@@ -283,13 +283,13 @@ void TfrmWZ_BRLSQR::TBtnConfirmClick()
         TBtnRefreshClick();
         return;
     }
-    QList<StockOutDoc> docs;
+    QList<OutDocument> docs;
     for (int row : rows)
         docs << StockOutDocFromRecord(m_panes->docs->record(m_panes->list->gridModel()->sourceRow(row)));
     StockOutWorkflow workflow(DocumentDataModule());
     for (int i = 0; i < docs.size(); ++i) {
         makeRowCurrent(rows[i]);
-        const StockOutDoc &doc = docs[i];
+        const OutDocument &doc = docs[i];
         if (!AskYesNo(ConfirmStockOutQuestion(doc.number), StockOutAskCaption()))
             return;
         try {
@@ -308,7 +308,7 @@ void TfrmWZ_BRLSQR::TBtnConfirmClick()
 
 void TfrmWZ_BRLSQR::TBtnDeleteClick()
 {
-    const StockOutDoc doc = currentDoc();
+    const OutDocument doc = currentDoc();
     if (doc.id == 0 || StockOutFromDeptReturn(doc.remark))
         return;
     if (!AskYesNo(VoidStockOutQuestion(doc.number), StockOutAskCaption()))
@@ -330,7 +330,7 @@ void TfrmWZ_BRLSQR::TBtnDeleteClick()
 
 void TfrmWZ_BRLSQR::TBtnModifyClick()
 {
-    const StockOutDoc doc = currentDoc();
+    const OutDocument doc = currentDoc();
     if (doc.id == 0)
         return;
     auto *retail = new TFrmWZ_BRGMHC;

@@ -2,7 +2,7 @@
 
 #include "components/UnitOperateModel.h"
 #include "stockout/PatientRetail.h"
-#include "stockout/StockOutSettings.h"
+#include "documents/OutDocumentSettings.h"
 
 #include <memory>
 
@@ -12,7 +12,7 @@ class QRadioButton;
 class QToolButton;
 class DocumentFlowPanes;
 class WzDataGrid;
-struct StockOutDoc;
+struct OutDocument;
 
 // 病人零售确认: one patient's entered retail documents of the storeroom. 确认 charges
 // the patient and posts and audits each selected document in one transaction; 作废
@@ -44,7 +44,7 @@ protected:
 private:
     void clearPatient();
     void ShowPatientInfo(const PatientInfo &patient);
-    StockOutDoc currentDoc() const;
+    OutDocument currentDoc() const;
     // The lines and the charge of the current document; unless always, only when it
     // is another one than shown.
     void showCurrent(bool always);
@@ -66,7 +66,7 @@ private:
     QDateEdit *DtpKSSJ = nullptr;
     QDateEdit *DtpJSSJ = nullptr;
 
-    StockOutSettings m_settings;
+    OutDocumentSettings m_settings;
     PatientInfo m_patient;
     qint64 m_linesOf = -1;
     bool m_settingNumber = false;

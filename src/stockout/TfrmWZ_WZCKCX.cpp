@@ -15,7 +15,7 @@
 #include "documents/GridPrintTexts.h"
 #include "documents/DocumentQuerySql.h"
 #include "documents/DocumentQueryWidgets.h"
-#include "stockout/StockOutListWidgets.h"
+#include "documents/OutDocumentListWidgets.h"
 #include "printing/DocumentPrints.h"
 #include "printing/TfrmPrintGrid.h"
 #include "stockout/StockOutPrints.h"
@@ -167,14 +167,14 @@ void TfrmWZ_WZCKCX::buildControls()
 
 void TfrmWZ_WZCKCX::FormShow()
 {
-    m_settings = StockOutSettings::current();
-    BtnSPDY->setVisible(StockOutSettings::yes(m_settings.returnApprovalPrint));
+    m_settings = OutDocumentSettings::current();
+    BtnSPDY->setVisible(OutDocumentSettings::yes(m_settings.returnApprovalPrint));
     DBGridEh1->setColumns(queryColumns(AmountDisplayFormat(m_settings.decimals)));
     const bool joined = m_settings.variant(u"9");
     ShowGridField(*DBGridEh1, u"GG0000"_s, !joined);
     ShowGridField(*DBGridEh1, u"WZXH00"_s, !joined);
     ShowGridField(*DBGridEh1, u"GGXH00"_s, joined);
-    ShowGridField(*DBGridEh1, u"QLQRR0"_s, StockOutSettings::yes(m_settings.requisitionConfirmer));
+    ShowGridField(*DBGridEh1, u"QLQRR0"_s, OutDocumentSettings::yes(m_settings.requisitionConfirmer));
     for (int k = 0; k < 4; ++k) {
         if (!m_settings.extFieldInUse(k))
             continue;
@@ -323,7 +323,7 @@ void TfrmWZ_WZCKCX::BtnPrintClick()
 void TfrmWZ_WZCKCX::BtnSPDYClick()
 {
     const QString id = currentValue(u"RCKID0"_s);
-    if (id.isEmpty() || !StockOutSettings::yes(m_settings.returnApprovalPrint)
+    if (id.isEmpty() || !OutDocumentSettings::yes(m_settings.returnApprovalPrint)
         || currentValue(u"RCKBMC"_s) != u"退货"_s)
         return;
     PrintReturnApprovalFr3(id, 0);
@@ -353,7 +353,7 @@ void TfrmWZ_WZCKCX::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers
     if (!onGrid || id.isEmpty())
         return;
     // The layout files of the note and of the supplier return, for editing.
-    if (key == Qt::Key_Equal && StockOutSettings::yes(m_settings.reportTemplatePrint)) {
+    if (key == Qt::Key_Equal && OutDocumentSettings::yes(m_settings.reportTemplatePrint)) {
         PrintStockOutNoteFr3(id, 0, 2);
         key = 0;
     } else if (key == Qt::Key_Minus && m_settings.vendorReturnTemplate.trimmed() != u"N"_s) {

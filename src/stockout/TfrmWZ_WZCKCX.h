@@ -1,8 +1,8 @@
 #pragma once
 
 #include "components/UnitQueryModel.h"
-#include "stockout/StockOutLists.h"
-#include "stockout/StockOutSettings.h"
+#include "documents/OutDocumentLists.h"
+#include "documents/OutDocumentSettings.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -60,5 +60,5 @@ private:
     QToolButton *BtnSPDY = nullptr;
     WzDataGrid *DBGridEh1 = nullptr;
     QSqlQueryModel *m_lines = nullptr;
-    StockOutSettings m_settings;
+    OutDocumentSettings m_settings;
 };

@@ -12,8 +12,8 @@
 #include "documents/DocumentFlowWidgets.h"
 #include "stockout/RequisitionWidgets.h"
 #include "stockout/StockOutFlow.h"
-#include "stockout/StockOutListWidgets.h"
-#include "stockout/StockOutLists.h"
+#include "documents/OutDocumentListWidgets.h"
+#include "documents/OutDocumentLists.h"
 #include "stockout/StockOutWorkflow.h"
 
 #include <QDateEdit>
@@ -22,7 +22,7 @@
 using namespace Qt::StringLiterals;
 
 TfrmWZ_WZCKQR::TfrmWZ_WZCKQR(QWidget *parent)
-    : StockOutListWindow(u"frmWZ_WZCKQR"_s, u"出库单确认"_s, StockOutConfirmListColumns(), true,
+    : OutDocumentListWindow(u"frmWZ_WZCKQR"_s, u"出库单确认"_s, StockOutConfirmListColumns(), true,
                          parent)
 {
     QToolBar *toolBar = MakeRequisitionToolBar(
@@ -73,7 +73,7 @@ void TfrmWZ_WZCKQR::TBtnRefreshClick()
 
 void TfrmWZ_WZCKQR::TBtnConfirmClick()
 {
-    runOverSelection([this](const QList<StockOutDoc> &docs, const auto &makeCurrent) {
+    runOverSelection([this](const QList<OutDocument> &docs, const auto &makeCurrent) {
         return StockOutFlow(DocumentDataModule(), m_settings).confirmDocuments(docs, makeCurrent);
     });
 }
@@ -97,7 +97,7 @@ void TfrmWZ_WZCKQR::TBtnDeleteClick()
 
 void TfrmWZ_WZCKQR::TBtnModifyClick()
 {
-    const StockOutDoc doc = currentDocument();
+    const OutDocument doc = currentDocument();
     if (doc.id == 0 || StockOutFromDeptReturn(doc.remark))
         return;
     handOff().EditDocId = QString::number(doc.id);
@@ -121,7 +121,7 @@ void TfrmWZ_WZCKQR::TBtnExitClick()
 
 void TfrmWZ_WZCKQR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
 {
-    StockOutListWindow::FormKeyDown(sender, key, shift);
+    OutDocumentListWindow::FormKeyDown(sender, key, shift);
     if (key != 0)
         listKeys(sender, key, shift);
 }

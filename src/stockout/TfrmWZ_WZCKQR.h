@@ -1,12 +1,12 @@
 #pragma once
 
-#include "stockout/StockOutListWindow.h"
+#include "documents/OutDocumentListWindow.h"
 
 // "出库单确认": the storeroom's entered stock-outs for one receiver or all, made in a
 // date range; confirmed one by one (the stock goes out), voided, or handed back to the
 // input window. At site "1" opening it voids the storeroom's entered out-documents of
 // other months. The rules live in StockOutFlow and StockOutWorkflow.
-class TfrmWZ_WZCKQR : public StockOutListWindow
+class TfrmWZ_WZCKQR : public OutDocumentListWindow
 {
     Q_OBJECT
 public:

@@ -8,8 +8,8 @@
 #include "documents/DocumentFlowWidgets.h"
 #include "stockout/RequisitionWidgets.h"
 #include "stockout/StockOutFlow.h"
-#include "stockout/StockOutListWidgets.h"
-#include "stockout/StockOutLists.h"
+#include "documents/OutDocumentListWidgets.h"
+#include "documents/OutDocumentLists.h"
 #include "stockout/StockOutPrints.h"
 
 #include <QDateEdit>
@@ -21,7 +21,7 @@
 using namespace Qt::StringLiterals;
 
 TfrmWZ_WZCKSH::TfrmWZ_WZCKSH(QWidget *parent)
-    : StockOutListWindow(u"frmWZ_WZCKSH"_s, u"出库单审核"_s, StockOutAuditListColumns(), false,
+    : OutDocumentListWindow(u"frmWZ_WZCKSH"_s, u"出库单审核"_s, StockOutAuditListColumns(), false,
                          parent)
 {
     QToolBar *toolBar = MakeRequisitionToolBar(
@@ -66,14 +66,14 @@ void TfrmWZ_WZCKSH::TBtnRefreshClick()
 
 void TfrmWZ_WZCKSH::TBtnConfirmClick()
 {
-    runOverSelection([this](const QList<StockOutDoc> &docs, const auto &makeCurrent) {
+    runOverSelection([this](const QList<OutDocument> &docs, const auto &makeCurrent) {
         return StockOutFlow(DocumentDataModule(), m_settings).auditDocuments(docs, makeCurrent);
     });
 }
 
 void TfrmWZ_WZCKSH::TBtnPrintClick()
 {
-    const StockOutDoc doc = currentDocument();
+    const OutDocument doc = currentDocument();
     if (m_list->gridModel()->rowCount() == 0 || doc.id == 0)
         return;
     RunStockOutPrint(doc.id, {StockOutPrintCall::Routine::StockOutNote, {}});
@@ -86,7 +86,7 @@ void TfrmWZ_WZCKSH::TBtnExitClick()
 
 void TfrmWZ_WZCKSH::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
 {
-    StockOutListWindow::FormKeyDown(sender, key, shift);
+    OutDocumentListWindow::FormKeyDown(sender, key, shift);
     if (key == 0)
         return;
     if (shift.testFlag(Qt::AltModifier)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "stockout/StockOutListWindow.h"
+#include "documents/OutDocumentListWindow.h"
 
 class QLineEdit;
 
 // "出库单审核": the storeroom's confirmed stock-outs for one receiver or all, made in a
 // date range, optionally one document number; audited one by one. Auditing moves no
 // stock.
-class TfrmWZ_WZCKSH : public StockOutListWindow
+class TfrmWZ_WZCKSH : public OutDocumentListWindow
 {
     Q_OBJECT
 public:

@@ -259,7 +259,7 @@ void TfrmWZ_WZCKSR::buildLayout()
 
 void TfrmWZ_WZCKSR::FormShow()
 {
-    m_settings = StockOutSettings::current();
+    m_settings = OutDocumentSettings::current();
     SqlSession &db = hisDb();
     m_lines->setDecimals(m_settings.decimals);
     DBGridEh1->setColumns(stockOutLineColumns(AmountDisplayFormat(m_settings.decimals)));
@@ -297,7 +297,7 @@ void TfrmWZ_WZCKSR::FormShow()
         return;
     }
     SetEditMode(StockOutEditState::Browse);
-    if (StockOutSettings::yes(m_settings.hideBatchAndMarkup))
+    if (OutDocumentSettings::yes(m_settings.hideBatchAndMarkup))
         TBtnRefreshClick();
     else
         clearHeader();
@@ -306,8 +306,8 @@ void TfrmWZ_WZCKSR::FormShow()
 void TfrmWZ_WZCKSR::applyColumnRules()
 {
     const bool joined = m_settings.variant(u"9");
-    ShowGridField(*DBGridEh1, u"WZJCL0"_s, StockOutSettings::yes(m_settings.showMarkup));
-    ShowGridField(*DBGridEh1, u"LSJ000"_s, StockOutSettings::yes(m_settings.showRetail));
+    ShowGridField(*DBGridEh1, u"WZJCL0"_s, OutDocumentSettings::yes(m_settings.showMarkup));
+    ShowGridField(*DBGridEh1, u"LSJ000"_s, OutDocumentSettings::yes(m_settings.showRetail));
     ShowGridField(*DBGridEh1, u"GG0000"_s, !joined);
     ShowGridField(*DBGridEh1, u"WZXH00"_s, !joined);
     ShowGridField(*DBGridEh1, u"GGXH00"_s, joined);
@@ -318,7 +318,7 @@ void TfrmWZ_WZCKSR::applyColumnRules()
         if (inUse)
             SetGridFieldCaption(*DBGridEh1, field, m_settings.extFieldCaptions[size_t(k)].trimmed());
     }
-    ShowGridField(*DBGridEh1, u"MJRQ00"_s, StockOutSettings::yes(m_settings.sterilisationDate));
+    ShowGridField(*DBGridEh1, u"MJRQ00"_s, OutDocumentSettings::yes(m_settings.sterilisationDate));
 }
 
 void TfrmWZ_WZCKSR::FormActivate()

@@ -2,7 +2,7 @@
 
 #include "components/UnitOperateModel.h"
 #include "stockout/StockOutLine.h"
-#include "stockout/StockOutSettings.h"
+#include "documents/OutDocumentSettings.h"
 #include "stockout/StockOutStore.h"
 
 class QDateEdit;
@@ -123,7 +123,7 @@ private:
     TInputEditBDE *IEdtWZMC = nullptr;
     TInputEditBDE *IEdtTKMC = nullptr;
 
-    StockOutSettings m_settings;
+    OutDocumentSettings m_settings;
     StockOutEditState m_editState = StockOutEditState::Browse;
     QString m_docId;
     QString m_recipientId;

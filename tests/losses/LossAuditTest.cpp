@@ -242,7 +242,7 @@ TEST_F(LossAuditTest, LossConfirmedInTheStockOutInputPostsOnce)
     const qlonglong doc = loss({{syringes, u"4"_s}}, kStore);
     // Only the input window's confirmation takes a loss.
     EXPECT_EQ(confirm(doc), DocumentChangedMessage());
-    StockOutSettings s;
+    OutDocumentSettings s;
     s.userId = kClerk;
     s.userCode = u"MKF01"_s;
     s.deptId = kStore;

@@ -37,9 +37,9 @@ protected:
         m_settings = settings();
     }
 
-    StockOutSettings settings() const
+    OutDocumentSettings settings() const
     {
-        StockOutSettings s;
+        OutDocumentSettings s;
         s.userId = kClerk;
         s.userCode = QStringLiteral("MKF01");
         s.userName = QStringLiteral("库房甲");
@@ -133,5 +133,5 @@ protected:
         }
     }
 
-    StockOutSettings m_settings;
+    OutDocumentSettings m_settings;
 };

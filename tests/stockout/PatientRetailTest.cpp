@@ -53,7 +53,7 @@ TEST_F(PatientRetailTest, RetailPriceIsIssuePriceWithMarkupInCents)
     row[4] = u"3.3333"_s;
     row[12] = u"6.00"_s;
     row[20] = u"0.5"_s;
-    StockOutSettings s = m_settings;
+    OutDocumentSettings s = m_settings;
     s.decimals = 4;
     StockOutLine l;
     ASSERT_TRUE(FillRetailLine(l, row, s));

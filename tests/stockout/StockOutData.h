@@ -4,7 +4,7 @@
 
 #include "common/session/Session.h"
 #include "common/db/SqlSession.h"
-#include "stockout/StockOutSettings.h"
+#include "documents/OutDocumentSettings.h"
 #include "stockout/StockOutWorkflow.h"
 #include "support/LedgerCheck.h"
 

@@ -6,7 +6,7 @@
 #include "StockOutData.h"
 
 #include "common/db/SqlHelpers.h"
-#include "stockout/StockOutLists.h"
+#include "documents/OutDocumentLists.h"
 
 #include <QDate>
 #include <QSqlRecord>

@@ -56,7 +56,7 @@ TEST(StockOutLineFromStock, RetailPriceFollowsTheBatch)
         {"retail without markup keeps the line's", u"0.60"_s, u""_s, 2, u"9.99"_s},
     };
     for (const Case &c : cases) {
-        StockOutSettings s;
+        OutDocumentSettings s;
         s.decimals = c.decimals;
         s.extFieldFromMaterial[1] = u"Y"_s;
         StockOutLine line;
@@ -72,7 +72,7 @@ TEST(StockOutLineFromStock, RetailPriceFollowsTheBatch)
     }
     StockOutLine untouched;
     untouched[CkField::WZMC00] = u"旧"_s;
-    EXPECT_FALSE(FillLineFromStock(untouched, QStringList(6, u"x"_s), StockOutSettings {}));
+    EXPECT_FALSE(FillLineFromStock(untouched, QStringList(6, u"x"_s), OutDocumentSettings {}));
     EXPECT_EQ(untouched[CkField::WZMC00], u"旧"_s);
 }
 
@@ -84,7 +84,7 @@ TEST(StockOutLineFromIssued, TakesTheIssuedRow)
     v[13] = u"8"_s;
     v[14] = u"0.55555"_s;
     v[17] = u"0.1"_s;
-    StockOutSettings s;
+    OutDocumentSettings s;
     StockOutLine line;
     ASSERT_TRUE(FillLineFromIssued(line, v, s));
     // No retail price on the issue: derived, then rounded to the amount decimals; the
@@ -181,8 +181,8 @@ protected:
         return in;
     }
 
-    StockOutSettings m_settings = [] {
-        StockOutSettings s;
+    OutDocumentSettings m_settings = [] {
+        OutDocumentSettings s;
         s.deptId = kStore;
         s.deptName = u"物资总库"_s;
         s.userId = kClerk;

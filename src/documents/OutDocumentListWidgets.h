@@ -12,8 +12,8 @@
 class QSqlRecord;
 class TExpandComboBox;
 class WzDataGrid;
-struct StockOutDoc;
-struct StockOutSettings;
+struct OutDocument;
+struct OutDocumentSettings;
 
 // What the stock-out confirmation, audit and query windows share: the design columns of
 // their grids, the column rules of the parameters, the receiver box, the documents of
@@ -27,7 +27,7 @@ QList<WzGridColumn> StockOutListLineColumns(const QString &amountFormat, bool co
 
 // Markup and retail price by their switches, size and model apart or together by the
 // site, the extra fields in use under their captions.
-void ApplyStockOutLineRules(WzDataGrid &grid, const StockOutSettings &settings);
+void ApplyStockOutLineRules(WzDataGrid &grid, const OutDocumentSettings &settings);
 
 // Fills the receiver box anew and selects again the entry whose text it showed; when
 // that is no longer listed, nothing is selected (and a list of no receiver follows);
@@ -35,7 +35,7 @@ void ApplyStockOutLineRules(WzDataGrid &grid, const StockOutSettings &settings);
 void RefillReceiverBox(TExpandComboBox &box, const QList<ComboEntry> &entries);
 
 // A document of a list row (RCKID0, RCKDH0, RCKBMC, BZ0000, KSQLDH, SHBMBH).
-StockOutDoc StockOutDocFromRecord(const QSqlRecord &record);
+OutDocument StockOutDocFromRecord(const QSqlRecord &record);
 
 // The keys of a read-only lines grid under a document list, previewed by window: Tab
 // moves across its columns (and does nothing outside it); in it, Down on the last line,

@@ -8,7 +8,7 @@
 // What the stock-out windows read of the session, the system parameters and the
 // user's options, taken once when a window is shown so that the rules never reach for
 // globals and tests set exactly what a case needs.
-struct StockOutSettings
+struct OutDocumentSettings
 {
     // Session
     qint64 userId = 0;
@@ -61,5 +61,5 @@ struct StockOutSettings
     bool recipientFromList() const;
     static bool yes(const QString &flag);
 
-    static StockOutSettings current();
+    static OutDocumentSettings current();
 };

@@ -4,7 +4,7 @@
 #include "components/UnitOperateModel.h"
 #include "documents/DocumentLists.h"
 #include "documents/DocumentQueryLists.h"
-#include "stockout/StockOutSettings.h"
+#include "documents/OutDocumentSettings.h"
 
 #include <functional>
 #include <memory>
@@ -17,17 +17,17 @@ class DocumentFlowPanes;
 class TExpandComboBox;
 class WzDataGrid;
 struct DocumentRunResult;
-struct StockOutDoc;
+struct OutDocument;
 
 // What the stock-out confirmation and audit windows share: a receiver box and a date
 // range over the list of the storeroom's out-documents, the lines of the current one
 // below (reversed lines in red), 刷新 rebuilding the receiver box, and the keys of the
 // lines grid (Tab across columns; no line added or deleted).
-class StockOutListWindow : public TfrmOperateModel
+class OutDocumentListWindow : public TfrmOperateModel
 {
     Q_OBJECT
 public:
-    ~StockOutListWindow() override;
+    ~OutDocumentListWindow() override;
 
     WzDataGrid *documentGrid() const { return m_list; }
     WzDataGrid *lineGrid() const { return m_lines; }
@@ -38,7 +38,7 @@ public:
     void CmbSHFChange();
 
 protected:
-    StockOutListWindow(const QString &name, const QString &caption,
+    OutDocumentListWindow(const QString &name, const QString &caption,
                        const QList<WzGridColumn> &listColumns, bool confirmation,
                        QWidget *parent);
 
@@ -54,15 +54,15 @@ protected:
 
     // 刷新: the receiver box rebuilt, the list read again.
     void refresh();
-    StockOutDoc currentDocument() const;
+    OutDocument currentDocument() const;
     // The selected documents in the order their rows stand in the list, with the rows.
-    QList<StockOutDoc> selectedDocuments(QList<int> &rows) const;
+    QList<OutDocument> selectedDocuments(QList<int> &rows) const;
     void makeRowCurrent(int row);
     // 确认 / 审核 over the selection: nothing on an empty list, 刷新 with nothing selected;
     // otherwise run walks the selected documents (making each one's row current), its
     // failure is shown and the list is read again when the run says so.
     using SelectionRun = std::function<DocumentRunResult(
-        const QList<StockOutDoc> &docs, const std::function<void(int index)> &makeCurrent)>;
+        const QList<OutDocument> &docs, const std::function<void(int index)> &makeCurrent)>;
     void runOverSelection(const SelectionRun &run);
     // Alt+1 and the keys of the lines grid; true when the key was taken.
     bool listKeys(QObject *sender, int &key, Qt::KeyboardModifiers shift);
@@ -73,7 +73,7 @@ protected:
     TExpandComboBox *CmbSHF = nullptr;
     QDateEdit *StartDate = nullptr;
     QDateEdit *EndDate = nullptr;
-    StockOutSettings m_settings;
+    OutDocumentSettings m_settings;
 
 private:
     void currentDocumentChanged();

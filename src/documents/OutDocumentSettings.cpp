@@ -1,37 +1,36 @@
-#include "stockout/StockOutSettings.h"
+#include "documents/OutDocumentSettings.h"
 
 #include "common/text/AmountRounding.h"
 #include "common/session/Parameters.h"
 #include "common/session/Session.h"
 #include "common/session/UserOptions.h"
 #include "common/session/WzParams.h"
-#include "stockout/RequisitionRules.h"
 
 using namespace Qt::StringLiterals;
 
-bool StockOutSettings::variant(const char16_t *code) const
+bool OutDocumentSettings::variant(const char16_t *code) const
 {
     return siteVariant.trimmed() == QString::fromUtf16(code);
 }
 
-bool StockOutSettings::extFieldInUse(int slot) const
+bool OutDocumentSettings::extFieldInUse(int slot) const
 {
-    return ExtFieldInUse(extFieldCaptions[size_t(slot)]);
+    return extFieldCaptions[size_t(slot)].trimmed() != u"N"_s;
 }
 
-bool StockOutSettings::recipientFromList() const
+bool OutDocumentSettings::recipientFromList() const
 {
     return recipientInput.trimmed() == u"1"_s;
 }
 
-bool StockOutSettings::yes(const QString &flag)
+bool OutDocumentSettings::yes(const QString &flag)
 {
     return flag.trimmed() == u"Y"_s;
 }
 
-StockOutSettings StockOutSettings::current()
+OutDocumentSettings OutDocumentSettings::current()
 {
-    StockOutSettings s;
+    OutDocumentSettings s;
     const SessionValues &sv = session();
     s.userId = sv.UserId;
     s.userCode = sv.UserCode;

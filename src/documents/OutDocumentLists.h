@@ -9,6 +9,18 @@
 
 class SqlSession;
 
+// A document of an out-document list (stock-out, transfer), as the status changes need
+// it.
+struct OutDocument
+{
+    qint64 id = 0;
+    QString number; // RCKDH0, trimmed
+    QString typeName; // RCKBMC, trimmed
+    QString remark; // BZ0000
+    QString requisitions; // KSQLDH
+    QString receiver; // SHBMBH
+};
+
 // The lists of the stock-out confirmation, audit and query windows: the out-documents
 // they show (never losses '27', transfers out '36' or documents for the receiver
 // 11111), the receivers that fill their receiver boxes, and the query's lines. Every

@@ -1,4 +1,4 @@
-#include "stockout/StockOutListWindow.h"
+#include "documents/OutDocumentListWindow.h"
 
 #include "common/text/AmountRounding.h"
 #include "common/db/DbError.h"
@@ -9,9 +9,10 @@
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "documents/DocumentFlowWidgets.h"
-#include "stockout/StockOutFlow.h"
-#include "stockout/StockOutListWidgets.h"
-#include "stockout/StockOutLists.h"
+#include "documents/DocumentFlow.h"
+#include "documents/OutDocumentLists.h"
+#include "documents/OutDocumentListWidgets.h"
+#include "documents/OutDocumentLists.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@
 
 using namespace Qt::StringLiterals;
 
-StockOutListWindow::StockOutListWindow(const QString &name, const QString &caption,
+OutDocumentListWindow::OutDocumentListWindow(const QString &name, const QString &caption,
                                        const QList<WzGridColumn> &listColumns, bool confirmation,
                                        QWidget *parent)
     : TfrmOperateModel(parent), m_confirmation(confirmation)
@@ -51,7 +52,7 @@ StockOutListWindow::StockOutListWindow(const QString &name, const QString &capti
     m_headerRow->addWidget(new QLabel(u"--"_s, m_header));
     EndDate = MakeDatePicker(m_header, u"EndDate"_s);
     m_headerRow->addWidget(EndDate);
-    connect(CmbSHF, &QComboBox::currentIndexChanged, this, &StockOutListWindow::CmbSHFChange);
+    connect(CmbSHF, &QComboBox::currentIndexChanged, this, &OutDocumentListWindow::CmbSHFChange);
 
     m_panes = std::make_unique<DocumentFlowPanes>(
         this, listColumns, StockOutListLineColumns(AmountDisplayFormat(2), confirmation));
@@ -62,18 +63,18 @@ StockOutListWindow::StockOutListWindow(const QString &name, const QString &capti
     m_lines->setItemDelegate(
         new RedRowDelegate([this](int row) { return lineReversed(row); }, this));
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &StockOutListWindow::currentDocumentChanged);
-    connect(m_list, &QAbstractItemView::clicked, this, &StockOutListWindow::currentDocumentChanged);
+            &OutDocumentListWindow::currentDocumentChanged);
+    connect(m_list, &QAbstractItemView::clicked, this, &OutDocumentListWindow::currentDocumentChanged);
 }
 
-StockOutListWindow::~StockOutListWindow() = default;
+OutDocumentListWindow::~OutDocumentListWindow() = default;
 
-QSqlQueryModel *StockOutListWindow::lineModel() const
+QSqlQueryModel *OutDocumentListWindow::lineModel() const
 {
     return m_panes->lineRows;
 }
 
-void StockOutListWindow::layOut(QToolBar *toolBar)
+void OutDocumentListWindow::layOut(QToolBar *toolBar)
 {
     m_headerRow->addStretch(1);
     AddListNavigator(toolBar, m_list, [this](int row) { makeRowCurrent(row); });
@@ -81,9 +82,9 @@ void StockOutListWindow::layOut(QToolBar *toolBar)
     m_list->agent()->AgentCreate();
 }
 
-void StockOutListWindow::showCommon()
+void OutDocumentListWindow::showCommon()
 {
-    m_settings = StockOutSettings::current();
+    m_settings = OutDocumentSettings::current();
     const QDate today = ServerClock::now().date();
     StartDate->setDate(today.addDays(-7));
     EndDate->setDate(today);
@@ -92,7 +93,7 @@ void StockOutListWindow::showCommon()
     ApplyStockOutLineRules(*m_lines, m_settings);
 }
 
-void StockOutListWindow::refresh()
+void OutDocumentListWindow::refresh()
 {
     m_panes->reread([this] {
         RefillReceiverBox(*CmbSHF, receiverEntries());
@@ -102,7 +103,7 @@ void StockOutListWindow::refresh()
     });
 }
 
-void StockOutListWindow::CmbSHFChange()
+void OutDocumentListWindow::CmbSHFChange()
 {
     if (CmbSHF->currentIndex() < 0)
         return;
@@ -118,17 +119,17 @@ void StockOutListWindow::CmbSHFChange()
     }
 }
 
-void StockOutListWindow::makeRowCurrent(int row)
+void OutDocumentListWindow::makeRowCurrent(int row)
 {
     m_panes->makeRowCurrent(row);
 }
 
-void StockOutListWindow::runOverSelection(const SelectionRun &run)
+void OutDocumentListWindow::runOverSelection(const SelectionRun &run)
 {
     if (m_list->gridModel()->rowCount() == 0)
         return;
     QList<int> rows;
-    const QList<StockOutDoc> docs = selectedDocuments(rows);
+    const QList<OutDocument> docs = selectedDocuments(rows);
     if (docs.isEmpty()) {
         refresh();
         return;
@@ -140,7 +141,7 @@ void StockOutListWindow::runOverSelection(const SelectionRun &run)
         refresh();
 }
 
-StockOutDoc StockOutListWindow::currentDocument() const
+OutDocument OutDocumentListWindow::currentDocument() const
 {
     const QModelIndex current = m_list->currentIndex();
     if (!current.isValid())
@@ -149,19 +150,19 @@ StockOutDoc StockOutListWindow::currentDocument() const
         m_panes->docs->record(m_list->gridModel()->sourceRow(current.row())));
 }
 
-QList<StockOutDoc> StockOutListWindow::selectedDocuments(QList<int> &rows) const
+QList<OutDocument> OutDocumentListWindow::selectedDocuments(QList<int> &rows) const
 {
     rows = SelectedGridRows(*m_list);
     std::sort(rows.begin(), rows.end());
-    QList<StockOutDoc> docs;
+    QList<OutDocument> docs;
     for (int row : rows)
         docs << StockOutDocFromRecord(m_panes->docs->record(m_list->gridModel()->sourceRow(row)));
     return docs;
 }
 
-void StockOutListWindow::currentDocumentChanged()
+void OutDocumentListWindow::currentDocumentChanged()
 {
-    const StockOutDoc doc = currentDocument();
+    const OutDocument doc = currentDocument();
     if (doc.id == 0) {
         m_panes->showLines(nullptr);
         return;
@@ -170,7 +171,7 @@ void StockOutListWindow::currentDocumentChanged()
     m_panes->showLines(&lines);
 }
 
-bool StockOutListWindow::lineReversed(int row) const
+bool OutDocumentListWindow::lineReversed(int row) const
 {
     const int source = m_lines->gridModel()->sourceRow(row);
     if (source < 0 || source >= m_panes->lineRows->rowCount())
@@ -178,7 +179,7 @@ bool StockOutListWindow::lineReversed(int row) const
     return m_panes->lineRows->record(source).value(u"CXBZ00"_s).toString().trimmed() != u"Z"_s;
 }
 
-bool StockOutListWindow::listKeys(QObject *sender, int &key, Qt::KeyboardModifiers shift)
+bool OutDocumentListWindow::listKeys(QObject *sender, int &key, Qt::KeyboardModifiers shift)
 {
     if (shift.testFlag(Qt::AltModifier) && key == Qt::Key_1) {
         CmbSHF->setFocus();

@@ -1,4 +1,4 @@
-#include "stockout/StockOutListWidgets.h"
+#include "documents/OutDocumentListWidgets.h"
 
 #include "components/ExpandComboBox.h"
 #include "components/GridRoutines.h"
@@ -6,8 +6,9 @@
 #include "components/WzDataGrid.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "documents/DocumentQueryWidgets.h"
-#include "stockout/StockOutFlow.h"
-#include "stockout/StockOutSettings.h"
+#include "documents/DocumentFlow.h"
+#include "documents/OutDocumentLists.h"
+#include "documents/OutDocumentSettings.h"
 
 #include <QSignalBlocker>
 #include <QSqlRecord>
@@ -69,10 +70,10 @@ QList<WzGridColumn> StockOutListLineColumns(const QString &amountFormat, bool co
     return columns;
 }
 
-void ApplyStockOutLineRules(WzDataGrid &grid, const StockOutSettings &s)
+void ApplyStockOutLineRules(WzDataGrid &grid, const OutDocumentSettings &s)
 {
-    ShowGridField(grid, u"WZJCL0"_s, StockOutSettings::yes(s.showMarkup));
-    ShowGridField(grid, u"LSJ000"_s, StockOutSettings::yes(s.showRetail));
+    ShowGridField(grid, u"WZJCL0"_s, OutDocumentSettings::yes(s.showMarkup));
+    ShowGridField(grid, u"LSJ000"_s, OutDocumentSettings::yes(s.showRetail));
     const bool joined = s.variant(u"9");
     ShowGridField(grid, u"GG0000"_s, !joined);
     ShowGridField(grid, u"WZXH00"_s, !joined);
@@ -84,7 +85,7 @@ void ApplyStockOutLineRules(WzDataGrid &grid, const StockOutSettings &s)
         SetGridFieldCaption(grid, field, s.extFieldCaptions[size_t(k)].trimmed());
         ShowGridField(grid, field, true);
     }
-    ShowGridField(grid, u"MJRQ00"_s, StockOutSettings::yes(s.sterilisationDate));
+    ShowGridField(grid, u"MJRQ00"_s, OutDocumentSettings::yes(s.sterilisationDate));
 }
 
 void RefillReceiverBox(TExpandComboBox &box, const QList<ComboEntry> &entries)
@@ -96,9 +97,9 @@ void RefillReceiverBox(TExpandComboBox &box, const QList<ComboEntry> &entries)
         box.setCurrentIndex(box.findText(remembered));
 }
 
-StockOutDoc StockOutDocFromRecord(const QSqlRecord &record)
+OutDocument StockOutDocFromRecord(const QSqlRecord &record)
 {
-    StockOutDoc doc;
+    OutDocument doc;
     doc.id = trimmedValue(record, u"RCKID0"_s).toLongLong();
     doc.number = trimmedValue(record, u"RCKDH0"_s);
     doc.typeName = trimmedValue(record, u"RCKBMC"_s);

@@ -1,4 +1,4 @@
-#include "stockout/StockOutLists.h"
+#include "documents/OutDocumentLists.h"
 
 #include "common/db/SqlHelpers.h"
 #include "common/db/SqlSession.h"
