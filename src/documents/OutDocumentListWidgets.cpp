@@ -107,6 +107,7 @@ OutDocument StockOutDocFromRecord(const QSqlRecord &record)
     doc.remark = remark < 0 ? QString() : record.value(remark).toString();
     doc.requisitions = trimmedValue(record, u"KSQLDH"_s);
     doc.receiver = trimmedValue(record, u"SHBMBH"_s);
+    doc.applicant = trimmedValue(record, u"CGYGBH"_s);
     return doc;
 }
 

@@ -34,7 +34,7 @@ void ApplyStockOutLineRules(WzDataGrid &grid, const OutDocumentSettings &setting
 // an empty box selects its first entry. Signals are held back: the caller reads the list.
 void RefillReceiverBox(TExpandComboBox &box, const QList<ComboEntry> &entries);
 
-// A document of a list row (RCKID0, RCKDH0, RCKBMC, BZ0000, KSQLDH, SHBMBH).
+// A document of a list row (RCKID0, RCKDH0, RCKBMC, BZ0000, KSQLDH, SHBMBH, CGYGBH).
 OutDocument StockOutDocFromRecord(const QSqlRecord &record);
 
 // The keys of a read-only lines grid under a document list, previewed by window: Tab

@@ -19,6 +19,7 @@ struct OutDocument
     QString remark; // BZ0000
     QString requisitions; // KSQLDH
     QString receiver; // SHBMBH
+    QString applicant; // CGYGBH
 };
 
 // The lists of the stock-out confirmation, audit and query windows: the out-documents

@@ -38,6 +38,7 @@ OutDocumentSettings OutDocumentSettings::current()
     s.deptId = sv.DeptId;
     s.deptName = sv.DeptName;
     s.hospitalName = sv.HospitalName;
+    s.hospitalId = sv.HospitalId;
 
     const WzParameters &p = wzParams();
     s.siteVariant = p.WZ_YYGXH;
@@ -59,6 +60,7 @@ OutDocumentSettings OutDocumentSettings::current()
     s.storeReturnTemplate = p.CustomFormatFlags[7];
     s.vendorReturnTemplate = p.CustomFormatFlags[8];
     s.autoAudit = p.AutoAuditFlags[2] == u"Y"_s;
+    s.transferAutoAudit = p.AutoAuditFlags[3] == u"Y"_s;
 
     s.hideBatchAndMarkup = GetCS(u"WZ_RKDSRYCPHJCL"_s, u"N"_s);
     s.lookupManufacturer = GetCS(u"WZ_WZRCKDSFXZSCCJ"_s, u"N"_s);
@@ -66,6 +68,7 @@ OutDocumentSettings OutDocumentSettings::current()
     s.oneCategoryOnly = GetCS(u"WZ_SFXSCKBTLBWZ"_s, u"N"_s);
     s.sterilisationDate = GetCS(u"WZ_WZRKZJMJPHTXM"_s, u"N"_s);
     s.storeReceipt = GetCS(u"WZ_WZCKSFZJQLCKKC"_s, u"N"_s);
+    s.applicantFocusHospitalId = GetCS(u"ApplicantFocusHospitalId"_s, QString());
 
     const UserOptions &o = userOptions();
     s.askConfirmAfterSave = o.WZ_SFTSQR;

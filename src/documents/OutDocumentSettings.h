@@ -40,6 +40,9 @@ struct OutDocumentSettings
     QString storeReturnTemplate = QStringLiteral("N"); // entry 7
     QString vendorReturnTemplate = QStringLiteral("N"); // entry 8
     bool autoAudit = false; // entry 2 of WZ_WZDJSFZDSH is "Y"
+    bool transferAutoAudit = false; // entry 3 of WZ_WZDJSFZDSH is "Y"
+    QString applicantFocusHospitalId; // ApplicantFocusHospitalId
+    QString hospitalId; // the login hospital
 
     // Parameters read through the cache (GetCS)
     QString hideBatchAndMarkup = QStringLiteral("N"); // WZ_RKDSRYCPHJCL

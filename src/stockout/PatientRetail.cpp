@@ -7,7 +7,7 @@
 #include "common/text/AmountRounding.h"
 #include "documents/DocumentStatus.h"
 #include "stockout/RequisitionRules.h"
-#include "stockout/StockOutRules.h"
+#include "documents/OutDocumentRules.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -177,7 +177,7 @@ QString RetailPriceFromMarkup(const QString &issuePrice, const QString &markup)
     return FormatFixed(std::nearbyint(cents) / 100.0L, 2);
 }
 
-bool FillRetailLine(StockOutLine &line, const QStringList &values, const OutDocumentSettings &settings)
+bool FillRetailLine(OutDocumentLine &line, const QStringList &values, const OutDocumentSettings &settings)
 {
     const QString retailBefore = line[CkField::LSJ000];
     OutDocumentSettings plain = settings;
@@ -195,7 +195,7 @@ bool FillRetailLine(StockOutLine &line, const QStringList &values, const OutDocu
     return true;
 }
 
-RetailCheck ValidateRetail(SqlSession &db, const std::vector<StockOutLine> &lines,
+RetailCheck ValidateRetail(SqlSession &db, const std::vector<OutDocumentLine> &lines,
                            const OutDocumentSettings &settings)
 {
     const RequisitionLineCap cap = ParseRequisitionLineCap(settings.lineCap);
@@ -203,7 +203,7 @@ RetailCheck ValidateRetail(SqlSession &db, const std::vector<StockOutLine> &line
         return refuse(LineCapSettingMessage(), -1, CkField::WZMC00);
     QHash<QString, long double> taken;
     for (int row = 0; row < int(lines.size()); ++row) {
-        const StockOutLine &line = lines[size_t(row)];
+        const OutDocumentLine &line = lines[size_t(row)];
         if (line[CkField::WZMC00].trimmed().isEmpty())
             return refuse(u"WZMC00物资名称不能为空!"_s, row, CkField::WZMC00);
         const QString quantityText = line[CkField::CRKSL0].trimmed();
@@ -302,7 +302,7 @@ RetailSaveResult SaveRetail(TfrmDB &dm, const OutDocumentSettings &settings,
             db.exec(u"delete from YJ_YWJJ00 where YJDJH0 = ?::numeric"_s, {order});
             result.number = input.docNumber.trimmed();
         }
-        for (StockOutLine line : input.lines) {
+        for (OutDocumentLine line : input.lines) {
             if (line[CkField::LSJ000].trimmed().isEmpty())
                 line[CkField::LSJ000] = u"0"_s;
             line[CkField::YXQ000].clear();

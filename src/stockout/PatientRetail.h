@@ -1,9 +1,9 @@
 #pragma once
 
 #include "documents/DocumentLists.h"
-#include "stockout/StockOutLine.h"
+#include "documents/OutDocumentLine.h"
 #include "documents/OutDocumentSettings.h"
-#include "stockout/StockOutStore.h"
+#include "documents/OutDocumentStore.h"
 
 #include <QDate>
 #include <QString>
@@ -70,7 +70,7 @@ QString ShowBirthDate(const QString &yyyymmdd);
 // A picked stock row into the line (the stock-out input's pick, the same 25 positions);
 // the retail price, when the batch has one and the markup is given, from the issue
 // price and the markup to 2 decimals, whatever the amount decimals.
-bool FillRetailLine(StockOutLine &line, const QStringList &values, const OutDocumentSettings &settings);
+bool FillRetailLine(OutDocumentLine &line, const QStringList &values, const OutDocumentSettings &settings);
 // Retail price from issue price and markup: round-half-even to cents.
 QString RetailPriceFromMarkup(const QString &issuePrice, const QString &markup);
 
@@ -86,7 +86,7 @@ struct RetailCheck
 // the batch's current stock against every line of that batch together; then the line
 // cap. A document without lines is refused without a message. Reads the batches;
 // throws DbError.
-RetailCheck ValidateRetail(SqlSession &db, const std::vector<StockOutLine> &lines,
+RetailCheck ValidateRetail(SqlSession &db, const std::vector<OutDocumentLine> &lines,
                            const OutDocumentSettings &settings);
 
 // ---- saving, deleting, finding -------------------------------------------------------
@@ -100,7 +100,7 @@ struct RetailSaveInput
     QString name;
     QString sex;
     QString birthDate; // as typed, "YYYY.MM.DD"
-    std::vector<StockOutLine> lines;
+    std::vector<OutDocumentLine> lines;
 };
 
 struct RetailSaveResult

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/QueryOption.h"
+#include "documents/LineEntryRules.h"
 #include "stockout/RequisitionLine.h"
 
 #include <QString>
@@ -31,41 +32,18 @@ struct RequisitionSettings
     bool extFieldInUse(int slot) const;
 };
 
-// The line cap of WZ_CRKDSR_XZJLS: "N" none, a whole number the most lines a
-// requisition may have; any other text is a setting error.
-struct RequisitionLineCap
-{
-    bool valid = true;
-    std::optional<int> most;
-};
-RequisitionLineCap ParseRequisitionLineCap(const QString &parameter);
-// The question asked at Enter on the quantity when the requisition already has
-// most - 1 lines or more; empty when none is asked.
-QString RequisitionLineCapQuestion(int lineCount, int most);
 
 // The texts of the requisition windows.
-QString LineCapSettingMessage();
 QString StoreroomRequiredMessage();
 QString QuantityRequiredMessage();
 QString MaterialRequiredMessage();
 QString OverStockOrQuotaMessage();
-QString LineCapExceededMessage(int most);
 // total and cap as the database writes them, without trailing zeros.
 QString MonthlyCapMessage(const QString &total, const QString &cap);
 QString RequisitionSavedMessage();
 QString RequisitionChangedMessage();
 QString ApprovedMessage();
-QString NotSavedQuestion();
 
-// The extra fields of the materials (WZ_XZZDMCSZ): a caption of "N" says the field of
-// that slot is not in use.
-bool ExtFieldInUse(const QString &caption);
-// Adds the four extra fields XZZD01..XZZD04 to a lookup as hidden columns.
-void AddExtFieldColumns(TQueryOption &option);
-// Shows the columns of the extra fields in use, titled with their captions, 40 wide;
-// the four columns begin at firstColumn. Columns the lookup lacks are passed over.
-void ShowExtFieldColumns(TQueryOption &option, int firstColumn,
-                         const std::array<QString, 4> &captions);
 
 // The material lookup of the requisition input over the stock totals of a storeroom
 // (VW_WZ_KCZS00, site variant "2" VW_WZ_KCZS01): 17 values per row.

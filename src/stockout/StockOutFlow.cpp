@@ -5,7 +5,7 @@
 #include "components/TfrmYF_UserCheck.h"
 #include "printing/DocumentPrints.h"
 #include "stockout/StockOutPrints.h"
-#include "stockout/StockOutRules.h"
+#include "documents/OutDocumentRules.h"
 #include "stockout/StockOutWorkflow.h"
 
 using namespace Qt::StringLiterals;

@@ -15,9 +15,9 @@
 #include "documents/DocumentEntry.h"
 #include "documents/DocumentStatus.h"
 #include "stockout/RequisitionWidgets.h"
-#include "stockout/StockOutGridDelegate.h"
-#include "stockout/StockOutLineModel.h"
-#include "stockout/StockOutRules.h"
+#include "documents/OutDocumentGridDelegate.h"
+#include "documents/OutDocumentLineModel.h"
+#include "documents/OutDocumentRules.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -75,7 +75,7 @@ TFrmWZ_BRGMHC::TFrmWZ_BRGMHC(QWidget *parent) : TfrmRootModel(parent)
     setObjectName(u"frmWZ_BRGMHC"_s);
     setWindowTitle(RetailWindowCaption());
     setStartMaximized(true);
-    m_lines = new StockOutLineModel(this);
+    m_lines = new OutDocumentLineModel(this);
     buildLayout();
 }
 
@@ -180,7 +180,7 @@ void TFrmWZ_BRGMHC::buildLayout()
     DBGridEh1->setSourceModel(m_lines);
     DBGridEh1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                                | QAbstractItemView::EditKeyPressed);
-    m_delegate = new StockOutGridDelegate(m_lines, this);
+    m_delegate = new OutDocumentGridDelegate(m_lines, this);
     DBGridEh1->setItemDelegate(m_delegate);
     gridLayout->addWidget(DBGridEh1);
     IEdtWZMC = new TInputEditBDE(gridArea);
@@ -360,7 +360,7 @@ void TFrmWZ_BRGMHC::TBtnAddClick()
         return;
     }
     SetEditMode(StockOutEditState::Add);
-    m_lines->setLines({StockOutLine {}});
+    m_lines->setLines({OutDocumentLine {}});
     toCell(0, CkField::WZMC00);
 }
 
@@ -602,7 +602,7 @@ void TFrmWZ_BRGMHC::gridEnter()
     }
     for (int next = DBGridEh1->selectedGridColumn() + 1; next < DBGridEh1->gridColumnCount(); ++next) {
         const auto f = ckFieldByName(DBGridEh1->columnFieldName(next));
-        if (!f || !StockOutLineModel::isTypedField(*f) || !DBGridEh1->isGridColumnVisible(next))
+        if (!f || !OutDocumentLineModel::isTypedField(*f) || !DBGridEh1->isGridColumnVisible(next))
             continue;
         if (*f == CkField::CRKSL0 || *f == CkField::JCS000)
             break;
@@ -637,7 +637,7 @@ void TFrmWZ_BRGMHC::IEdtWZMCExit(bool byEnter)
     m_leavingLookup = true;
     const int row = m_lookupRow;
     m_lookupRow = -1;
-    StockOutLine line = m_lineBeforeLookup;
+    OutDocumentLine line = m_lineBeforeLookup;
     if (!IEdtWZMC->text().trimmed().isEmpty())
         FillRetailLine(line, IEdtWZMC->ResultList(), m_settings);
     m_lines->setLine(row, line);

@@ -3,14 +3,14 @@
 #include "components/UnitRootModel.h"
 #include "stockout/PatientRetail.h"
 #include "documents/OutDocumentSettings.h"
-#include "stockout/StockOutStore.h"
+#include "documents/OutDocumentStore.h"
 
 class QLineEdit;
 class QRadioButton;
 class QToolBar;
 class QToolButton;
-class StockOutGridDelegate;
-class StockOutLineModel;
+class OutDocumentGridDelegate;
+class OutDocumentLineModel;
 class TInputEditBDE;
 class WzDataGrid;
 
@@ -29,7 +29,7 @@ public:
     StockOutEditState editState() const { return m_editState; }
     QString currentDocument() const { return m_docId; }
     qint64 patientId() const { return m_patient.patientId; }
-    StockOutLineModel *lineModel() const { return m_lines; }
+    OutDocumentLineModel *lineModel() const { return m_lines; }
     WzDataGrid *grid() const { return DBGridEh1; }
     // "ADD" or "MODIFY"; the confirmation window sets "MODIFY" before a hand-off.
     void setEditModeText(const QString &mode) { m_modeText = mode; }
@@ -96,8 +96,8 @@ private:
     QLineEdit *Edit[6] = {};
 
     WzDataGrid *DBGridEh1 = nullptr;
-    StockOutLineModel *m_lines = nullptr;
-    StockOutGridDelegate *m_delegate = nullptr;
+    OutDocumentLineModel *m_lines = nullptr;
+    OutDocumentGridDelegate *m_delegate = nullptr;
     TInputEditBDE *IEdtWZMC = nullptr;
 
     OutDocumentSettings m_settings;
@@ -108,6 +108,6 @@ private:
     bool m_settingNumber = false;
     bool m_checkingBirthDate = false;
     int m_lookupRow = -1;
-    StockOutLine m_lineBeforeLookup;
+    OutDocumentLine m_lineBeforeLookup;
     bool m_leavingLookup = false;
 };

@@ -25,12 +25,12 @@
 #include "documents/DocumentQueryWidgets.h"
 #include "stockout/RequisitionWidgets.h"
 #include "stockout/StockOutFlow.h"
-#include "stockout/StockOutGridDelegate.h"
-#include "stockout/StockOutLineModel.h"
+#include "documents/OutDocumentGridDelegate.h"
+#include "documents/OutDocumentLineModel.h"
 #include "printing/DocumentPrints.h"
 #include "printing/TfrmPrintGrid.h"
 #include "stockout/StockOutPrints.h"
-#include "stockout/StockOutRules.h"
+#include "documents/OutDocumentRules.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -94,10 +94,10 @@ TfrmWZ_WZCKSR::TfrmWZ_WZCKSR(QWidget *parent) : TfrmOperateModel(parent)
 {
     setObjectName(u"frmWZ_WZCKSR"_s);
     setWindowTitle(StockOutWindowCaption());
-    m_lines = new StockOutLineModel(this);
+    m_lines = new OutDocumentLineModel(this);
     buildLayout();
-    connect(m_lines, &StockOutLineModel::lineEdited, this, [this] { m_saved = false; });
-    connect(m_lines, &StockOutLineModel::quantityTyped, this,
+    connect(m_lines, &OutDocumentLineModel::lineEdited, this, [this] { m_saved = false; });
+    connect(m_lines, &OutDocumentLineModel::quantityTyped, this,
             [this](const QString &quantity) { m_lastQuantity = quantity; });
     // The column chooser's dialog, built with the window.
     DBGridEh1->agent()->AgentCreate();
@@ -230,7 +230,7 @@ void TfrmWZ_WZCKSR::buildLayout()
     DBGridEh1->setSourceModel(m_lines);
     DBGridEh1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                                | QAbstractItemView::EditKeyPressed);
-    m_delegate = new StockOutGridDelegate(m_lines, this);
+    m_delegate = new OutDocumentGridDelegate(m_lines, this);
     DBGridEh1->setItemDelegate(m_delegate);
     gridLayout->addWidget(DBGridEh1);
     connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -368,7 +368,7 @@ void TfrmWZ_WZCKSR::TBtnAddClick()
 {
     SetEditMode(StockOutEditState::Add);
     m_lines->setZeroLinesMarked(false);
-    m_lines->setLines({StockOutLine {}});
+    m_lines->setLines({OutDocumentLine {}});
     IEdtSHF->clear();
     IEdtSHF->clearResultList();
     IEdtSHBMBH->clear();
@@ -889,7 +889,7 @@ void TfrmWZ_WZCKSR::gridEnter()
             continue;
         // Enter stops at the columns the user may type into.
         const auto field = ckFieldByName(DBGridEh1->columnFieldName(next));
-        if (!field || !StockOutLineModel::isTypedField(*field))
+        if (!field || !OutDocumentLineModel::isTypedField(*field))
             continue;
         if (int(*field) >= int(CkField::JCS000))
             break;
@@ -945,7 +945,7 @@ void TfrmWZ_WZCKSR::lineLookupLeft(bool byEnter)
     TInputEditBDE *lookup = m_lookup;
     const int row = m_lookupRow;
     m_lookupRow = -1;
-    StockOutLine line = m_lineBeforeLookup;
+    OutDocumentLine line = m_lineBeforeLookup;
     bool picked = false;
     if (!lookup->text().trimmed().isEmpty()) {
         picked = lookup == IEdtTKMC ? FillLineFromIssued(line, lookup->ResultList(), m_settings)

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "components/UnitOperateModel.h"
-#include "stockout/StockOutLine.h"
+#include "documents/OutDocumentLine.h"
 #include "documents/OutDocumentSettings.h"
-#include "stockout/StockOutStore.h"
+#include "documents/OutDocumentStore.h"
 
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QToolBar;
 class QToolButton;
-class StockOutGridDelegate;
-class StockOutLineModel;
+class OutDocumentGridDelegate;
+class OutDocumentLineModel;
 class TExpandComboBox;
 class TInputEditBDE;
 class WzDataGrid;
@@ -32,7 +32,7 @@ public:
     bool isSaved() const { return m_saved; }
     // The document shown (RCKID0); empty when none.
     QString currentDocument() const { return m_docId; }
-    StockOutLineModel *lineModel() const { return m_lines; }
+    OutDocumentLineModel *lineModel() const { return m_lines; }
     WzDataGrid *grid() const { return DBGridEh1; }
 
     void TBtnAddClick();
@@ -118,8 +118,8 @@ private:
     QLabel *LabKC = nullptr;
 
     WzDataGrid *DBGridEh1 = nullptr;
-    StockOutLineModel *m_lines = nullptr;
-    StockOutGridDelegate *m_delegate = nullptr;
+    OutDocumentLineModel *m_lines = nullptr;
+    OutDocumentGridDelegate *m_delegate = nullptr;
     TInputEditBDE *IEdtWZMC = nullptr;
     TInputEditBDE *IEdtTKMC = nullptr;
 
@@ -133,7 +133,7 @@ private:
     // The open line lookup: the line it belongs to and that line before it opened.
     TInputEditBDE *m_lookup = nullptr;
     int m_lookupRow = -1;
-    StockOutLine m_lineBeforeLookup;
+    OutDocumentLine m_lineBeforeLookup;
     bool m_leavingLookup = false;
     int m_shownRow = -1;
 };

@@ -50,11 +50,11 @@ std::optional<CkField> ckFieldByName(const QString &name);
 // The extra field XZZD01..XZZD04 of slot 0..3.
 CkField ckExtField(int slot);
 
-struct StockOutLine
+struct OutDocumentLine
 {
     std::array<QString, kCkFieldCount> values;
 
     QString &operator[](CkField f) { return values[size_t(f)]; }
     const QString &operator[](CkField f) const { return values[size_t(f)]; }
-    bool operator==(const StockOutLine &other) const = default;
+    bool operator==(const OutDocumentLine &other) const = default;
 };

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "components/LineListModel.h"
-#include "stockout/StockOutLine.h"
+#include "documents/OutDocumentLine.h"
 
 // The lines of the stock-out input's grid, kept in the window until 保存. The amount at
 // the issue price and the retail amount are worked out from the line whenever they are
 // shown. While editable, the quantity, the remark and
 // the sterilisation date take typed values; the rest comes from the picked batch.
-class StockOutLineModel : public LineListModel<StockOutLine>
+class OutDocumentLineModel : public LineListModel<OutDocumentLine>
 {
     Q_OBJECT
 public:
-    explicit StockOutLineModel(QObject *parent = nullptr);
+    explicit OutDocumentLineModel(QObject *parent = nullptr);
 
     static bool isTypedField(CkField field);
     // Decimals of the worked-out amounts.

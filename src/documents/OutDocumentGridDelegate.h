@@ -2,16 +2,16 @@
 
 #include "components/PendingEditDelegate.h"
 
-class StockOutLineModel;
+class OutDocumentLineModel;
 
 // Cell editing of the stock-out input's grid: the quantity takes digits and one
 // decimal point only (no sign, no exponent), the sterilisation date is typed into a
 // date mask; lines marked as zero lines are drawn in red.
-class StockOutGridDelegate : public PendingEditDelegate
+class OutDocumentGridDelegate : public PendingEditDelegate
 {
     Q_OBJECT
 public:
-    StockOutGridDelegate(const StockOutLineModel *lines, QObject *parent);
+    OutDocumentGridDelegate(const OutDocumentLineModel *lines, QObject *parent);
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
 
@@ -20,5 +20,5 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
-    const StockOutLineModel *m_lines;
+    const OutDocumentLineModel *m_lines;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "documents/DocumentQueryLists.h"
-#include "stockout/StockOutLine.h"
+#include "documents/OutDocumentLine.h"
 #include "documents/OutDocumentSettings.h"
 
 #include <QDate>
@@ -16,12 +16,15 @@ class QSqlRecord;
 class SqlSession;
 class TfrmDB;
 
-// Stock-out documents in the database as the input window reads and writes them. The
-// window shows, modifies and deletes only entered out-documents of its storeroom that
-// are neither losses ('27') nor transfers out ('36') nor addressed to the receiver
-// 11111; a save or delete in modify state acts on such a document only while it is
-// still one (another workstation may have confirmed, voided or deleted it), else
-// nothing is written.
+// Out-documents in the database as the input windows read and write them. The
+// stock-out input shows, modifies and deletes only entered out-documents of its
+// storeroom that are neither losses ('27') nor transfers out ('36') nor addressed to
+// the receiver 11111; the transfer input only its entered transfers out. A save or
+// delete in modify state acts on such a document only while it is still one (another
+// workstation may have confirmed, voided or deleted it), else nothing is written.
+
+// Which input window's documents.
+enum class OutDocumentKind { StockOut, Transfer };
 
 enum class StockOutEditState { Browse = 0, Add = 1, Modify = 2 };
 
@@ -49,12 +52,14 @@ struct StockOutHeader
 
 // The document while it is an entered out-document the window shows (any storeroom);
 // nothing otherwise.
-std::optional<StockOutHeader> LoadStockOutHeader(SqlSession &db, const QString &docId);
+std::optional<StockOutHeader> LoadStockOutHeader(SqlSession &db, const QString &docId,
+                                                 OutDocumentKind kind = OutDocumentKind::StockOut);
 // Its lines in the order they were saved.
-std::vector<StockOutLine> LoadStockOutLines(SqlSession &db, const QString &docId);
+std::vector<OutDocumentLine> LoadStockOutLines(SqlSession &db, const QString &docId);
 // The entered out-documents of a storeroom, oldest first: every one (上一单, 下一单), or
-// every one but losses (what the window shows when it has no document of its own).
-enum class OpenStockOutKinds { All, NoLosses };
+// every one but losses (what the window shows when it has no document of its own), or
+// the transfers out.
+enum class OpenStockOutKinds { All, NoLosses, Transfers };
 QList<qint64> OpenStockOuts(SqlSession &db, qint64 storeroom, OpenStockOutKinds kinds);
 // The valid out-types, by code.
 QList<ComboEntry> StockOutTypeEntries(SqlSession &db);
@@ -72,6 +77,7 @@ QString BatchStock(SqlSession &db, const QString &batchId);
 // What the window holds when 保存 is pressed.
 struct StockOutDocumentInput
 {
+    OutDocumentKind kind = OutDocumentKind::StockOut;
     StockOutEditState state = StockOutEditState::Add;
     QString docId; // modify: the document shown when modify state began
     QString docNumber; // modify: its number
@@ -81,7 +87,7 @@ struct StockOutDocumentInput
     QString receiverName; // SHBMMC
     QString recipientId; // CGYGBH; empty for none
     QDate chosenDate; // the stock-out date of site variant "3"
-    std::vector<StockOutLine> lines;
+    std::vector<OutDocumentLine> lines;
 };
 
 struct StockOutSaveResult
@@ -123,7 +129,7 @@ public:
 private:
     void writeHeader(const StockOutDocumentInput &input, StockOutSaveResult &result);
     QString numberSeries() const;
-    void insertLine(const QString &docId, const StockOutLine &line, bool returnToStock);
+    void insertLine(const QString &docId, const OutDocumentLine &line, bool returnToStock);
 
     TfrmDB &m_dm;
     SqlSession &m_db;
@@ -133,7 +139,7 @@ private:
 // Inserts one line of an out-document in the open transaction: its amounts worked out
 // at decimals, a "退库" line (returnToStock) stored negative, the product read from the
 // item row. Throws DbError.
-void InsertStockOutLine(SqlSession &db, const QString &docId, const StockOutLine &line,
+void InsertStockOutLine(SqlSession &db, const QString &docId, const OutDocumentLine &line,
                         int decimals, bool returnToStock);
 
 // Deletes an entered out-document of the storeroom with its lines, in one transaction.
@@ -143,4 +149,5 @@ struct StockOutDeleteResult
     Outcome outcome = Outcome::Failed;
     QString errorText;
 };
-StockOutDeleteResult DeleteStockOut(SqlSession &db, const QString &docId, qint64 storeroom);
+StockOutDeleteResult DeleteStockOut(SqlSession &db, const QString &docId, qint64 storeroom,
+                                    OutDocumentKind kind = OutDocumentKind::StockOut);

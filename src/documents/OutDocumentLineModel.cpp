@@ -1,7 +1,7 @@
-#include "stockout/StockOutLineModel.h"
+#include "documents/OutDocumentLineModel.h"
 
 #include "common/text/AmountRounding.h"
-#include "stockout/StockOutRules.h"
+#include "documents/OutDocumentRules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,9 +35,9 @@ QString digitsOf(const QString &text)
 
 } // namespace
 
-StockOutLineModel::StockOutLineModel(QObject *parent) : LineListModel<StockOutLine>(parent) { }
+OutDocumentLineModel::OutDocumentLineModel(QObject *parent) : LineListModel<OutDocumentLine>(parent) { }
 
-bool StockOutLineModel::isTypedField(CkField field)
+bool OutDocumentLineModel::isTypedField(CkField field)
 {
     // The columns the window lets the user change: the batch number, the remark and the
     // sterilisation date are stored with the line; size and model only show.
@@ -54,13 +54,13 @@ bool StockOutLineModel::isTypedField(CkField field)
     }
 }
 
-void StockOutLineModel::setDecimals(int decimals)
+void OutDocumentLineModel::setDecimals(int decimals)
 {
     m_decimals = decimals;
     allCellsChanged();
 }
 
-void StockOutLineModel::setZeroLinesMarked(bool marked)
+void OutDocumentLineModel::setZeroLinesMarked(bool marked)
 {
     if (m_zeroMarked == marked)
         return;
@@ -68,22 +68,22 @@ void StockOutLineModel::setZeroLinesMarked(bool marked)
     allCellsChanged({Qt::BackgroundRole});
 }
 
-bool StockOutLineModel::isZeroLine(int row) const
+bool OutDocumentLineModel::isZeroLine(int row) const
 {
     return m_zeroMarked && row >= 0 && row < lineCount()
         && QuantityRoundsToZero(m_lines[size_t(row)][CkField::CRKSL0]);
 }
 
-QString StockOutLineModel::value(int row, CkField field) const
+QString OutDocumentLineModel::value(int row, CkField field) const
 {
     if (row < 0 || row >= lineCount())
         return {};
     return shown(row, field);
 }
 
-QString StockOutLineModel::shown(int row, CkField field) const
+QString OutDocumentLineModel::shown(int row, CkField field) const
 {
-    const StockOutLine &l = m_lines[size_t(row)];
+    const OutDocumentLine &l = m_lines[size_t(row)];
     if (field == CkField::C_CKJE)
         return LineAmount(l, m_decimals);
     if (field == CkField::LSJE00)
@@ -91,7 +91,7 @@ QString StockOutLineModel::shown(int row, CkField field) const
     return l[field];
 }
 
-QVariant StockOutLineModel::data(const QModelIndex &index, int role) const
+QVariant OutDocumentLineModel::data(const QModelIndex &index, int role) const
 {
     if (!validCell(index))
         return {};
@@ -100,7 +100,7 @@ QVariant StockOutLineModel::data(const QModelIndex &index, int role) const
     return shown(index.row(), CkField(index.column()));
 }
 
-bool StockOutLineModel::setData(const QModelIndex &index, const QVariant &value, int role)
+bool OutDocumentLineModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (!validCell(index) || role != Qt::EditRole || !m_editable)
         return false;
@@ -119,7 +119,7 @@ bool StockOutLineModel::setData(const QModelIndex &index, const QVariant &value,
     } else if (field == CkField::MJRQ00) {
         text = digitsOf(text);
     }
-    StockOutLine &l = m_lines[size_t(index.row())];
+    OutDocumentLine &l = m_lines[size_t(index.row())];
     if (l[field] == text)
         return true;
     l[field] = text;
@@ -128,7 +128,7 @@ bool StockOutLineModel::setData(const QModelIndex &index, const QVariant &value,
     return true;
 }
 
-bool StockOutLineModel::numberField(int column) const
+bool OutDocumentLineModel::numberField(int column) const
 {
     return isNumberField(CkField(column));
 }

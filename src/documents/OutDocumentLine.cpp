@@ -1,4 +1,4 @@
-#include "stockout/StockOutLine.h"
+#include "documents/OutDocumentLine.h"
 
 namespace {
 

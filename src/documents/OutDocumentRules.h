@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/QueryOption.h"
-#include "stockout/StockOutLine.h"
+#include "documents/OutDocumentLine.h"
 #include "documents/OutDocumentSettings.h"
 
 #include <QString>
@@ -62,17 +62,17 @@ void ShowExtFieldsInLookup(TQueryOption &option, int firstColumn, const OutDocum
 // Copies a picked stock row into the line; false (nothing changed) for fewer than 7
 // values. The retail price: none without the batch's retail price; derived from the
 // issue price and the markup when both are there; kept otherwise.
-bool FillLineFromStock(StockOutLine &line, const QStringList &values,
+bool FillLineFromStock(OutDocumentLine &line, const QStringList &values,
                        const OutDocumentSettings &settings);
 // Copies a picked issued row into a return line; false for fewer than 7 values or a
 // blank name.
-bool FillLineFromIssued(StockOutLine &line, const QStringList &values,
+bool FillLineFromIssued(OutDocumentLine &line, const QStringList &values,
                         const OutDocumentSettings &settings);
 
 // Amount at the issue price and retail amount of a line, rounded to the decimals in
 // force, as texts of that many decimals.
-QString LineAmount(const StockOutLine &line, int decimals);
-QString LineRetailAmount(const StockOutLine &line, int decimals);
+QString LineAmount(const OutDocumentLine &line, int decimals);
+QString LineRetailAmount(const OutDocumentLine &line, int decimals);
 // The quantity rounds to 0 at 2 decimals: the line is coloured while zero lines are marked.
 bool QuantityRoundsToZero(const QString &quantity);
 
@@ -97,7 +97,9 @@ struct StockOutCheckInput
     QString receiverText; // the receiver lookup's or the name box's text
     QString receiverId; // the picked receiver (BMID00)
     QString recipientId; // the recipient, for the returns of site "8"
-    std::vector<StockOutLine> lines;
+    std::vector<OutDocumentLine> lines;
+    // The batch-stock refusal begins with the material's name (the stock-out input's).
+    bool nameInBatchMessage = true;
 };
 
 // The checks before a save, in order: the receiver (not for "报损"); per line the

@@ -1,4 +1,4 @@
-#include "stockout/StockOutStore.h"
+#include "documents/OutDocumentStore.h"
 
 #include "common/text/AmountRounding.h"
 #include "common/db/DbError.h"
@@ -6,7 +6,7 @@
 #include "common/db/UnitDB.h"
 #include "documents/ZeroQuantityLines.h"
 #include "documents/DocumentStatus.h"
-#include "stockout/StockOutRules.h"
+#include "documents/OutDocumentRules.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -17,9 +17,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The out-documents the input window works on, as a condition on WZ_RCK000 h.
-const QString kShownKinds = u" h.RCKLB0 = '2' and h.ZTBZ00 = '1' and h.SHBMBH is distinct from 11111"
-                            " and h.RCKLX0 not in ('27', '36')"_s;
+// The out-documents an input window works on, as a condition on WZ_RCK000 h.
+QString shownKinds(OutDocumentKind kind)
+{
+    if (kind == OutDocumentKind::Transfer)
+        return u" h.RCKLB0 = '2' and h.ZTBZ00 = '1' and h.RCKLX0 = '36'"_s;
+    return u" h.RCKLB0 = '2' and h.ZTBZ00 = '1' and h.SHBMBH is distinct from 11111"
+           " and h.RCKLX0 not in ('27', '36')"_s;
+}
 
 // Thrown inside the saving transaction when the document is no longer ours to change.
 struct DocumentChangedElsewhere
@@ -57,7 +62,7 @@ QString negated(const QString &value)
     return u'-' + t;
 }
 
-bool zeroQuantity(const StockOutLine &line)
+bool zeroQuantity(const OutDocumentLine &line)
 {
     return DecimalOrZero(line[CkField::CRKSL0]) == 0.0L;
 }
@@ -84,21 +89,22 @@ StockOutHeader StockOutHeader::fromRecord(const QSqlRecord &record)
     return h;
 }
 
-std::optional<StockOutHeader> LoadStockOutHeader(SqlSession &db, const QString &docId)
+std::optional<StockOutHeader> LoadStockOutHeader(SqlSession &db, const QString &docId,
+                                                 OutDocumentKind kind)
 {
     const auto id = numericId(docId);
     if (!id)
         return std::nullopt;
-    QSqlQuery q = db.select(u"select h.* from VW_WZ_RCK000 h where h.RCKID0 = ? and"_s + kShownKinds,
+    QSqlQuery q = db.select(u"select h.* from VW_WZ_RCK000 h where h.RCKID0 = ? and"_s + shownKinds(kind),
                             {*id});
     if (!q.next())
         return std::nullopt;
     return StockOutHeader::fromRecord(q.record());
 }
 
-std::vector<StockOutLine> LoadStockOutLines(SqlSession &db, const QString &docId)
+std::vector<OutDocumentLine> LoadStockOutLines(SqlSession &db, const QString &docId)
 {
-    std::vector<StockOutLine> lines;
+    std::vector<OutDocumentLine> lines;
     const auto id = numericId(docId);
     if (!id)
         return lines;
@@ -106,7 +112,7 @@ std::vector<StockOutLine> LoadStockOutLines(SqlSession &db, const QString &docId
         = db.select(u"select * from VW_WZ_RCKMX0 where RCKID0 = ? order by RCKMXH"_s, {*id});
     while (q.next()) {
         const QSqlRecord r = q.record();
-        StockOutLine line;
+        OutDocumentLine line;
         for (int f = 0; f < kCkFieldCount; ++f) {
             const CkField field = CkField(f);
             if (field == CkField::C_CKJE || field == CkField::LSJE00)
@@ -125,6 +131,8 @@ QList<qint64> OpenStockOuts(SqlSession &db, qint64 storeroom, OpenStockOutKinds 
                   " and ZTBZ00 = '1'"_s;
     if (kinds == OpenStockOutKinds::NoLosses)
         sql += u" and RCKLX0 <> '27'"_s;
+    else if (kinds == OpenStockOutKinds::Transfers)
+        sql += u" and RCKLX0 = '36'"_s;
     QSqlQuery q = db.select(sql + u" order by RCKID0"_s, {storeroom});
     while (q.next())
         ids << q.value(0).toLongLong();
@@ -210,7 +218,7 @@ StockOutSaveResult StockOutSaver::save(const StockOutDocumentInput &input,
             // A save that kept no line draws its number all the same.
             if (numbered)
                 result.number = m_dm.getDocumentNumber(numberSeries(), u"2"_s).trimmed();
-        } else {
+        } else if (input.kind == OutDocumentKind::StockOut) {
             m_db.exec(u"select SP_WZ_QLDXG0(?)"_s, {result.docId.toLongLong()});
         }
         // A new document is numbered by its commit, which lets the series go before its
@@ -257,7 +265,7 @@ void StockOutSaver::writeHeader(const StockOutDocumentInput &input, StockOutSave
         const QSqlQuery updated = m_db.exec(
             u"update WZ_RCK000 h set RCKLX0 = ?, SHBMBH = ?, SHBMMC = ?, CGYGBH = ?, QRRQBC = ?"
             " where h.RCKID0 = ? and h.KFBMBH = ? and"_s
-                + kShownKinds,
+                + shownKinds(input.kind),
             {input.typeCode.trimmed(), receiver, receiverName, recipient, chosenDate, *id,
              m_settings.deptId});
         if (updated.numRowsAffected() != 1)
@@ -285,12 +293,12 @@ QString StockOutSaver::numberSeries() const
     return TfrmDB::stockDocumentSeries(m_settings.numbersPerStoreroom, m_settings.deptId);
 }
 
-void StockOutSaver::insertLine(const QString &docId, const StockOutLine &line, bool returnToStock)
+void StockOutSaver::insertLine(const QString &docId, const OutDocumentLine &line, bool returnToStock)
 {
     InsertStockOutLine(m_db, docId, line, m_settings.decimals, returnToStock);
 }
 
-void InsertStockOutLine(SqlSession &db, const QString &docId, const StockOutLine &line,
+void InsertStockOutLine(SqlSession &db, const QString &docId, const OutDocumentLine &line,
                         int decimals, bool returnToStock)
 {
     auto trimmed = [&](CkField f) {
@@ -326,7 +334,8 @@ void InsertStockOutLine(SqlSession &db, const QString &docId, const StockOutLine
                line[CkField::XZZD04], line[CkField::MJRQ00], retail});
 }
 
-StockOutDeleteResult DeleteStockOut(SqlSession &db, const QString &docId, qint64 storeroom)
+StockOutDeleteResult DeleteStockOut(SqlSession &db, const QString &docId, qint64 storeroom,
+                                    OutDocumentKind kind)
 {
     StockOutDeleteResult result;
     const auto id = numericId(docId);
@@ -340,7 +349,7 @@ StockOutDeleteResult DeleteStockOut(SqlSession &db, const QString &docId, qint64
         // confirmed meanwhile no longer qualifies once the lock is granted.
         QSqlQuery locked = db.exec(u"select h.RCKID0 from WZ_RCK000 h where h.RCKID0 = ?"
                                    " and h.KFBMBH = ? and"_s
-                                       + kShownKinds + u" for update"_s,
+                                       + shownKinds(kind) + u" for update"_s,
                                    {*id, storeroom});
         if (!locked.next()) {
             result.outcome = StockOutDeleteResult::Outcome::ChangedElsewhere;

@@ -1,10 +1,10 @@
-#include "stockout/StockOutRules.h"
+#include "documents/OutDocumentRules.h"
 
 #include "common/text/AmountRounding.h"
 #include "common/db/SqlSession.h"
 #include "common/text/TextRoutines.h"
-#include "stockout/RequisitionRules.h"
-#include "stockout/StockOutWorkflow.h"
+#include "documents/DocumentStatus.h"
+#include "documents/LineEntryRules.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -107,7 +107,7 @@ QString StockOutSavedMessage(const QString &number)
 
 QString StockOutChangedMessage()
 {
-    return StockOutWorkflow::DocumentChangedMessage();
+    return DocumentChangedMessage();
 }
 
 QString StockOutNothingToModifyMessage()
@@ -292,7 +292,7 @@ void ShowExtFieldsInLookup(TQueryOption &option, int firstColumn, const OutDocum
     ShowExtFieldColumns(option, firstColumn, settings.extFieldCaptions);
 }
 
-bool FillLineFromStock(StockOutLine &line, const QStringList &values,
+bool FillLineFromStock(OutDocumentLine &line, const QStringList &values,
                        const OutDocumentSettings &settings)
 {
     if (values.size() < 7)
@@ -335,7 +335,7 @@ bool FillLineFromStock(StockOutLine &line, const QStringList &values,
     return true;
 }
 
-bool FillLineFromIssued(StockOutLine &line, const QStringList &values,
+bool FillLineFromIssued(OutDocumentLine &line, const QStringList &values,
                         const OutDocumentSettings &settings)
 {
     if (values.size() < 7 || !present(at(values, 1)))
@@ -372,12 +372,12 @@ bool FillLineFromIssued(StockOutLine &line, const QStringList &values,
     return true;
 }
 
-QString LineAmount(const StockOutLine &line, int decimals)
+QString LineAmount(const OutDocumentLine &line, int decimals)
 {
     return priceTimesQuantity(line[CkField::CKPFJ0], line[CkField::CRKSL0], decimals);
 }
 
-QString LineRetailAmount(const StockOutLine &line, int decimals)
+QString LineRetailAmount(const OutDocumentLine &line, int decimals)
 {
     return priceTimesQuantity(line[CkField::LSJ000], line[CkField::CRKSL0], decimals);
 }
@@ -418,7 +418,7 @@ StockOutCheck ValidateStockOut(SqlSession &db, const StockOutCheckInput &input,
     const QString firstCategory
         = input.lines.empty() ? QString() : input.lines.front()[CkField::WZSXMC];
     for (int row = 0; row < int(input.lines.size()); ++row) {
-        const StockOutLine &line = input.lines[size_t(row)];
+        const OutDocumentLine &line = input.lines[size_t(row)];
         const QString name = line[CkField::WZMC00].trimmed();
         if (name.isEmpty())
             return refuse(u"WZMC00物资名称不能为空!"_s, row, CkField::WZMC00);
@@ -458,7 +458,9 @@ StockOutCheck ValidateStockOut(SqlSession &db, const StockOutCheckInput &input,
         long double &sum = taken[batch];
         sum += quantity;
         if (sum > DecimalOrZero(limit.toString()))
-            return refuse(name + u":出库数量不能大于本批次库存数!"_s, row, CkField::CRKSL0);
+            return refuse((input.nameInBatchMessage ? name + u":"_s : QString())
+                              + u"出库数量不能大于本批次库存数!"_s,
+                          row, CkField::CRKSL0);
     }
 
     const int count = int(input.lines.size());

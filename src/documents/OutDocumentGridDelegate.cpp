@@ -1,10 +1,10 @@
-#include "stockout/StockOutGridDelegate.h"
+#include "documents/OutDocumentGridDelegate.h"
 
 #include "common/text/TextRoutines.h"
 #include "components/GridColumn.h"
 #include "components/WzGridModel.h"
-#include "stockout/StockOutLine.h"
-#include "stockout/StockOutLineModel.h"
+#include "documents/OutDocumentLine.h"
+#include "documents/OutDocumentLineModel.h"
 
 #include <QLineEdit>
 
@@ -22,12 +22,12 @@ std::optional<CkField> fieldOf(const QModelIndex &index)
 
 } // namespace
 
-StockOutGridDelegate::StockOutGridDelegate(const StockOutLineModel *lines, QObject *parent)
+OutDocumentGridDelegate::OutDocumentGridDelegate(const OutDocumentLineModel *lines, QObject *parent)
     : PendingEditDelegate(parent), m_lines(lines)
 {
 }
 
-void StockOutGridDelegate::prepareEditor(QWidget *editor, const QModelIndex &index) const
+void OutDocumentGridDelegate::prepareEditor(QWidget *editor, const QModelIndex &index) const
 {
     const auto field = fieldOf(index);
     if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && field) {
@@ -38,7 +38,7 @@ void StockOutGridDelegate::prepareEditor(QWidget *editor, const QModelIndex &ind
     }
 }
 
-void StockOutGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+void OutDocumentGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     auto *edit = qobject_cast<QLineEdit *>(editor);
     if (edit && fieldOf(index) == CkField::MJRQ00) {
@@ -48,7 +48,7 @@ void StockOutGridDelegate::setEditorData(QWidget *editor, const QModelIndex &ind
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
-void StockOutGridDelegate::initStyleOption(QStyleOptionViewItem *option,
+void OutDocumentGridDelegate::initStyleOption(QStyleOptionViewItem *option,
                                            const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
