@@ -28,8 +28,8 @@
 #include "common/db/DbError.h"
 #include "common/db/SqlSession.h"
 #include "common/db/UnitDB.h"
-#include "stockout/StockOutRules.h"
-#include "stockout/StockOutStore.h"
+#include "documents/OutDocumentRules.h"
+#include "documents/OutDocumentStore.h"
 #include "stockout/StockOutWorkflow.h"
 #include "support/TestDatabase.h"
 
@@ -137,7 +137,7 @@ void client(const Workload &w, Mix mix, int index, Clock::time_point until, RunR
         input.receiverId = QString::number(toStore ? kStores[1 - store] : kWard);
         input.receiverName = toStore ? settings(1 - store).deptName : u"内科"_s;
         for (int i = 0; i < kLines; ++i) {
-            StockOutLine line;
+            OutDocumentLine line;
             FillLineFromStock(line, rows[random() % rows.size()], s);
             line[CkField::CRKSL0] = QString::number(1 + int(random() % 5));
             input.lines.push_back(line);

@@ -5,7 +5,7 @@
 // (FillLineFromStock).
 
 #include "common/db/SqlSession.h"
-#include "stockout/StockOutRules.h"
+#include "documents/OutDocumentRules.h"
 
 #include <QSqlQuery>
 #include <QStringList>

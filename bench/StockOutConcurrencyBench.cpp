@@ -24,8 +24,8 @@
 #include "common/db/DbError.h"
 #include "common/db/SqlSession.h"
 #include "common/db/UnitDB.h"
-#include "stockout/StockOutRules.h"
-#include "stockout/StockOutStore.h"
+#include "documents/OutDocumentRules.h"
+#include "documents/OutDocumentStore.h"
 #include "stockout/StockOutWorkflow.h"
 #include "support/TestDatabase.h"
 
@@ -68,7 +68,7 @@ bench::ClientWork stockOuts(const ConnectionParams &where, const bench::StockSpr
             input.receiverId = u"201"_s;
             input.receiverName = u"内科"_s;
             for (int i = 0; i < kLines; ++i) {
-                StockOutLine line;
+                OutDocumentLine line;
                 FillLineFromStock(line, rows.pick(*random), s);
                 line[CkField::CRKSL0] = QString::number(1 + int((*random)() % 5));
                 input.lines.push_back(line);

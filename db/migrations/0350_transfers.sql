@@ -438,3 +438,8 @@ begin
     P_OUT_DJH := v_rev.P_OUT_DJH;
 end
 $$;
+
+-- The hospital at which Enter in the transfer input's receiver moves on to the
+-- applicant; none unless a site sets it.
+insert into XT_XTCS00 (NAME00, VALUE0, BZ0000)
+    values ('ApplicantFocusHospitalId', null, '调拨单输入：调入部门回车后转到调拨申请人的医院编号');

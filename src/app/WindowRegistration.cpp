@@ -12,6 +12,7 @@ void registerAllWindows(WindowRegistry &registry)
     registerStockOutWindows(registry);
     registerPrintingWindows(registry);
     registerReturnWindows(registry);
+    registerTransferWindows(registry);
     registerLossWindows(registry);
     registerMasterDataWindows(registry);
 }

@@ -35,3 +35,22 @@ DocumentListQuery TransferList(qint64 storeroom, const QString &status, const QS
             {receiver.toLongLong(), receiver.toLongLong(), storeroom, status,
              start.toString(u"yyyyMMdd"_s), end.toString(u"yyyyMMdd"_s)}};
 }
+
+QList<WzGridColumn> TransferConfirmListColumns()
+{
+    return {ReadOnlyColumn(u"RCKDH0"_s, u"调拨单号"_s, 100),
+            ReadOnlyColumn(u"BMMC00"_s, u"库存科室"_s, 100),
+            ReadOnlyColumn(u"RCKBMC"_s, u"出库类型"_s, 80),
+            YmdColumn(u"KDRQ00"_s, u"开单日期"_s, 80),
+            ReadOnlyColumn(u"SHBMMC"_s, u"请领部门"_s, 120),
+            ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 200)};
+}
+
+QList<WzGridColumn> TransferAuditListColumns()
+{
+    return {ReadOnlyColumn(u"RCKDH0"_s, u"调拨单号"_s, 100),
+            ReadOnlyColumn(u"BMMC00"_s, u"库存科室"_s, 100),
+            ReadOnlyColumn(u"RCKBMC"_s, u"出库类型"_s, 80),
+            YmdColumn(u"KDRQ00"_s, u"开单日期"_s, 80),
+            ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 200)};
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/GridColumn.h"
 #include "documents/DocumentLists.h"
 #include "documents/DocumentQueryLists.h"
 
@@ -28,3 +29,7 @@ QList<ComboEntry> TransferReceiverEntries(SqlSession &db, qint64 storeroom, cons
 // (kAllTransferReceivers), newest number first.
 DocumentListQuery TransferList(qint64 storeroom, const QString &status, const QString &receiver,
                                const QDate &start, const QDate &end);
+
+// The document lists of the confirmation and audit windows.
+QList<WzGridColumn> TransferConfirmListColumns();
+QList<WzGridColumn> TransferAuditListColumns();

@@ -79,15 +79,15 @@ protected:
         return values;
     }
 
-    StockOutLine line(qlonglong batch, const QString &quantity)
+    OutDocumentLine line(qlonglong batch, const QString &quantity)
     {
-        StockOutLine l;
+        OutDocumentLine l;
         FillRetailLine(l, pick(batch), m_settings);
         l[CkField::CRKSL0] = quantity;
         return l;
     }
 
-    RetailSaveInput sale(const std::vector<StockOutLine> &lines, qlonglong patient = kPatient)
+    RetailSaveInput sale(const std::vector<OutDocumentLine> &lines, qlonglong patient = kPatient)
     {
         RetailSaveInput in;
         in.patientId = patient;

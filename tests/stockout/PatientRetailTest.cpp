@@ -55,7 +55,7 @@ TEST_F(PatientRetailTest, RetailPriceIsIssuePriceWithMarkupInCents)
     row[20] = u"0.5"_s;
     OutDocumentSettings s = m_settings;
     s.decimals = 4;
-    StockOutLine l;
+    OutDocumentLine l;
     ASSERT_TRUE(FillRetailLine(l, row, s));
     EXPECT_EQ(l[CkField::LSJ000], u"5.00"_s);
     row[12].clear();
@@ -229,10 +229,10 @@ TEST_F(PatientRetailTest, ValidationChecksLinesStockAndCap)
     struct Case
     {
         const char *name;
-        std::vector<StockOutLine> lines;
+        std::vector<OutDocumentLine> lines;
         QString message;
     };
-    StockOutLine noName = line(a, u"1"_s);
+    OutDocumentLine noName = line(a, u"1"_s);
     noName[CkField::WZMC00].clear();
     const std::vector<Case> cases {
         {"equal to stock", {line(a, u"5"_s)}, {}},
@@ -242,8 +242,8 @@ TEST_F(PatientRetailTest, ValidationChecksLinesStockAndCap)
         {"no quantity", {line(a, u""_s)}, u"CRKSL0出入库数量不能为空!"_s},
         {"zero", {line(a, u"0"_s)}, u"CRKSL0出入库数量必须大于零!"_s},
         {"negative", {line(a, u"-1"_s)}, u"CRKSL0出入库数量必须大于零!"_s},
-        {"twelve", std::vector<StockOutLine>(12, line(a, u"0.1"_s)), {}},
-        {"thirteen", std::vector<StockOutLine>(13, line(a, u"0.1"_s)), u"一张单据最多允许输入十二条物资!"_s},
+        {"twelve", std::vector<OutDocumentLine>(12, line(a, u"0.1"_s)), {}},
+        {"thirteen", std::vector<OutDocumentLine>(13, line(a, u"0.1"_s)), u"一张单据最多允许输入十二条物资!"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

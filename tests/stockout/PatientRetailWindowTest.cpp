@@ -6,7 +6,7 @@
 #include "common/cards/CardReading.h"
 #include "common/messages/Messages.h"
 #include "common/session/Session.h"
-#include "stockout/StockOutLineModel.h"
+#include "documents/OutDocumentLineModel.h"
 #include "stockout/TFrmWZ_BRGMHC.h"
 #include "stockout/TfrmWZ_BRLSQR.h"
 #include "support/CardPlatformStub.h"
@@ -79,7 +79,7 @@ protected:
     }
 
     // 增加, then the lines as picks of the lookup with their quantities.
-    void enterLines(TFrmWZ_BRGMHC *w, const std::vector<StockOutLine> &lines)
+    void enterLines(TFrmWZ_BRGMHC *w, const std::vector<OutDocumentLine> &lines)
     {
         w->TBtnAddClick();
         ASSERT_EQ(w->editState(), StockOutEditState::Add);
@@ -207,13 +207,13 @@ TEST_F(PatientRetailWindowTest, BirthDateRemarkAndLineCap)
 
     // Thirteen lines are refused, twelve save; a remark with a quote is kept as typed.
     child<QLineEdit>(w, u"UMEdtCsrq"_s)->setText(u"1980.03.15"_s);
-    StockOutLine l = line(a, u"1"_s);
+    OutDocumentLine l = line(a, u"1"_s);
     l[CkField::BZ0000] = u"病人's 自购"_s;
-    w->lineModel()->setLines(std::vector<StockOutLine>(13, l));
+    w->lineModel()->setLines(std::vector<OutDocumentLine>(13, l));
     w->TBtnSaveClick();
     EXPECT_TRUE(scripted().shown(u"一张单据最多允许输入十二条物资!"_s));
     EXPECT_EQ(checkCount(u"YJ_YW0000"_s), 0);
-    w->lineModel()->setLines(std::vector<StockOutLine>(12, l));
+    w->lineModel()->setLines(std::vector<OutDocumentLine>(12, l));
     w->TBtnSaveClick();
     ASSERT_EQ(w->editState(), StockOutEditState::Browse) << scripted().texts().join(u'\n').toStdString();
     EXPECT_EQ(checkCount(u"WZ_RCKMX0"_s, u"RCKID0 = ?::bigint and BZ0000 = ?"_s,

@@ -7,7 +7,7 @@
 #include "components/TfrmYF_UserCheck.h"
 #include "printing/PrintSheet.h"
 #include "printing/TfrmPrintGrid.h"
-#include "stockout/StockOutLineModel.h"
+#include "documents/OutDocumentLineModel.h"
 #include "stockout/TfrmWZ_WZCKCX.h"
 #include "stockout/TfrmWZ_WZCKQR.h"
 #include "stockout/TfrmWZ_WZCKSH.h"

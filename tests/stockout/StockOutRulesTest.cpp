@@ -3,8 +3,8 @@
 #include "StockOutData.h"
 
 #include "common/db/UnitDB.h"
-#include "stockout/StockOutRules.h"
-#include "stockout/StockOutStore.h"
+#include "documents/OutDocumentRules.h"
+#include "documents/OutDocumentStore.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -59,7 +59,7 @@ TEST(StockOutLineFromStock, RetailPriceFollowsTheBatch)
         OutDocumentSettings s;
         s.decimals = c.decimals;
         s.extFieldFromMaterial[1] = u"Y"_s;
-        StockOutLine line;
+        OutDocumentLine line;
         line[CkField::LSJ000] = u"9.99"_s;
         ASSERT_TRUE(FillLineFromStock(line, stockRow(u"0.55555"_s, c.retail, c.markup), s)) << c.what;
         EXPECT_EQ(line[CkField::LSJ000], c.expected) << c.what;
@@ -70,7 +70,7 @@ TEST(StockOutLineFromStock, RetailPriceFollowsTheBatch)
         EXPECT_EQ(line[CkField::XZZD02], u"灭菌批A"_s);
         EXPECT_EQ(line[CkField::XZZD01], QString());
     }
-    StockOutLine untouched;
+    OutDocumentLine untouched;
     untouched[CkField::WZMC00] = u"旧"_s;
     EXPECT_FALSE(FillLineFromStock(untouched, QStringList(6, u"x"_s), OutDocumentSettings {}));
     EXPECT_EQ(untouched[CkField::WZMC00], u"旧"_s);
@@ -85,7 +85,7 @@ TEST(StockOutLineFromIssued, TakesTheIssuedRow)
     v[14] = u"0.55555"_s;
     v[17] = u"0.1"_s;
     OutDocumentSettings s;
-    StockOutLine line;
+    OutDocumentLine line;
     ASSERT_TRUE(FillLineFromIssued(line, v, s));
     // No retail price on the issue: derived, then rounded to the amount decimals; the
     // issue price stays as it was issued.
@@ -101,7 +101,7 @@ TEST(StockOutLineFromIssued, TakesTheIssuedRow)
 
 TEST(StockOutAmounts, RoundedToTheDecimalsInForce)
 {
-    StockOutLine line;
+    OutDocumentLine line;
     line[CkField::CKPFJ0] = u"0.5556"_s;
     line[CkField::CRKSL0] = u"3"_s;
     EXPECT_EQ(LineAmount(line, 2), u"1.67"_s);
@@ -126,7 +126,7 @@ class StockOutRulesTest : public StockOutTest
 {
 protected:
     // A line as the stock lookup fills it from the batch, with the quantity typed.
-    StockOutLine lineOf(qlonglong kcid, const QString &quantity)
+    OutDocumentLine lineOf(qlonglong kcid, const QString &quantity)
     {
         const TQueryOption o = StockLookupOption(m_settings);
         QStringList columns;
@@ -135,7 +135,7 @@ protected:
         QSqlQuery q = his().select(u"select "_s + columns.join(u',')
                                        + u" from VW_WZ_CKKCCX where KCID00 = ?"_s,
                                    {kcid});
-        StockOutLine line;
+        OutDocumentLine line;
         if (!q.next()) {
             ADD_FAILURE() << "no batch " << kcid;
             return line;
@@ -148,7 +148,7 @@ protected:
         return line;
     }
 
-    StockOutCheck validate(const std::vector<StockOutLine> &lines, const QString &type = u"领用"_s,
+    StockOutCheck validate(const std::vector<OutDocumentLine> &lines, const QString &type = u"领用"_s,
                            const QString &receiver = u"201"_s)
     {
         StockOutCheckInput input;
@@ -168,7 +168,7 @@ protected:
         });
     }
 
-    StockOutDocumentInput input(const std::vector<StockOutLine> &lines,
+    StockOutDocumentInput input(const std::vector<OutDocumentLine> &lines,
                                 const QString &type = u"21"_s, const QString &typeName = u"领用"_s)
     {
         StockOutDocumentInput in;
@@ -206,28 +206,28 @@ TEST_F(StockOutRulesTest, LinesOfOneBatchAreCheckedTogether)
 TEST_F(StockOutRulesTest, ChecksBeforeASave)
 {
     const qlonglong syringes = batch(1, u"100"_s, u"50.00"_s);
-    const StockOutLine good = lineOf(syringes, u"1"_s);
+    const OutDocumentLine good = lineOf(syringes, u"1"_s);
     struct Case
     {
         const char *what;
-        std::function<void(StockOutLine &)> change;
+        std::function<void(OutDocumentLine &)> change;
         QString message;
         CkField field;
     };
     const Case cases[] = {
-        {"blank name", [](StockOutLine &l) { l[CkField::WZMC00] = u" "_s; },
+        {"blank name", [](OutDocumentLine &l) { l[CkField::WZMC00] = u" "_s; },
          u"WZMC00物资名称不能为空!"_s, CkField::WZMC00},
-        {"no quantity", [](StockOutLine &l) { l[CkField::CRKSL0].clear(); },
+        {"no quantity", [](OutDocumentLine &l) { l[CkField::CRKSL0].clear(); },
          u"CRKSL0出入库数量不能为空!"_s, CkField::CRKSL0},
-        {"stock 0", [](StockOutLine &l) { l[CkField::JCS000] = u"0"_s; },
+        {"stock 0", [](OutDocumentLine &l) { l[CkField::JCS000] = u"0"_s; },
          u"JCS000为零(即库存为零)不能出库!请您修改下"_s, CkField::WZMC00},
-        {"too much", [](StockOutLine &l) { l[CkField::CRKSL0] = u"1000000000"_s; },
+        {"too much", [](OutDocumentLine &l) { l[CkField::CRKSL0] = u"1000000000"_s; },
          u"CRKSL0超过有效范围!"_s, CkField::CRKSL0},
-        {"bad sterilisation date", [](StockOutLine &l) { l[CkField::MJRQ00] = u"20240230"_s; },
+        {"bad sterilisation date", [](OutDocumentLine &l) { l[CkField::MJRQ00] = u"20240230"_s; },
          u"一次性使用无菌注射器:失效日期错误!"_s, CkField::MJRQ00},
     };
     for (const Case &c : cases) {
-        StockOutLine bad = good;
+        OutDocumentLine bad = good;
         c.change(bad);
         const StockOutCheck check = validate({good, bad});
         EXPECT_FALSE(check.ok) << c.what;
@@ -245,7 +245,7 @@ TEST_F(StockOutRulesTest, ChecksBeforeASave)
 
     // One category per document where the site asks for it.
     const qlonglong catheters = batch(5, u"10"_s, u"80.00"_s);
-    StockOutLine other = lineOf(catheters, u"1"_s);
+    OutDocumentLine other = lineOf(catheters, u"1"_s);
     other[CkField::WZSXMC] = u"医用耗材"_s;
     EXPECT_TRUE(validate({good, other}).ok);
     m_settings.oneCategoryOnly = u"Y"_s;
@@ -256,8 +256,8 @@ TEST_F(StockOutRulesTest, ChecksBeforeASave)
 TEST_F(StockOutRulesTest, LineCap)
 {
     const qlonglong syringes = batch(1, u"100"_s, u"50.00"_s);
-    const std::vector<StockOutLine> twelve(12, lineOf(syringes, u"1"_s));
-    std::vector<StockOutLine> thirteen = twelve;
+    const std::vector<OutDocumentLine> twelve(12, lineOf(syringes, u"1"_s));
+    std::vector<OutDocumentLine> thirteen = twelve;
     thirteen.push_back(twelve.front());
     EXPECT_TRUE(validate(twelve).ok);
     EXPECT_EQ(validate(thirteen).message, u"一张单据最多允许输入十二条物资!"_s);
@@ -273,7 +273,7 @@ TEST_F(StockOutRulesTest, ReturnsAtSite8AreLimitedByWhatWasIssued)
 {
     const qlonglong syringes = batch(1, u"100"_s, u"50.00"_s);
     ASSERT_EQ(confirm(outDoc(u"21"_s, kWard, {{syringes, u"5"_s}})), QString());
-    StockOutLine back = lineOf(syringes, u"6"_s);
+    OutDocumentLine back = lineOf(syringes, u"6"_s);
     EXPECT_TRUE(validate({back}, u"退库"_s).ok);
     m_settings.siteVariant = u"8"_s;
     EXPECT_EQ(validate({back}, u"退库"_s).message,
@@ -290,7 +290,7 @@ TEST_F(StockOutRulesTest, SaveWritesHeaderAndLines)
 {
     const qlonglong syringes = batch(1, u"100"_s, u"50.00"_s);
     const qlonglong gauze = batch(3, u"100"_s, u"120.00"_s);
-    StockOutLine first = lineOf(syringes, u"4"_s);
+    OutDocumentLine first = lineOf(syringes, u"4"_s);
     first[CkField::BZ0000] = u"  备注 "_s;
     const StockOutSaveResult r = save(input({first, lineOf(gauze, u"3"_s)}));
     ASSERT_EQ(r.outcome, StockOutSaveResult::Outcome::Saved) << r.errorText.toStdString();
@@ -336,8 +336,8 @@ TEST_F(StockOutRulesTest, SaveSignsAndLossReceiver)
 TEST_F(StockOutRulesTest, ZeroQuantityLines)
 {
     const qlonglong syringes = batch(1, u"100"_s, u"50.00"_s);
-    const StockOutLine zero = lineOf(syringes, u"0"_s);
-    const StockOutLine one = lineOf(syringes, u"1"_s);
+    const OutDocumentLine zero = lineOf(syringes, u"0"_s);
+    const OutDocumentLine one = lineOf(syringes, u"1"_s);
     const int before = checkCount(u"WZ_RCK000"_s);
 
     const StockOutSaveResult corrected = save(input({one, zero}), {true});

@@ -6,7 +6,7 @@
 #include "common/session/UserOptions.h"
 #include "components/ExpandComboBox.h"
 #include "components/InputEditBDE.h"
-#include "stockout/StockOutLineModel.h"
+#include "documents/OutDocumentLineModel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +32,7 @@ protected:
     void click(const QString &button) { StockOutWindowTest::click(m_input, button); }
 
     WzDataGrid &grid() const { return *m_input->grid(); }
-    StockOutLineModel &lines() const { return *m_input->lineModel(); }
+    OutDocumentLineModel &lines() const { return *m_input->lineModel(); }
     QString currentField() const { return grid().columnFieldName(grid().selectedGridColumn()); }
     int currentRow() const { return grid().currentIndex().row(); }
 
