@@ -35,7 +35,7 @@
 #include "documents/DocumentQuerySql.h"
 #include "stockin/StockInFlowLists.h"
 #include "stockin/StockInGridSettings.h"
-#include "stockin/StockInQuerySql.h"
+#include "documents/InDocumentQuerySql.h"
 #include "stockout/RequisitionStore.h"
 #include "documents/OutDocumentLists.h"
 

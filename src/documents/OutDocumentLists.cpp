@@ -99,9 +99,10 @@ DocumentListQuery StockOutQueryLines(const StockOutQueryFilter &f)
           " b.MJRQ00, b.LSJE00, b.CKLSJ0 as LSJ000, a.SHYGXM, a.QRYGXM,"
           " a.RKYGXM, b.RCKMXH"
           " from "_s
-        + documentHeaders(u"h.QRRQ00 >= ? and h.QRRQ00 <= ? and h.KFBMBH = ?"
-                          " and h.RCKLX0 not in ('27', '36') and h.RCKLB0 = '2'"
-                          " and (h.RCKLX0 = ? or ? = '-1')"_s,
+        + documentHeaders(u"h.QRRQ00 >= ? and h.QRRQ00 <= ? and h.KFBMBH = ? and h.RCKLB0 = '2'"_s
+                              + (f.transfers ? u" and h.RCKLX0 = '36'"_s
+                                             : u" and h.RCKLX0 not in ('27', '36')"
+                                               " and (h.RCKLX0 = ? or ? = '-1')"_s),
                           // The approvers of the requisitions it was made from.
                           u"(select string_agg(distinct left(trim(y.ZWXM00), 10), ',')"
                           "   from WZ_QLD000 q join BM_YGBM00 y on y.YGBH00 = q.QRRBH0"
@@ -115,8 +116,11 @@ DocumentListQuery StockOutQueryLines(const StockOutQueryFilter &f)
     // A line's quantity in packages is zero exactly when its quantity is.
     if (!f.showZero)
         sql += u" and b.CRKSL0 <> 0"_s;
-    return {sql + u"\n order by a.RCKDH0 desc, b.RCKMXH"_s,
-            {dates.start, dates.end, f.storeroom, type, type, likePrefixPattern(f.categoryPrefix)}};
+    QVariantList params {dates.start, dates.end, f.storeroom};
+    if (!f.transfers)
+        params << type << type;
+    params << likePrefixPattern(f.categoryPrefix);
+    return {sql + u"\n order by a.RCKDH0 desc, b.RCKMXH"_s, params};
 }
 
 QList<ComboEntry> StockOutQueryTypes(SqlSession &db)

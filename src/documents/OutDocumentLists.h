@@ -58,6 +58,7 @@ struct StockOutQueryFilter
     QString categoryPrefix; // the material code starts with it; empty: every material
     bool showReversed = false;
     bool showZero = false;
+    bool transfers = false; // the transfers out ('36') alone, whatever the type says
 };
 // The lines of the storeroom's out-documents confirmed in the dates (whatever status
 // they reached since), newest document first.

@@ -19,7 +19,7 @@
 #include "documents/DocumentFlowWidgets.h"
 #include "stockin/StockInPrintTexts.h"
 #include "stockin/StockInPrints.h"
-#include "stockin/StockInQueryColumns.h"
+#include "documents/InDocumentQueryColumns.h"
 #include "documents/DocumentQueryWidgets.h"
 
 #include <QCheckBox>

@@ -12,7 +12,7 @@
 #include "printing/TfrmPrintGrid.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "stockin/StockInPrintTexts.h"
-#include "stockin/StockInQueryColumns.h"
+#include "documents/InDocumentQueryColumns.h"
 #include "documents/DocumentQueryWidgets.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/UnitQueryModel.h"
-#include "stockin/StockInQuerySql.h"
+#include "documents/InDocumentQuerySql.h"
 
 class QButtonGroup;
 class QDateEdit;

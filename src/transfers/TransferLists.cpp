@@ -54,3 +54,18 @@ QList<WzGridColumn> TransferAuditListColumns()
             YmdColumn(u"KDRQ00"_s, u"开单日期"_s, 80),
             ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 200)};
 }
+
+DocumentListQuery TransferReversalList(qint64 storeroom, const DocumentListDates &dates,
+                                       const QString &cutOff, const QString &confirmedToo)
+{
+    return {u"select * from VW_WZ_RCK000"
+            " where KFBMBH = ? and QRRQ00 >= ? and QRRQ00 <= ? and RCKLB0 = '2' and RCKLX0 = '36'"
+            "   and ((ZTBZ00 = '3' and SHRQ00 >= ?) or (ZTBZ00 = '2' and 'Y' = ?))"
+            "\n order by RCKDH0 desc"_s,
+            {storeroom, dates.start, dates.end, cutOff, confirmedToo.trimmed()}};
+}
+
+DocumentListQuery TransferReversalLines(qint64 docId)
+{
+    return {u"select * from VW_WZ_RCKCX0 where RCKID0 = ?\n order by RCKMXH"_s, {docId}};
+}

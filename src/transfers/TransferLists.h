@@ -33,3 +33,11 @@ DocumentListQuery TransferList(qint64 storeroom, const QString &status, const QS
 // The document lists of the confirmation and audit windows.
 QList<WzGridColumn> TransferConfirmListColumns();
 QList<WzGridColumn> TransferAuditListColumns();
+
+// The storeroom's transfers out confirmed in the dates that may be corrected: audited on
+// or after the cut-off date, or confirmed and not audited when WZ_YQRWSH_GZCZ (as
+// stored) is "Y". Newest number first.
+DocumentListQuery TransferReversalList(qint64 storeroom, const DocumentListDates &dates,
+                                       const QString &cutOff, const QString &confirmedToo);
+// A transfer's lines from the reversal view, in line order.
+DocumentListQuery TransferReversalLines(qint64 docId);

@@ -6,7 +6,7 @@
 #include "stockin/StockInFlow.h"
 #include "stockin/StockInFlowLists.h"
 #include "documents/DocumentFlowWidgets.h"
-#include "stockin/StockInQueryColumns.h"
+#include "documents/InDocumentQueryColumns.h"
 #include "common/session/WzParams.h"
 #include "support/LedgerCheck.h"
 

@@ -2,7 +2,7 @@
 
 #include "documents/StockInDocs.h"
 
-#include "stockin/StockInQuerySql.h"
+#include "documents/InDocumentQuerySql.h"
 #include "stockin/StockInWorkflow.h"
 
 #include <QHash>

@@ -81,14 +81,13 @@ TEST_F(TransferConfirmWindowTest, Refusals)
         const char *name;
         std::function<qlonglong()> make;
         const char16_t *button;
-        QList<bool> answers;
         QString error;
     };
     const std::vector<Case> cases = {
         {"void of a confirmed transfer",
-         [&] { return transfer(kOtherStore, {{source, u"1"_s}}); }, u"TBtnDelete", {true}, u"单据已被其他用户修改，请刷新后重试！"_s},
+         [&] { return transfer(kOtherStore, {{source, u"1"_s}}); }, u"TBtnDelete", u"单据已被其他用户修改，请刷新后重试！"_s},
         {"receiver no storeroom", [&] { return transfer(kWard, {{source, u"1"_s}}); },
-         u"TBtnConfirm", {true}, u"调入部门不是其他库房"_s},
+         u"TBtnConfirm", u"调入部门不是其他库房"_s},
         {"requisitions 12;drop",
          [&] {
              const qlonglong d = transfer(kOtherStore, {{source, u"1"_s}});
@@ -96,7 +95,7 @@ TEST_F(TransferConfirmWindowTest, Refusals)
              his().commit();
              return d;
          },
-         u"TBtnConfirm", {true}, u"单据的请领单号[12;drop]无效！"_s},
+         u"TBtnConfirm", u"单据的请领单号[12;drop]无效！"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,12 +106,13 @@ TEST_F(TransferConfirmWindowTest, Refusals)
         ASSERT_EQ(w->documentGrid()->gridModel()->rowCount(), 1);
         select(w->documentGrid(), {0});
         w->documentGrid()->setCurrentIndex(w->documentGrid()->gridModel()->index(0, 0));
-        if (QString::fromUtf16(c.button) == u"TBtnDelete"_s)
+        if (QString::fromUtf16(c.button) == u"TBtnDelete"_s) {
             EXPECT_EQ(confirmTransfer(doc), QString()); // meanwhile, on another workstation
+        }
         const QString before = status(doc);
         const QString units = storeUnits(kStore) + u"/"_s + storeUnits(kOtherStore);
         scripted().clear();
-        scripted().answer(c.answers);
+        scripted().answer({true});
         click(w, QString::fromUtf16(c.button));
         const QStringList errors = texts(Kind::ErrorDialog);
         ASSERT_EQ(errors.size(), 1) << scripted().texts().join(u'\n').toStdString();

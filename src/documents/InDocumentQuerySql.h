@@ -10,7 +10,7 @@
 
 #include <utility>
 
-// The statements of the two stock-in query windows, built from their filters without
+// The statements of the stock-in query windows and of the transfer-in query, built from their filters without
 // touching a widget. Every value the user chose or typed is a bound parameter; the
 // statement text only ever changes by which fixed conditions it carries.
 
@@ -42,6 +42,9 @@ struct StockInQueryFilter
     QString invoiceState = QString::fromUtf16(kAllEntryValue);
     // WZ_SFXSWZLB is "Y": the category column shows the category, else a blank.
     bool showCategory = true;
+    // The transfers in ('35') alone, the transfer-in query's; otherwise every in-type but
+    // them. The supplier is then the sending department (FHBMMC as well).
+    bool transfersIn = false;
 };
 
 // The flat list of lines (QueryWZRKCX), newest document first.

@@ -1,4 +1,4 @@
-#include "stockin/StockInQuerySql.h"
+#include "documents/InDocumentQuerySql.h"
 
 #include <QStringList>
 
@@ -64,7 +64,7 @@ void addHeaderConditions(Conditions &where, const StockInQueryFilter &f)
     const auto [start, end] = orderedDateRange(f.startDate, f.endDate);
     where.add(u"h.RCKLB0 = '1'"_s);
     where.add(u"h.QRRQ00 between ? and ?"_s, {start, end});
-    where.add(u"h.RCKLX0 <> '35'"_s);
+    where.add(f.transfersIn ? u"h.RCKLX0 = '35'"_s : u"h.RCKLX0 <> '35'"_s);
     where.add(u"h.KFBMBH = ?"_s, {f.deptId});
     const QString type = f.type.trimmed();
     if (!type.isEmpty() && type != QString::fromUtf16(kAllTypesValue))

@@ -1,9 +1,9 @@
-#include "stockin/StockInQueryColumns.h"
+#include "documents/InDocumentQueryColumns.h"
 
 #include "common/text/AmountRounding.h"
 #include "common/session/WzParams.h"
 #include "documents/DocumentStatus.h"
-#include "stockin/StockInQuerySql.h"
+#include "documents/InDocumentQuerySql.h"
 
 using namespace Qt::StringLiterals;
 
