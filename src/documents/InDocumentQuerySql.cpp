@@ -28,7 +28,7 @@ private:
 // packages of the line's own units per package (k.z). Names come from joins, not from
 // a statement per line. The category column stays in the list when it is not shown, as
 // a blank, so that a stored layout finds it either way.
-QString lineColumns(const QString &headers, bool showCategory)
+QString lineColumns(const QString &headers, bool showCategory, bool transfersIn = false)
 {
     return u"select a.ZTBZ00,"
            "       case a.ZTBZ00 when '1' then '已开单' when '2' then '已确认'"
@@ -39,8 +39,11 @@ QString lineColumns(const QString &headers, bool showCategory)
            "       left(nullif(concat(trim(b.GG0000), trim(x.WZXH00)), ''), 100) as GGXH00, "_s
         + (showCategory ? u"f.YJFLMC as WZEJFL"_s : u"' '::varchar as WZEJFL"_s)
         + u", b.GG0000, x.WZXH00,"
-          "       b.BZDW00, trim_scale(b.CRKSL0 / k.z) as CRKSL0,"
-          "       coalesce(b.BZDJ00, b.CGJ000 * k.z) as CGJ000, b.ZBXH00, b.PH0000,"
+        // A transfer in is listed in the units and at the issue price it was sent with.
+        + (transfersIn ? u"       b.WZDW00 as BZDW00, b.CRKSL0, b.CKPFJ0 as CGJ000,"_s
+                       : u"       b.BZDW00, trim_scale(b.CRKSL0 / k.z) as CRKSL0,"
+                         "       coalesce(b.BZDJ00, b.CGJ000 * k.z) as CGJ000,"_s)
+        + u" b.ZBXH00, b.PH0000,"
           "       b.YXQ000, b.ZJE000, b.CJMC00, b.CXBZ00,"
           "       case when b.FPDWQK = '1' then '已到' else '未到' end as FPDWQK,"
           "       b.BZ0000, x.WZJCL0, b.CKLSJ0 as LSJ000, b.FPRQ00, q.BMMC00 as QGKSMC,"
@@ -101,7 +104,7 @@ QueryStatement stockInLineQuery(const StockInQueryFilter &filter)
     addLineConditions(lines, filter);
     QVariantList params = header.params();
     params << lines.params();
-    return {lineColumns(documentHeaders(header.sql()), filter.showCategory)
+    return {lineColumns(documentHeaders(header.sql()), filter.showCategory, filter.transfersIn)
                 + (lines.sql().isEmpty() ? QString() : u"\n where "_s + lines.sql())
                 + u"\n order by a.RCKDH0 desc, b.RCKMXH"_s,
             params};
@@ -128,10 +131,12 @@ QueryStatement stockInDocumentQuery(const StockInQueryFilter &filter)
             params};
 }
 
-QueryStatement stockInDocumentLinesQuery(qint64 docId, bool showCategory)
+QueryStatement stockInDocumentLinesQuery(qint64 docId, bool showCategory, bool transfersIn)
 {
     // In line order, so that a document reads as it was entered.
-    return {lineColumns(documentHeaders(u"h.RCKID0 = ? and h.RCKLX0 <> '35'"_s), showCategory)
+    return {lineColumns(documentHeaders(transfersIn ? u"h.RCKID0 = ? and h.RCKLX0 = '35'"_s
+                                                    : u"h.RCKID0 = ? and h.RCKLX0 <> '35'"_s),
+                        showCategory, transfersIn)
                 + u"\n order by b.RCKMXH"_s,
             {docId}};
 }

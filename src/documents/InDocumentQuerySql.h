@@ -52,7 +52,7 @@ QueryStatement stockInLineQuery(const StockInQueryFilter &filter);
 // The documents having at least one line that the flat list would show (QueryWZRKD0).
 QueryStatement stockInDocumentQuery(const StockInQueryFilter &filter);
 // Every line of one document, in line order (the lower grid of the document view).
-QueryStatement stockInDocumentLinesQuery(qint64 docId, bool showCategory);
+QueryStatement stockInDocumentLinesQuery(qint64 docId, bool showCategory, bool transfersIn = false);
 
 // Which date of the document the journal selects by.
 enum class JournalDateKind { Confirmation = 0, Audit = 1 };

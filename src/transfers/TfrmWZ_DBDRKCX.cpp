@@ -219,7 +219,7 @@ void TfrmWZ_DBDRKCX::showDocumentLines()
     const qint64 docId = m_docs->record(sourceRow).value(u"RCKID0"_s).toLongLong();
     try {
         const QueryStatement st
-            = stockInDocumentLinesQuery(docId, wzParams().WZ_SFXSWZLB.trimmed() == u"Y"_s);
+            = stockInDocumentLinesQuery(docId, wzParams().WZ_SFXSWZLB.trimmed() == u"Y"_s, true);
         m_lines->setQuery(hisDb().select(st.sql, st.params));
         m_lineGrid->clearFilter();
     } catch (const DbError &e) {

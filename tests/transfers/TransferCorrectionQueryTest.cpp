@@ -185,6 +185,10 @@ TEST_F(TransferCorrectionQueryTest, TransferInQuery)
     const QSqlRecord r = w->lineModel()->record(0);
     EXPECT_EQ(r.value(u"RCKID0"_s).toString(), transferIn(doc));
     EXPECT_EQ(r.value(u"FHBMMC"_s).toString().trimmed(), u"物资总库"_s);
+    // In the units and at the issue price it was sent with.
+    EXPECT_EQ(r.value(u"CRKSL0"_s).toDouble(), 5.0);
+    EXPECT_EQ(r.value(u"CGJ000"_s).toString(),
+              checkValue(u"select CKPFJ0 from WZ_RCKMX0 where RCKID0 = ?"_s, {doc}));
 
     struct Case
     {
