@@ -25,6 +25,14 @@ QList<WzGridColumn> StockOutAuditListColumns();
 // sterilisation date column too.
 QList<WzGridColumn> StockOutListLineColumns(const QString &amountFormat, bool confirmation);
 
+// The lines of the out-document query windows: 消耗品出库查询's, or (transfers) the
+// transfer-out query's, which has no requisition confirmer, sterilisation date, retail
+// or staff columns.
+QList<WzGridColumn> StockOutQueryColumns(const QString &amountFormat, bool transfers = false);
+// The number of distinct document numbers (RCKDH0) of the rows the grid shows, into
+// that column's footer.
+void CountDocumentNumbers(WzDataGrid &grid);
+
 // Markup and retail price by their switches, size and model apart or together by the
 // site, the extra fields in use under their captions.
 void ApplyStockOutLineRules(WzDataGrid &grid, const OutDocumentSettings &settings);

@@ -25,59 +25,12 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QSet>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QList<WzGridColumn> queryColumns(const QString &amountFormat)
-{
-    WzGridColumn status = WithFooter(ReadOnlyColumn(u"ZTBZ00"_s, u"出库状态"_s, 65),
-                                     FooterKind::Text, u"合计："_s);
-    status.pickList = {{u"1"_s, u"已开单"_s}, {u"2"_s, u"已确认"_s}, {u"3"_s, u"已审核"_s},
-                       {u"4"_s, u"已作废"_s}, {u"5"_s, u"被更正"_s}};
-    QList<WzGridColumn> columns {
-        status,
-        WithFooter(ReadOnlyColumn(u"RCKBMC"_s, u"出库类型"_s, 75), FooterKind::Count),
-        YmdColumn(u"QRRQ00"_s, u"出库日期"_s, 85),
-        WithFooter(ReadOnlyColumn(u"RCKDH0"_s, u"出库单号"_s, 105), FooterKind::Text),
-        ReadOnlyColumn(u"SHBMMC"_s, u"接收科室"_s, 100),
-        ReadOnlyColumn(u"WZDMBM"_s, u"物资编码"_s, 90),
-        ReadOnlyColumn(u"WZMC00"_s, u"物品名称"_s, 200),
-        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 150),
-        ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 120),
-        ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 70),
-        ReadOnlyColumn(u"WZSXMC"_s, u"类别"_s, 75),
-        ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 45),
-        WithFooter(NumberColumn(u"CRKSL0"_s, u"数量"_s, 65), FooterKind::Sum),
-        NumberColumn(u"CKPFJ0"_s, u"单价(元)"_s, 70),
-        WithFooter(NumberColumn(u"ZJE000"_s, u"出库金额"_s, 85, amountFormat), FooterKind::Sum),
-        ReadOnlyColumn(u"CGYGXM"_s, u"领用人"_s, 70),
-        ReadOnlyColumn(u"QLQRR0"_s, u"请领确认人"_s, 80),
-        ReadOnlyColumn(u"PH0000"_s, u"批次"_s, 90),
-        NumberColumn(u"YXQ000"_s, u"有效期"_s, 55),
-        NumberColumn(u"JCS000"_s, u"结存数"_s, 65),
-        ReadOnlyColumn(u"PYSM00"_s, u"拼音码"_s, 80),
-        ReadOnlyColumn(u"WBSM00"_s, u"五笔码"_s, 80),
-        ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 120),
-    };
-    columns << ExtFieldColumns();
-    columns << YmdColumn(u"MJRQ00"_s, u"灭菌日期"_s, 85)
-            << WithFooter(NumberColumn(u"LSJE00"_s, u"零售金额"_s, 85, amountFormat),
-                          FooterKind::Sum)
-            << NumberColumn(u"LSJ000"_s, u"零售单价"_s, 70)
-            << ReadOnlyColumn(u"RKYGXM"_s, u"操作员"_s, 70)
-            << ReadOnlyColumn(u"QRYGXM"_s, u"确认人"_s, 70)
-            << ReadOnlyColumn(u"SHYGXM"_s, u"审核人"_s, 70);
-    return columns;
-}
-
-} // namespace
 
 TfrmWZ_WZCKCX::TfrmWZ_WZCKCX(QWidget *parent) : TfrmQueryModel(parent)
 {
@@ -153,7 +106,7 @@ void TfrmWZ_WZCKCX::buildControls()
     DBGridEh1->setObjectName(u"DBGridEh1"_s);
     m_lines = new QSqlQueryModel(this);
     m_lines->clear(); // until it runs, a query model offers rows to fetch for ever
-    DBGridEh1->setColumns(queryColumns(AmountDisplayFormat(2)));
+    DBGridEh1->setColumns(StockOutQueryColumns(AmountDisplayFormat(2)));
     DBGridEh1->setSourceModel(m_lines);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setItemDelegate(
@@ -169,7 +122,7 @@ void TfrmWZ_WZCKCX::FormShow()
 {
     m_settings = OutDocumentSettings::current();
     BtnSPDY->setVisible(OutDocumentSettings::yes(m_settings.returnApprovalPrint));
-    DBGridEh1->setColumns(queryColumns(AmountDisplayFormat(m_settings.decimals)));
+    DBGridEh1->setColumns(StockOutQueryColumns(AmountDisplayFormat(m_settings.decimals)));
     const bool joined = m_settings.variant(u"9");
     ShowGridField(*DBGridEh1, u"GG0000"_s, !joined);
     ShowGridField(*DBGridEh1, u"WZXH00"_s, !joined);
@@ -246,15 +199,7 @@ void TfrmWZ_WZCKCX::BtnRefreshClick()
 
 void TfrmWZ_WZCKCX::TJCKDHGS()
 {
-    const int position = FindGridColumn(*DBGridEh1, u"RCKDH0"_s);
-    if (position < 0)
-        return;
-    const int column = DBGridEh1->logicalColumn(position);
-    WzGridModel *model = DBGridEh1->gridModel();
-    QSet<QString> numbers;
-    for (int row = 0; row < model->rowCount(); ++row)
-        numbers.insert(model->fieldValue(row, column).toString().trimmed());
-    model->setFooterText(column, QString::number(numbers.size()));
+    CountDocumentNumbers(*DBGridEh1);
 }
 
 bool TfrmWZ_WZCKCX::lineReversed(int row) const

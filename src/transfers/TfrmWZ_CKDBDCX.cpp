@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QSet>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QToolButton>
@@ -31,43 +30,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QList<WzGridColumn> queryColumns(const QString &amountFormat)
-{
-    WzGridColumn status = WithFooter(ReadOnlyColumn(u"ZTBZ00"_s, u"出库状态"_s, 65),
-                                     FooterKind::Text, u"合计："_s);
-    status.pickList = {{u"1"_s, u"已开单"_s}, {u"2"_s, u"已确认"_s}, {u"3"_s, u"已审核"_s},
-                       {u"4"_s, u"已作废"_s}, {u"5"_s, u"被更正"_s}};
-    QList<WzGridColumn> columns {
-        status,
-        WithFooter(ReadOnlyColumn(u"RCKBMC"_s, u"出库类型"_s, 75), FooterKind::Count),
-        YmdColumn(u"QRRQ00"_s, u"出库日期"_s, 85),
-        WithFooter(ReadOnlyColumn(u"RCKDH0"_s, u"出库单号"_s, 105), FooterKind::Text),
-        ReadOnlyColumn(u"SHBMMC"_s, u"接收科室"_s, 100),
-        ReadOnlyColumn(u"WZDMBM"_s, u"物资编码"_s, 90),
-        ReadOnlyColumn(u"WZMC00"_s, u"物品名称"_s, 200),
-        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 150),
-        ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 120),
-        ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 70),
-        ReadOnlyColumn(u"WZSXMC"_s, u"类别"_s, 75),
-        ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 45),
-        WithFooter(NumberColumn(u"CRKSL0"_s, u"数量"_s, 65), FooterKind::Sum),
-        NumberColumn(u"CKPFJ0"_s, u"单价(元)"_s, 70),
-        WithFooter(NumberColumn(u"ZJE000"_s, u"出库金额"_s, 85, amountFormat), FooterKind::Sum),
-        ReadOnlyColumn(u"CGYGXM"_s, u"领用人"_s, 70),
-        ReadOnlyColumn(u"PH0000"_s, u"批次"_s, 90),
-        NumberColumn(u"YXQ000"_s, u"有效期"_s, 55),
-        NumberColumn(u"JCS000"_s, u"结存数"_s, 65),
-        ReadOnlyColumn(u"PYSM00"_s, u"拼音码"_s, 80),
-        ReadOnlyColumn(u"WBSM00"_s, u"五笔码"_s, 80),
-        ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 120),
-    };
-    columns << ExtFieldColumns();
-    return columns;
-}
-
-} // namespace
 
 TfrmWZ_CKDBDCX::TfrmWZ_CKDBDCX(QWidget *parent) : TfrmQueryModel(parent)
 {
@@ -140,7 +102,7 @@ void TfrmWZ_CKDBDCX::buildControls()
     DBGridEh1->setObjectName(u"DBGridEh1"_s);
     m_lines = new QSqlQueryModel(this);
     m_lines->clear();
-    DBGridEh1->setColumns(queryColumns(AmountDisplayFormat(2)));
+    DBGridEh1->setColumns(StockOutQueryColumns(AmountDisplayFormat(2), true));
     DBGridEh1->setSourceModel(m_lines);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setItemDelegate(
@@ -153,7 +115,7 @@ void TfrmWZ_CKDBDCX::buildControls()
 void TfrmWZ_CKDBDCX::FormShow()
 {
     m_settings = OutDocumentSettings::current();
-    DBGridEh1->setColumns(queryColumns(AmountDisplayFormat(m_settings.decimals)));
+    DBGridEh1->setColumns(StockOutQueryColumns(AmountDisplayFormat(m_settings.decimals), true));
     const bool joined = m_settings.variant(u"9");
     ShowGridField(*DBGridEh1, u"GG0000"_s, !joined);
     ShowGridField(*DBGridEh1, u"WZXH00"_s, !joined);
@@ -216,15 +178,7 @@ void TfrmWZ_CKDBDCX::BtnRefreshClick()
 
 void TfrmWZ_CKDBDCX::TJCKDHGS()
 {
-    const int position = FindGridColumn(*DBGridEh1, u"RCKDH0"_s);
-    if (position < 0)
-        return;
-    const int column = DBGridEh1->logicalColumn(position);
-    WzGridModel *model = DBGridEh1->gridModel();
-    QSet<QString> numbers;
-    for (int row = 0; row < model->rowCount(); ++row)
-        numbers.insert(model->fieldValue(row, column).toString().trimmed());
-    model->setFooterText(column, QString::number(numbers.size()));
+    CountDocumentNumbers(*DBGridEh1);
 }
 
 bool TfrmWZ_CKDBDCX::lineReversed(int row) const
