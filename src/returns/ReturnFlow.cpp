@@ -35,13 +35,8 @@ bool RunReturnAfterSave(TfrmDB &dm, qint64 docId, bool loanReturn, const ReturnS
         showFailure(e);
         return true;
     }
-    const QString id = QString::number(docId);
-    if (!s.variant(u"3") && (s.printWithoutAsking || yesTo(ReturnPrintAfterConfirmQuestion()))) {
-        if (s.storeReturnTemplate.trimmed() == u"N"_s)
-            PrintStockInNote(id, 0);
-        else
-            PrintStoreReturnNote(id, u"0"_s);
-    }
+    if (!s.variant(u"3") && (s.printWithoutAsking || yesTo(ReturnPrintAfterConfirmQuestion())))
+        PrintConfirmedReturn(docId, s);
     try {
         if (s.autoAudit || (s.askAudit && yesTo(AuditReturnQuestion())))
             AuditReturn(db, docId, s);
@@ -66,11 +61,25 @@ bool RunReturnAfterSave(TfrmDB &dm, qint64 docId, bool loanReturn, const ReturnS
         showFailure(e);
         return true;
     }
-    if (yesTo(PrintAfterLossAuditQuestion())) {
-        if (s.lossTemplate.trimmed() == u"N"_s)
-            PrintLossNote(QString::number(loss), 0);
-        else
-            PrintLossByTemplate(QString::number(loss), u"0"_s);
-    }
+    if (yesTo(PrintAfterLossAuditQuestion()))
+        PrintReturnLoss(loss, s);
     return true;
+}
+
+void PrintConfirmedReturn(qint64 docId, const ReturnSettings &s)
+{
+    const QString id = QString::number(docId);
+    if (s.storeReturnTemplate.trimmed() == u"N"_s)
+        PrintStockInNote(id, 0);
+    else
+        PrintStoreReturnNote(id, u"0"_s);
+}
+
+void PrintReturnLoss(qint64 lossId, const ReturnSettings &s)
+{
+    const QString id = QString::number(lossId);
+    if (s.lossTemplate.trimmed() == u"N"_s)
+        PrintLossNote(id, 0);
+    else
+        PrintLossByTemplate(id, u"0"_s);
 }

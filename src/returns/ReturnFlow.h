@@ -15,3 +15,9 @@ class TfrmDB;
 // decrement reported it): the save ends there.
 bool RunReturnAfterSave(TfrmDB &dm, qint64 docId, bool loanReturn, const ReturnSettings &s,
                         const QString &chosenDate);
+
+// The print of a confirmed return: the return note of its template when entry 7 of
+// CustomFormatFlags is not "N", else the stock-in note.
+void PrintConfirmedReturn(qint64 docId, const ReturnSettings &s);
+// The print of an audited loss: by its template when entry 5 is not "N", else drawn.
+void PrintReturnLoss(qint64 lossId, const ReturnSettings &s);
