@@ -1,14 +1,15 @@
 #pragma once
 
 #include "components/GridColumn.h"
+#include "returns/ReturnRules.h"
 
 #include <QList>
-#include <optional>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 class WzDataGrid;
-struct ReturnMode;
 
 // The grids of the return confirmation, audit and correction windows.
 
