@@ -90,7 +90,7 @@ TEST_F(ReturnListFlowTest, NoAtTheSecondQuestionEndsTheRun)
 
     // The audit of the mode's type, in the same way.
     scripted().clear();
-    scripted().answer({true, false});
+    scripted().answer({true, false, true, false}); // audit, no print, twice
     ASSERT_EQ(setStatus(b, u"2"_s), QString());
     ReturnSettings s = settings(u"1"_s);
     const DocumentRunResult audited
@@ -196,15 +196,16 @@ TEST_F(ReturnListFlowTest, LossShortOfStockLeavesNothing)
     EXPECT_EQ(status(loan), u"2"_s);
 
     // Not a storeroom: audited, no stock moved.
-    const qlonglong other = batch(3, u"10"_s, u"12.00"_s);
+    batch(3, u"10"_s, u"12.00"_s);
     const qlonglong second = returnDoc(u"29"_s, {{3, u"-1"_s}});
     ConfirmListedReturn(his(), second, s, {u"32"_s, u"29"_s}, false, {});
+    const QString held = checkValue(u"select sum(KCZSL0) from WZ_KC0000 where WZID00 = 3"_s);
     his().exec(u"delete from BM_WZKFB0 where KFBMBH = ?"_s, {kStore});
     his().commit();
     const auto loss = RegisterAuditedReturnLoss(*m_dm, second, s);
     ASSERT_TRUE(loss.has_value());
     EXPECT_EQ(status(*loss), u"3"_s);
-    EXPECT_EQ(this->stock(other), u"11|13.20"_s);
+    EXPECT_EQ(checkValue(u"select sum(KCZSL0) from WZ_KC0000 where WZID00 = 3"_s), held);
 }
 
 // Two workstations confirm the same return at once: it is posted once and each line is

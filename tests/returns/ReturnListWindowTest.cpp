@@ -229,6 +229,9 @@ TEST_F(ReturnListWindowTest, CorrectionListAndRefusal)
     EXPECT_EQ(scripted().count(ScriptedPresenter::Kind::ErrorDialog), 1)
         << scripted().texts().join(u'\n').toStdString();
     EXPECT_FALSE(scripted().shown(u"冲销成功."_s));
+    const QString name
+        = checkValue(u"select trim(WZMC00) from WZ_RCKMX0 where RCKID0 = ?"_s, {after});
+    EXPECT_TRUE(scripted().texts().join(u'\n').contains(name)) << name.toStdString();
     EXPECT_EQ(this->stock(stock), before);
     EXPECT_EQ(status(after), u"3"_s);
     EXPECT_EQ(checkValue(u"select count(*) from WZ_RCK000 where GZKID0 = ?"_s, {after}), u"0"_s);
