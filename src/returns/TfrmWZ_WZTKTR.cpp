@@ -102,26 +102,8 @@ void TfrmWZ_WZTKTR::currentDocumentChanged()
 
 void TfrmWZ_WZTKTR::TBtnConfirmClick()
 {
-    if (!m_mode || m_list->gridModel()->rowCount() == 0)
-        return;
-    const FlowDocument doc = m_panes->currentDocument();
-    const QString lineIds = JoinSelectedValues(*m_lines, u"RCKMXH"_s, u"*"_s);
-    if (doc.id == 0 || lineIds.isEmpty()) {
-        ShowInfo(NoReturnLineChosenMessage());
-        return;
-    }
-    ReversalResult result;
-    try {
-        result = ReverseDocumentLines(DocumentDataModule(), ReversalProcedure::Stock, doc.id,
-                                      lineIds, session().UserId, session().DeptId);
-    } catch (const DbError &e) {
-        ShowErrorDialog(u"错误"_s, e);
-        return;
-    }
-    ShowInfo(ReversalDoneMessage());
-    if (AskYesNo(PrintReversalQuestion(), u"询问"_s))
-        PrintStockInNote(result.docId, 1);
-    TBtnRefreshClick();
+    if (ReverseChosenLines(*m_panes, NoReturnLineChosenMessage(), PrintStockInNote))
+        TBtnRefreshClick();
 }
 
 void TfrmWZ_WZTKTR::TBtnRefreshClick()
@@ -131,12 +113,7 @@ void TfrmWZ_WZTKTR::TBtnRefreshClick()
 
 void TfrmWZ_WZTKTR::TBtnPrintClick()
 {
-    if (m_list->gridModel()->rowCount() == 0)
-        return;
-    const FlowDocument doc = m_panes->currentDocument();
-    if (doc.id == 0)
-        return;
-    PrintStockInNote(QString::number(doc.id), CurrentDocumentIsReversal(*m_panes) ? 1 : 0);
+    PrintCurrentCorrectionDocument(*m_panes, PrintStockInNote);
 }
 
 void TfrmWZ_WZTKTR::TBtnExitClick()
