@@ -56,7 +56,7 @@ DocumentListQuery ReturnConfirmListQuery(const ReturnMode &mode, bool loansOn, q
                   " where KFBMBH = ? and KDRQ00 >= ? and KDRQ00 <= ? and ZTBZ00 = '1'"
                   "   and ((RCKLB0 = ? and RCKLX0 = ?)"
                   "        or (RCKLB0 = '2' and RCKLX0 = '29' and ? = 'Y'))"
-                  "   and (? in ('', '-1') or RCKLX0 = ?)\n"
+                  "   and (coalesce(?, '') in ('', '-1') or RCKLX0 = ?)\n"
                   "order by RCKDH0 desc"_s,
             {deptId, dates.start, dates.end, mode.direction(), mode.type(),
              loansOn ? u"Y"_s : u"N"_s, type, type}};

@@ -134,6 +134,7 @@ TEST_F(ReturnListWindowTest, ChosenDateAndMissingMode)
     ASSERT_NE(w, nullptr);
     auto *date = child<QDateEdit>(w, u"RKDate"_s);
     ASSERT_TRUE(date->isVisible());
+    w->documentGrid()->setCurrentIndex(w->documentGrid()->gridModel()->index(0, 0));
     const QDate picked = date->date().addDays(-3);
     date->setDate(picked);
     w->documentGrid()->selectAll();
