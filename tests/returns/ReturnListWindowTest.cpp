@@ -4,6 +4,7 @@
 
 #include "common/session/WzParams.h"
 #include "documents/DocumentLists.h"
+#include "returns/ReturnStore.h"
 #include "returns/TfrmWZ_WZTKQR.h"
 #include "returns/TfrmWZ_WZTKSH.h"
 #include "returns/TfrmWZ_WZTKTR.h"
