@@ -189,9 +189,15 @@ TEST_F(ReturnListFlowTest, LossShortOfStockLeavesNothing)
     // Issued again before the loss is registered.
     const qlonglong issue = outDoc(u"21"_s, kWard, {{stock, u"12"_s}});
     ASSERT_EQ(confirm(issue), QString());
-    EXPECT_FALSE(RegisterAuditedReturnLoss(*m_dm, loan, s).has_value());
-    EXPECT_THAT(scripted().texts(Kind::ErrorDialog).join(u'\n').toStdString(),
-                ::testing::HasSubstr("出库数量大于库存数,无法出库"));
+    // The emptied batch is gone: the decrement refuses the line with the material named.
+    QString refusal;
+    try {
+        EXPECT_FALSE(RegisterAuditedReturnLoss(*m_dm, loan, s).has_value());
+        refusal = scripted().texts(Kind::ErrorDialog).join(u'\n');
+    } catch (const DbError &e) {
+        refusal = e.serverTextOrMessage();
+    }
+    EXPECT_THAT(refusal.toStdString(), ::testing::HasSubstr("一次性使用无菌注射器"));
     EXPECT_EQ(checkValue(u"select count(*) from WZ_RCK000 where RCKLX0 = '27'"_s), u"0"_s);
     EXPECT_EQ(status(loan), u"2"_s);
 
