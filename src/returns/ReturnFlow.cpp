@@ -43,26 +43,32 @@ bool RunReturnAfterSave(TfrmDB &dm, qint64 docId, bool loanReturn, const ReturnS
     } catch (const DbError &e) {
         showFailure(e);
     }
-    if (!loanReturn || !yesTo(RegisterLossQuestion()))
+    if (!loanReturn)
         return true;
-    qint64 loss = 0;
     try {
-        loss = RegisterReturnLoss(dm, docId, s);
+        return RegisterLoanReturnLoss(dm, docId, s);
     } catch (const DbError &e) {
         showFailure(e);
         return true;
     }
-    if (!s.loansOn() || !yesTo(ReturnAuditLossQuestion()))
+}
+
+bool RegisterLoanReturnLoss(TfrmDB &dm, qint64 returnId, const ReturnSettings &s)
+{
+    if (!yesTo(RegisterLossQuestion()))
         return true;
-    try {
-        if (!AuditReturnLoss(db, loss, s))
-            return false;
-    } catch (const DbError &e) {
-        showFailure(e);
+    // Both questions come before anything is written: the loss and its audit are one
+    // transaction, and no transaction stays open while the user decides.
+    const bool audit = s.loansOn() && yesTo(ReturnAuditLossQuestion());
+    if (!audit) {
+        RegisterReturnLoss(dm, returnId, s);
         return true;
     }
+    const std::optional<qint64> loss = RegisterAuditedReturnLoss(dm, returnId, s);
+    if (!loss)
+        return false;
     if (yesTo(PrintAfterLossAuditQuestion()))
-        PrintReturnLoss(loss, s);
+        PrintReturnLoss(*loss, s);
     return true;
 }
 

@@ -196,29 +196,16 @@ bool ReturnListFlow::afterConfirm(const FlowDocument &doc, DocumentRunResult &re
 
 bool ReturnListFlow::loanLoss(qint64 docId, DocumentRunResult &result)
 {
-    if (!yesTo(RegisterLossQuestion()))
-        return true;
-    // Both questions come before anything is written: the loss and its audit are one
-    // transaction, and no transaction stays open while the user decides.
-    const bool audit = yesTo(ReturnAuditLossQuestion());
-    std::optional<qint64> loss;
     try {
-        if (audit)
-            loss = RegisterAuditedReturnLoss(m_dm, docId, m_settings);
-        else
-            loss = RegisterReturnLoss(m_dm, docId, m_settings);
+        if (RegisterLoanReturnLoss(m_dm, docId, m_settings))
+            return true;
     } catch (const DbError &e) {
         result.error = ownError(kErrorCaption, e);
         return false;
     }
-    if (!loss) {
-        // Short of stock: rolled back and reported by the decrement; the run ends here.
-        result.outcome = DocumentRunResult::Outcome::Declined;
-        return false;
-    }
-    if (audit && yesTo(PrintAfterLossAuditQuestion()))
-        PrintReturnLoss(*loss, m_settings);
-    return true;
+    // Short of stock: rolled back and reported by the decrement; the run ends here.
+    result.outcome = DocumentRunResult::Outcome::Declined;
+    return false;
 }
 
 DocumentRunResult ReturnListFlow::auditDocuments(const QList<FlowDocument> &docs,
