@@ -88,16 +88,29 @@ TEST_F(ReturnListFlowTest, NoAtTheSecondQuestionEndsTheRun)
                             u"该退库单%1将确认退库,是否继续?"_s.arg(listed(b).number)}));
     EXPECT_EQ(checkValue(u"select sum(KCZSL0) from WZ_KC0000 where WZID00 = 1"_s), u"11"_s);
 
-    // The audit of the mode's type, in the same way.
+    // The audit of the mode's type, in the same way: No at the second question audits
+    // only the first and keeps the list.
+    scripted().clear();
+    scripted().answer({true, false, false}); // audit a, no print, not b
+    ASSERT_EQ(setStatus(b, u"2"_s), QString());
+    ASSERT_EQ(setStatus(c, u"2"_s), QString());
+    ReturnSettings s = settings(u"1"_s);
+    ReturnListFlow flow(*m_dm, s, *ReturnMode::parse(u"1"_s));
+    const DocumentRunResult declined
+        = flow.auditDocuments({listed(a), listed(b), listed(c)});
+    EXPECT_EQ(declined.outcome, DocumentRunResult::Outcome::Declined);
+    EXPECT_FALSE(declined.rereadList());
+    EXPECT_EQ(status(a) + status(b) + status(c), u"322"_s);
+    EXPECT_TRUE(scripted().shown(Kind::Question, u"询问"_s, u"审核成功!是否打印?"_s));
+
     scripted().clear();
     scripted().answer({true, false, true, false}); // audit, no print, twice
-    ASSERT_EQ(setStatus(b, u"2"_s), QString());
-    ReturnSettings s = settings(u"1"_s);
     const DocumentRunResult audited
-        = ReturnListFlow(*m_dm, s, *ReturnMode::parse(u"1"_s)).auditDocuments({listed(a), listed(b)});
+        = flow.auditDocuments({listed(b), listed(c)});
     EXPECT_EQ(audited.outcome, DocumentRunResult::Outcome::Completed);
-    EXPECT_EQ(status(a) + status(b), u"33"_s);
-    EXPECT_TRUE(scripted().shown(Kind::Question, u"询问"_s, u"审核成功!是否打印?"_s));
+    EXPECT_TRUE(audited.rereadList());
+    EXPECT_EQ(status(a) + status(b) + status(c), u"333"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // The department ledger copy: none without department stores; with them, none for what
@@ -143,6 +156,7 @@ TEST_F(ReturnListFlowTest, LedgerCopyFollowsTheDepartmentStores)
     scripted().answer({true});
     EXPECT_EQ(confirmRun(in, {back}).outcome, DocumentRunResult::Outcome::Completed);
     EXPECT_EQ(ledger().last(), u"201|1|3|2"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // Loans on, in-type mode: a loan return and an ordinary one in one run book directions
@@ -173,6 +187,7 @@ TEST_F(ReturnListFlowTest, LoanReturnsRegisterTheirOwnLoss)
     EXPECT_EQ(scripted().texts(Kind::Question).count(u"是否执行报损审核？"_s), 2);
     // +2 -2 (its loss) +3 +1.
     EXPECT_EQ(this->stock(stock).section(u'|', 0, 0), u"14"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // The loss of a loan return whose batch another workstation emptied meanwhile: the loss
@@ -212,6 +227,7 @@ TEST_F(ReturnListFlowTest, LossShortOfStockLeavesNothing)
     ASSERT_TRUE(loss.has_value());
     EXPECT_EQ(status(*loss), u"3"_s);
     EXPECT_EQ(checkValue(u"select sum(KCZSL0) from WZ_KC0000 where WZID00 = 3"_s), held);
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // Two workstations confirm the same return at once: it is posted once and each line is
@@ -249,6 +265,7 @@ TEST_F(ReturnListFlowTest, TwoWorkstationsConfirmOnce)
     EXPECT_EQ(mineError + otherError, ReturnChangedElsewhereMessage());
     EXPECT_EQ(this->stock(stock), u"13|6.50"_s);
     EXPECT_EQ(checkValue(u"select count(*) from WZ_KSRCMX"_s), u"2"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // The guarded changes refuse what the list no longer shows: another type, another
@@ -275,6 +292,7 @@ TEST_F(ReturnListFlowTest, GuardedChangesRefuse)
     const qlonglong plain = returnDoc(u"32"_s, {{1, u"-1"_s}});
     VoidReturn(his(), plain, s, {u"32"_s});
     EXPECT_EQ(status(app) + status(plain), u"14"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 } // namespace

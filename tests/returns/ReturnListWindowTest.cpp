@@ -120,6 +120,57 @@ TEST_F(ReturnListWindowTest, ApplicationConfirmedAuditedAndCorrected)
     EXPECT_EQ(checkRows(u"select CXBZ00 from WZ_RCKMX0 where RCKID0 = ? order by RCKMXH"_s, {app}),
               (QStringList {u"F"_s, u"Z"_s}));
     EXPECT_EQ(this->stock(stock), u"10|5.00"_s);
+    // The list was read again: the corrected return left it, its reversal document is
+    // listed in red with its line in red.
+    ASSERT_EQ(listed(correction->documentGrid()), QList<qlonglong> {reversal.toLongLong()});
+    const QModelIndex first = correction->documentGrid()->gridModel()->index(0, 0);
+    EXPECT_EQ(first.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    correction->documentGrid()->setCurrentIndex(first);
+    QApplication::processEvents();
+    ASSERT_EQ(correction->lineGrid()->gridModel()->rowCount(), 1);
+    EXPECT_EQ(correction->lineGrid()->gridModel()->index(0, 0).data(Qt::ForegroundRole)
+                  .value<QColor>(),
+              QColor(Qt::red));
+    EXPECT_TRUE(LedgerHolds(check()));
+}
+
+// The automatic audit fails after the confirmation was committed: the error that
+// happened is shown, the return stays confirmed with its stock, the run ends and the list
+// is not read again.
+TEST_F(ReturnListWindowTest, AutomaticAuditErrorIsShown)
+{
+    setParam(u"WZ_WZTKZHTKXS"_s, u"1"_s);
+    setParam(u"WZ_WZDJSFZDSH"_s, u"N;N;N;N;Y"_s);
+    const qlonglong stock = batch(1, u"10"_s, u"5.00"_s);
+    const qlonglong first = returns::returnDoc(his(), u"32"_s, {{1, u"-2"_s}});
+    const qlonglong second = returns::returnDoc(his(), u"32"_s, {{1, u"-1"_s}});
+    // The server refuses every audit of the first return.
+    his().exec(u"create function test_refuse_audit() returns trigger language plpgsql as $$"
+               " begin"
+               "   if new.ZTBZ00 = '3' and new.RCKID0 = %1 then"
+               "     raise exception '审核被拒绝';"
+               "   end if;"
+               "   return new;"
+               " end $$"_s.arg(first));
+    his().exec(u"create trigger test_refuse_audit before update on WZ_RCK000"
+               " for each row execute function test_refuse_audit()"_s);
+    his().commit();
+
+    auto *w = open<TfrmWZ_WZTKQR>(u"frmWZ_wztkQR"_s);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(listed(w->documentGrid()), (QList<qlonglong> {second, first}));
+    w->documentGrid()->selectAll();
+    scripted().clear();
+    scripted().answer({true, false, true, false}); // each: confirm, no print
+    click(w, u"TBtnConfirm"_s);
+    // The newer number stands first: the second return is confirmed and audited, then the
+    // first is confirmed and its audit refused.
+    EXPECT_EQ(status(second) + status(first), u"32"_s) << scripted().texts().join(u'\n').toStdString();
+    ASSERT_EQ(scripted().count(ScriptedPresenter::Kind::ErrorDialog), 1);
+    EXPECT_THAT(scripted().last().text.toStdString() + scripted().last().details.toStdString(),
+                ::testing::HasSubstr("审核被拒绝"));
+    EXPECT_EQ(this->stock(stock), u"13|6.50"_s);
+    EXPECT_EQ(listed(w->documentGrid()), (QList<qlonglong> {second, first})); // not read again
     EXPECT_TRUE(LedgerHolds(check()));
 }
 
@@ -145,6 +196,7 @@ TEST_F(ReturnListWindowTest, ChosenDateAndMissingMode)
     EXPECT_EQ(checkValue(u"select ZTBZ00 || '|' || QRRQ00 from WZ_RCK000 where RCKID0 = ?"_s, {doc}),
               u"2|"_s + picked.toString(u"yyyyMMdd"_s));
     EXPECT_EQ(scripted().texts(ScriptedPresenter::Kind::Question).size(), 1);
+    EXPECT_TRUE(LedgerHolds(check()));
     closeWindow(w);
 
     wzParams().WZ_WZTKZHTKXS = u"N"_s;
@@ -237,6 +289,7 @@ TEST_F(ReturnListWindowTest, CorrectionListAndRefusal)
     EXPECT_EQ(this->stock(stock), before);
     EXPECT_EQ(status(after), u"3"_s);
     EXPECT_EQ(checkValue(u"select count(*) from WZ_RCK000 where GZKID0 = ?"_s, {after}), u"0"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 } // namespace
