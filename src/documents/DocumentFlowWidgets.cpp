@@ -1,12 +1,14 @@
 #include "documents/DocumentFlowWidgets.h"
 
 #include "common/db/UnitDB.h"
+#include "common/session/Session.h"
 #include "common/session/WzParams.h"
 #include "components/GridRoutines.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "documents/DocumentLists.h"
 #include "documents/DocumentQueryWidgets.h"
+#include "documents/DocumentReversal.h"
 
 #include "common/db/DbError.h"
 #include "common/messages/Messages.h"
@@ -270,6 +272,40 @@ bool CurrentDocumentIsReversal(const DocumentFlowPanes &panes)
     const int link = panes.docs->record().indexOf(u"GZKID0"_s);
     return row >= 0 && link >= 0
         && !panes.docs->record(row).value(link).toString().trimmed().isEmpty();
+}
+
+bool ReverseChosenLines(DocumentFlowPanes &panes, const QString &noLineMessage,
+                        const CorrectionPrint &print)
+{
+    if (panes.list->gridModel()->rowCount() == 0)
+        return false;
+    const FlowDocument doc = panes.currentDocument();
+    const QString lineIds = JoinSelectedValues(*panes.lines, u"RCKMXH"_s, u"*"_s);
+    if (doc.id == 0 || lineIds.isEmpty()) {
+        ShowInfo(noLineMessage);
+        return false;
+    }
+    ReversalResult result;
+    try {
+        result = ReverseDocumentLines(DocumentDataModule(), ReversalProcedure::Stock, doc.id,
+                                      lineIds, session().UserId, session().DeptId);
+    } catch (const DbError &e) {
+        ShowErrorDialog(u"错误"_s, e);
+        return false;
+    }
+    ShowInfo(ReversalDoneMessage());
+    if (AskYesNo(PrintReversalQuestion(), u"询问"_s))
+        print(result.docId, 1);
+    return true;
+}
+
+void PrintCurrentCorrectionDocument(const DocumentFlowPanes &panes, const CorrectionPrint &print)
+{
+    if (panes.list->gridModel()->rowCount() == 0)
+        return;
+    const FlowDocument doc = panes.currentDocument();
+    if (doc.id != 0)
+        print(QString::number(doc.id), CurrentDocumentIsReversal(panes) ? 1 : 0);
 }
 
 void AddListNavigator(QToolBar *toolBar, WzDataGrid *grid,

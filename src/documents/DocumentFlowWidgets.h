@@ -89,6 +89,19 @@ std::unique_ptr<DocumentFlowPanes> MakeReversalPanes(QWidget *owner, QToolBar *t
 // Whether the current document of the panes is a reversal document (GZKID0 set).
 bool CurrentDocumentIsReversal(const DocumentFlowPanes &panes);
 
+// What prints a document of a correction window: its id and 1 for a reversal note, 0
+// for the document's own note.
+using CorrectionPrint = std::function<void(const QString &docId, int reversal)>;
+// 更正 of the correction windows over SP_WZ_WZCWGZ: the lines chosen under the current
+// document are reversed in one transaction; with none chosen the user is told
+// noLineMessage, an error goes to the error dialog. After "冲销成功." and Yes to the print
+// question the reversal document prints. Returns whether lines were reversed (the
+// window then reads its list again). Nothing for an empty list.
+bool ReverseChosenLines(DocumentFlowPanes &panes, const QString &noLineMessage,
+                        const CorrectionPrint &print);
+// 打印 of the correction windows: the current document, a reversal document as such.
+void PrintCurrentCorrectionDocument(const DocumentFlowPanes &panes, const CorrectionPrint &print);
+
 // The document list above and the lines of its current document below, as the
 // confirmation and audit windows show them. The widgets and models belong to the owner.
 class DocumentFlowPanes

@@ -60,6 +60,7 @@ FlowDocument DocumentListModel::document(int row) const
     doc.typeName = text(row, u"RCKBMC"_s);
     doc.remark = text(row, u"BZ0000"_s);
     doc.stockInDate = text(row, u"RKRQ00"_s);
+    doc.kind = text(row, u"RCKLX0"_s);
     return doc;
 }
 

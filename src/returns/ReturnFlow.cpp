@@ -35,42 +35,57 @@ bool RunReturnAfterSave(TfrmDB &dm, qint64 docId, bool loanReturn, const ReturnS
         showFailure(e);
         return true;
     }
-    const QString id = QString::number(docId);
-    if (!s.variant(u"3") && (s.printWithoutAsking || yesTo(ReturnPrintAfterConfirmQuestion()))) {
-        if (s.storeReturnTemplate.trimmed() == u"N"_s)
-            PrintStockInNote(id, 0);
-        else
-            PrintStoreReturnNote(id, u"0"_s);
-    }
+    if (!s.variant(u"3") && (s.printWithoutAsking || yesTo(ReturnPrintAfterConfirmQuestion())))
+        PrintConfirmedReturn(docId, s);
     try {
         if (s.autoAudit || (s.askAudit && yesTo(AuditReturnQuestion())))
             AuditReturn(db, docId, s);
     } catch (const DbError &e) {
         showFailure(e);
     }
-    if (!loanReturn || !yesTo(RegisterLossQuestion()))
+    if (!loanReturn)
         return true;
-    qint64 loss = 0;
     try {
-        loss = RegisterReturnLoss(dm, docId, s);
+        return RegisterLoanReturnLoss(dm, docId, s);
     } catch (const DbError &e) {
         showFailure(e);
         return true;
     }
-    if (!s.loansOn() || !yesTo(ReturnAuditLossQuestion()))
+}
+
+bool RegisterLoanReturnLoss(TfrmDB &dm, qint64 returnId, const ReturnSettings &s)
+{
+    if (!yesTo(RegisterLossQuestion()))
         return true;
-    try {
-        if (!AuditReturnLoss(db, loss, s))
-            return false;
-    } catch (const DbError &e) {
-        showFailure(e);
+    // Both questions come before anything is written: the loss and its audit are one
+    // transaction, and no transaction stays open while the user decides.
+    const bool audit = s.loansOn() && yesTo(ReturnAuditLossQuestion());
+    if (!audit) {
+        RegisterReturnLoss(dm, returnId, s);
         return true;
     }
-    if (yesTo(PrintAfterLossAuditQuestion())) {
-        if (s.lossTemplate.trimmed() == u"N"_s)
-            PrintLossNote(QString::number(loss), 0);
-        else
-            PrintLossByTemplate(QString::number(loss), u"0"_s);
-    }
+    const std::optional<qint64> loss = RegisterAuditedReturnLoss(dm, returnId, s);
+    if (!loss)
+        return false;
+    if (yesTo(PrintAfterLossAuditQuestion()))
+        PrintReturnLoss(*loss, s);
     return true;
+}
+
+void PrintConfirmedReturn(qint64 docId, const ReturnSettings &s)
+{
+    const QString id = QString::number(docId);
+    if (s.storeReturnTemplate.trimmed() == u"N"_s)
+        PrintStockInNote(id, 0);
+    else
+        PrintStoreReturnNote(id, u"0"_s);
+}
+
+void PrintReturnLoss(qint64 lossId, const ReturnSettings &s)
+{
+    const QString id = QString::number(lossId);
+    if (s.lossTemplate.trimmed() == u"N"_s)
+        PrintLossNote(id, 0);
+    else
+        PrintLossByTemplate(id, u"0"_s);
 }

@@ -15,3 +15,17 @@ class TfrmDB;
 // decrement reported it): the save ends there.
 bool RunReturnAfterSave(TfrmDB &dm, qint64 docId, bool loanReturn, const ReturnSettings &s,
                         const QString &chosenDate);
+
+// The loss of a confirmed loan return, each step after its question: "是否直接登记报损？",
+// then (loans on) "是否执行报损审核？", both asked before anything is written; the loss
+// registered as entered, or registered and audited with the decrement in one
+// transaction, then the print question of the audited loss. False after a shortage:
+// nothing of the loss stays and the decrement reported it, naming the material. Throws
+// DbError (rolled back); the return stays confirmed either way.
+bool RegisterLoanReturnLoss(TfrmDB &dm, qint64 returnId, const ReturnSettings &s);
+
+// The print of a confirmed return: the return note of its template when entry 7 of
+// CustomFormatFlags is not "N", else the stock-in note.
+void PrintConfirmedReturn(qint64 docId, const ReturnSettings &s);
+// The print of an audited loss: by its template when entry 5 is not "N", else drawn.
+void PrintReturnLoss(qint64 lossId, const ReturnSettings &s);

@@ -15,6 +15,11 @@ std::optional<ReturnMode> ReturnMode::parse(const QString &value)
     return ReturnMode {v[0]};
 }
 
+QString ReturnDateInvalidMessage()
+{
+    return u"入库日期无效，请重新选择！"_s;
+}
+
 QString ReturnModeErrorMessage()
 {
     return u"系统参数WZ_WZTKZHTKXS设置有误！"_s;

@@ -102,6 +102,8 @@ QString ReturnLineCapQuestion(const QString &lineCap, int lineCount);
 
 // Messages.
 QString ReturnChangedElsewhereMessage();
+// A chosen confirmation date that is not a date.
+QString ReturnDateInvalidMessage();
 QString ReturnSavedMessage(const QString &number);
 QString ConfirmReturnQuestion();
 QString ReturnPrintAfterConfirmQuestion();

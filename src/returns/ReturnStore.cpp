@@ -7,6 +7,7 @@
 #include "documents/LossDecrement.h"
 #include "documents/PackageLineRules.h"
 
+#include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -293,7 +294,9 @@ namespace {
 
 // The department ledger copy of a confirmed return: its lines, but for materials kept
 // out of the department ledger (category '9', high-value consumables, and what the
-// department charges itself), under the returning department.
+// department charges itself), under the returning department. A department's
+// application names itself as sender in both directions, so it is booked under the
+// sender even when it is stored as an out-type return.
 const QString kLedgerCopy
     = u"insert into WZ_KSRCMX (RCKMXH, KSBMBH, FPH000, FPRQ00, WZDMID, WZMC00, WZSXMC, WZID00,"
       " CJID00, GJMC00, GG0000, PH0000, YXQ000, SXRQ00, WZDW00, SCJ000, CGJ000, CKPFJ0, CKLSJ0,"
@@ -308,8 +311,9 @@ const QString kLedgerCopy
       " to_char(clock_timestamp(), 'HH24:MI:SS'), ?"
       " from WZ_RCK000 b"
       " cross join lateral (select case when b.RCKLB0 = '2' then '1' else '2' end as side,"
-      "                            case when b.RCKLB0 = '2' then b.SHBMBH else b.FHBMBH end"
-      "                                as dept) k"
+      "                            case when b.RCKLB0 = '2'"
+      "                                  and coalesce(b.BZ0000, '') not like '%退库申请%'"
+      "                                 then b.SHBMBH else b.FHBMBH end as dept) k"
       " join WZ_RCKMX0 a on a.RCKID0 = b.RCKID0"
       " join WZ_WZXX00 d on d.WZID00 = a.WZID00"
       " where b.RCKID0 = ? and k.dept is not null"
@@ -325,30 +329,62 @@ void changeOne(SqlSession &db, const QString &sql, const QVariantList &params)
 
 } // namespace
 
+static const QStringList &allReturnTypes()
+{
+    static const QStringList types {u"07"_s, u"32"_s, QString::fromUtf16(kLoanReturnType)};
+    return types;
+}
+
 void ConfirmReturn(SqlSession &db, qint64 docId, const ReturnSettings &s, const QString &chosenDate)
 {
+    ConfirmListedReturn(db, docId, s, allReturnTypes(), s.copiesToDeptLedger(), chosenDate);
+}
+
+void ConfirmListedReturn(SqlSession &db, qint64 docId, const ReturnSettings &s,
+                         const QStringList &types, bool ledgerCopy, const QString &chosenDate)
+{
+    const QString date = chosenDate.trimmed();
+    if (!date.isEmpty() && !QDate::fromString(date, u"yyyyMMdd"_s).isValid())
+        throw DbError(ReturnDateInvalidMessage());
     Transaction tx(db);
     changeOne(db,
               u"update WZ_RCK000 set ZTBZ00 = '2', QRJSR0 = ?,"
-              " QRRQ00 = coalesce(?, to_char(clock_timestamp(), 'YYYYMMDD')),"
+              " QRRQ00 = coalesce(nullif(?, ''), to_char(clock_timestamp(), 'YYYYMMDD')),"
               " QRSJ00 = to_char(clock_timestamp(), 'HH24:MI:SS')"
-              " where RCKID0 = ? and KFBMBH = ? and ZTBZ00 = '1'"
+              " where RCKID0 = ? and KFBMBH = ? and ZTBZ00 = '1' and RCKLX0 = any (?::text[])"
               "   and ((RCKLB0 = '1' and RCKLX0 = '07') or (RCKLB0 = '2' and RCKLX0 in ('32', '29')))"_s,
-              {s.userId, chosenDate.trimmed(), docId, s.deptId});
-    if (s.copiesToDeptLedger())
+              {s.userId, date, docId, s.deptId, typeList(types)});
+    if (ledgerCopy)
         db.exec(kLedgerCopy, {s.userId, docId});
     tx.commit();
 }
 
 void AuditReturn(SqlSession &db, qint64 docId, const ReturnSettings &s)
 {
+    AuditListedReturn(db, docId, s, allReturnTypes());
+}
+
+void AuditListedReturn(SqlSession &db, qint64 docId, const ReturnSettings &s,
+                       const QStringList &types)
+{
     Transaction tx(db);
     changeOne(db,
               u"update WZ_RCK000 set ZTBZ00 = '3', SHJSR0 = ?,"
               " SHRQ00 = to_char(clock_timestamp(), 'YYYYMMDD'),"
               " SHSJ00 = to_char(clock_timestamp(), 'HH24:MI:SS')"
-              " where RCKID0 = ? and KFBMBH = ? and ZTBZ00 = '2'"_s,
-              {s.userId, docId, s.deptId});
+              " where RCKID0 = ? and KFBMBH = ? and ZTBZ00 = '2' and RCKLX0 = any (?::text[])"_s,
+              {s.userId, docId, s.deptId, typeList(types)});
+    tx.commit();
+}
+
+void VoidReturn(SqlSession &db, qint64 docId, const ReturnSettings &s, const QStringList &types)
+{
+    Transaction tx(db);
+    changeOne(db,
+              u"update WZ_RCK000 set ZTBZ00 = '4'"
+              " where RCKID0 = ? and KFBMBH = ? and ZTBZ00 = '1' and RCKLX0 = any (?::text[])"
+              "   and coalesce(BZ0000, '') not like '%退库%'"_s,
+              {docId, s.deptId, typeList(types)});
     tx.commit();
 }
 
@@ -366,10 +402,12 @@ bool DeleteReturn(SqlSession &db, qint64 docId, const ReturnSettings &s)
     return true;
 }
 
-qint64 RegisterReturnLoss(TfrmDB &dm, qint64 returnId, const ReturnSettings &s)
+namespace {
+
+// Writes the loss of a confirmed loan return inside the caller's transaction; its id.
+qint64 insertReturnLoss(TfrmDB &dm, qint64 returnId, const ReturnSettings &s)
 {
     SqlSession &db = dm.dbHis();
-    Transaction tx(db);
     const qlonglong id = db.scalar(u"select nextval('SQ_WZ_RCK000_RCKID0')"_s).toLongLong();
     // The loss names its return in the remark; the returning department receives it.
     changeOne(db,
@@ -390,14 +428,14 @@ qint64 RegisterReturnLoss(TfrmDB &dm, qint64 returnId, const ReturnSettings &s)
             {id, returnId});
     // A loss is numbered in the storerooms' common series, whatever WZ_DJHSFACKFL says.
     dm.numberAtCommit(id, u"WZ_RCK000"_s, u"2"_s);
-    tx.commitReleasingLocks();
     return id;
 }
 
-bool AuditReturnLoss(SqlSession &db, qint64 lossId, const ReturnSettings &s)
+// Confirms and audits the loss at once, as the loss audit does, and takes its lines out
+// of their batches; inside the caller's transaction. False after a shortage (the whole
+// transaction rolled back and reported by the decrement).
+bool auditLoss(SqlSession &db, qint64 lossId, const ReturnSettings &s)
 {
-    Transaction tx(db);
-    // Confirmed and audited at once, as the loss audit does.
     changeOne(db,
               u"update WZ_RCK000 h"
               "   set ZTBZ00 = '3', QRJSR0 = ?,"
@@ -406,7 +444,34 @@ bool AuditReturnLoss(SqlSession &db, qint64 lossId, const ReturnSettings &s)
               "  from (select clock_timestamp() as c) t"
               " where h.RCKID0 = ? and h.KFBMBH = ? and h.ZTBZ00 = '1' and h.RCKLX0 = '27'"_s,
               {s.userId, lossId, s.deptId});
-    if (!DecrementBatchesForLoss(db, lossId, IsStoreroom(db, s.deptId), s.extFieldCaptions))
+    return DecrementBatchesForLoss(db, lossId, IsStoreroom(db, s.deptId), s.extFieldCaptions);
+}
+
+} // namespace
+
+qint64 RegisterReturnLoss(TfrmDB &dm, qint64 returnId, const ReturnSettings &s)
+{
+    Transaction tx(dm.dbHis());
+    const qint64 id = insertReturnLoss(dm, returnId, s);
+    tx.commitReleasingLocks();
+    return id;
+}
+
+std::optional<qint64> RegisterAuditedReturnLoss(TfrmDB &dm, qint64 returnId,
+                                                const ReturnSettings &s)
+{
+    Transaction tx(dm.dbHis());
+    const qint64 id = insertReturnLoss(dm, returnId, s);
+    if (!auditLoss(dm.dbHis(), id, s))
+        return std::nullopt;
+    tx.commitReleasingLocks();
+    return id;
+}
+
+bool AuditReturnLoss(SqlSession &db, qint64 lossId, const ReturnSettings &s)
+{
+    Transaction tx(db);
+    if (!auditLoss(db, lossId, s))
         return false;
     tx.commit();
     return true;

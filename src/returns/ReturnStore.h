@@ -103,8 +103,20 @@ private:
 // DbError (ReturnChangedElsewhereMessage() when it is no longer an entered return).
 void ConfirmReturn(SqlSession &db, qint64 docId, const ReturnSettings &s,
                    const QString &chosenDate = {});
+// The same for the confirmation window: only a document of those types, the ledger copy
+// when ledgerCopy (WZ_SFQYEJKF alone decides there). A chosen date that is not a date
+// 'YYYYMMDD' is refused with ReturnDateInvalidMessage() before anything is written.
+void ConfirmListedReturn(SqlSession &db, qint64 docId, const ReturnSettings &s,
+                         const QStringList &types, bool ledgerCopy, const QString &chosenDate);
 // '2' -> '3'; no effect on stock. Throws DbError.
 void AuditReturn(SqlSession &db, qint64 docId, const ReturnSettings &s);
+// The same for a confirmed return of those types only.
+void AuditListedReturn(SqlSession &db, qint64 docId, const ReturnSettings &s,
+                       const QStringList &types);
+// '1' -> '4' of an entered return of the storeroom of those types that is not a
+// department's application ("退库" in its remark). Throws DbError
+// (ReturnChangedElsewhereMessage() when it is no longer such a return).
+void VoidReturn(SqlSession &db, qint64 docId, const ReturnSettings &s, const QStringList &types);
 // Deletes an entered return of the storeroom with its lines; false when it is no
 // longer one. Throws DbError.
 bool DeleteReturn(SqlSession &db, qint64 docId, const ReturnSettings &s);
@@ -112,6 +124,11 @@ bool DeleteReturn(SqlSession &db, qint64 docId, const ReturnSettings &s);
 // The loss ('27') of a confirmed loan return: its lines copied with their batches, the
 // quantities positive, numbered by the commit from "WZ_RCK000". Returns its id. Throws.
 qint64 RegisterReturnLoss(TfrmDB &dm, qint64 returnId, const ReturnSettings &s);
+// The loss registered and audited (AuditReturnLoss) in one transaction: after a
+// shortage nothing of it stays and nothing comes back (the decrement reported it).
+// Throws DbError, rolled back.
+std::optional<qint64> RegisterAuditedReturnLoss(TfrmDB &dm, qint64 returnId,
+                                                const ReturnSettings &s);
 // Confirms and audits that loss at once and, when the login department is a
 // storeroom, takes its lines out of their batches; one transaction. Returns false
 // after a shortage (rolled back and reported by the decrement). Throws DbError.

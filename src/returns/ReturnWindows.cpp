@@ -1,6 +1,9 @@
 #include "components/WindowRegistry.h"
 #include "returns/TfrmWZ_WZTK.h"
+#include "returns/TfrmWZ_WZTKQR.h"
+#include "returns/TfrmWZ_WZTKSH.h"
 #include "returns/TfrmWZ_WZTKSQ.h"
+#include "returns/TfrmWZ_WZTKTR.h"
 
 using namespace Qt::StringLiterals;
 
@@ -9,4 +12,7 @@ void registerReturnWindows(WindowRegistry &registry)
 {
     registry.registerWindow<TfrmWZ_WZTK>(u"TfrmWZ_WZTK"_s);
     registry.registerWindow<TfrmWZ_WZTKSQ>(u"TfrmWZ_WZTKSQ"_s);
+    registry.registerWindow<TfrmWZ_WZTKQR>(u"TfrmWZ_WZTKQR"_s);
+    registry.registerWindow<TfrmWZ_WZTKSH>(u"TfrmWZ_WZTKSH"_s);
+    registry.registerWindow<TfrmWZ_WZTKTR>(u"TfrmWZ_WZTKTR"_s);
 }

@@ -107,21 +107,7 @@ DocumentRunResult StockInFlow::runDocuments(const QList<FlowDocument> &docs,
                                            QString (*question)(const QString &number),
                                            const DocumentStep &step)
 {
-    DocumentRunResult result;
-    for (int i = 0; i < docs.size(); ++i) {
-        const FlowDocument &doc = docs[i];
-        if (makeCurrent)
-            makeCurrent(i);
-        if (!AskYesNo(question(doc.number), StockInAskCaption())) {
-            result.outcome = DocumentRunResult::Outcome::Declined;
-            return result;
-        }
-        if (!step(doc, result)) {
-            result.outcome = DocumentRunResult::Outcome::Failed;
-            return result;
-        }
-    }
-    return result;
+    return RunDocumentSteps(docs, makeCurrent, question, step);
 }
 
 DocumentRunResult StockInFlow::confirmDocuments(const QList<FlowDocument> &docs,

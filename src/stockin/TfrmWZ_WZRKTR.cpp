@@ -141,26 +141,8 @@ void TfrmWZ_WZRKTR::currentDocumentChanged()
 
 void TfrmWZ_WZRKTR::TBtnConfirmClick()
 {
-    if (m_list->gridModel()->rowCount() == 0)
-        return;
-    const FlowDocument doc = m_panes->currentDocument();
-    const QString lineIds = JoinSelectedValues(*m_lines, u"RCKMXH"_s, u"*"_s);
-    if (doc.id == 0 || lineIds.isEmpty()) {
-        ShowInfo(NoReversalLineMessage());
-        return;
-    }
-    StockInReversalResult result;
-    try {
-        result = ReverseStockInLines(DocumentDataModule(), doc.id, lineIds, session().UserId,
-                                     session().DeptId);
-    } catch (const DbError &e) {
-        ShowErrorDialog(u"错误"_s, e);
-        return;
-    }
-    ShowInfo(ReversalDoneMessage());
-    if (AskYesNo(PrintReversalQuestion(), u"询问"_s))
-        PrintStockInNote(result.docId, 1);
-    TBtnRefreshClick();
+    if (ReverseChosenLines(*m_panes, NoReversalLineMessage(), PrintStockInNote))
+        TBtnRefreshClick();
 }
 
 void TfrmWZ_WZRKTR::TBtnRefreshClick()
@@ -170,12 +152,7 @@ void TfrmWZ_WZRKTR::TBtnRefreshClick()
 
 void TfrmWZ_WZRKTR::TBtnPrintClick()
 {
-    if (m_list->gridModel()->rowCount() == 0)
-        return;
-    const FlowDocument doc = m_panes->currentDocument();
-    if (doc.id == 0)
-        return;
-    PrintStockInNote(QString::number(doc.id), CurrentDocumentIsReversal(*m_panes) ? 1 : 0);
+    PrintCurrentCorrectionDocument(*m_panes, PrintStockInNote);
 }
 
 void TfrmWZ_WZRKTR::TBtnExitClick()

@@ -158,26 +158,8 @@ void TfrmWZ_WZCKTC::currentDocumentChanged()
 
 void TfrmWZ_WZCKTC::TBtnConfirmClick()
 {
-    if (m_list->gridModel()->rowCount() == 0)
-        return;
-    const FlowDocument doc = m_panes->currentDocument();
-    const QString lineIds = JoinSelectedValues(*m_lines, u"RCKMXH"_s, u"*"_s);
-    if (doc.id == 0 || lineIds.isEmpty()) {
-        ShowInfo(NoStockOutReversalLineMessage());
-        return;
-    }
-    ReversalResult result;
-    try {
-        result = ReverseDocumentLines(DocumentDataModule(), ReversalProcedure::Stock, doc.id,
-                                      lineIds, session().UserId, session().DeptId);
-    } catch (const DbError &e) {
-        ShowErrorDialog(u"错误"_s, e);
-        return;
-    }
-    ShowInfo(ReversalDoneMessage());
-    if (AskYesNo(PrintReversalQuestion(), u"询问"_s))
-        PrintStockOutNote(result.docId, 1);
-    TBtnRefreshClick();
+    if (ReverseChosenLines(*m_panes, NoStockOutReversalLineMessage(), PrintStockOutNote))
+        TBtnRefreshClick();
 }
 
 void TfrmWZ_WZCKTC::TBtnRefreshClick()
@@ -187,12 +169,7 @@ void TfrmWZ_WZCKTC::TBtnRefreshClick()
 
 void TfrmWZ_WZCKTC::TBtnPrintClick()
 {
-    if (m_list->gridModel()->rowCount() == 0)
-        return;
-    const FlowDocument doc = m_panes->currentDocument();
-    if (doc.id == 0)
-        return;
-    PrintStockOutNote(QString::number(doc.id), CurrentDocumentIsReversal(*m_panes) ? 1 : 0);
+    PrintCurrentCorrectionDocument(*m_panes, PrintStockOutNote);
 }
 
 void TfrmWZ_WZCKTC::TBtnExitClick()

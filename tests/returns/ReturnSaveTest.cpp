@@ -266,6 +266,44 @@ TEST_F(ReturnSaveTest, StepsAfterSaving)
     EXPECT_EQ(checkValue(u"select ZTBZ00 from WZ_RCK000 where RCKLX0 = '27'"_s), u"1"_s);
 }
 
+// A loan return confirmed right after saving whose batch another workstation issues down
+// to 1 while its note is on screen: the loss is registered and audited in one transaction, so
+// the shortage leaves no loss behind, names the material and ends the save; the return
+// stays confirmed.
+TEST_F(ReturnSaveTest, LossShortOfStockAfterSavingLeavesNoLoss)
+{
+    const qlonglong stock = batch(1, u"10"_s, u"5.00"_s);
+    ReturnSettings s = settings(u"1"_s);
+    s.askConfirmAfterSave = true;
+    s.printWithoutAsking = true;
+    s.storeReturnTemplate = u"N"_s;
+    s.loans = u"Y"_s;
+    const ReturnSaveResult r
+        = save(s, {line(1, RtField::CRKSL0, u"2"_s, RtField::CKPFJ0, u"0.5"_s, s)}, true);
+    ASSERT_EQ(r.outcome, ReturnSaveResult::Outcome::Saved);
+    const qlonglong doc = r.docId.toLongLong();
+    scripted().clear();
+    scripted().answer({true, true, true}); // confirm, register the loss, audit it
+    bool issued = false;
+    scripted().onModal([&](QDialog *) {
+        const qlonglong issue = outDoc(u"21"_s, kWard, {{stock, u"11"_s}});
+        issued = confirm(issue).isEmpty();
+        return 0;
+    });
+    EXPECT_FALSE(RunReturnAfterSave(*m_dm, doc, true, s, {}))
+        << scripted().texts().join(u'\n').toStdString();
+    ASSERT_TRUE(issued);
+    EXPECT_EQ(scripted().texts(ScriptedPresenter::Kind::Question),
+              (QStringList {ConfirmReturnQuestion(), RegisterLossQuestion(),
+                            ReturnAuditLossQuestion()}));
+    EXPECT_THAT(scripted().texts(ScriptedPresenter::Kind::ErrorDialog).join(u'\n').toStdString(),
+                ::testing::HasSubstr("一次性使用无菌注射器"));
+    EXPECT_EQ(checkValue(u"select count(*) from WZ_RCK000 where RCKLX0 = '27'"_s), u"0"_s);
+    EXPECT_EQ(checkValue(u"select ZTBZ00 from WZ_RCK000 where RCKID0 = ?"_s, {doc}), u"2"_s);
+    EXPECT_EQ(this->stock(stock), u"1|0.50"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
+}
+
 // The checks before a save, as a table.
 TEST(ReturnValidation, RefusesWhatCannotBeSaved)
 {
