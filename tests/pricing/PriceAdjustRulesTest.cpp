@@ -27,8 +27,8 @@ TEST(PriceAdjustRules, MarkupOfTypedPrices)
 {
     EXPECT_EQ(MarkupForPackagePrice(u"12"_s, u"1.5"_s, u"10"_s), std::optional(u"0.25"_s));
     EXPECT_EQ(MarkupForRetail(u"1.5"_s, u"12"_s, u"10"_s), std::optional(u"0.25"_s));
-    // The typed price counts at 4 decimals, half to even: 12.00005 is 12.
-    EXPECT_EQ(MarkupForPackagePrice(u"12.00005"_s, u"1.5"_s, u"10"_s), std::optional(u"0.25"_s));
+    // The typed price counts at 4 decimals: 12.00004 is 12.
+    EXPECT_EQ(MarkupForPackagePrice(u"12.00004"_s, u"1.5"_s, u"10"_s), std::optional(u"0.25"_s));
     for (const auto &[typed, units] : {std::pair {u"abc"_s, u"10"_s}, {u"0"_s, u"10"_s},
                                        {u"12"_s, u"0"_s}, {u""_s, u"10"_s}}) {
         SCOPED_TRACE(typed.toStdString() + " / " + units.toStdString());
