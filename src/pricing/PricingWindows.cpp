@@ -1,0 +1,10 @@
+#include "components/WindowRegistry.h"
+#include "pricing/TfrmWZ_PCTJQR.h"
+
+using namespace Qt::StringLiterals;
+
+// The windows of batch price adjustments that the main window opens by name.
+void registerPricingWindows(WindowRegistry &registry)
+{
+    registry.registerWindow<TfrmWZ_PCTJQR>(u"TfrmWZ_PCTJQR"_s);
+}
