@@ -15,6 +15,7 @@
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "documents/DocumentFlowWidgets.h"
+#include "documents/DocumentLists.h"
 #include "pricing/PriceAdjustLines.h"
 #include "pricing/PriceAdjustStore.h"
 #include "printing/DocumentPrints.h"
@@ -130,10 +131,9 @@ qint64 TfrmWZ_PCTJQR::currentId() const
 void TfrmWZ_PCTJQR::TBtnRefreshClick()
 {
     try {
-        QSqlQuery q = hisDb().select(OpenPriceAdjustListSql(),
-                                     {StartDate->date().toString(u"yyyyMMdd"_s),
-                                      EndDate->date().toString(u"yyyyMMdd"_s), session().DeptId});
-        m_list->setQuery(std::move(q));
+        ReadLinesModel(*m_list, {OpenPriceAdjustListSql(),
+                                 {StartDate->date().toString(u"yyyyMMdd"_s),
+                                  EndDate->date().toString(u"yyyyMMdd"_s), session().DeptId}});
     } catch (const DbError &e) {
         m_list->clear();
         ShowDocumentDbError(e);

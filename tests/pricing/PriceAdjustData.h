@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stockout/StockOutData.h"
+#include "stockout/StockOutWindows.h"
 
 #include "common/db/UnitDB.h"
 #include "pricing/PriceAdjustStore.h"
@@ -9,9 +10,17 @@
 
 // Price adjustments of the storeroom 101 (物资总库), by its clerk 8801. The item row 3
 // (医用脱脂纱布块) comes in packages of 10 units.
-class PriceAdjustTest : public StockOutTest
+template<class Base>
+class PriceAdjustFixture : public Base
 {
 protected:
+    using Base::check;
+    using Base::checkValue;
+    using Base::his;
+    using Base::kClerk;
+    using Base::kStore;
+    using Base::m_dm;
+
     static constexpr qlonglong kGauze = 3;
 
     // A batch of 30 units (3 packages of 10) at package price 10.00, amount 30.00 and
@@ -102,3 +111,6 @@ protected:
                           {kcid});
     }
 };
+
+using PriceAdjustTest = PriceAdjustFixture<StockOutTest>;
+using PriceAdjustWindowTest = PriceAdjustFixture<StockOutWindowTest>;
