@@ -1,4 +1,5 @@
 #include "components/WindowRegistry.h"
+#include "pricing/TfrmWZ_PCTJCX.h"
 #include "pricing/TfrmWZ_PCTJQR.h"
 
 using namespace Qt::StringLiterals;
@@ -7,4 +8,5 @@ using namespace Qt::StringLiterals;
 void registerPricingWindows(WindowRegistry &registry)
 {
     registry.registerWindow<TfrmWZ_PCTJQR>(u"TfrmWZ_PCTJQR"_s);
+    registry.registerWindow<TfrmWZ_PCTJCX>(u"TfrmWZ_PCTJCX"_s);
 }
