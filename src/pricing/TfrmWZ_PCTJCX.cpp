@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 TfrmWZ_PCTJCX::TfrmWZ_PCTJCX(QWidget *parent) : TfrmQueryModel(parent)
