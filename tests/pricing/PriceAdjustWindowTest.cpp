@@ -2,6 +2,7 @@
 // storeroom clerk selects and clicks.
 #include "PriceAdjustData.h"
 
+#include "pricing/TfrmWZ_PCTJCX.h"
 #include "pricing/TfrmWZ_PCTJQR.h"
 
 #include <QDateEdit>
@@ -79,6 +80,44 @@ TEST_F(PriceAdjustConfirmWindowTest, ConfirmsTheSelectedAdjustmentsTogether)
     EXPECT_EQ(stock(b3), u"30|39.00"_s);
     EXPECT_EQ(w->listGrid()->gridModel()->rowCount(), 0);
     EXPECT_TRUE(LedgerHolds(check()));
+}
+
+// The query lists each line of the confirmed adjustments once, never an open one;
+// two lines of one adjustment selected print it once.
+TEST_F(PriceAdjustConfirmWindowTest, QueryListsConfirmedLinesOnce)
+{
+    const qlonglong b1 = gauzeBatch(u"Q1"_s);
+    const qlonglong b2 = gauzeBatch(u"Q2"_s);
+    const qlonglong b3 = gauzeBatch(u"Q3"_s);
+    const qlonglong two = adjustment({line(b1, u"12"_s, u"1.5"_s), line(b2, u"12"_s, u"1.5"_s)});
+    const qlonglong one = adjustment({line(b3, u"11"_s, u"2"_s)});
+    adjustment({line(b3, u"15"_s, u"2"_s)}); // stays open
+    ASSERT_EQ(confirmAll({two, one}).outcome, PriceAdjustConfirmResult::Outcome::Confirmed);
+
+    auto *w = open<TfrmWZ_PCTJCX>(u"frmWZ_PCTJCX"_s);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u"调价单查询"_s);
+    ASSERT_EQ(w->grid()->gridModel()->rowCount(), 3);
+    EXPECT_EQ(shown(w->grid(), 0, u"ZTBZ00"_s), u"已确认"_s);
+    QStringList ids;
+    for (int r = 0; r < 3; ++r)
+        ids << shown(w->grid(), r, u"TJLSH0"_s);
+    EXPECT_EQ(ids.count(QString::number(two)), 2);
+    EXPECT_EQ(ids.count(QString::number(one)), 1);
+    WzDataGrid *grid = w->grid();
+    grid->clearSelection();
+    for (int r = 0; r < 3; ++r)
+        if (ids[r] == QString::number(two))
+            grid->selectionModel()->select(grid->gridModel()->index(r, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(w->selectedAdjustments(), QString::number(two));
+
+    // A reversed range is read as its swapped range.
+    const QDate today = w->endDate()->date();
+    w->startDate()->setDate(today);
+    w->endDate()->setDate(today.addDays(-3));
+    click(w, u"TBtnRefresh"_s);
+    EXPECT_EQ(w->grid()->gridModel()->rowCount(), 3);
 }
 
 } // namespace
