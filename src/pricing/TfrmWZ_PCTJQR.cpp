@@ -26,6 +26,7 @@
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QToolBar>
 #include <QVBoxLayout>
