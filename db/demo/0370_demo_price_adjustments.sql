@@ -17,7 +17,8 @@ begin
           from WZ_KC0000 k
           join WZ_WZXX00 x on x.WZID00 = k.WZID00
          where k.KCBMBH = 102
-           and k.KCZSL0 >= 20
+           and k.KCZSL0 >= 2 * k.ZHL000
+           and k.BZDJ00 > 0
            and coalesce(k.ZHL000, 0) > 0
          order by k.KCID00
          limit 3
