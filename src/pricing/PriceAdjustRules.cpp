@@ -102,3 +102,46 @@ std::optional<PriceAdjustFault> ValidatePriceAdjustLines(const std::vector<Price
     }
     return std::nullopt;
 }
+
+PriceAdjustNavigation NavigateOpenAdjustments(const QList<qint64> &open, std::optional<qint64> shown,
+                                              PriceAdjustMove move)
+{
+    PriceAdjustNavigation result;
+    if (!shown) {
+        if (move == PriceAdjustMove::Next) {
+            result.message = u"没有相关的记录！"_s;
+            return result;
+        }
+        result.load = true;
+        result.id = open.isEmpty() ? 0 : open.last();
+        return result;
+    }
+    if (open.isEmpty()) {
+        result.load = true;
+        return result;
+    }
+    qsizetype at = open.indexOf(*shown);
+    if (at < 0)
+        at = 0; // no longer open: the first open one stands in for it
+    switch (move) {
+    case PriceAdjustMove::Refresh:
+        break;
+    case PriceAdjustMove::Prior:
+        if (at == 0) {
+            result.message = u"已经是第一条记录！"_s;
+            return result;
+        }
+        --at;
+        break;
+    case PriceAdjustMove::Next:
+        if (at == open.size() - 1) {
+            result.message = u"已经是最后一条记录！"_s;
+            return result;
+        }
+        ++at;
+        break;
+    }
+    result.load = true;
+    result.id = open[at];
+    return result;
+}

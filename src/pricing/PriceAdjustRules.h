@@ -2,6 +2,7 @@
 
 #include "pricing/PriceAdjustStore.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -43,3 +44,17 @@ struct PriceAdjustFault
     QString message;
 };
 std::optional<PriceAdjustFault> ValidatePriceAdjustLines(const std::vector<PriceAdjustLine> &lines);
+
+// 刷新, 上一单 and 下一单 of the input window over the storeroom's open adjustments (id
+// order). shown is the adjustment of the grid's current line, nothing when the grid is
+// empty. The result is the adjustment to load (0: none, the grid stays empty) or a
+// message and nothing to load.
+enum class PriceAdjustMove { Refresh = 0, Prior = 1, Next = 2 };
+struct PriceAdjustNavigation
+{
+    bool load = false;
+    qint64 id = 0;
+    QString message;
+};
+PriceAdjustNavigation NavigateOpenAdjustments(const QList<qint64> &open, std::optional<qint64> shown,
+                                              PriceAdjustMove move);

@@ -95,3 +95,43 @@ TEST(PriceAdjustRules, Validation)
 }
 
 } // namespace
+
+namespace {
+
+// 刷新, 上一单 and 下一单 over the open adjustments 5, 7 and 9.
+TEST(PriceAdjustRules, NavigationOverOpenAdjustments)
+{
+    using M = PriceAdjustMove;
+    const QList<qint64> open {5, 7, 9};
+    struct Case
+    {
+        std::optional<qint64> shown;
+        M move;
+        bool load;
+        qint64 id;
+        const char *message;
+    };
+    const Case cases[] = {
+        {std::nullopt, M::Refresh, true, 9, ""},
+        {std::nullopt, M::Prior, true, 9, ""},
+        {std::nullopt, M::Next, false, 0, "没有相关的记录！"},
+        {7, M::Refresh, true, 7, ""},
+        {7, M::Prior, true, 5, ""},
+        {7, M::Next, true, 9, ""},
+        {5, M::Prior, false, 0, "已经是第一条记录！"},
+        {9, M::Next, false, 0, "已经是最后一条记录！"},
+        {6, M::Refresh, true, 5, ""}, // confirmed meanwhile: the first open one
+        {6, M::Next, true, 7, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.shown.value_or(-1)) + " " + std::to_string(int(c.move)));
+        const PriceAdjustNavigation n = NavigateOpenAdjustments(open, c.shown, c.move);
+        EXPECT_EQ(n.load, c.load);
+        EXPECT_EQ(n.id, c.id);
+        EXPECT_EQ(n.message, QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(NavigateOpenAdjustments({}, std::nullopt, M::Refresh).id, 0);
+    EXPECT_TRUE(NavigateOpenAdjustments({}, std::nullopt, M::Refresh).load);
+}
+
+} // namespace
