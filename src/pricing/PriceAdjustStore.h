@@ -35,6 +35,13 @@ struct PriceAdjustLine
     QString XCKLSJ; // typed
     QString XWZJCL; // derived markup
     QString BZ0000;
+    // Shown only, not stored by the save.
+    QString TJLSH0;
+    QString WZXH00;
+    QString GGXH00;
+    QString WZSXMC;
+    QString JLDW00;
+    QString HGH000;
 };
 
 struct PriceAdjustSaveInput
