@@ -135,3 +135,42 @@ TEST(PriceAdjustRules, NavigationOverOpenAdjustments)
 }
 
 } // namespace
+
+#include "pricing/PriceAdjustLineModel.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+// The grid's line: typed prices set the markup, a price that is no number or leaves
+// nothing to divide by is refused and the line keeps its value; totals with 2 decimals
+// whatever the amount decimals.
+TEST(PriceAdjustLineModelTest, TypedPrices)
+{
+    PriceAdjustLineModel model;
+    model.setDecimals(4);
+    PriceAdjustLine l = gauze();
+    l.XBZDJ0 = l.BZDJ00;
+    l.XCKLSJ = u"1.5"_s;
+    model.appendLine(l);
+    model.setEditable(true);
+    const auto cell = [&](const QString &field) {
+        return model.index(0, int(PriceAdjustLineModel::fields().indexOf(field)));
+    };
+    QSignalSpy refused(&model, &PriceAdjustLineModel::refused);
+    EXPECT_TRUE(model.setData(cell(u"XBZDJ0"_s), u"12"_s));
+    EXPECT_EQ(model.data(cell(u"XWZJCL"_s)).toString(), u"0.25"_s);
+    EXPECT_EQ(model.data(cell(u"CGJCJ0"_s)).toString(), u"2.0000"_s);
+    EXPECT_EQ(model.data(cell(u"LSZJE0"_s)).toString(), u"75.00"_s);
+    EXPECT_EQ(model.data(cell(u"XCGZJE"_s)).toString(), u"36.00"_s);
+    for (const QString &bad : {u"abc"_s, u"0"_s}) {
+        EXPECT_FALSE(model.setData(cell(u"XBZDJ0"_s), bad));
+        EXPECT_EQ(model.data(cell(u"XBZDJ0"_s)).toString(), u"12"_s);
+    }
+    EXPECT_EQ(refused.count(), 2);
+    EXPECT_FALSE(model.setData(cell(u"BZDJ00"_s), u"3"_s));
+    EXPECT_TRUE(model.setData(cell(u"XCKLSJ"_s), u"1.8"_s));
+    EXPECT_EQ(model.data(cell(u"XWZJCL"_s)).toString(), u"0.5"_s);
+}
+
+} // namespace
