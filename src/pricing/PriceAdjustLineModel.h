@@ -3,6 +3,8 @@
 #include "components/LineListModel.h"
 #include "pricing/PriceAdjustStore.h"
 
+#include <QStringList>
+
 // The lines of the adjustment input's grid, kept in the window until 保存. While
 // editable, the new package purchase price, the new retail price and the remark take
 // typed values; a typed price sets the markup, or is refused (refused() says why) and
