@@ -162,3 +162,28 @@ QList<qint64> OpenPriceAdjustments(SqlSession &db, qint64 store)
         ids << q.value(0).toLongLong();
     return ids;
 }
+
+std::vector<PriceAdjustLine> LoadOpenPriceAdjustLines(SqlSession &db, qint64 store,
+                                                      std::optional<qint64> id)
+{
+    QSqlQuery q = db.select(
+        u"select m.TJLSH0, m.KCID00, m.PH0000, m.WZID00, m.WZMC00, m.GG0000, m.KCSL00,"
+        " m.BZKCSL, m.BZBHSL, m.BZDW00, m.BZDJ00, m.CGJ000, m.CKPFJ0, m.CKLSJ0, m.XBZDJ0,"
+        " m.XCKLSJ, m.XWZJCL, m.BZ0000, m.WZXH00, m.GGXH00, m.WZSXMC, m.JLDW00, m.HGH000"
+        " from VW_WZ_PCTJMX m join WZ_PCTJ00 h on h.TJLSH0 = m.TJLSH0"
+        " where h.ZT0000 = '0' and h.KCBMBH = ? and (?::bigint is null or h.TJLSH0 = ?::bigint)"
+        " order by m.TJLSH0, m.KCID00"_s,
+        {store, id ? QVariant(*id) : QVariant(), id ? QVariant(*id) : QVariant()});
+    std::vector<PriceAdjustLine> lines;
+    while (q.next()) {
+        PriceAdjustLine l;
+        int c = 0;
+        for (QString *field : {&l.TJLSH0, &l.KCID00, &l.PH0000, &l.WZID00, &l.WZMC00, &l.GG0000,
+                               &l.KCSL00, &l.BZKCSL, &l.BZBHSL, &l.BZDW00, &l.BZDJ00, &l.CGJ000,
+                               &l.CKPFJ0, &l.CKLSJ0, &l.XBZDJ0, &l.XCKLSJ, &l.XWZJCL, &l.BZ0000,
+                               &l.WZXH00, &l.GGXH00, &l.WZSXMC, &l.JLDW00, &l.HGH000})
+            *field = q.value(c++).toString();
+        lines.push_back(l);
+    }
+    return lines;
+}

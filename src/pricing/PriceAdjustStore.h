@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class SqlSession;
@@ -96,3 +97,8 @@ PriceAdjustConfirmResult ConfirmPriceAdjustments(SqlSession &db, const QList<qin
 
 // The open adjustments of the storeroom, in id order.
 QList<qint64> OpenPriceAdjustments(SqlSession &db, qint64 store);
+
+// The lines of the storeroom's open adjustments in id order (then batch order), of the
+// one adjustment id when given.
+std::vector<PriceAdjustLine> LoadOpenPriceAdjustLines(SqlSession &db, qint64 store,
+                                                      std::optional<qint64> id = std::nullopt);
