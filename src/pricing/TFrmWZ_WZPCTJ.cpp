@@ -17,6 +17,7 @@
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "documents/DocumentEntry.h"
+#include "documents/DocumentFlowWidgets.h"
 #include "pricing/PriceAdjustLineModel.h"
 #include "pricing/PriceAdjustLookup.h"
 #include "pricing/PriceAdjustRules.h"

@@ -2,11 +2,14 @@
 // storeroom clerk selects and clicks.
 #include "PriceAdjustData.h"
 
+#include "pricing/PriceAdjustLineModel.h"
+#include "pricing/TFrmWZ_WZPCTJ.h"
 #include "pricing/TfrmWZ_PCTJCX.h"
 #include "pricing/TfrmWZ_PCTJQR.h"
 
 #include <QDateEdit>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -118,6 +121,68 @@ TEST_F(PriceAdjustConfirmWindowTest, QueryListsConfirmedLinesOnce)
     w->endDate()->setDate(today.addDays(-3));
     click(w, u"TBtnRefresh"_s);
     EXPECT_EQ(w->grid()->gridModel()->rowCount(), 3);
+}
+
+// The input: with no open adjustment the number box shows "0" and 下一单 finds nothing;
+// a new adjustment is saved from its lines; the window shows the newest open one and
+// moves between them; a save over an adjustment confirmed meanwhile is refused.
+TEST_F(PriceAdjustConfirmWindowTest, InputSavesAndMovesBetweenOpenAdjustments)
+{
+    auto *w = open<TFrmWZ_WZPCTJ>(u"frmWZ_WZPCTJ"_s);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u"物资批次调价"_s);
+    EXPECT_EQ(w->numberBox()->text(), u"0"_s);
+    EXPECT_EQ(w->grid()->gridModel()->rowCount(), 0);
+    click(w, u"TBtnNext"_s);
+    EXPECT_EQ(texts(Kind::Warning), QStringList {u"没有相关的记录！"_s});
+
+    const qlonglong b1 = gauzeBatch(u"I1"_s);
+    const qlonglong b2 = gauzeBatch(u"I2"_s);
+    click(w, u"TBtnAdd"_s);
+    EXPECT_EQ(w->editState(), TFrmWZ_WZPCTJ::EditState::Add);
+    PriceAdjustLine picked = line(b1, u"10.00"_s, u"2.5"_s);
+    picked.XBZDJ0 = picked.BZDJ00;
+    picked.XCKLSJ = u"2.5"_s;
+    w->lineModel()->setLines({picked});
+    const auto cell = [&](const QString &field) {
+        return w->lineModel()->index(0, int(PriceAdjustLineModel::fields().indexOf(field)));
+    };
+    EXPECT_TRUE(w->lineModel()->setData(cell(u"XBZDJ0"_s), u"12"_s));
+    EXPECT_TRUE(w->lineModel()->setData(cell(u"XCKLSJ"_s), u"1.5"_s));
+    EXPECT_FALSE(w->lineModel()->setData(cell(u"XCKLSJ"_s), u"abc"_s));
+    EXPECT_EQ(w->lineModel()->data(cell(u"XWZJCL"_s)).toString(), u"0.25"_s);
+    click(w, u"TBtnSave"_s);
+    EXPECT_EQ(w->editState(), TFrmWZ_WZPCTJ::EditState::Browse);
+    const QString first = checkValue(u"select max(TJLSH0) from WZ_PCTJ00"_s);
+    EXPECT_EQ(w->numberBox()->text(), first);
+    EXPECT_EQ(checkValue(u"select trim_scale(XBZDJ0) || '|' || trim_scale(XCKLSJ) || '|'"
+                         " || trim_scale(WZJCL0) from WZ_PCTJMX where TJLSH0 = ?"_s,
+                         {first}),
+              u"12|1.5|0.25"_s);
+
+    const qlonglong second = adjustment({line(b2, u"11"_s, u"2"_s)});
+    click(w, u"TBtnRefresh"_s);
+    EXPECT_EQ(w->numberBox()->text(), first); // the shown one, while open
+    scripted().clear();
+    click(w, u"TBtnNext"_s);
+    EXPECT_EQ(w->numberBox()->text(), QString::number(second));
+    click(w, u"TBtnNext"_s);
+    EXPECT_EQ(texts(Kind::Warning), QStringList {u"已经是最后一条记录！"_s});
+    click(w, u"TBtnPrior"_s);
+    EXPECT_EQ(w->numberBox()->text(), first);
+
+    // Modified while another workstation confirms it: the save changes nothing.
+    click(w, u"TBtnEdit"_s);
+    ASSERT_EQ(w->editState(), TFrmWZ_WZPCTJ::EditState::Modify);
+    ASSERT_EQ(confirmAll({first.toLongLong()}).outcome, PriceAdjustConfirmResult::Outcome::Confirmed);
+    EXPECT_TRUE(w->lineModel()->setData(cell(u"XBZDJ0"_s), u"13"_s));
+    scripted().clear();
+    click(w, u"TBtnSave"_s);
+    EXPECT_EQ(scripted().last().caption, u"保存错误！"_s);
+    EXPECT_EQ(scripted().last().text, u"单据已被其他用户修改，请刷新后重试！"_s);
+    EXPECT_EQ(checkValue(u"select trim_scale(XBZDJ0) from WZ_PCTJMX where TJLSH0 = ?"_s, {first}),
+              u"12"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 } // namespace
