@@ -69,10 +69,10 @@ qlonglong enterAdjustment(SqlSession &db, int round)
             " select ?, k.KCID00, k.PH0000, k.WZID00, k.WZMC00, k.KCZSL0, k.BZKCSL, k.ZHL000, '箱',"
             "        k.BZDJ00, k.CGJ000, k.CKPFJ0, k.CKLSJ0, p.x, 3, p.x / 10, p.x / 10, 0"
             "   from generate_series(1, ?) j"
-            "  cross join lateral (select ? + (j * 19 + ?) % ? as wzid) w"
-            "  cross join lateral (select (20 + ? % 7 + j % 3)::numeric as x) p"
+            "  cross join lateral (select ?::bigint + (j * 19 + ?::int) % ?::int as wzid) w"
+            "  cross join lateral (select (20 + ?::int % 7 + j % 3)::numeric as x) p"
             "  join lateral (select b.* from WZ_KC0000 b where b.KCBMBH = ? and b.WZID00 = w.wzid"
-            "                 order by b.KCID00 offset ? % ? limit 1) k on true"_s,
+            "                 order by b.KCID00 offset ?::int % ?::int limit 1) k on true"_s,
             {id, kLines, kFirstItem, round * kLines, kItems, round, bench::kStore, round,
              kBatchesPerItem});
     db.exec(u"Commit"_s);
