@@ -70,8 +70,9 @@ TEST_F(PriceAdjustTest, ARefusalConfirmsNoneOfTheClick)
         const qlonglong a1 = adjustment({line(b1, u"11"_s, u"2"_s)});
         const qlonglong a2 = adjustment({line(confirmedElsewhere ? b2 : foreign, u"11"_s, u"2"_s)});
         const qlonglong a3 = adjustment({line(b3, u"11"_s, u"2"_s)});
-        if (confirmedElsewhere)
+        if (confirmedElsewhere) {
             ASSERT_EQ(confirmAll({a2}).outcome, Outcome::Confirmed);
+        }
         const QString before1 = stock(b1) + prices(b1);
         const QString before3 = stock(b3) + prices(b3);
         const PriceAdjustConfirmResult r = confirmAll({a1, a2, a3});
