@@ -34,12 +34,12 @@ QString signedBy(long double value, bool negative)
 
 void insertLine(SqlSession &db, qlonglong docId, const ReturnLine &line, bool negative)
 {
-    QSqlQuery spec = db.exec(u"select JLDW00, BZBHSL, WZDMID from WZ_WZXX00 where WZID00 = ?"_s,
+    QSqlQuery itemRow = db.exec(u"select JLDW00, BZBHSL, WZDMID from WZ_WZXX00 where WZID00 = ?"_s,
                              {IntegerOrNull(line[RtField::WZID00])});
-    if (!spec.next())
+    if (!itemRow.next())
         throw DbError(u"物资【%1】在物资字典中不存在，不能保存！"_s.arg(line[RtField::WZMC00].trimmed()));
     long double units = 0.0L;
-    if (!isPositiveNumber(spec.value(1).toString(), &units))
+    if (!isPositiveNumber(itemRow.value(1).toString(), &units))
         throw DbError(zeroUnitsPerPackageMessage());
     const long double packages = DecimalOrZero(line[RtField::BZSL00]);
     const QString unitPrice = FormatNumber(std::fabs(DecimalOrZero(line[RtField::CGJBZ0]) / units));
@@ -56,9 +56,9 @@ void insertLine(SqlSession &db, qlonglong docId, const ReturnLine &line, bool ne
              trimmed(RtField::PZWH00), IntegerOrNull(line[RtField::WZID00]),
              IntegerOrNull(line[RtField::CJID00]), IntegerOrNull(line[RtField::YXQ000]),
              line[RtField::CJMC00], signedBy(packages * units, negative),
-             spec.value(0).toString().trimmed(), unitPrice, unitPrice,
+             itemRow.value(0).toString().trimmed(), unitPrice, unitPrice,
              line[RtField::KL0000].trimmed().isEmpty() ? u"1"_s : trimmed(RtField::KL0000),
-             signedBy(DecimalOrZero(line[RtField::ZJE000]), negative), spec.value(2),
+             signedBy(DecimalOrZero(line[RtField::ZJE000]), negative), itemRow.value(2),
              IntegerOrNull(line[RtField::ZBQNM0]),
              FormatNumber(std::fabs(DecimalOrZero(line[RtField::CGJBZ0]))), FormatNumber(units)});
 }

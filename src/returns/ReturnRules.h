@@ -62,7 +62,7 @@ bool TypeIntoLine(ReturnLine &line, RtField field, const QString &text, int deci
 // The values a line is stored with (WZ_RCKMX0), by mode: prices always absolute; the
 // package modes store units (packages x units per package) at the unit price of the
 // package price, the unit modes and the loan return store negative quantity and amount.
-// unitsPerPackage is that of the line's specification row.
+// unitsPerPackage is that of the line's item row.
 struct StoredReturnLine
 {
     QString CRKSL0;

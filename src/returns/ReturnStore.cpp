@@ -223,7 +223,7 @@ void ReturnSaver::writeHeader(const ReturnDocumentInput &input, ReturnSaveResult
     m_dm.numberAtCommit(id, series, kind.direction);
 }
 
-QString ReturnSaver::specificationRow(const ReturnLine &line, const QString &unitsPerPackage)
+QString ReturnSaver::itemRowFor(const ReturnLine &line, const QString &unitsPerPackage)
 {
     const QVariant current = IntegerOrNull(line[RtField::WZID00]);
     const QString size = line[RtField::GG0000].trimmed();
@@ -261,15 +261,15 @@ QString ReturnSaver::specificationRow(const ReturnLine &line, const QString &uni
 
 void ReturnSaver::insertLine(const QString &docId, const ReturnLine &line, bool loanReturn)
 {
-    QSqlQuery spec = m_db.exec(u"select JLDW00, BZBHSL, WZDMID from WZ_WZXX00 where WZID00 = ?"_s,
+    QSqlQuery itemRow = m_db.exec(u"select JLDW00, BZBHSL, WZDMID from WZ_WZXX00 where WZID00 = ?"_s,
                                {IntegerOrNull(line[RtField::WZID00])});
-    if (!spec.next())
+    if (!itemRow.next())
         throw DbError(u"物资【%1】在物资字典中不存在，不能保存！"_s.arg(line[RtField::WZMC00].trimmed()));
-    const QString measuringUnit = spec.value(0).toString().trimmed();
-    const QString unitsPerPackage = spec.value(1).toString();
+    const QString measuringUnit = itemRow.value(0).toString().trimmed();
+    const QString unitsPerPackage = itemRow.value(1).toString();
     if (m_mode.packages() && !isPositiveNumber(unitsPerPackage))
         throw DbError(zeroUnitsPerPackageMessage());
-    const QString wzid = specificationRow(line, unitsPerPackage);
+    const QString wzid = itemRowFor(line, unitsPerPackage);
     const StoredReturnLine v = StoreReturnLine(line, m_mode, loanReturn, unitsPerPackage);
     auto trimmed = [&](RtField f) { return line[f].trimmed(); };
     m_db.exec(u"insert into WZ_RCKMX0 (RCKMXH, RCKID0, WZID00, WZDMID, WZMC00, WZSXMC, GJMC00,"

@@ -78,8 +78,8 @@ struct ReturnSaveResult
 
 // Saves a return in one transaction on the data module's main session: the header
 // (new: id from the sequence, number by the commit in the mode's direction; modify:
-// the guarded update and the old lines removed), each line against its specification
-// row (found by the product and the typed size and model, made, or made valid again).
+// the guarded update and the old lines removed), each line against its
+// item row (found by the product and the typed size and model, made, or made valid again).
 class ReturnSaver
 {
 public:
@@ -89,7 +89,7 @@ public:
 private:
     void writeHeader(const ReturnDocumentInput &input, ReturnSaveResult &result);
     void insertLine(const QString &docId, const ReturnLine &line, bool loanReturn);
-    QString specificationRow(const ReturnLine &line, const QString &unitsPerPackage);
+    QString itemRowFor(const ReturnLine &line, const QString &unitsPerPackage);
 
     TfrmDB &m_dm;
     SqlSession &m_db;

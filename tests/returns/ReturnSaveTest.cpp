@@ -106,10 +106,10 @@ TEST_F(ReturnSaveTest, EachModeStoresItsTypeSideAndSigns)
     }
 }
 
-// A size typed that the product does not have makes one specification row, which the
+// A size typed that the product does not have makes one item row, which the
 // next document reuses; a void row of the typed size becomes valid again. A remark and
 // a size with a quote are stored as typed.
-TEST_F(ReturnSaveTest, SpecificationRowsFollowTheTypedSize)
+TEST_F(ReturnSaveTest, ItemRowsFollowTheTypedSize)
 {
     const ReturnSettings s = settings(u"0"_s);
     ReturnLine l = line(1, RtField::BZSL00, u"1"_s, RtField::CGJBZ0, u"60"_s, s);
