@@ -1,11 +1,11 @@
 // Supplier returns ('退货入库', stored negative) posted by the stock-in confirmation:
 // the batch a line goes back to the supplier from, once, also with a retyped package
-// price.
+// price, which leaves the batch at its cost.
 #include "ReturnData.h"
 
 #include "common/db/DbError.h"
 #include "common/db/UnitDB.h"
-#include "stockin/StockInWorkflow.h"
+#include "documents/StockInWorkflow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,7 +45,11 @@ TEST_F(SupplierReturnPostingTest, TakesTheQuantityFromThePickedBatchOnce)
                                          packagePrice == u"25.00"_s ? u"25"_s : u"24"_s));
         StockInWorkflow(*m_dm).confirmStockIn(doc, kStore, kClerk);
         EXPECT_EQ(checkValue(u"select KCID00 from WZ_RCKMX0 where RCKID0 = ?"_s, {doc}).toLongLong(), b);
-        EXPECT_EQ(checkValue(u"select KCZSL0 from WZ_KC0000 where KCID00 = ?"_s, {b}), u"10"_s);
+        // The batch loses the 20 units at its cost whatever the supplier credits, so the
+        // 10 left are still worth 10 x 2.5.
+        EXPECT_EQ(checkValue(u"select KCZSL0 || '|' || KCZJE0 from WZ_KC0000 where KCID00 = ?"_s, {b}),
+                  u"10|25.00"_s);
+        EXPECT_EQ(checkValue(u"select JZJE00 from WZ_RCKMX0 where RCKID0 = ?"_s, {doc}), u"-50.00"_s);
         // A second posting is refused; the stock stays.
         EXPECT_THROW(m_dm->postStockIn(doc, 0, kClerk, kStore), DbError);
         his().rollback();
