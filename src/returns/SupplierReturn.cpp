@@ -305,7 +305,9 @@ StoredReturnLine StoreSupplierReturnLine(const ReturnLine &line, const QString &
 {
     StoredReturnLine v;
     v.CRKSL0 = negative(DecimalOrZero(line[RtField::BZSL00]) * DecimalOrZero(unitsPerPackage));
-    v.ZJE000 = negative(DecimalOrZero(line[RtField::ZJE000]));
+    // The amount keeps its digits as they stand.
+    const QString amount = absolute(line[RtField::ZJE000]);
+    v.ZJE000 = amount.isEmpty() || DecimalOrZero(amount) == 0.0L ? u"0"_s : u"-"_s + amount;
     v.BZDJ00 = absolute(line[RtField::CGJBZ0]);
     // The unit prices are the picked batch's: a retyped package price does not move them.
     v.CGJ000 = absolute(line[RtField::CGJ000]);

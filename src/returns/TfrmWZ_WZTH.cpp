@@ -20,6 +20,7 @@
 #include "documents/DocumentFlowWidgets.h"
 #include "documents/DocumentTitle.h"
 #include "returns/ReturnColumns.h"
+#include "returns/ReturnInputKeys.h"
 #include "returns/ReturnLineModel.h"
 
 #include <QAction>
@@ -125,6 +126,18 @@ TfrmWZ_WZTH::TfrmWZ_WZTH(QWidget *parent) : TfrmOperateModel(parent)
             m_clean = false;
     });
     DBGridEh1->agent()->AgentCreate();
+    m_keys.form = this;
+    m_keys.party = IEdtTKKS;
+    m_keys.returner = ECmbTKR;
+    m_keys.lineLookup = IEdtWZMC;
+    m_keys.grid = DBGridEh1;
+    m_keys.lines = m_lines;
+    m_keys.delegate = m_delegate;
+    m_keys.partyLeft = [this] { supplierLeft(); };
+    m_keys.lineLookupLeft = [this](bool byEnter) { FillLineFromLookup(byEnter); };
+    m_keys.gridEnter = [this] { gridEnter(); };
+    m_keys.openLineLookup = [this](const QString &typed) { openLineLookup(typed); };
+    m_keys.edited = [this] { m_clean = false; };
 }
 
 TfrmWZ_WZTH::~TfrmWZ_WZTH() = default;
@@ -616,18 +629,17 @@ void TfrmWZ_WZTH::supplierLeft()
 
 int TfrmWZ_WZTH::currentRow() const
 {
-    return CurrentGridRow(*DBGridEh1);
+    return m_keys.currentRow();
 }
 
 RtField TfrmWZ_WZTH::currentField() const
 {
-    return rtFieldByName(DBGridEh1->columnFieldName(DBGridEh1->selectedGridColumn()))
-        .value_or(RtField::WZMC00);
+    return m_keys.currentField();
 }
 
 void TfrmWZ_WZTH::toCell(int row, RtField field)
 {
-    MoveToCell(*DBGridEh1, row, rtFieldName(field));
+    m_keys.toCell(row, field);
 }
 
 void TfrmWZ_WZTH::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
@@ -635,78 +647,14 @@ void TfrmWZ_WZTH::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers s
     TfrmOperateModel::FormKeyDown(sender, key, shift);
     if (key == 0 || !editing())
         return;
-    if (sender == IEdtWZMC) {
-        if (CellLookupKeyDown(IEdtWZMC, DBGridEh1, key,
-                              [this](bool byEnter) { FillLineFromLookup(byEnter); }))
-            key = 0;
-        return;
-    }
-    if (key == Qt::Key_1 && shift == Qt::AltModifier) {
-        IEdtTKKS->setFocus();
-        key = 0;
-        return;
-    }
-    if (key == Qt::Key_2 && shift == Qt::AltModifier) {
-        ECmbTKR->setFocus();
-        key = 0;
-        return;
-    }
-    if (sender == IEdtTKKS) {
-        if (IEdtTKKS->popupBusy() || !lookupEnterKey(key))
-            return;
-        supplierLeft();
-        if (ECmbTKR->isVisible())
-            ECmbTKR->setFocus();
-        else
-            toCell(std::max(0, currentRow()), RtField::WZMC00);
-        return;
-    }
-    if (sender == ECmbTKR && lookupEnterKey(key)) {
-        toCell(std::max(0, currentRow()), RtField::WZMC00);
-        key = 0;
-        return;
-    }
-    if (key == Qt::Key_Tab) {
-        GridTabNavigate(this, *DBGridEh1, key, shift);
-        return;
-    }
-    LineGridKeyDown(sender, *DBGridEh1, *m_lines, *m_delegate, key, shift,
-                    rtFieldName(RtField::WZMC00), [this] { gridEnter(); });
+    m_keys.keyDown(sender, key, shift);
 }
 
 bool TfrmWZ_WZTH::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGridEh1 && event->type() == QEvent::KeyPress) {
-        if (const auto typed = TypedCharacter(static_cast<QKeyEvent *>(event)))
-            return DBGridEh1KeyPress(*typed);
-    }
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == IEdtWZMC && IEdtWZMC->isVisible() && IEdtWZMC->focusLeaves(event))
-            FillLineFromLookup(false);
-        else if (watched == IEdtTKKS && IEdtTKKS->focusLeaves(event))
-            supplierLeft();
-    }
+    if (const std::optional<bool> used = m_keys.filter(watched, event, editing()))
+        return *used;
     return TfrmOperateModel::eventFilter(watched, event);
-}
-
-bool TfrmWZ_WZTH::DBGridEh1KeyPress(QChar key)
-{
-    if (!editing())
-        return true;
-    if (m_lines->lineCount() == 0 || !DBGridEh1->currentIndex().isValid())
-        return false;
-    const RtField field = currentField();
-    if (field == RtField::WZMC00) {
-        if (key == u' ' || key.isDigit() || isAsciiLetter(key))
-            openLineLookup(QString(key));
-        return true;
-    }
-    if (field == RtField::BZSL00 || field == RtField::CGJBZ0 || field == RtField::PH0000) {
-        m_clean = false;
-        if (key == u'e' || key == u'E' || key == u'-')
-            return true;
-    }
-    return false;
 }
 
 void TfrmWZ_WZTH::gridEnter()

@@ -2,6 +2,7 @@
 
 #include "components/QueryOption.h"
 #include "components/UnitOperateModel.h"
+#include "returns/ReturnInputKeys.h"
 #include "returns/ReturnLine.h"
 #include "returns/ReturnStore.h"
 #include "returns/SupplierReturn.h"
@@ -67,7 +68,6 @@ private:
     void applyColumnRules();
 
     void supplierLeft();
-    bool DBGridEh1KeyPress(QChar key);
     void gridEnter();
     void openLineLookup(const QString &text);
     void FillLineFromLookup(bool byEnter);
@@ -114,4 +114,5 @@ private:
     int m_lookupRow = -1;
     ReturnLine m_lineBeforeLookup;
     bool m_leavingLookup = false;
+    ReturnInputKeys m_keys;
 };
