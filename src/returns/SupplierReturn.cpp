@@ -321,6 +321,12 @@ StoredReturnLine StoreSupplierReturnLine(const ReturnLine &line, const QString &
     return v;
 }
 
+void SupplierReturnLineAsEntered(ReturnLine &line)
+{
+    for (RtField f : {RtField::BZSL00, RtField::CRKSL0, RtField::ZJE000})
+        line[f] = absolute(line[f]);
+}
+
 SupplierReturnPrint SupplierReturnPrintRoute(const SupplierReturnSettings &s)
 {
     if (s.vendorReturnTemplate.trimmed() != u"N"_s)

@@ -73,6 +73,10 @@ QString SupplierReturnBatchStock(SqlSession &db, qint64 store, const ReturnLine 
 // absolute, the unit prices those of the picked batch.
 StoredReturnLine StoreSupplierReturnLine(const ReturnLine &line, const QString &unitsPerPackage);
 
+// A stored line as the window shows and edits it: quantities and amount without their
+// sign, as they were entered.
+void SupplierReturnLineAsEntered(ReturnLine &line);
+
 // The print after the inline confirmation.
 enum class SupplierReturnPrint { VendorReturnNote, StockInTemplate, StockInNote };
 SupplierReturnPrint SupplierReturnPrintRoute(const SupplierReturnSettings &s);

@@ -404,8 +404,10 @@ void TfrmWZ_WZTH::showDocument(const ReturnHeader &header, bool refillReturner)
 
 void TfrmWZ_WZTH::LoadDocumentLines(const QString &docId)
 {
-    m_lines->setLines(LoadReturnLines(hisDb(), docId));
-    m_firstLineCategory = m_lines->lineCount() > 0 ? m_lines->value(0, RtField::WZSXMC) : QString();
+    std::vector<ReturnLine> lines = LoadReturnLines(hisDb(), docId);
+    for (ReturnLine &line : lines)
+        SupplierReturnLineAsEntered(line);
+    m_lines->setLines(std::move(lines));
 }
 
 void TfrmWZ_WZTH::stepDocument(int step)
@@ -463,7 +465,6 @@ void TfrmWZ_WZTH::TBtnAddClick()
     IEdtTKKS->clearResultList();
     IEdtFHBMBH->setText(u"发货方编码"_s);
     UMEdtRKDH->clear();
-    m_firstLineCategory.clear();
     IEdtTKKS->setFocus();
 }
 

@@ -109,7 +109,6 @@ private:
     QString m_docNumber;
     bool m_clean = true;
     bool m_returnerListLoaded = false;
-    QString m_firstLineCategory;
     TQueryOption m_lookupOption;
     int m_lookupRow = -1;
     ReturnLine m_lineBeforeLookup;

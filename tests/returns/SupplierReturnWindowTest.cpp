@@ -149,6 +149,37 @@ TEST_F(SupplierReturnWindowTest, SavedAndConfirmedRightAway)
     EXPECT_TRUE(LedgerHolds(check()));
 }
 
+// Saved without confirming, the return stays entered: the window shows its quantities
+// and amount as they were entered, and 修改 saves it again as it was, still negative.
+TEST_F(SupplierReturnWindowTest, EnteredReturnShownAndSavedAgain)
+{
+    setOption(u"WZ_SFTSQR"_s, u"Y"_s);
+    const qlonglong b = receiveStock(his(), {kStore, kGauze, u"30"_s, u"75.00"_s, u"P001"_s,
+                                             u"25.00"_s});
+    TfrmWZ_WZTH *w = openInput();
+    ASSERT_NE(w, nullptr);
+    enterReturn(u"2"_s);
+    scripted().answer({false}); // not confirmed now
+    click(w, u"TBtnSave"_s);
+    const qlonglong id = newest().toLongLong();
+    ASSERT_NE(id, 0);
+    const QString stored = u"select concat_ws('|', h.ZTBZ00, m.CRKSL0, m.ZJE000, m.KCID00 is null)"
+                           " from WZ_RCKMX0 m join WZ_RCK000 h on h.RCKID0 = m.RCKID0"
+                           " where m.RCKID0 = ?"_s;
+    EXPECT_EQ(checkValue(stored, {id}), u"1|-20|-50.00|t"_s);
+    EXPECT_EQ(w->currentDocument(), QString::number(id));
+    EXPECT_EQ(w->lineModel()->value(0, RtField::BZSL00), u"2"_s);
+    EXPECT_EQ(w->lineModel()->value(0, RtField::ZJE000), u"50.00"_s);
+
+    click(w, u"ToolButton1"_s);
+    ASSERT_EQ(w->editState(), ReturnEditState::Modify);
+    click(w, u"TBtnSave"_s);
+    EXPECT_EQ(w->editState(), ReturnEditState::Browse) << scripted().texts().join(u'\n').toStdString();
+    EXPECT_EQ(checkValue(stored, {id}), u"1|-20|-50.00|t"_s);
+    EXPECT_EQ(checkValue(u"select KCZSL0 from WZ_KC0000 where KCID00 = ?"_s, {b}), u"30"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
+}
+
 // More than the batch holds is refused at 保存: nothing is written, the window stays in
 // its edit state with the cursor on the quantity.
 TEST_F(SupplierReturnWindowTest, MoreThanTheBatchHoldsIsRefused)
