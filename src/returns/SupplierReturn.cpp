@@ -152,11 +152,12 @@ TQueryOption SupplierReturnBatchLookupOption(const ReturnSettings &s)
 {
     TQueryOption o;
     o.TableName = u"VW_WZ_CKKCCX"_s;
+    // The shown columns fit the pop-up's 500 pixels.
     const QHash<QString, std::pair<QString, int>> shown {
-        {u"WZMC00"_s, {u"名称"_s, 160}}, {u"GG0000"_s, {u"规格"_s, 80}},
-        {u"WZXH00"_s, {u"型号"_s, 60}},  {u"PH0000"_s, {u"批号"_s, 80}},
-        {u"CGJBZ0"_s, {u"包装价格"_s, 70}}, {u"BZDW00"_s, {u"单位"_s, 40}},
-        {u"KCSL00"_s, {u"库存"_s, 60}}};
+        {u"WZMC00"_s, {u"名称"_s, 140}}, {u"GG0000"_s, {u"规格"_s, 75}},
+        {u"WZXH00"_s, {u"型号"_s, 45}},  {u"PH0000"_s, {u"批号"_s, 70}},
+        {u"CGJBZ0"_s, {u"包装价格"_s, 60}}, {u"BZDW00"_s, {u"单位"_s, 35}},
+        {u"KCSL00"_s, {u"库存"_s, 45}}};
     for (const char16_t *f :
          {u"WZMC00", u"GG0000", u"WZXH00", u"JLDW00", u"CKPFJ0", u"KCZSL0", u"PYSM00", u"WBSM00",
           u"WZID00", u"GJMC00", u"PH0000", u"SXRQ00", u"CKLSJ0", u"CJID00", u"CJMC00", u"WZSXMC",
