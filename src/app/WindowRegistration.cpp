@@ -14,5 +14,6 @@ void registerAllWindows(WindowRegistry &registry)
     registerReturnWindows(registry);
     registerTransferWindows(registry);
     registerLossWindows(registry);
+    registerPricingWindows(registry);
     registerMasterDataWindows(registry);
 }

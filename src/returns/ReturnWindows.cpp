@@ -1,4 +1,5 @@
 #include "components/WindowRegistry.h"
+#include "returns/TfrmWZ_WZTH.h"
 #include "returns/TfrmWZ_WZTK.h"
 #include "returns/TfrmWZ_WZTKQR.h"
 #include "returns/TfrmWZ_WZTKSH.h"
@@ -7,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-// The windows of returns to stock that the main window opens by name.
+// The windows of returns to stock and to suppliers that the main window opens by name.
 void registerReturnWindows(WindowRegistry &registry)
 {
     registry.registerWindow<TfrmWZ_WZTK>(u"TfrmWZ_WZTK"_s);
@@ -15,4 +16,5 @@ void registerReturnWindows(WindowRegistry &registry)
     registry.registerWindow<TfrmWZ_WZTKQR>(u"TfrmWZ_WZTKQR"_s);
     registry.registerWindow<TfrmWZ_WZTKSH>(u"TfrmWZ_WZTKSH"_s);
     registry.registerWindow<TfrmWZ_WZTKTR>(u"TfrmWZ_WZTKTR"_s);
+    registry.registerWindow<TfrmWZ_WZTH>(u"TfrmWZ_WZTH"_s);
 }

@@ -3,7 +3,7 @@
 #include "documents/StockInDocs.h"
 
 #include "documents/InDocumentQuerySql.h"
-#include "stockin/StockInWorkflow.h"
+#include "documents/StockInWorkflow.h"
 
 #include <QHash>
 
