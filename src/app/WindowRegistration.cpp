@@ -14,4 +14,5 @@ void registerAllWindows(WindowRegistry &registry)
     registerReturnWindows(registry);
     registerLossWindows(registry);
     registerMasterDataWindows(registry);
+    registerReportWindows(registry);
 }

@@ -138,6 +138,7 @@ RecordedDocument RenderGridPrint(const WzDataGrid &grid, const GridPrintSetup &s
     options.landscapeWhenWide = true;
     options.readablePoints = kReadableGridPoints;
     options.repeatColumns = 1;
+    options.headerLeft = setup.pageHeaderLeft;
     options.headerRight = setup.pageHeaderRight;
     options.footerLeft = setup.pageFooterLeft;
     options.footerRight = setup.pageFooterRight;

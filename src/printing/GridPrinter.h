@@ -16,6 +16,7 @@ class WzDataGrid;
 struct GridPrintSetup
 {
     QString title;
+    QString pageHeaderLeft;
     QString pageHeaderRight;
     QString pageFooterLeft;
     QString pageFooterRight;
