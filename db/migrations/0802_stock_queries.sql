@@ -52,6 +52,7 @@ create function wz_kccx_fill(p_run bigint, p_store bigint, p_prefix text, p_cj t
            and (p_valid is null
                 or (case when x.SFYX00 = 'Y' and d.SFYX00 = 'Y' then 'Y' else 'N' end) = p_valid)
     ), g as (
+        -- A row of one batch shows that batch's number, dates, shelf and free fields.
         select b.WZID00, case when p_split then b.KCID00 end as KCID00,
                min(b.KCID00) as first_batch, count(*) as batches,
                min(b.WZSXMC) as WZSXMC, min(b.GG0000) as GG0000,
@@ -59,7 +60,14 @@ create function wz_kccx_fill(p_run bigint, p_store bigint, p_prefix text, p_cj t
                min(b.CGJ000) as low_price, max(b.CGJ000) as high_price,
                min(b.CKLSJ0) as low_retail, max(b.CKLSJ0) as high_retail,
                round(sum(b.KCZSL0 * coalesce(b.CKLSJ0, 0)), 2) as retail_amount,
-               min(b.SXRQ00) as SXRQ00
+               case when count(*) = 1 then min(b.PH0000) end as PH0000,
+               case when count(*) = 1 then min(b.YXQ000) end as YXQ000,
+               case when count(*) = 1 then min(b.SXRQ00) end as SXRQ00,
+               case when count(*) = 1 then min(nullif(trim(b.HGH000), '')) end as HGH000,
+               case when count(*) = 1 then min(b.XZZD01) end as XZZD01,
+               case when count(*) = 1 then min(b.XZZD02) end as XZZD02,
+               case when count(*) = 1 then min(b.XZZD03) end as XZZD03,
+               case when count(*) = 1 then min(b.XZZD04) end as XZZD04
           from b
          group by b.WZID00, case when p_split then b.KCID00 end
     ), lent as (
@@ -71,7 +79,7 @@ create function wz_kccx_fill(p_run bigint, p_store bigint, p_prefix text, p_cj t
          group by y.WZID00
     )
     select p_run,
-           row_number() over (order by d.WZDMBM, g.WZID00, one.SXRQ00, g.first_batch),
+           row_number() over (order by d.WZDMBM, g.WZID00, g.SXRQ00, g.first_batch),
            g.WZID00,
            coalesce(nullif(trim(g.WZSXMC), ''), s.WZSXMC),
            left(d.WZMC00, 30),
@@ -87,24 +95,19 @@ create function wz_kccx_fill(p_run bigint, p_store bigint, p_prefix text, p_cj t
            g.amount,
            left(d.PYSM00, 60),
            left(d.WBSM00, 30),
-           one.PH0000,
-           one.YXQ000,
-           coalesce(one.HGH000, x.HGH000),
+           g.PH0000,
+           g.YXQ000,
+           coalesce(g.HGH000, x.HGH000),
            left(concat_ws('/', nullif(trim(s.WZSXMC), ''), nullif(trim(f.YJFLMC), '')), 80),
-           one.XZZD01, one.XZZD02, one.XZZD03, one.XZZD04,
+           g.XZZD01, g.XZZD02, g.XZZD03, g.XZZD04,
            g.retail_amount,
-           one.SXRQ00
+           g.SXRQ00
       from g
       join WZ_WZXX00 x on x.WZID00 = g.WZID00
       join BM_WZDM00 d on d.WZDMID = x.WZDMID
       left join BM_WZSX00 s on s.WZSXBH = coalesce(d.WZSX00, substr(d.WZDMBM, 1, 1))
       left join BM_WZYJFL f on f.YJFLBH = substr(d.WZDMBM, 1, 3)
       left join lent l on l.WZID00 = g.WZID00
-      -- A row of one batch shows that batch's number, dates, shelf and free fields.
-      left join lateral (select b.PH0000, b.YXQ000, b.SXRQ00, nullif(trim(b.HGH000), '') as HGH000,
-                                b.XZZD01, b.XZZD02, b.XZZD03, b.XZZD04
-                           from b
-                          where g.batches = 1 and b.KCID00 = g.first_batch) one on true
     $$;
 
 -- Stock on hand of the storeroom AS_KSBH00: the code prefix pattern AS_WZLX00 ('A01%',

@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QSqlQueryModel>
 #include <QToolBar>
 #include <QVBoxLayout>

@@ -2,6 +2,8 @@
 
 #include "stockout/StockOutWindows.h"
 
+#include "components/ExpandComboBox.h"
+
 #include <QSqlQuery>
 
 // The stock queries of the storeroom 101 (物资总库) inside the main window. The history
