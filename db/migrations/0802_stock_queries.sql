@@ -110,32 +110,25 @@ create function wz_kccx_fill(p_run bigint, p_store bigint, p_prefix text, p_cj t
       left join lent l on l.WZID00 = g.WZID00
     $$;
 
--- Stock on hand of the storeroom AS_KSBH00: the code prefix pattern AS_WZLX00 ('A01%',
--- '%' for all), manufacturer AS_CJID00 and supplier AS_GHDWID ('%' for any), AS_QFPH00
--- '1' one row per batch (else batches merged per item row), AS_SFYX00 'Y' valid, 'N'
--- voided materials (else both). Called with four, five or six inputs.
-create function SP_WZ_KCCX00(AS_KSBH00 bigint, AS_WZLX00 text, AS_CJID00 text,
-                             AS_GHDWID text, AS_QFPH00 text default '0',
-                             AS_SFYX00 text default null,
-                             out AD_ID0000 bigint, out AS_YHMSG0 text, out AS_SYSMSG text)
+-- A stock-on-hand run of wz_kccx_fill, its inputs as the routines take them (blank
+-- filters: any), the refusal and the failure as the routines report them.
+create function wz_kccx(p_store bigint, p_prefix text, p_cj text, p_ghdw text, p_split boolean,
+                        p_valid text, p_loans boolean,
+                        out AD_ID0000 bigint, out AS_YHMSG0 text, out AS_SYSMSG text)
     language plpgsql volatile
     as $$
 begin
     AD_ID0000 := null;
     AS_YHMSG0 := null;
     AS_SYSMSG := null;
-    if AS_KSBH00 is null then
+    if p_store is null then
         AS_YHMSG0 := '没有指定库房，不能查询库存！';
         return;
     end if;
     AD_ID0000 := nextval('SQ_WZ_TEMP00_TJID00');
-    perform wz_kccx_fill(AD_ID0000, AS_KSBH00, coalesce(nullif(AS_WZLX00, ''), '%'),
-                         coalesce(nullif(trim(AS_CJID00), ''), '%'),
-                         coalesce(nullif(trim(AS_GHDWID), ''), '%'),
-                         trim(coalesce(AS_QFPH00, '')) = '1',
-                         case upper(trim(coalesce(AS_SFYX00, ''))) when 'Y' then 'Y'
-                                                                  when 'N' then 'N' end,
-                         false);
+    perform wz_kccx_fill(AD_ID0000, p_store, coalesce(nullif(p_prefix, ''), '%'),
+                         coalesce(nullif(trim(p_cj), ''), '%'),
+                         coalesce(nullif(trim(p_ghdw), ''), '%'), p_split, p_valid, p_loans);
 exception
     when others then
         AD_ID0000 := null;
@@ -144,31 +137,31 @@ exception
 end
 $$;
 
+-- Stock on hand of the storeroom AS_KSBH00: the code prefix pattern AS_WZLX00 ('A01%',
+-- '%' for all), manufacturer AS_CJID00 and supplier AS_GHDWID ('%' for any), AS_QFPH00
+-- '1' one row per batch (else batches merged per item row), AS_SFYX00 'Y' valid, 'N'
+-- voided materials (else both). Called with four, five or six inputs.
+create function SP_WZ_KCCX00(AS_KSBH00 bigint, AS_WZLX00 text, AS_CJID00 text,
+                             AS_GHDWID text, AS_QFPH00 text default '0',
+                             AS_SFYX00 text default null,
+                             out AD_ID0000 bigint, out AS_YHMSG0 text, out AS_SYSMSG text)
+    language sql volatile
+    as $$
+        select * from wz_kccx(AS_KSBH00, AS_WZLX00, AS_CJID00, AS_GHDWID,
+                              trim(coalesce(AS_QFPH00, '')) = '1',
+                              case upper(trim(coalesce(AS_SFYX00, ''))) when 'Y' then 'Y'
+                                                                       when 'N' then 'N' end,
+                              false)
+    $$;
+
 -- The same rows, batches merged, with ZKC000 the stock plus what is lent out.
 create function SP_WZ_KCCXJY(AS_KSBH00 bigint, AS_WZLX00 text, AS_CJID00 text,
                              AS_GHDWID text,
                              out AD_ID0000 bigint, out AS_YHMSG0 text, out AS_SYSMSG text)
-    language plpgsql volatile
+    language sql volatile
     as $$
-begin
-    AD_ID0000 := null;
-    AS_YHMSG0 := null;
-    AS_SYSMSG := null;
-    if AS_KSBH00 is null then
-        AS_YHMSG0 := '没有指定库房，不能查询库存！';
-        return;
-    end if;
-    AD_ID0000 := nextval('SQ_WZ_TEMP00_TJID00');
-    perform wz_kccx_fill(AD_ID0000, AS_KSBH00, coalesce(nullif(AS_WZLX00, ''), '%'),
-                         coalesce(nullif(trim(AS_CJID00), ''), '%'),
-                         coalesce(nullif(trim(AS_GHDWID), ''), '%'), false, null, true);
-exception
-    when others then
-        AD_ID0000 := null;
-        AS_YHMSG0 := '库存查询失败！';
-        AS_SYSMSG := SQLERRM;
-end
-$$;
+        select * from wz_kccx(AS_KSBH00, AS_WZLX00, AS_CJID00, AS_GHDWID, false, null, true)
+    $$;
 
 -- The rows of a stock query run as the stock query grid reads them: the code WZDMBM of
 -- the item row and GGXH00, size and model together.

@@ -1,24 +1,52 @@
 #include "reports/ReportWindowParts.h"
 
-#include "common/db/DbError.h"
-#include "common/messages/Messages.h"
-#include "common/db/SqlHelpers.h"
-#include "common/session/Session.h"
 #include "components/ExpandComboBox.h"
+#include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "documents/DocumentQueryWidgets.h"
-#include "printing/GridPrinter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
-#include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+ReportFrame MakeReportFrame(QWidget *window)
+{
+    ReportFrame f;
+    f.root = new QVBoxLayout(window);
+    f.root->setContentsMargins(0, 0, 0, 0);
+    f.root->setSpacing(2);
+    f.bar = MakeWindowToolBar(window);
+    f.root->addWidget(f.bar);
+    f.filters = new QHBoxLayout;
+    f.filters->setContentsMargins(6, 2, 6, 2);
+    f.root->addLayout(f.filters);
+    return f;
+}
+
+WzDataGrid *AddReportGrid(QWidget *window, const ReportFrame &frame,
+                          const QList<WzGridColumn> &columns, QAbstractItemModel *model)
+{
+    frame.filters->addStretch();
+    auto *grid = new WzDataGrid(window);
+    grid->setObjectName(u"DBGridEh1"_s);
+    grid->setColumns(columns);
+    grid->setSourceModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setAlternateRowColours(true);
+    frame.root->addWidget(grid, 1);
+    AddListNavigator(frame.bar, grid, [grid](int row) {
+        grid->setCurrentIndex(grid->gridModel()->index(row, std::max(0, grid->currentIndex().column())));
+    });
+    grid->agent()->AgentCreate();
+    return grid;
+}
 
 void FillReportCombo(TExpandComboBox &combo, const QList<ComboEntry> &entries, int index)
 {
@@ -42,29 +70,4 @@ QLabel *AddAcceleratorLabel(QWidget *parent, QHBoxLayout *row, const QString &te
     label->setBuddy(buddy);
     row->addWidget(label);
     return label;
-}
-
-void AddReportNavigator(QToolBar *bar, WzDataGrid *grid)
-{
-    AddListNavigator(bar, grid, [grid](int row) {
-        grid->setCurrentIndex(grid->gridModel()->index(row, std::max(0, grid->currentIndex().column())));
-    });
-}
-
-void PreviewReportGrid(const WzDataGrid &grid, const QString &title, const QString &headerLeft)
-{
-    if (grid.gridModel()->rowCount() == 0)
-        return;
-    GridPrintSetup setup;
-    setup.title = title;
-    setup.pageHeaderLeft = headerLeft;
-    setup.pageHeaderRight = u"第: &[Page] 页"_s;
-    setup.pageFooterLeft = u"操作员:"_s + session().UserName;
-    try {
-        setup.pageFooterRight = u"打印日期："_s + GetServerDateText();
-    } catch (const DbError &e) {
-        ShowErrorDialog({}, e);
-        return;
-    }
-    PreviewGridPrint(grid, setup);
 }

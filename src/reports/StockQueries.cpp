@@ -183,12 +183,11 @@ TQueryOption StockManufacturerLookupOption(qint64 deptId)
     return o;
 }
 
-QString StockPrintTitle(const QString &hospital, const QString &siteVariant,
-                        const QString &categoryText)
+QString StockPrintTitle(const QString &siteVariant, const QString &categoryText)
 {
     if (siteVariant.trimmed() == u"2"_s)
-        return hospital + categoryText.trimmed() + u"库存表"_s;
-    return hospital + u"库存物资库存信息"_s;
+        return categoryText.trimmed() + u"库存表"_s;
+    return u"库存物资库存信息"_s;
 }
 
 GridPrintTexts StockGridPrintTexts(const QString &hospital, const QString &siteVariant,
@@ -196,7 +195,7 @@ GridPrintTexts StockGridPrintTexts(const QString &hospital, const QString &siteV
                                    const QDate &today)
 {
     GridPrintTexts t;
-    t.title = StockPrintTitle(hospital, siteVariant, categoryText);
+    t.title = hospital + StockPrintTitle(siteVariant, categoryText);
     t.subtitle = u"库存日期:"_s + today.toString(u"yyyy.MM.dd"_s);
     t.footer = u"审核人:_________      制表人: "_s + userName + u"     制表时间:"_s
         + today.toString(u"yyyy-MM-dd"_s);

@@ -75,10 +75,9 @@ QList<ComboEntry> StockManufacturerEntries(SqlSession &db, bool deptOnly, qint64
 TQueryOption StockSupplierLookupOption(qint64 deptId);
 TQueryOption StockManufacturerLookupOption(qint64 deptId);
 
-// The print title: HospitalName + "库存物资库存信息", or, under WZ_YYGXH "2",
-// HospitalName + the category's text + "库存表".
-QString StockPrintTitle(const QString &hospital, const QString &siteVariant,
-                        const QString &categoryText);
+// The print title after the hospital's name: "库存物资库存信息", or, under WZ_YYGXH "2",
+// the category's text + "库存表".
+QString StockPrintTitle(const QString &siteVariant, const QString &categoryText);
 // 打印(&T): the title, "库存日期:" and today's date, the signature line.
 GridPrintTexts StockGridPrintTexts(const QString &hospital, const QString &siteVariant,
                                    const QString &categoryText, const QString &userName,

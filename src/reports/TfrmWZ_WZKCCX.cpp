@@ -15,6 +15,7 @@
 #include "components/WzDataGrid.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "documents/DocumentQueryWidgets.h"
+#include "printing/GridPrinter.h"
 #include "printing/TfrmPrintGrid.h"
 #include "reports/ReportWindowParts.h"
 
@@ -46,7 +47,6 @@ TfrmWZ_WZKCCX::TfrmWZ_WZKCCX(QWidget *parent) : TfrmQueryModel(parent)
     setWindowTitle(u"物资库存查询"_s);
     setStartMaximized(true);
     buildControls();
-    DBGridEh1->agent()->AgentCreate();
 
     SqlSession &db = hisDb();
     FillReportCombo(*ECmb_WZSX, StockCategoryEntries(db), -1);
@@ -76,22 +76,13 @@ TfrmWZ_WZKCCX::~TfrmWZ_WZKCCX() = default;
 
 void TfrmWZ_WZKCCX::buildControls()
 {
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(2);
-    QToolBar *bar = MakeWindowToolBar(this);
-    AddToolButton(bar, u"TBtnLocate"_s, u"查找(&L)"_s, this, &TfrmWZ_WZKCCX::TBtnLocateClick);
-    AddToolButton(bar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &TfrmWZ_WZKCCX::TBtnRefreshClick);
-    AddToolButton(bar, u"BtnSelect"_s, u"选项(&O)"_s, this, &TfrmWZ_WZKCCX::BtnSelectClick);
-    AddToolButton(bar, u"BtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_WZKCCX::BtnPrintClick);
-    AddToolButton(bar, u"ToolButton1"_s, u"打印(&T)"_s, this, &TfrmWZ_WZKCCX::ToolButton1Click);
-    AddToolButton(bar, u"BtnExit"_s, u"退出(&X)"_s, this, &TfrmWZ_WZKCCX::BtnExitClick);
-    bar->addWidget(MakeToolButton(bar, u"BtnHelp"_s, u"帮助(&H)"_s));
-    root->addWidget(bar);
+    const ReportFrame frame = MakeReportFrame(this);
+    AddQueryButtons(frame.bar, this);
+    AddToolButton(frame.bar, u"BtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_WZKCCX::BtnPrintClick);
+    AddToolButton(frame.bar, u"ToolButton1"_s, u"打印(&T)"_s, this, &TfrmWZ_WZKCCX::ToolButton1Click);
+    AddExitButtons(frame.bar, this);
 
-    auto *filters = new QHBoxLayout;
-    filters->setContentsMargins(6, 2, 6, 2);
-    root->addLayout(filters);
+    QHBoxLayout *filters = frame.filters;
     ECmb_WZSX = AddReportCombo(this, filters, u"类别"_s, u"ECmb_WZSX"_s, 110);
     QLabel *first = AddAcceleratorLabel(this, filters, u"(&1)"_s, nullptr);
     ECmb_EJLB = AddReportCombo(this, filters, u"二级类别"_s, u"ECmb_EJLB"_s, 130);
@@ -107,7 +98,6 @@ void TfrmWZ_WZKCCX::buildControls()
     ChkPH->setChecked(true);
     AddAcceleratorLabel(this, filters, u"(&4)"_s, ChkPH);
     filters->addWidget(ChkPH);
-    filters->addStretch();
 
     // The lookups lie over their combos while the user searches.
     const auto makeLookup = [this](const QString &name) {
@@ -122,18 +112,11 @@ void TfrmWZ_WZKCCX::buildControls()
     IedtSCCJ = makeLookup(u"IedtSCCJ"_s);
     IedtGHDW = makeLookup(u"IedtGHDW"_s);
 
-    DBGridEh1 = new WzDataGrid(this);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
     m_rows = new QSqlQueryModel(this);
     const bool footer = GetCS(u"WZ_KCCXSFXSXJ"_s, u"N"_s) != u"Y"_s;
-    DBGridEh1->setColumns(StockOnHandColumns(wzParams(), withLoans(), footer));
+    DBGridEh1 = AddReportGrid(this, frame, StockOnHandColumns(wzParams(), withLoans(), footer), m_rows);
     DBGridEh1->setFooterVisible(footer);
-    DBGridEh1->setSourceModel(m_rows);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setSortMarkingEnabled(true);
-    DBGridEh1->setAlternateRowColours(true);
-    root->addWidget(DBGridEh1, 1);
-    AddReportNavigator(bar, DBGridEh1);
 }
 
 bool TfrmWZ_WZKCCX::withLoans() const
@@ -213,9 +196,8 @@ void TfrmWZ_WZKCCX::BtnPrintClick()
             return;
         }
     }
-    PreviewReportGrid(*DBGridEh1,
-                      StockPrintTitle(session().HospitalName, variant, ECmb_WZSX->currentText()),
-                      u"库存日期:"_s + date);
+    PrintDictionaryGrid(*DBGridEh1, StockPrintTitle(variant, ECmb_WZSX->currentText()), false,
+                        u"库存日期:"_s + date);
 }
 
 void TfrmWZ_WZKCCX::ToolButton1Click()

@@ -11,6 +11,7 @@
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "documents/DocumentFlowWidgets.h"
+#include "printing/GridPrinter.h"
 #include "printing/TfrmPrintGrid.h"
 #include "reports/ReportWindowParts.h"
 #include "reports/StockQueries.h"
@@ -28,38 +29,17 @@ TfrmWZ_WZKQYJ::TfrmWZ_WZKQYJ(QWidget *parent) : TfrmQueryModel(parent)
     setWindowTitle(u"物资库缺预警"_s);
     setStartMaximized(true);
 
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(2);
-    QToolBar *bar = MakeWindowToolBar(this);
-    AddToolButton(bar, u"TBtnLocate"_s, u"查找(&L)"_s, this, &TfrmWZ_WZKQYJ::TBtnLocateClick);
-    AddToolButton(bar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &TfrmWZ_WZKQYJ::TBtnRefreshClick);
-    AddToolButton(bar, u"BtnSelect"_s, u"选项(&O)"_s, this, &TfrmWZ_WZKQYJ::BtnSelectClick);
-    AddToolButton(bar, u"BtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_WZKQYJ::BtnPrintClick);
-    AddToolButton(bar, u"BtnPrintSheet"_s, u"打印(&O)"_s, this, &TfrmWZ_WZKQYJ::BtnPrintSheetClick);
-    AddToolButton(bar, u"BtnExit"_s, u"退出(&X)"_s, this, &TfrmWZ_WZKQYJ::BtnExitClick);
-    bar->addWidget(MakeToolButton(bar, u"BtnHelp"_s, u"帮助(&H)"_s));
-    root->addWidget(bar);
-
-    auto *filters = new QHBoxLayout;
-    filters->setContentsMargins(6, 2, 6, 2);
-    root->addLayout(filters);
-    ECmb_WZSX = AddReportCombo(this, filters, u"类别"_s, u"ECmb_WZSX"_s, 110);
-    AddAcceleratorLabel(this, filters, u"(&1)"_s, ECmb_WZSX);
-    ECmb_EJLB = AddReportCombo(this, filters, u"二级类别"_s, u"ECmb_EJLB"_s, 140);
-    AddAcceleratorLabel(this, filters, u"(&2)"_s, ECmb_EJLB);
-    filters->addStretch();
-
-    DBGridEh1 = new WzDataGrid(this);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
+    const ReportFrame frame = MakeReportFrame(this);
+    AddQueryButtons(frame.bar, this);
+    AddToolButton(frame.bar, u"BtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_WZKQYJ::BtnPrintClick);
+    AddToolButton(frame.bar, u"BtnPrintSheet"_s, u"打印(&O)"_s, this, &TfrmWZ_WZKQYJ::BtnPrintSheetClick);
+    AddExitButtons(frame.bar, this);
+    ECmb_WZSX = AddReportCombo(this, frame.filters, u"类别"_s, u"ECmb_WZSX"_s, 110);
+    AddAcceleratorLabel(this, frame.filters, u"(&1)"_s, ECmb_WZSX);
+    ECmb_EJLB = AddReportCombo(this, frame.filters, u"二级类别"_s, u"ECmb_EJLB"_s, 140);
+    AddAcceleratorLabel(this, frame.filters, u"(&2)"_s, ECmb_EJLB);
     m_rows = new QSqlQueryModel(this);
-    DBGridEh1->setColumns(ShortageColumns(wzParams()));
-    DBGridEh1->setSourceModel(m_rows);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setAlternateRowColours(true);
-    root->addWidget(DBGridEh1, 1);
-    AddReportNavigator(bar, DBGridEh1);
-    DBGridEh1->agent()->AgentCreate();
+    DBGridEh1 = AddReportGrid(this, frame, ShortageColumns(wzParams()), m_rows);
 
     // The class combo offers its items only: a typed text would name no class.
     FillReportCombo(*ECmb_WZSX, StockCategoryEntries(hisDb()), -1);
@@ -111,7 +91,7 @@ void TfrmWZ_WZKQYJ::BtnSelectClick()
 
 void TfrmWZ_WZKQYJ::BtnPrintClick()
 {
-    PreviewReportGrid(*DBGridEh1, session().HospitalName + u"药品库存信息"_s, u"库存日期:"_s);
+    PrintDictionaryGrid(*DBGridEh1, u"药品库存信息"_s, false, u"库存日期:"_s);
 }
 
 void TfrmWZ_WZKQYJ::BtnPrintSheetClick()

@@ -11,6 +11,7 @@
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "documents/DocumentFlowWidgets.h"
+#include "printing/GridPrinter.h"
 #include "reports/ReportWindowParts.h"
 
 #include <QDateEdit>
@@ -29,21 +30,12 @@ TfrmWZ_WZXQGL::TfrmWZ_WZXQGL(QWidget *parent) : TfrmQueryModel(parent)
     setWindowTitle(u"消耗品有效期管理"_s);
     setStartMaximized(true);
 
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(2);
-    QToolBar *bar = MakeWindowToolBar(this);
-    AddToolButton(bar, u"TBtnLocate"_s, u"查找(&L)"_s, this, &TfrmWZ_WZXQGL::TBtnLocateClick);
-    AddToolButton(bar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &TfrmWZ_WZXQGL::TBtnRefreshClick);
-    AddToolButton(bar, u"BtnSelect"_s, u"选项(&O)"_s, this, &TfrmWZ_WZXQGL::BtnSelectClick);
-    AddToolButton(bar, u"BtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_WZXQGL::BtnPrintClick);
-    AddToolButton(bar, u"BtnExit"_s, u"退出(&X)"_s, this, &TfrmWZ_WZXQGL::BtnExitClick);
-    bar->addWidget(MakeToolButton(bar, u"BtnHelp"_s, u"帮助(&H)"_s));
-    root->addWidget(bar);
+    const ReportFrame frame = MakeReportFrame(this);
+    AddQueryButtons(frame.bar, this);
+    AddToolButton(frame.bar, u"BtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_WZXQGL::BtnPrintClick);
+    AddExitButtons(frame.bar, this);
 
-    auto *filters = new QHBoxLayout;
-    filters->setContentsMargins(6, 2, 6, 2);
-    root->addLayout(filters);
+    QHBoxLayout *filters = frame.filters;
     ECmb_WZSX = AddReportCombo(this, filters, u"类别"_s, u"ECmb_WZSX"_s, 110);
     AddAcceleratorLabel(this, filters, u"(&1)"_s, ECmb_WZSX);
     filters->addSpacing(12);
@@ -65,19 +57,10 @@ TfrmWZ_WZXQGL::TfrmWZ_WZXQGL(QWidget *parent) : TfrmQueryModel(parent)
         filters->addWidget(b);
         connect(b, &QRadioButton::clicked, this, &TfrmWZ_WZXQGL::boundChosen);
     }
-    filters->addStretch();
 
-    DBGridEh1 = new WzDataGrid(this);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
     m_rows = new QSqlQueryModel(this);
-    DBGridEh1->setColumns(ExpiryColumns(wzParams()));
+    DBGridEh1 = AddReportGrid(this, frame, ExpiryColumns(wzParams()), m_rows);
     DBGridEh1->setFooterVisible(false);
-    DBGridEh1->setSourceModel(m_rows);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setAlternateRowColours(true);
-    root->addWidget(DBGridEh1, 1);
-    AddReportNavigator(bar, DBGridEh1);
-    DBGridEh1->agent()->AgentCreate();
 
     const QDate today = ServerClock::now().date();
     DTPStart->setDate(today);
@@ -149,7 +132,7 @@ void TfrmWZ_WZXQGL::BtnSelectClick()
 
 void TfrmWZ_WZXQGL::BtnPrintClick()
 {
-    PreviewReportGrid(*DBGridEh1, session().HospitalName + u"消耗品有效期信息"_s, {});
+    PrintDictionaryGrid(*DBGridEh1, u"消耗品有效期信息"_s);
 }
 
 void TfrmWZ_WZXQGL::BtnExitClick()

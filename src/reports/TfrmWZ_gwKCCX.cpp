@@ -11,6 +11,7 @@
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "documents/DocumentFlowWidgets.h"
+#include "printing/GridPrinter.h"
 #include "printing/TfrmPrintGrid.h"
 #include "reports/ReportWindowParts.h"
 #include "reports/StockQueries.h"
@@ -31,22 +32,13 @@ TfrmWZ_gwKCCX::TfrmWZ_gwKCCX(QWidget *parent) : TfrmQueryModel(parent)
     setWindowTitle(u"物资库存查询"_s);
     setStartMaximized(true);
 
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(2);
-    QToolBar *bar = MakeWindowToolBar(this);
-    AddToolButton(bar, u"TBtnLocate"_s, u"查找(&L)"_s, this, &TfrmWZ_gwKCCX::TBtnLocateClick);
-    AddToolButton(bar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &TfrmWZ_gwKCCX::TBtnRefreshClick);
-    AddToolButton(bar, u"BtnSelect"_s, u"选项(&O)"_s, this, &TfrmWZ_gwKCCX::BtnSelectClick);
-    AddToolButton(bar, u"BtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_gwKCCX::BtnPrintClick);
-    AddToolButton(bar, u"ToolButton1"_s, u"打印(&T)"_s, this, &TfrmWZ_gwKCCX::ToolButton1Click);
-    AddToolButton(bar, u"BtnExit"_s, u"退出(&X)"_s, this, &TfrmWZ_gwKCCX::BtnExitClick);
-    bar->addWidget(MakeToolButton(bar, u"BtnHelp"_s, u"帮助(&H)"_s));
-    root->addWidget(bar);
+    const ReportFrame frame = MakeReportFrame(this);
+    AddQueryButtons(frame.bar, this);
+    AddToolButton(frame.bar, u"BtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_gwKCCX::BtnPrintClick);
+    AddToolButton(frame.bar, u"ToolButton1"_s, u"打印(&T)"_s, this, &TfrmWZ_gwKCCX::ToolButton1Click);
+    AddExitButtons(frame.bar, this);
 
-    auto *filters = new QHBoxLayout;
-    filters->setContentsMargins(6, 2, 6, 2);
-    root->addLayout(filters);
+    QHBoxLayout *filters = frame.filters;
     ECmb_WZSX = AddReportCombo(this, filters, u"类别"_s, u"ECmb_WZSX"_s, 110);
     QLabel *first = AddAcceleratorLabel(this, filters, u"(&1)"_s, nullptr);
     ECmb_EJLB = AddReportCombo(this, filters, u"二级类别"_s, u"ECmb_EJLB"_s, 130);
@@ -60,19 +52,10 @@ TfrmWZ_gwKCCX::TfrmWZ_gwKCCX(QWidget *parent) : TfrmQueryModel(parent)
     dtp_kcsj->setObjectName(u"dtp_kcsj"_s);
     dtp_kcsj->setDisplayFormat(u"HH:mm:ss"_s);
     filters->addWidget(dtp_kcsj);
-    filters->addStretch();
 
-    DBGridEh1 = new WzDataGrid(this);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
     m_rows = new QSqlQueryModel(this);
-    DBGridEh1->setColumns(PastStockColumns(wzParams()));
-    DBGridEh1->setSourceModel(m_rows);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1 = AddReportGrid(this, frame, PastStockColumns(wzParams()), m_rows);
     DBGridEh1->setSortMarkingEnabled(true);
-    DBGridEh1->setAlternateRowColours(true);
-    root->addWidget(DBGridEh1, 1);
-    AddReportNavigator(bar, DBGridEh1);
-    DBGridEh1->agent()->AgentCreate();
 
     // The date the server's, the time now: the instant a clerk asks about is most often
     // earlier today or on a day past at this hour.
@@ -138,11 +121,10 @@ void TfrmWZ_gwKCCX::BtnPrintClick()
 {
     // The date printed is the day of printing, not the instant asked about.
     const QString variant = wzParams().WZ_YYGXH.trimmed();
-    PreviewReportGrid(*DBGridEh1,
-                      StockPrintTitle(session().HospitalName, variant, ECmb_WZSX->currentText()),
-                      u"库存日期:"_s
-                          + (variant == u"2"_s ? QDate::currentDate().toString(u"yyyy.MM.dd"_s)
-                                               : QString()));
+    PrintDictionaryGrid(*DBGridEh1, StockPrintTitle(variant, ECmb_WZSX->currentText()), false,
+                        u"库存日期:"_s
+                            + (variant == u"2"_s ? QDate::currentDate().toString(u"yyyy.MM.dd"_s)
+                                                 : QString()));
 }
 
 void TfrmWZ_gwKCCX::ToolButton1Click()
