@@ -52,7 +52,7 @@ create function wz_kccx_fill(p_run bigint, p_store bigint, p_prefix text, p_cj t
            and (p_valid is null
                 or (case when x.SFYX00 = 'Y' and d.SFYX00 = 'Y' then 'Y' else 'N' end) = p_valid)
     ), g as (
-        -- A row of one batch shows that batch's number, dates, shelf and free fields.
+        -- A row of a batch shows its number, dates, shelf and free fields.
         select b.WZID00, case when p_split then b.KCID00 end as KCID00,
                min(b.KCID00) as first_batch, count(*) as batches,
                min(b.WZSXMC) as WZSXMC, min(b.GG0000) as GG0000,
@@ -60,14 +60,14 @@ create function wz_kccx_fill(p_run bigint, p_store bigint, p_prefix text, p_cj t
                min(b.CGJ000) as low_price, max(b.CGJ000) as high_price,
                min(b.CKLSJ0) as low_retail, max(b.CKLSJ0) as high_retail,
                round(sum(b.KCZSL0 * coalesce(b.CKLSJ0, 0)), 2) as retail_amount,
-               case when count(*) = 1 then min(b.PH0000) end as PH0000,
-               case when count(*) = 1 then min(b.YXQ000) end as YXQ000,
-               case when count(*) = 1 then min(b.SXRQ00) end as SXRQ00,
-               case when count(*) = 1 then min(nullif(trim(b.HGH000), '')) end as HGH000,
-               case when count(*) = 1 then min(b.XZZD01) end as XZZD01,
-               case when count(*) = 1 then min(b.XZZD02) end as XZZD02,
-               case when count(*) = 1 then min(b.XZZD03) end as XZZD03,
-               case when count(*) = 1 then min(b.XZZD04) end as XZZD04
+               case when p_split then min(b.PH0000) end as PH0000,
+               case when p_split then min(b.YXQ000) end as YXQ000,
+               case when p_split then min(b.SXRQ00) end as SXRQ00,
+               case when p_split then min(nullif(trim(b.HGH000), '')) end as HGH000,
+               case when p_split then min(b.XZZD01) end as XZZD01,
+               case when p_split then min(b.XZZD02) end as XZZD02,
+               case when p_split then min(b.XZZD03) end as XZZD03,
+               case when p_split then min(b.XZZD04) end as XZZD04
           from b
          group by b.WZID00, case when p_split then b.KCID00 end
     ), lent as (

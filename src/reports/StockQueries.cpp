@@ -20,10 +20,8 @@ QList<ComboEntry> readEntries(SqlSession &db, const QString &sql, const QVariant
     return entries;
 }
 
-QString deptCondition(qint64 deptId)
-{
-    return u" (BMBH00="_s + QString::number(deptId) + u" or coalesce(BMBH00,0)=0) "_s;
-}
+// Rows of the department or of none; one "?" for the department.
+const QString kDeptCondition = QStringLiteral("(BMBH00 = ? or coalesce(BMBH00, 0) = 0)");
 
 // Size and model apart, or joined under site variant "9".
 QList<WzGridColumn> sizeColumns(const WzParameters &params, const QString &sizeField)
@@ -135,8 +133,9 @@ QList<ComboEntry> StockSupplierEntries(SqlSession &db, bool deptOnly, qint64 dep
 {
     QList<ComboEntry> entries {{u"<全部>"_s, u"-1"_s}};
     entries << readEntries(db, u"select GHDWMC, GHDWID from VW_WZ_KCGHDW"_s
-                                   + (deptOnly ? u" where"_s + deptCondition(deptId) : QString())
-                                   + u" order by GHDWID"_s);
+                                   + (deptOnly ? u" where "_s + kDeptCondition : QString())
+                                   + u" order by GHDWID"_s,
+                           deptOnly ? QVariantList {deptId} : QVariantList {});
     return entries;
 }
 
@@ -144,8 +143,9 @@ QList<ComboEntry> StockManufacturerEntries(SqlSession &db, bool deptOnly, qint64
 {
     QList<ComboEntry> entries {{u"<全部>"_s, u"-1"_s}};
     entries << readEntries(db, u"select SCCJZW, CJID00 from VW_BM_WZSCCJ"_s
-                                   + (deptOnly ? u" where"_s + deptCondition(deptId) : QString())
-                                   + u" order by CJID00"_s);
+                                   + (deptOnly ? u" where "_s + kDeptCondition : QString())
+                                   + u" order by CJID00"_s,
+                           deptOnly ? QVariantList {deptId} : QVariantList {});
     return entries;
 }
 
@@ -162,7 +162,10 @@ TQueryOption StockSupplierLookupOption(qint64 deptId)
     o.InputFieldMC = u"GHDWMC"_s;
     o.InputFieldPYM = u"PYSM00"_s;
     o.InputFieldWBM = u"WBSM00"_s;
-    o.FilterStr = deptCondition(deptId);
+    o.FilterStr = kDeptCondition;
+    o.FilterParams = {deptId};
+    // A quote, "%" or "_" typed is looked for as it is.
+    o.LiteralText = true;
     return o;
 }
 
@@ -179,7 +182,10 @@ TQueryOption StockManufacturerLookupOption(qint64 deptId)
     o.InputFieldMC = u"SCCJZW"_s;
     o.InputFieldPYM = u"PYSM00"_s;
     o.InputFieldWBM = u"WBSM00"_s;
-    o.FilterStr = deptCondition(deptId);
+    o.FilterStr = kDeptCondition;
+    o.FilterParams = {deptId};
+    // A quote, "%" or "_" typed is looked for as it is.
+    o.LiteralText = true;
     return o;
 }
 
@@ -281,7 +287,9 @@ DocumentListQuery ExpiryRows(qint64 deptId, const QString &categoryName, ExpiryB
                              const QDate &start, const QDate &end)
 {
     const QString name = categoryName.trimmed();
-    QString sql = u" SELECT * FROM VW_WZ_KC0000  WHERE WZSXMC like ?  AND KCBMBH = ? and KCZSL0 > 0"_s;
+    // A batch whose category name was never written counts under every category.
+    QString sql = u" SELECT * FROM VW_WZ_KC0000  WHERE coalesce(WZSXMC, '') like ?  AND KCBMBH = ?"
+                  " and KCZSL0 > 0"_s;
     QVariantList params {name.isEmpty() ? u"%"_s : likePrefixPattern(name), deptId};
     if (bound != ExpiryBound::End) {
         sql += u" and SXRQ00 >= ?"_s;

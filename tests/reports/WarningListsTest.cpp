@@ -41,9 +41,10 @@ TEST_F(WarningListsTest, ShortageRows)
 {
     // Without stock (limit empty or 0): 1, 2, 4; under the limit: 5; the gauze (5
     // packages, limit 0) and the voided item row 6 are not listed.
-    EXPECT_EQ(shortage({}, {}), (QStringList {u"1|0"_s, u"2|0"_s, u"4|0"_s, u"5|20"_s}));
-    EXPECT_EQ(shortage(u"卫生材料"_s, {}), (QStringList {u"1|0"_s, u"2|0"_s, u"4|0"_s}));
-    EXPECT_EQ(shortage(u"卫生材料"_s, u"101"_s), (QStringList {u"1|0"_s, u"2|0"_s, u"4|0"_s}));
+    // In the order of their codes.
+    EXPECT_EQ(shortage({}, {}), (QStringList {u"4|0"_s, u"1|0"_s, u"2|0"_s, u"5|20"_s}));
+    EXPECT_EQ(shortage(u"卫生材料"_s, {}), (QStringList {u"4|0"_s, u"1|0"_s, u"2|0"_s}));
+    EXPECT_EQ(shortage(u"卫生材料"_s, u"101"_s), (QStringList {u"4|0"_s, u"1|0"_s, u"2|0"_s}));
     EXPECT_EQ(shortage(u"卫生材料"_s, u"102"_s), QStringList {});
     EXPECT_EQ(shortage(u"医用耗材"_s, u"201"_s), QStringList {u"5|20"_s});
     // Typed pattern characters match themselves.
