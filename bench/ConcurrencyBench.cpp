@@ -22,7 +22,7 @@
 #include "common/db/UnitDB.h"
 #include "stockin/StockInLineRules.h"
 #include "stockin/StockInSave.h"
-#include "stockin/StockInWorkflow.h"
+#include "documents/StockInWorkflow.h"
 #include "support/ScriptedPresenter.h"
 #include "support/TestDatabase.h"
 

@@ -13,6 +13,7 @@ void registerAllWindows(WindowRegistry &registry)
     registerPrintingWindows(registry);
     registerReturnWindows(registry);
     registerLossWindows(registry);
+    registerPricingWindows(registry);
     registerMasterDataWindows(registry);
     registerReportWindows(registry);
 }

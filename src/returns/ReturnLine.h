@@ -46,6 +46,8 @@ enum class RtField {
     BZBHSL, // units per package
     KL0000, // discount rate
     KCID00,
+    CGJ000, // purchase price per unit of the picked batch (supplier return)
+    FPDWQK, // invoice arrived: '0' no, '1' yes (supplier return)
     Count
 };
 inline constexpr int kRtFieldCount = int(RtField::Count);

@@ -66,7 +66,8 @@ bool TypeIntoLine(ReturnLine &line, RtField field, const QString &text, int deci
 struct StoredReturnLine
 {
     QString CRKSL0;
-    QString CGJ000; // = CKPFJ0
+    QString CGJ000;
+    QString CKPFJ0; // empty: CGJ000
     QString ZJE000;
     QString BZDJ00;
     QString CKLSJ0;

@@ -6,6 +6,7 @@
 #include "common/text/AmountRounding.h"
 #include "documents/LossDecrement.h"
 #include "documents/PackageLineRules.h"
+#include "returns/SupplierReturn.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -75,7 +76,11 @@ std::optional<ReturnHeader> LoadReturnHeader(SqlSession &db, const QString &docI
         {*id, store, typeList(types)});
     if (!q.next())
         return std::nullopt;
-    const QSqlRecord r = q.record();
+    return ReturnHeaderFromRecord(q.record());
+}
+
+ReturnHeader ReturnHeaderFromRecord(const QSqlRecord &r)
+{
     ReturnHeader h;
     h.RCKID0 = field(r, u"RCKID0"_s);
     h.RCKDH0 = field(r, u"RCKDH0"_s);
@@ -128,8 +133,16 @@ ReturnSaver::ReturnSaver(TfrmDB &dataModule, const ReturnSettings &settings, con
 {
 }
 
+ReturnKind ReturnSaver::kindOf(const ReturnDocumentInput &input) const
+{
+    if (!input.supplierReturnType.trimmed().isEmpty())
+        return {u"1"_s, input.supplierReturnType.trimmed()};
+    return ReturnKindOf(m_mode, input.loanReturn);
+}
+
 ReturnSaveResult ReturnSaver::save(const ReturnDocumentInput &input)
 {
+    m_supplierReturn = !input.supplierReturnType.trimmed().isEmpty();
     ReturnSaveResult result;
     try {
         Transaction transaction(m_db);
@@ -154,7 +167,7 @@ ReturnSaveResult ReturnSaver::save(const ReturnDocumentInput &input)
 
 void ReturnSaver::writeHeader(const ReturnDocumentInput &input, ReturnSaveResult &result)
 {
-    const ReturnKind kind = ReturnKindOf(m_mode, input.loanReturn);
+    const ReturnKind kind = kindOf(input);
     const QString chosenDate
         = m_settings.variant(u"3") ? input.chosenDate.toString(u"yyyyMMdd"_s) : QString();
     const bool withDept = !input.deptName.trimmed().isEmpty();
@@ -177,9 +190,17 @@ void ReturnSaver::writeHeader(const ReturnDocumentInput &input, ReturnSaveResult
             throw ChangedElsewhere {};
         // The update locks the document: a confirmation elsewhere waits for this save,
         // and a document confirmed or deleted meanwhile is no longer matched.
-        const QString kept = u" where RCKID0 = ? and KFBMBH = ? and ZTBZ00 = '1'"
-                             " and ((RCKLB0 = '1' and RCKLX0 = '07')"
-                             "      or (RCKLB0 = '2' and RCKLX0 in ('32', '29')))"_s;
+        // A supplier return stays of its type (the last parameter); a return to stock
+        // may change between the mode's type and the loan return.
+        const QString kept = m_supplierReturn
+                                 ? u" where RCKID0 = ? and KFBMBH = ? and ZTBZ00 = '1'"
+                                   " and RCKLB0 = '1' and RCKLX0 = ?"_s
+                                 : u" where RCKID0 = ? and KFBMBH = ? and ZTBZ00 = '1'"
+                                   " and ((RCKLB0 = '1' and RCKLX0 = '07')"
+                                   "      or (RCKLB0 = '2' and RCKLX0 in ('32', '29')))"_s;
+        const QVariantList keptParams = m_supplierReturn
+                                            ? QVariantList {*id, m_settings.deptId, kind.type}
+                                            : QVariantList {*id, m_settings.deptId};
         const QVariant returnerNow = m_settings.variant(u"4") || input.returnerId.trimmed().isEmpty()
                                          ? QVariant()
                                          : IntegerOrNull(input.returnerId);
@@ -190,16 +211,16 @@ void ReturnSaver::writeHeader(const ReturnDocumentInput &input, ReturnSaveResult
                 " CGYGBH = case when ? then CGYGBH else ? end,"
                 " FHBMBH = ?, FHBMMC = ?, SHBMBH = ?, SHBMMC = ?, QRRQBC = ?"_s
                     + kept,
-                {kind.direction, kind.type, m_settings.variant(u"4"), returnerNow,
+                QVariantList {kind.direction, kind.type, m_settings.variant(u"4"), returnerNow,
                  sends ? dept : store, sends ? deptName : QVariant(storeName),
-                 sends ? store : dept, sends ? QVariant(storeName) : deptName, chosenDate, *id,
-                 m_settings.deptId});
+                 sends ? store : dept, sends ? QVariant(storeName) : deptName, chosenDate}
+                    + keptParams);
         } else {
             updated = m_db.exec(u"update WZ_RCK000 set RCKLX0 = ?,"
                                 " CGYGBH = case when ? then CGYGBH else ? end"_s
                                     + kept,
-                                {kind.type, m_settings.variant(u"4"), returnerNow, *id,
-                                 m_settings.deptId});
+                                QVariantList {kind.type, m_settings.variant(u"4"), returnerNow}
+                                    + keptParams);
         }
         if (updated.numRowsAffected() != 1)
             throw ChangedElsewhere {};
@@ -269,24 +290,34 @@ void ReturnSaver::insertLine(const QString &docId, const ReturnLine &line, bool 
     const QString unitsPerPackage = itemRow.value(1).toString();
     if (m_mode.packages() && !isPositiveNumber(unitsPerPackage))
         throw DbError(zeroUnitsPerPackageMessage());
-    const QString wzid = itemRowFor(line, unitsPerPackage);
-    const StoredReturnLine v = StoreReturnLine(line, m_mode, loanReturn, unitsPerPackage);
+    // A supplier return line stays on the item row of the batch it was picked from.
+    const QString wzid = m_supplierReturn ? line[RtField::WZID00].trimmed()
+                                          : itemRowFor(line, unitsPerPackage);
+    const StoredReturnLine v = m_supplierReturn
+                                   ? StoreSupplierReturnLine(line, unitsPerPackage)
+                                   : StoreReturnLine(line, m_mode, loanReturn, unitsPerPackage);
     auto trimmed = [&](RtField f) { return line[f].trimmed(); };
+    const QVariant yxq = m_supplierReturn && trimmed(RtField::YXQ000).isEmpty()
+                             ? QVariant(0)
+                             : IntegerOrNull(line[RtField::YXQ000]);
     m_db.exec(u"insert into WZ_RCKMX0 (RCKMXH, RCKID0, WZID00, WZDMID, WZMC00, WZSXMC, GJMC00,"
               " GG0000, PH0000, BZ0000, BZDW00, XZZD01, XZZD02, XZZD03, XZZD04, CJMC00, CJID00,"
-              " YXQ000, WZDW00, KL0000, ZHL000, CKLSJ0, BZDJ00, CGJ000, CKPFJ0, CRKSL0, ZJE000)"
+              " YXQ000, WZDW00, KL0000, ZHL000, CKLSJ0, BZDJ00, CGJ000, CKPFJ0, CRKSL0, ZJE000,"
+              " FPH000, FPDWQK)"
               " select nextval('SQ_WZ_RCKMX0_RCKMXH'), ?, x.WZID00, x.WZDMID, ?, ?, ?, ?, ?, ?, ?,"
               " ?, ?, ?, ?, ?, ?, ?, ?, ?::numeric, ?::numeric, ?::numeric, ?::numeric,"
-              " ?::numeric, ?::numeric, ?::numeric, ?::numeric"
+              " ?::numeric, ?::numeric, ?::numeric, ?::numeric, ?, ?"
               " from WZ_WZXX00 x where x.WZID00 = ?"_s,
               {docId.toLongLong(), trimmed(RtField::WZMC00), trimmed(RtField::WZSXMC),
                trimmed(RtField::GJMC00), trimmed(RtField::GG0000), trimmed(RtField::PH0000),
                trimmed(RtField::BZ0000), trimmed(RtField::BZDW00), trimmed(RtField::XZZD01),
                trimmed(RtField::XZZD02), trimmed(RtField::XZZD03), trimmed(RtField::XZZD04),
                line[RtField::CJMC00], IntegerOrNull(line[RtField::CJID00]),
-               IntegerOrNull(line[RtField::YXQ000]), measuringUnit, v.KL0000,
-               trimmed(RtField::BZBHSL), v.CKLSJ0, v.BZDJ00, v.CGJ000, v.CGJ000, v.CRKSL0,
-               v.ZJE000, wzid.toLongLong()});
+               yxq, measuringUnit, v.KL0000, trimmed(RtField::BZBHSL), v.CKLSJ0, v.BZDJ00,
+               v.CGJ000, v.CKPFJ0.isEmpty() ? v.CGJ000 : v.CKPFJ0, v.CRKSL0, v.ZJE000,
+               m_supplierReturn ? QVariant(trimmed(RtField::FPH000)) : QVariant(),
+               m_supplierReturn ? QVariant(trimmed(RtField::FPDWQK)) : QVariant(),
+               IntegerOrNull(wzid)});
 }
 
 namespace {
@@ -354,10 +385,15 @@ void AuditReturn(SqlSession &db, qint64 docId, const ReturnSettings &s)
 
 bool DeleteReturn(SqlSession &db, qint64 docId, const ReturnSettings &s)
 {
+    return DeleteEnteredReturn(db, docId, s.deptId, {u"07"_s, u"32"_s, u"29"_s});
+}
+
+bool DeleteEnteredReturn(SqlSession &db, qint64 docId, qint64 store, const QStringList &types)
+{
     Transaction tx(db);
     QSqlQuery locked = db.exec(u"select RCKID0 from WZ_RCK000 where RCKID0 = ? and KFBMBH = ?"
-                               " and ZTBZ00 = '1' and RCKLX0 in ('07', '32', '29') for update"_s,
-                               {docId, s.deptId});
+                               " and ZTBZ00 = '1' and RCKLX0 = any (?::text[]) for update"_s,
+                               {docId, store, typeList(types)});
     if (!locked.next())
         return false;
     db.exec(u"delete from WZ_RCKMX0 where RCKID0 = ?"_s, {docId});

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class QSqlRecord;
 class SqlSession;
 class TfrmDB;
 
@@ -45,6 +46,8 @@ struct ReturnHeader
     QString KDRQ00;
     QString QRRQBC;
 };
+// The header as a read of WZ_RCK000 (with the returner's name CGYGXM) gives it.
+ReturnHeader ReturnHeaderFromRecord(const QSqlRecord &r);
 // The document while it is an entered return of the storeroom the window shows.
 std::optional<ReturnHeader> LoadReturnHeader(SqlSession &db, const QString &docId, qint64 store,
                                              const QStringList &types);
@@ -65,6 +68,9 @@ struct ReturnDocumentInput
     bool returnerListLoaded = false; // the returner list is the picked department's staff
     QDate chosenDate; // site variant "3"
     std::vector<ReturnLine> lines;
+    // A supplier return: the code of its type '退货入库' (the supplier is the department
+    // side, the sender); empty for a return to stock.
+    QString supplierReturnType;
 };
 
 struct ReturnSaveResult
@@ -90,11 +96,13 @@ private:
     void writeHeader(const ReturnDocumentInput &input, ReturnSaveResult &result);
     void insertLine(const QString &docId, const ReturnLine &line, bool loanReturn);
     QString itemRowFor(const ReturnLine &line, const QString &unitsPerPackage);
+    ReturnKind kindOf(const ReturnDocumentInput &input) const;
 
     TfrmDB &m_dm;
     SqlSession &m_db;
     ReturnSettings m_settings;
     ReturnMode m_mode;
+    bool m_supplierReturn = false;
 };
 
 // '1' -> '2' of an entered return of the storeroom, the database moving the stock, and
@@ -108,6 +116,9 @@ void AuditReturn(SqlSession &db, qint64 docId, const ReturnSettings &s);
 // Deletes an entered return of the storeroom with its lines; false when it is no
 // longer one. Throws DbError.
 bool DeleteReturn(SqlSession &db, qint64 docId, const ReturnSettings &s);
+// Deletes an entered document of the storeroom of those types with its lines; false
+// when it is no longer one. Throws DbError.
+bool DeleteEnteredReturn(SqlSession &db, qint64 docId, qint64 store, const QStringList &types);
 
 // The loss ('27') of a confirmed loan return: its lines copied with their batches, the
 // quantities positive, numbered by the commit from "WZ_RCK000". Returns its id. Throws.

@@ -21,6 +21,7 @@
 #include "documents/DocumentTitle.h"
 #include "returns/ReturnColumns.h"
 #include "returns/ReturnFlow.h"
+#include "returns/ReturnInputKeys.h"
 #include "returns/ReturnLineModel.h"
 
 #include <QDateEdit>
@@ -76,6 +77,18 @@ TfrmWZ_WZTK::TfrmWZ_WZTK(QWidget *parent) : TfrmOperateModel(parent)
             m_clean = false;
     });
     DBGridEh1->agent()->AgentCreate();
+    m_keys.form = this;
+    m_keys.party = IEdtTKKS;
+    m_keys.returner = ECmbTKR;
+    m_keys.lineLookup = IEdtTKMC;
+    m_keys.grid = DBGridEh1;
+    m_keys.lines = m_lines;
+    m_keys.delegate = m_delegate;
+    m_keys.partyLeft = [this] { departmentLeft(); };
+    m_keys.lineLookupLeft = [this](bool byEnter) { FillLineFromLookup(byEnter); };
+    m_keys.gridEnter = [this] { gridEnter(); };
+    m_keys.openLineLookup = [this](const QString &typed) { openLineLookup(typed); };
+    m_keys.edited = [this] { m_clean = false; };
 }
 
 TfrmWZ_WZTK::~TfrmWZ_WZTK() = default;
@@ -614,18 +627,17 @@ void TfrmWZ_WZTK::departmentLeft()
 
 int TfrmWZ_WZTK::currentRow() const
 {
-    return CurrentGridRow(*DBGridEh1);
+    return m_keys.currentRow();
 }
 
 RtField TfrmWZ_WZTK::currentField() const
 {
-    return rtFieldByName(DBGridEh1->columnFieldName(DBGridEh1->selectedGridColumn()))
-        .value_or(RtField::WZMC00);
+    return m_keys.currentField();
 }
 
 void TfrmWZ_WZTK::toCell(int row, RtField field)
 {
-    MoveToCell(*DBGridEh1, row, rtFieldName(field));
+    m_keys.toCell(row, field);
 }
 
 void TfrmWZ_WZTK::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
@@ -633,79 +645,14 @@ void TfrmWZ_WZTK::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers s
     TfrmOperateModel::FormKeyDown(sender, key, shift);
     if (key == 0 || !editing())
         return;
-    if (sender == IEdtTKMC) {
-        if (CellLookupKeyDown(IEdtTKMC, DBGridEh1, key,
-                              [this](bool byEnter) { FillLineFromLookup(byEnter); }))
-            key = 0;
-        return;
-    }
-    if (key == Qt::Key_1 && shift == Qt::AltModifier) {
-        IEdtTKKS->setFocus();
-        key = 0;
-        return;
-    }
-    if (key == Qt::Key_2 && shift == Qt::AltModifier) {
-        ECmbTKR->setFocus();
-        key = 0;
-        return;
-    }
-    if (sender == IEdtTKKS) {
-        if (IEdtTKKS->popupBusy() || !lookupEnterKey(key))
-            return;
-        departmentLeft();
-        if (ECmbTKR->isVisible())
-            ECmbTKR->setFocus();
-        else
-            toCell(std::max(0, currentRow()), RtField::WZMC00);
-        return;
-    }
-    if (sender == ECmbTKR && lookupEnterKey(key)) {
-        toCell(std::max(0, currentRow()), RtField::WZMC00);
-        key = 0;
-        return;
-    }
-    if (key == Qt::Key_Tab) {
-        GridTabNavigate(this, *DBGridEh1, key, shift);
-        return;
-    }
-    LineGridKeyDown(sender, *DBGridEh1, *m_lines, *m_delegate, key, shift,
-                    rtFieldName(RtField::WZMC00), [this] { gridEnter(); });
+    m_keys.keyDown(sender, key, shift);
 }
 
 bool TfrmWZ_WZTK::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGridEh1 && event->type() == QEvent::KeyPress) {
-        if (const auto typed = TypedCharacter(static_cast<QKeyEvent *>(event)))
-            return DBGridEh1KeyPress(*typed);
-    }
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == IEdtTKMC && IEdtTKMC->isVisible() && IEdtTKMC->focusLeaves(event))
-            FillLineFromLookup(false);
-        else if (watched == IEdtTKKS && IEdtTKKS->focusLeaves(event))
-            departmentLeft();
-    }
+    if (const std::optional<bool> used = m_keys.filter(watched, event, editing()))
+        return *used;
     return TfrmOperateModel::eventFilter(watched, event);
-}
-
-bool TfrmWZ_WZTK::DBGridEh1KeyPress(QChar key)
-{
-    if (!editing())
-        return true;
-    if (m_lines->lineCount() == 0 || !DBGridEh1->currentIndex().isValid())
-        return false;
-    const RtField field = currentField();
-    if (field == RtField::WZMC00) {
-        if (key == u' ' || key.isDigit() || isAsciiLetter(key))
-            openLineLookup(QString(key));
-        return true;
-    }
-    if (field == RtField::BZSL00 || field == RtField::CRKSL0 || field == RtField::CGJBZ0
-        || field == RtField::CKPFJ0 || field == RtField::LSJ000 || field == RtField::PH0000) {
-        m_clean = false;
-        if (key == u'e' || key == u'E' || key == u'-')
-            return true;
-    }
-    return false;
 }
 
 void TfrmWZ_WZTK::gridEnter()

@@ -2,6 +2,7 @@
 
 #include "components/QueryOption.h"
 #include "components/UnitOperateModel.h"
+#include "returns/ReturnInputKeys.h"
 #include "returns/ReturnLine.h"
 #include "returns/ReturnRules.h"
 #include "returns/ReturnSettings.h"
@@ -70,7 +71,6 @@ private:
     QStringList shownTypes() const;
 
     void departmentLeft();
-    bool DBGridEh1KeyPress(QChar key);
     void gridEnter();
     void openLineLookup(const QString &text);
     void FillLineFromLookup(bool byEnter);
@@ -119,4 +119,5 @@ private:
     int m_lookupRow = -1;
     ReturnLine m_lineBeforeLookup;
     bool m_leavingLookup = false;
+    ReturnInputKeys m_keys;
 };

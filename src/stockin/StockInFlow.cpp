@@ -7,7 +7,7 @@
 #include "common/session/WzParams.h"
 #include "documents/DocumentStatus.h"
 #include "stockin/StockInPrints.h"
-#include "stockin/StockInWorkflow.h"
+#include "documents/StockInWorkflow.h"
 
 using namespace Qt::StringLiterals;
 

@@ -6,7 +6,7 @@
 #include "common/db/UnitDB.h"
 #include "documents/DocumentStatus.h"
 #include "stockin/StockInLineRules.h"
-#include "stockin/StockInWorkflow.h"
+#include "documents/StockInWorkflow.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

@@ -230,14 +230,17 @@ TEST_F(LayoutFilePrintTest, ReturnApprovalFormShowsBracketsAsText)
 TEST_F(LayoutFilePrintTest, PriceAdjustmentsOfAListPrintTogether)
 {
     installLayouts();
-    his().exec(u"create view VW_WZ_WZPCTJ as select * from (values"
-               " (7::bigint, 'TJ7', '20240301', '注射器', '5ml', '支', 'P1', 10, 1.2, 1.5, 1.3, 1.6,"
-               "  2.0, 2.2),"
-               " (8::bigint, 'TJ8', '20240302', '纱布', '10cm', '包', 'P2', 5, 3, 3.5, 3.1, 3.6, 4,"
-               "  4.5),"
-               " (9::bigint, 'TJ9', '20240303', '棉签', '', '包', 'P3', 1, 1, 1, 1, 1, 1, 1))"
-               " v(TJLSH0, TJDH00, QRRQ00, WZMC00, GG0000, JLDW00, PH0000, KCSL00, CGJ000, XCGJ00,"
-               " CKPFJ0, XCKPFJ, CKLSJ0, XCKLSJ)"_s);
+    // Three confirmed adjustments of one line each (of batches gone since: no amount moved).
+    his().exec(u"insert into WZ_PCTJ00 (TJLSH0, TJDH00, KCBMBH, DJRQ00, ZT0000, QRRQ00) values"
+               " (7, 'TJ7', 101, '20240301', '1', '20240301'),"
+               " (8, 'TJ8', 101, '20240302', '1', '20240302'),"
+               " (9, 'TJ9', 101, '20240303', '1', '20240303')"_s);
+    his().exec(u"insert into WZ_PCTJMX (TJLSH0, KCID00, WZMC00, GG0000, TJDW00, PH0000, KCSL00,"
+               " CGJ000, XCGJ00, CKPFJ0, XCKPFJ, CKLSJ0, XCKLSJ, QRKCSL, TJJE00) values"
+               " (7, 70, '注射器', '5ml', '支', 'P1', 10, 1.2, 1.5, 1.3, 1.6, 2.0, 2.2, 10, 0),"
+               " (8, 80, '纱布', '10cm', '包', 'P2', 5, 3, 3.5, 3.1, 3.6, 4, 4.5, 5, 0),"
+               " (9, 90, '棉签', '', '包', 'P3', 1, 1, 1, 1, 1, 1, 1, 1, 0)"_s);
+    his().commit();
     const RecordedDocument shown = previewed([] { PrintPriceAdjustNoteFr3(u"8, 7"_s, 0, 1); });
     EXPECT_TRUE(noMessages()) << utf8(scripted().texts().join(u'\n'));
     ASSERT_EQ(shown.pageCount(), 2);

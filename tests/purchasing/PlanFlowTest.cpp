@@ -9,7 +9,7 @@
 #include "purchasing/PlanLineModel.h"
 #include "purchasing/PlanPrint.h"
 #include "purchasing/PlanWorkflow.h"
-#include "stockin/StockInWorkflow.h"
+#include "documents/StockInWorkflow.h"
 #include "purchasing/TfrmWZ_CGJHCX.h"
 #include "purchasing/TfrmWZ_CGJHRK.h"
 #include "purchasing/TfrmWZ_CGJHSH.h"

@@ -4,7 +4,7 @@
 #include "ReturnData.h"
 
 #include "common/db/UnitDB.h"
-#include "stockin/StockInWorkflow.h"
+#include "documents/StockInWorkflow.h"
 
 using namespace Qt::StringLiterals;
 

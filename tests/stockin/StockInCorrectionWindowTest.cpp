@@ -7,7 +7,7 @@
 #include "components/WzGridModel.h"
 #include "stockin/StockInFlowLists.h"
 #include "stockin/StockInReversal.h"
-#include "stockin/StockInWorkflow.h"
+#include "documents/StockInWorkflow.h"
 #include "stockin/TfrmWZ_WZRKTR.h"
 #include "stockin/TfrmWZ_WZRKXG.h"
 #include "documents/EditableQueryModel.h"

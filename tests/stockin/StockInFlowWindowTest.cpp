@@ -17,7 +17,7 @@
 #include "stockin/StockInFlowLists.h"
 #include "stockin/StockInLineRules.h"
 #include "stockin/StockInSave.h"
-#include "stockin/StockInWorkflow.h"
+#include "documents/StockInWorkflow.h"
 #include "stockin/TfrmWZ_WZRKQR.h"
 #include "stockin/TfrmWZ_WZRKSH.h"
 #include "support/LedgerCheck.h"

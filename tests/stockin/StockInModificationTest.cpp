@@ -2,7 +2,7 @@
 
 #include "documents/DocumentStatus.h"
 #include "stockin/StockInModification.h"
-#include "stockin/StockInWorkflow.h"
+#include "documents/StockInWorkflow.h"
 #include "support/LedgerCheck.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "documents/StockInDocs.h"
 
-#include "stockin/StockInWorkflow.h"
+#include "documents/StockInWorkflow.h"
 #include "support/LedgerCheck.h"
 #include "support/TestText.h"
 

@@ -3,7 +3,7 @@
 #include "documents/StockInDocs.h"
 
 #include "stockin/StockInQuerySql.h"
-#include "stockin/StockInWorkflow.h"
+#include "documents/StockInWorkflow.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #include "documents/StockInDocs.h"
 
 #include "common/db/DbError.h"
-#include "stockin/StockInWorkflow.h"
+#include "documents/StockInWorkflow.h"
 #include "support/LedgerCheck.h"
 
 using namespace Qt::StringLiterals;

@@ -2,7 +2,7 @@
 #include "documents/DocumentStatus.h"
 #include "stockin/StockInDocument.h"
 #include "stockin/StockInLineRules.h"
-#include "stockin/StockInWorkflow.h"
+#include "documents/StockInWorkflow.h"
 #include "support/TestDatabase.h"
 
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 
 #include "common/session/WzParams.h"
 #include "documents/DocumentStatus.h"
-#include "stockin/StockInWorkflow.h"
+#include "documents/StockInWorkflow.h"
 #include "support/LedgerCheck.h"
 
 #include <array>

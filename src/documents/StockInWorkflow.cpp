@@ -1,4 +1,4 @@
-#include "stockin/StockInWorkflow.h"
+#include "documents/StockInWorkflow.h"
 
 #include "common/db/DbError.h"
 #include "common/db/UnitDB.h"

@@ -7,7 +7,7 @@ class TfrmDB;
 struct WzParameters;
 
 // The status changes of a stock-in document that the input, confirmation and audit
-// windows make. Each is one transaction on the data module's main session, and each
+// windows make, and the supplier return input (a negative stock-in) right after saving. Each is one transaction on the data module's main session, and each
 // changes the document only from the status it must be in (and only in its own
 // storeroom): a document that another workstation confirmed, voided or audited since
 // the window read its list is refused with DocumentChangedMessage and nothing is
