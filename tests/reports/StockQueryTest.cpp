@@ -275,4 +275,35 @@ TEST_F(StockQueryTest, PastStockWindow)
     EXPECT_EQ(grid->gridModel()->footerText(grid->logicalColumn(FindGridColumn(*grid, u"WZMC00"_s))), u"1"_s);
 }
 
+TEST_F(StockQueryTest, PriceAdjustmentsMoveTheAmountAtTheirInstant)
+{
+    // The batch of 20 at 0.50 each adjusted to 0.60 on 4 March: 2.00 more, no quantity.
+    his().exec(u"insert into WZ_PCTJ00 (TJLSH0, TJDH00, KCBMBH, ZT0000) values (5001, 'TJ5001', ?, '0')"_s,
+               {kStore});
+    his().exec(u"insert into WZ_PCTJMX (TJLSH0, KCID00, WZID00, WZMC00, KCSL00, ZHL000, BZDJ00,"
+               " CGJ000, XBZDJ0, XCGJ00, XCKPFJ, XCKLSJ)"
+               " values (5001, ?, 1, '一次性使用无菌注射器', 20, 100, 50, 0.5, 60, 0.6, 0.6, 0.66)"_s,
+               {m_batches[2]});
+    QSqlQuery q = his().exec(u"select P_YHMSG0, P_SYSMSG from SP_WZ_PCTJQR(5001, ?, ?)"_s, {kClerk, kStore});
+    ASSERT_TRUE(q.next());
+    ASSERT_EQ(q.value(0).toString(), QString()) << q.value(1).toString().toStdString();
+    his().exec(u"update WZ_PCTJ00 set QRRQ00 = '20240304', QRSJ00 = '09:00:00' where TJLSH0 = 5001"_s);
+    his().commit();
+    EXPECT_EQ(stock(m_batches[2]), u"20|12.00"_s);
+
+    EXPECT_EQ(checkRows(u"select YDLY00, YDSL00, YDJE00, RCKDH0 from VW_WZ_YDMX00 where RCKID0 = 5001"_s),
+              QStringList {u"TJ|0|2.00|TJ5001"_s});
+    EXPECT_EQ(checkValue(u"select sum(YDSL00) || '|' || sum(YDJE00) from VW_WZ_YDMX00 where KCID00 = ?"_s,
+                         {m_batches[2]}),
+              u"20|12.00"_s);
+    const auto past = [&](const QString &date, const QString &time) {
+        const ReportRun r = run(u"SP_WZ_GWKCCX1"_s, {kStore, u"%"_s, date, time});
+        return runRows(r.runId, u"JSSL00, ZJJE00, JSJE00"_s);
+    };
+    EXPECT_EQ(past(u"20240304"_s, u"08:59:59"_s), QStringList {u"20|10.00|0.5000"_s});
+    EXPECT_EQ(past(u"20240304"_s, u"09:00:00"_s), QStringList {u"20|12.00|0.6000"_s});
+    const ReportRun now = run(u"SP_WZ_KCCX00"_s, {kStore, u"%"_s, u"%"_s, u"%"_s, u"1"_s});
+    EXPECT_EQ(runRows(now.runId, u"JSSL00, ZJJE00, JSJE00"_s), QStringList {u"20|12.00|0.6000"_s});
+}
+
 } // namespace
