@@ -86,9 +86,9 @@ create function wz_kccx_fill(p_run bigint, p_store bigint, p_prefix text, p_cj t
            coalesce(nullif(trim(g.GG0000), ''), x.WZGG00),
            x.WZXH00,
            x.JLDW00,
-           case when g.low_price = g.high_price then g.low_price
+           case when g.low_price = g.high_price then trim_scale(round(g.low_price, 4))
                 else round(g.amount / g.qty, 4) end,
-           case when g.low_retail = g.high_retail then g.low_retail
+           case when g.low_retail = g.high_retail then trim_scale(round(g.low_retail, 4))
                 else round(g.retail_amount / g.qty, 4) end,
            case when p_loans then g.qty + coalesce(l.qty, 0) end,
            g.qty,

@@ -56,7 +56,7 @@ TEST_F(StockQueryTest, StockOnHandWithSevenEightAndNineArguments)
     // By batch: one batch of 20 left; merged: one row of 20; both at the batch's amount.
     const ReportRun split = run(u"SP_WZ_KCCX00"_s, {kStore, u"%"_s, u"%"_s, u"%"_s, u"1"_s});
     EXPECT_EQ(runRows(split.runId, u"WZDMBM, PH0000, JSSL00, ZJJE00, JSJE00"_s, u"VW_WZ_WZKCCX"_s),
-              QStringList {u"1010100001|P3|20|10.00|0.5000"_s});
+              QStringList {u"1010100001|P3|20|10.00|0.5"_s});
     const ReportRun merged = run(u"SP_WZ_KCCX00"_s, {kStore, u"1%"_s, u"%"_s, u"%"_s});
     EXPECT_EQ(runRows(merged.runId, u"WZMC00, GGXH00, JSSL00, ZJJE00"_s, u"VW_WZ_WZKCCX"_s),
               QStringList {u"一次性使用无菌注射器|5ml带针|20|10.00"_s});
@@ -302,8 +302,9 @@ TEST_F(StockQueryTest, PriceAdjustmentsMoveTheAmountAtTheirInstant)
     };
     EXPECT_EQ(past(u"20240304"_s, u"08:59:59"_s), QStringList {u"20|10.00|0.5000"_s});
     EXPECT_EQ(past(u"20240304"_s, u"09:00:00"_s), QStringList {u"20|12.00|0.6000"_s});
+    // A price with more places than it was typed with shows at most 4.
     const ReportRun now = run(u"SP_WZ_KCCX00"_s, {kStore, u"%"_s, u"%"_s, u"%"_s, u"1"_s});
-    EXPECT_EQ(runRows(now.runId, u"JSSL00, ZJJE00, JSJE00"_s), QStringList {u"20|12.00|0.6000"_s});
+    EXPECT_EQ(runRows(now.runId, u"JSSL00, ZJJE00, JSJE00"_s), QStringList {u"20|12.00|0.6"_s});
 }
 
 } // namespace
