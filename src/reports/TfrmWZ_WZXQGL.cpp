@@ -40,9 +40,10 @@ TfrmWZ_WZXQGL::TfrmWZ_WZXQGL(QWidget *parent) : TfrmQueryModel(parent)
     AddAcceleratorLabel(this, filters, u"(&1)"_s, ECmb_WZSX);
     filters->addSpacing(12);
     filters->addWidget(new QLabel(u"失效日期"_s, this));
-    filters->addWidget(new QLabel(u"(&2)"_s, this));
     DTPStart = MakeDatePicker(this, u"DTPStart"_s);
     DTPEnd = MakeDatePicker(this, u"DTPEnd"_s);
+    // Alt+2 goes to the picker that is enabled (FormKeyDown).
+    AddAcceleratorLabel(this, filters, u"(&2)"_s, DTPEnd);
     filters->addWidget(DTPStart);
     filters->addWidget(new QLabel(u"--"_s, this));
     filters->addWidget(DTPEnd);
