@@ -67,6 +67,12 @@ QList<WzGridColumn> inputColumns(int decimals)
         c.readOnly = true;
         return c;
     };
+    // The grid's columns are read-only unless made otherwise: the new prices and the
+    // remark are typed.
+    auto typed = [](WzGridColumn c) {
+        c.readOnly = false;
+        return c;
+    };
     return {ro(ReadOnlyColumn(u"WZMC00"_s, u"物资名称"_s, 140)),
             ro(ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 90)),
             ro(ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 110)),
@@ -75,10 +81,10 @@ QList<WzGridColumn> inputColumns(int decimals)
             ro(ReadOnlyColumn(u"WZSXMC"_s, u"物资类别"_s, 80)),
             ro(ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 45)),
             ro(NumberColumn(u"BZDJ00"_s, u"采购价|原价"_s, 70, price)),
-            NumberColumn(u"XBZDJ0"_s, u"采购价|现价"_s, 70, price),
+            typed(NumberColumn(u"XBZDJ0"_s, u"采购价|现价"_s, 70, price)),
             ro(NumberColumn(u"CGJCJ0"_s, u"采购价|差价"_s, 70, price)),
             ro(NumberColumn(u"CKLSJ0"_s, u"零售价|原价"_s, 70, price)),
-            NumberColumn(u"XCKLSJ"_s, u"零售价|现价"_s, 70, price),
+            typed(NumberColumn(u"XCKLSJ"_s, u"零售价|现价"_s, 70, price)),
             ro(NumberColumn(u"LSJCJ0"_s, u"零售价|差价"_s, 70, price)),
             ro(NumberColumn(u"BZKCSL"_s, u"库存数量"_s, 70)),
             ro(NumberColumn(u"XWZJCL"_s, u"加成率"_s, 70)),
@@ -88,7 +94,7 @@ QList<WzGridColumn> inputColumns(int decimals)
             ro(NumberColumn(u"XCGZJE"_s, u"现总金额|采购"_s, 80)),
             ro(NumberColumn(u"XLSZJE"_s, u"现总金额|零售"_s, 80)),
             ro(ReadOnlyColumn(u"HGH000"_s, u"货框号"_s, 60)),
-            ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 150),
+            typed(ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 150)),
             HiddenColumn(ro(ReadOnlyColumn(u"TJLSH0"_s, u"调价单号"_s))),
             HiddenColumn(ro(ReadOnlyColumn(u"KCID00"_s, u"库存ID"_s)))};
 }

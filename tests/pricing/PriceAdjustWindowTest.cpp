@@ -185,4 +185,42 @@ TEST_F(PriceAdjustConfirmWindowTest, InputSavesAndMovesBetweenOpenAdjustments)
     EXPECT_TRUE(LedgerHolds(check()));
 }
 
+// The input as the clerk types: a space on the name cell opens the storeroom's batches,
+// Enter takes one; the new package price and retail price typed, the markup, the
+// retail total and the stored unit prices follow.
+TEST_F(PriceAdjustConfirmWindowTest, InputPicksABatchAndTakesTypedPrices)
+{
+    const qlonglong b = gauzeBatch(u"K1"_s);
+    auto *w = open<TFrmWZ_WZPCTJ>(u"frmWZ_WZPCTJ"_s);
+    ASSERT_NE(w, nullptr);
+    click(w, u"TBtnAdd"_s);
+    w->grid()->setFocus();
+    ASSERT_EQ(w->grid()->columnFieldName(w->grid()->selectedGridColumn()), u"WZMC00"_s);
+    type(u"yytz"_s);
+    enter();
+    const auto value = [&](const QString &field) {
+        return w->lineModel()
+            ->data(w->lineModel()->index(0, int(PriceAdjustLineModel::fields().indexOf(field))))
+            .toString();
+    };
+    EXPECT_EQ(value(u"KCID00"_s), QString::number(b));
+    EXPECT_EQ(value(u"LSZJE0"_s), u"75.00"_s);
+    enter(); // on to the new package price
+    ASSERT_EQ(w->grid()->columnFieldName(w->grid()->selectedGridColumn()), u"XBZDJ0"_s);
+    type(u"12"_s);
+    enter();
+    type(u"1.5"_s);
+    enter();
+    EXPECT_EQ(value(u"XWZJCL"_s), u"0.25"_s);
+    EXPECT_EQ(value(u"XLSZJE"_s), u"45.00"_s);
+    click(w, u"TBtnSave"_s);
+    EXPECT_EQ(w->editState(), TFrmWZ_WZPCTJ::EditState::Browse)
+        << scripted().texts().join(u'\n').toStdString();
+    EXPECT_EQ(checkValue(u"select concat_ws('|', KCID00, trim_scale(XBZDJ0), trim_scale(XCKLSJ),"
+                         " trim_scale(WZJCL0), trim_scale(XCGJ00), trim_scale(XCKPFJ))"
+                         " from WZ_PCTJMX"_s),
+              u"%1|12|1.5|0.25|1.2|1.2"_s.arg(b));
+    EXPECT_TRUE(LedgerHolds(check()));
+}
+
 } // namespace

@@ -121,6 +121,16 @@ TEST_F(LedgerCheckTest, EveryMovementViewIsSeen)
     const qlonglong loss = outDoc(u"27"_s, kWard, {{syringes, u"2"_s}});
     his().exec(u"update WZ_RCK000 set ZTBZ00 = '3' where RCKID0 = ? and ZTBZ00 = '1'"_s, {loss});
     ASSERT_EQ(his().scalar(u"select wz_kc_loss(?, 'NNNN')"_s, {loss}).toString(), u"1"_s);
+    // A confirmed price adjustment changes the batch's amount, seen by the adjustments' view.
+    his().exec(u"insert into WZ_PCTJ00 (TJLSH0, KCBMBH) values (nextval('SQ_WZ_PCTJ00_TJLSH0'), ?)"_s,
+               {kStore});
+    his().exec(u"insert into WZ_PCTJMX (TJLSH0, KCID00, WZID00, XBZDJ0, XCGJ00, XCKPFJ, XCKLSJ)"
+               " values (currval('SQ_WZ_PCTJ00_TJLSH0'), ?, 1, 60, 0.6, 0.6, 0.7)"_s,
+               {syringes});
+    ASSERT_EQ(his().scalar(u"select P_YHMSG0 from SP_WZ_PCTJQR(currval('SQ_WZ_PCTJ00_TJLSH0'), ?, ?)"_s,
+                           {kClerk, kStore})
+                  .toString(),
+              QString());
     his().commit();
     QSqlQuery views = check().select(
         u"select c.relname from pg_class c"
