@@ -16,4 +16,5 @@ void registerAllWindows(WindowRegistry &registry)
     registerLossWindows(registry);
     registerPricingWindows(registry);
     registerMasterDataWindows(registry);
+    registerReportWindows(registry);
 }

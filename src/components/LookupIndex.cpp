@@ -441,7 +441,7 @@ std::optional<std::vector<qint64>> LookupIndex::candidates(SqlSession &session,
 
     refresh(session);
 
-    const std::string pattern = utf8(lookupPattern(request.matchMode, text));
+    const std::string pattern = utf8(lookupPattern(request.matchMode, text, request.option.LiteralText));
     const std::string needle = utf8(text);
     const bool plainText = !hasWildcard(needle);
     const LikePattern like(pattern);

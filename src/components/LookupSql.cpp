@@ -27,9 +27,11 @@ QString ordered(const QString &column, bool fromIndex)
     return u"(lower("_s + column + u") || '') using ~<~"_s;
 }
 
-QString escapedLikeChar(const QString &ch)
+QString escapedLikeChar(const QString &ch, bool literal)
 {
-    return ch == u"\\"_s ? u"\\\\"_s : ch;
+    if (ch == u"\\"_s || (literal && (ch == u"%"_s || ch == u"_"_s)))
+        return u'\\' + ch;
+    return ch;
 }
 
 } // namespace
@@ -39,7 +41,7 @@ QString lookupSearchText(const QString &typed)
     return typed.trimmed().toLower();
 }
 
-QString lookupPattern(TPPFXValue mode, const QString &searchText)
+QString lookupPattern(TPPFXValue mode, const QString &searchText, bool literal)
 {
     QString body;
     if (mode == pvWQPP) {
@@ -47,13 +49,13 @@ QString lookupPattern(TPPFXValue mode, const QString &searchText)
         // Step by code point, so that a character outside the basic plane is one step.
         for (qsizetype i = 0; i < searchText.size();) {
             const qsizetype n = searchText.at(i).isHighSurrogate() && i + 1 < searchText.size() ? 2 : 1;
-            body += escapedLikeChar(searchText.mid(i, n)) + u'%';
+            body += escapedLikeChar(searchText.mid(i, n), literal) + u'%';
             i += n;
         }
         return body;
     }
     for (const QChar c : searchText)
-        body += escapedLikeChar(QString(c));
+        body += escapedLikeChar(QString(c), literal);
     if (mode == pvQHPP)
         return u'%' + body + u'%';
     return body + u'%';
@@ -139,7 +141,7 @@ LookupStatement buildLookupStatement(const LookupRequest &request, const QString
             return refuse(u"列名不合规: "_s + c);
 
     const QString text = lookupSearchText(typedText);
-    const QString pattern = lookupPattern(request.matchMode, text);
+    const QString pattern = lookupPattern(request.matchMode, text, o.LiteralText);
     const bool orderFromIndex = text.isEmpty() || !pattern.startsWith(u'%');
     const bool codeToo = lookupSearchesCodeToo(request, text);
 

@@ -48,8 +48,9 @@ struct LookupStatement
 QString lookupSearchText(const QString &typed);
 // The LIKE pattern of a search text: prefix "t%", contains "%t%", every character
 // "%t%e%x%t%" (one step per character, also for Chinese characters). A backslash is
-// doubled, since it would be the server's escape character; "%" and "_" stay wildcards.
-QString lookupPattern(TPPFXValue mode, const QString &searchText);
+// doubled, since it would be the server's escape character; "%" and "_" stay wildcards
+// unless literal, which escapes them too.
+QString lookupPattern(TPPFXValue mode, const QString &searchText, bool literal = false);
 // The column searched for a field: code, name, pinyin (also for svALL), wubi.
 QString lookupSearchColumn(const TQueryOption &option, TSRMValue field);
 // Whether a search text is also looked for in the code column, whose rows then sort

@@ -31,6 +31,8 @@ struct TQueryOption
     QString ColorFieldName;
     bool DisplayMemo = false;
     bool ShowAllFields = false;
+    // Typed "%" and "_" match themselves rather than standing for any text.
+    bool LiteralText = false;
 
     // Appends one column and counts it in FieldNumber.
     void addField(const QString &name, const QString &caption, int width, bool visible = true);

@@ -64,16 +64,7 @@ LedgerRun RunDistributionLedger(SqlSession &db, qint64 wzid, const QDate &start,
                                 const QString &kind)
 {
     const DocumentListDates dates = ListQueryDates(start, end);
-    Transaction work(db);
-    QSqlQuery call = db.exec(u"select AD_ID0000, AS_YHMSG0, AS_SYSMSG from SP_WZ_DHPMFB(?, ?, ?, ?)"_s,
-                             {wzid, dates.start, dates.end, kind});
-    call.next();
-    LedgerRun run;
-    run.runId = call.value(0).toLongLong();
-    run.userMessage = call.value(1).toString().trimmed();
-    run.systemMessage = call.value(2).toString();
-    work.commit();
-    return run;
+    return RunReportRoutine(db, u"SP_WZ_DHPMFB"_s, {wzid, dates.start, dates.end, kind});
 }
 
 DocumentListQuery LedgerRows(qint64 runId)

@@ -3,6 +3,7 @@
 #include "components/QueryOption.h"
 #include "documents/DocumentLists.h"
 #include "documents/GridPrintTexts.h"
+#include "documents/ReportRunner.h"
 #include "printing/BandedReport.h"
 
 #include <QDate>
@@ -38,16 +39,11 @@ LedgerMaterial LedgerMaterialFromPick(const QStringList &values);
 LedgerMaterial ReadLedgerMaterial(SqlSession &db, qint64 wzid);
 
 // What a run of the ledger came back with.
-struct LedgerRun
-{
-    qint64 runId = 0;
-    QString userMessage; // the procedure's AS_YHMSG0: empty when it succeeded
-    QString systemMessage;
-};
+using LedgerRun = ReportRun;
 // The display kind: "1" by day, "2" by month, "3" by year.
 // Runs SP_WZ_DHPMFB for the item row and the dates (swapped when the end lies before the
-// start) and commits the run's rows, which the grid and the print read later. Throws
-// DbError.
+// start) through the report runner, which commits the run's rows for the grid and the
+// print to read later. Throws DbError.
 LedgerRun RunDistributionLedger(SqlSession &db, qint64 wzid, const QDate &start, const QDate &end,
                                 const QString &kind);
 // The rows of a run in order: department, period, increase, decrease, balance, a

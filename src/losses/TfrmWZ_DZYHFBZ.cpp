@@ -172,10 +172,8 @@ void TfrmWZ_DZYHFBZ::TBtnRefreshClick()
         const LedgerRun run = RunDistributionLedger(hisDb(), material.WZID00.toLongLong(),
                                                     StartDate->date(), EndDate->date(),
                                                     displayKind());
-        if (!run.userMessage.isEmpty()) {
-            ShowErrorDialog(u"操作失败"_s, run.userMessage, run.systemMessage);
+        if (!ReportRunShown(run))
             return;
-        }
         const DocumentListQuery rows = LedgerRows(run.runId);
         ReadLinesModel(*m_rows, rows);
         m_runId = run.runId;

@@ -138,6 +138,7 @@ RecordedDocument RenderGridPrint(const WzDataGrid &grid, const GridPrintSetup &s
     options.landscapeWhenWide = true;
     options.readablePoints = kReadableGridPoints;
     options.repeatColumns = 1;
+    options.headerLeft = setup.pageHeaderLeft;
     options.headerRight = setup.pageHeaderRight;
     options.footerLeft = setup.pageFooterLeft;
     options.footerRight = setup.pageFooterRight;
@@ -153,12 +154,14 @@ void PreviewGridPrint(const WzDataGrid &grid, const GridPrintSetup &setup)
     PreviewDocument(RenderGridPrint(grid, setup), grid.window());
 }
 
-void PrintDictionaryGrid(const WzDataGrid &grid, const QString &printTitle, bool stretchRows)
+void PrintDictionaryGrid(const WzDataGrid &grid, const QString &printTitle, bool stretchRows,
+                         const QString &headerLeft)
 {
     if (grid.gridModel()->rowCount() == 0)
         return;
     GridPrintSetup setup;
     setup.title = session().HospitalName + printTitle;
+    setup.pageHeaderLeft = headerLeft;
     setup.pageHeaderRight = u"第: &[Page] 页"_s;
     setup.pageFooterLeft = u"操作员:"_s + session().UserName;
     setup.stretchRows = stretchRows;

@@ -1,0 +1,73 @@
+#include "reports/ReportWindowParts.h"
+
+#include "components/ExpandComboBox.h"
+#include "components/TDBgridEhAgent.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
+#include "documents/DocumentFlowWidgets.h"
+#include "documents/DocumentQueryWidgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+ReportFrame MakeReportFrame(QWidget *window)
+{
+    ReportFrame f;
+    f.root = new QVBoxLayout(window);
+    f.root->setContentsMargins(0, 0, 0, 0);
+    f.root->setSpacing(2);
+    f.bar = MakeWindowToolBar(window);
+    f.root->addWidget(f.bar);
+    f.filters = new QHBoxLayout;
+    f.filters->setContentsMargins(6, 2, 6, 2);
+    f.root->addLayout(f.filters);
+    return f;
+}
+
+WzDataGrid *AddReportGrid(QWidget *window, const ReportFrame &frame,
+                          const QList<WzGridColumn> &columns, QAbstractItemModel *model)
+{
+    frame.filters->addStretch();
+    auto *grid = new WzDataGrid(window);
+    grid->setObjectName(u"DBGridEh1"_s);
+    grid->setColumns(columns);
+    grid->setSourceModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setAlternateRowColours(true);
+    frame.root->addWidget(grid, 1);
+    AddListNavigator(frame.bar, grid, [grid](int row) {
+        grid->setCurrentIndex(grid->gridModel()->index(row, std::max(0, grid->currentIndex().column())));
+    });
+    grid->agent()->AgentCreate();
+    return grid;
+}
+
+void FillReportCombo(TExpandComboBox &combo, const QList<ComboEntry> &entries, int index)
+{
+    const QSignalBlocker quiet(combo);
+    fillComboEntries(combo, entries);
+    combo.setCurrentIndex(index < 0 ? combo.count() - 1 : std::min(index, combo.count() - 1));
+}
+
+TExpandComboBox *AddReportCombo(QWidget *parent, QHBoxLayout *row, const QString &caption,
+                                const QString &name, int width)
+{
+    row->addWidget(new QLabel(caption, parent));
+    TExpandComboBox *combo = makeFilterCombo(parent, name, width);
+    row->addWidget(combo);
+    return combo;
+}
+
+QLabel *AddAcceleratorLabel(QWidget *parent, QHBoxLayout *row, const QString &text, QWidget *buddy)
+{
+    auto *label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    row->addWidget(label);
+    return label;
+}

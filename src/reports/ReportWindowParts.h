@@ -1,0 +1,58 @@
+#pragma once
+
+#include "components/GridColumn.h"
+#include "components/ToolButton.h"
+#include "documents/DocumentQueryLists.h"
+
+#include <QList>
+#include <QString>
+
+class QAbstractItemModel;
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+class TExpandComboBox;
+class WzDataGrid;
+
+// What the stock query windows build alike: the tool bar over a filter row over the grid.
+struct ReportFrame
+{
+    QVBoxLayout *root = nullptr;
+    QToolBar *bar = nullptr;
+    QHBoxLayout *filters = nullptr;
+};
+// The window's layout with its tool bar ("ToolBar1") and an empty filter row.
+ReportFrame MakeReportFrame(QWidget *window);
+
+// The first buttons of every query window's tool bar: 查找(&L), 刷新(&R), 选项(&O).
+template<class Window> void AddQueryButtons(QToolBar *bar, Window *window)
+{
+    AddToolButton(bar, QStringLiteral("TBtnLocate"), QStringLiteral("查找(&L)"), window,
+                  &Window::TBtnLocateClick);
+    AddToolButton(bar, QStringLiteral("TBtnRefresh"), QStringLiteral("刷新(&R)"), window,
+                  &Window::TBtnRefreshClick);
+    AddToolButton(bar, QStringLiteral("BtnSelect"), QStringLiteral("选项(&O)"), window,
+                  &Window::BtnSelectClick);
+}
+// The last ones: 退出(&X) and 帮助(&H) (which does nothing).
+template<class Window> void AddExitButtons(QToolBar *bar, Window *window)
+{
+    AddToolButton(bar, QStringLiteral("BtnExit"), QStringLiteral("退出(&X)"), window,
+                  &Window::BtnExitClick);
+    bar->addWidget(MakeToolButton(bar, QStringLiteral("BtnHelp"), QStringLiteral("帮助(&H)")));
+}
+
+// The read-only grid "DBGridEh1" of the columns over the model, below the filters, with
+// the navigator (首记录, 上一记录, 下一记录, 末记录) on the tool bar and the column chooser.
+WzDataGrid *AddReportGrid(QWidget *window, const ReportFrame &frame,
+                          const QList<WzGridColumn> &columns, QAbstractItemModel *model);
+
+// Fills the combo with the entries and chooses the one at index (the last for -1)
+// without announcing a change.
+void FillReportCombo(TExpandComboBox &combo, const QList<ComboEntry> &entries, int index = 0);
+// A drop-down list of the filter row, with its caption before it.
+TExpandComboBox *AddReportCombo(QWidget *parent, QHBoxLayout *row, const QString &caption,
+                                const QString &name, int width);
+// An accelerator label "(&n)" of the filter row, leading to buddy.
+QLabel *AddAcceleratorLabel(QWidget *parent, QHBoxLayout *row, const QString &text, QWidget *buddy);

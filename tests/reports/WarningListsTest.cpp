@@ -1,0 +1,141 @@
+// The shortage list and the expiry query, in the database and in their windows.
+#include "ReportData.h"
+
+#include "reports/StockQueries.h"
+#include "reports/TfrmWZ_WZKQYJ.h"
+#include "reports/TfrmWZ_WZXQGL.h"
+
+#include <QDateEdit>
+#include <QRadioButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class WarningListsTest : public ReportTest
+{
+protected:
+    // The storeroom's products are those of item rows 1, 2, 3, 4 and the voided 6; it
+    // also holds catheters (item row 5, of the other storeroom's product).
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        m_catheters = batch(5, u"20"_s, u"160.00"_s, u"C1"_s); // 20 under a lower limit of 50
+        m_gauze = batch(3, u"50"_s, u"60.00"_s, u"G1"_s); // 5 packages, lower limit 0
+        his().exec(u"update WZ_WZXX00 set KCXX00 = 50 where WZID00 = 5"_s);
+        his().exec(u"update WZ_WZXX00 set KCXX00 = 0 where WZID00 in (3, 4)"_s);
+        his().commit();
+    }
+
+    QStringList shortage(const QString &category, const QString &classCode)
+    {
+        const DocumentListQuery q = ShortageRows(kStore, category, classCode);
+        return checkRows(u"select WZID00, KCSL00 from ("_s + q.sql + u") s"_s, q.params);
+    }
+
+    qlonglong m_catheters = 0;
+    qlonglong m_gauze = 0;
+};
+
+TEST_F(WarningListsTest, ShortageRows)
+{
+    // Without stock (limit empty or 0): 1, 2, 4; under the limit: 5; the gauze (5
+    // packages, limit 0) and the voided item row 6 are not listed.
+    // In the order of their codes.
+    EXPECT_EQ(shortage({}, {}), (QStringList {u"4|0"_s, u"1|0"_s, u"2|0"_s, u"5|20"_s}));
+    EXPECT_EQ(shortage(u"卫生材料"_s, {}), (QStringList {u"4|0"_s, u"1|0"_s, u"2|0"_s}));
+    EXPECT_EQ(shortage(u"卫生材料"_s, u"101"_s), (QStringList {u"4|0"_s, u"1|0"_s, u"2|0"_s}));
+    EXPECT_EQ(shortage(u"卫生材料"_s, u"102"_s), QStringList {});
+    EXPECT_EQ(shortage(u"医用耗材"_s, u"201"_s), QStringList {u"5|20"_s});
+    // Typed pattern characters match themselves.
+    EXPECT_EQ(shortage(u"%"_s, {}), QStringList {});
+    EXPECT_EQ(shortage({}, u"_"_s), QStringList {});
+    // A package count shown in packages: 50 units of gauze are 5.
+    EXPECT_EQ(checkValue(u"select KCSL00 from VW_WZ_KQYJ00 where KCBMBH = 101 and WZID00 = 3"_s),
+              u"5"_s);
+}
+
+TEST_F(WarningListsTest, ShortageClassesOfTheDepartment)
+{
+    his().exec(u"update BM_WZYJFL set BMBH00 = 102 where YJFLBH = '102'"_s);
+    his().commit();
+    const auto names = [](const QList<ComboEntry> &entries) {
+        QStringList texts;
+        for (const ComboEntry &e : entries)
+            texts << e.text + u'=' + e.value;
+        return texts;
+    };
+    EXPECT_EQ(names(ShortageClassEntries(his(), u"1"_s, false, kStore)),
+              (QStringList {u"<全部>="_s, u"注射穿刺类=101"_s, u"敷料类=102"_s}));
+    EXPECT_EQ(names(ShortageClassEntries(his(), u"1"_s, true, kStore)),
+              (QStringList {u"<全部>="_s, u"注射穿刺类=101"_s}));
+    EXPECT_EQ(names(ShortageClassEntries(his(), {}, false, kStore)), QStringList {u"<全部>="_s});
+}
+
+TEST_F(WarningListsTest, ShortageWindow)
+{
+    auto *w = open<TfrmWZ_WZKQYJ>(u"frmWZ_WZKQYJ"_s);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->grid()->gridModel()->rowCount(), 4);
+    auto *category = child<TExpandComboBox>(w, u"ECmb_WZSX"_s);
+    auto *classes = child<TExpandComboBox>(w, u"ECmb_EJLB"_s);
+    EXPECT_FALSE(classes->isEditable());
+
+    category->setCurrentIndex(category->Values().indexOf(u"1"_s));
+    QApplication::processEvents();
+    ASSERT_EQ(classes->count(), 3);
+    classes->setCurrentIndex(2); // 敷料类: nothing short
+    QApplication::processEvents();
+    EXPECT_EQ(w->grid()->gridModel()->rowCount(), 0);
+
+    // A new category puts the class back to "<全部>" and reads the list once.
+    const int before = w->refreshCount();
+    category->setCurrentIndex(category->Values().indexOf(u"2"_s));
+    QApplication::processEvents();
+    EXPECT_EQ(w->refreshCount(), before + 1);
+    EXPECT_EQ(classes->currentIndex(), 0);
+    EXPECT_EQ(classes->currentText(), u"<全部>"_s);
+    ASSERT_EQ(w->grid()->gridModel()->rowCount(), 1);
+    EXPECT_EQ(shown(w->grid(), 0, u"KCSL00"_s), u"20"_s);
+    EXPECT_EQ(shown(w->grid(), 0, u"KCXX00"_s), u"50"_s);
+}
+
+TEST_F(WarningListsTest, ExpiryQuery)
+{
+    // The catheters expire on 31 May, the gauze on 30 June; a used-up batch on 31 May.
+    const qlonglong empty = batch(1, u"5"_s, u"2.50"_s, u"E1"_s);
+    const qlonglong issue = outDoc(u"21"_s, kWard, {{empty, u"5"_s}});
+    ASSERT_EQ(confirm(issue), QString());
+    his().exec(u"update WZ_KC0000 set SXRQ00 = case KCID00 when ? then '20250531'"
+               " when ? then '20250630' else '20250531' end"_s,
+               {m_catheters, m_gauze});
+    his().commit();
+    const auto rows = [&](ExpiryBound bound, const QDate &start, const QDate &end) {
+        const DocumentListQuery q = ExpiryRows(kStore, {}, bound, start, end);
+        return checkRows(u"select PH0000 from ("_s + q.sql + u") s"_s, q.params);
+    };
+    const QDate may31(2025, 5, 31);
+    EXPECT_EQ(rows(ExpiryBound::End, may31, may31), QStringList {u"C1"_s});
+    EXPECT_EQ(rows(ExpiryBound::Both, may31, may31), QStringList {u"C1"_s});
+    EXPECT_EQ(rows(ExpiryBound::Both, QDate(2025, 5, 1), QDate(2025, 6, 30)),
+              (QStringList {u"C1"_s, u"G1"_s}));
+    EXPECT_EQ(rows(ExpiryBound::Start, QDate(2025, 6, 1), may31), QStringList {u"G1"_s});
+    EXPECT_EQ(rows(ExpiryBound::Both, QDate(2025, 6, 30), may31), QStringList {});
+    EXPECT_EQ(rows(ExpiryBound::End, QDate(2025, 5, 30), QDate(2025, 5, 30)), QStringList {});
+
+    auto *w = open<TfrmWZ_WZXQGL>(u"frmWZ_WZXQGL"_s);
+    ASSERT_NE(w, nullptr);
+    // Opening shows what expires up to today: both batches expired long ago.
+    EXPECT_EQ(w->grid()->gridModel()->rowCount(), 2);
+    EXPECT_FALSE(w->startEdit()->isEnabled());
+    w->boundButton(ExpiryBound::Both)->click();
+    EXPECT_TRUE(w->startEdit()->isEnabled());
+    w->startEdit()->setDate(may31);
+    w->endEdit()->setDate(may31);
+    click(w, u"TBtnRefresh"_s);
+    ASSERT_EQ(w->grid()->gridModel()->rowCount(), 1);
+    EXPECT_EQ(shown(w->grid(), 0, u"SXRQ00"_s), u"2025.05.31"_s);
+    EXPECT_EQ(shown(w->grid(), 0, u"KCZJE0"_s), u"160.00"_s);
+}
+
+} // namespace
