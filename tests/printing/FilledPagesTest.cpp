@@ -209,8 +209,9 @@ TEST(FilledPagesTest, GridColumnsBecomeReportColumns)
     const qreal total = widths[0] + widths[1] + widths[2] + widths[3];
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(boxes[i].width(), band * widths[i] / total, 1.01);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(boxes[i].left(), boxes[i - 1].right() - 1); // a shared border
+        }
     }
     int right = 0;
     int left = 0;
