@@ -5,7 +5,9 @@
 #include "common/db/DbError.h"
 #include "common/db/SqlSession.h"
 #include "common/text/AmountRounding.h"
+#include "printing/BandedLayout.h"
 #include "stocktake/CountSheets.h"
+#include "stocktake/StocktakePrints.h"
 #include "support/LedgerCheck.h"
 #include "support/TestDatabase.h"
 #include "support/TestText.h"
@@ -255,6 +257,106 @@ TEST_F(CountSheetTest, SummaryByCategoryAddsUp)
     ASSERT_TRUE(missing.next());
     EXPECT_FALSE(missing.value(u"AS_YHMSG0"_s).toString().isEmpty());
     his().rollback();
+}
+
+TEST(StocktakePrintTextTest, NumberTexts)
+{
+    struct Case
+    {
+        QString value, quantity, plain, amount2, amount4;
+    };
+    for (const Case &c : {Case {u"0.5"_s, u"0.5"_s, u".5"_s, u"    0.50"_s, u"    0.5000"_s},
+                          Case {u"-0.5"_s, u"-0.5"_s, u"-.5"_s, u"   -0.50"_s, u"   -0.5000"_s},
+                          Case {u"0"_s, u""_s, u""_s, u"    0.00"_s, u"    0.0000"_s},
+                          Case {u""_s, u""_s, u""_s, u"    0.00"_s, u"    0.0000"_s},
+                          Case {u"12.500"_s, u"12.5"_s, u"12.5"_s, u"   12.50"_s, u"   12.5000"_s}}) {
+        SCOPED_TRACE(c.value.toStdString());
+        EXPECT_EQ(QuantityText(c.value), c.quantity);
+        EXPECT_EQ(PlainNumberText(c.value, true), c.plain);
+        EXPECT_EQ(PrintAmountText(c.value, u"2"_s), c.amount2);
+        EXPECT_EQ(PrintAmountText(c.value, u"4"_s), c.amount4);
+    }
+    EXPECT_EQ(PrintAmountText(u"1.5"_s, u"3"_s), u"    1.500"_s);
+    EXPECT_EQ(PlainNumberText(u"0"_s), u"0"_s);
+    EXPECT_EQ(SummaryAmountText(u"0.5"_s), u"0.500"_s);
+    EXPECT_EQ(SummaryAmountText({}), u"0.000"_s);
+}
+
+TEST_F(CountSheetTest, PrintsFillTheirPagesAndSumEveryLine)
+{
+    receiveStock(his(), {kStore, 5, u"10"_s, u"80.00"_s});
+    his().commit();
+    QList<CountLine> lines = ReadStockSnapshot(his(), kStore, {}, false);
+    his().rollback();
+    ASSERT_EQ(lines.size(), 2);
+    QString message;
+    ASSERT_TRUE(EnterCount(lines[1], u"8"_s, 2, &message)); // a loss of 2, 16.00
+    // A line of nothing on the books and nothing counted.
+    CountLine empty = lines[0];
+    empty.ZMS000 = u"0"_s;
+    empty.bookPackages = u"0"_s;
+    empty.ZMJE00 = u"0"_s;
+    empty.SWJE00 = u"0"_s;
+    empty.counted = u"0"_s;
+    empty.countEdited = true;
+    lines << empty;
+    const qint64 sheet = CreateCountSheet(his(), kStore, kClerk, u"<全部>"_s, lines);
+
+    const ReportDataset all = ProfitLossRows(his(), sheet, ProfitLossForm::Default, true, u"2"_s);
+    ASSERT_EQ(all.rowCount(), 3); // the total and two lines: the empty one left out
+    EXPECT_EQ(all.value(0, u"WZMC00"_s).toString(), u"合计："_s);
+    EXPECT_EQ(all.value(0, u"YKJE00"_s).toString().trimmed(), u"-16.00"_s);
+    EXPECT_EQ(all.value(2, u"YKSBZ0"_s).toString(), u"-2"_s);
+    const ReportDataset site4 = ProfitLossRows(his(), sheet, ProfitLossForm::Site4, false, u"2"_s);
+    ASSERT_EQ(site4.rowCount(), 4);
+    EXPECT_EQ(site4.value(3, u"WZMC00"_s).toString(), u"合计："_s);
+    EXPECT_EQ(site4.value(3, u"DJBZ00"_s).toString(), u"0.00"_s);
+    const ReportDataset site3 = ProfitLossRows(his(), sheet, ProfitLossForm::Site3, false, u"2"_s);
+    EXPECT_EQ(site3.value(1, u"XH0000"_s).toString(), u"1"_s);
+    // No gains: the total row alone, zeros.
+    const ReportDataset gains = ProfitLossRows(his(), sheet, ProfitLossForm::Gains, false, u"2"_s);
+    ASSERT_EQ(gains.rowCount(), 1);
+    EXPECT_EQ(gains.value(0, u"YKJE00"_s).toString().trimmed(), u"0.00"_s);
+    EXPECT_EQ(gains.value(0, u"ZMJE00"_s).toString().trimmed(), u"0.00"_s);
+    his().rollback();
+
+    const QString folder = qEnvironmentVariable("WZ_SOURCE_DIR") + u"/layouts/"_s;
+    for (const ProfitLossForm form : {ProfitLossForm::Default, ProfitLossForm::Gains,
+                                      ProfitLossForm::Losses, ProfitLossForm::Site3,
+                                      ProfitLossForm::Site4}) {
+        BandedReport report;
+        QString error;
+        ASSERT_TRUE(report.load(folder + ProfitLossLayout(form) + u".wzlayout"_s, &error))
+            << utf8(error);
+        report.setDataset(u"Query1"_s, ProfitLossRows(his(), sheet, form, false, u"2"_s));
+        his().rollback();
+        const RecordedDocument doc = report.render();
+        EXPECT_EQ(doc.pageCount(), 1);
+        EXPECT_GT(report.rowsPerPage(), 20);
+    }
+
+    // The count sheet: three lines on one page; the empty count sheet one page of rows.
+    BandedReport count;
+    QString error;
+    ASSERT_TRUE(count.load(folder + u"TfrmWZ_PDDDY.wzlayout"_s, &error)) << utf8(error);
+    ReportDataset rows = CountSheetRows(his(), sheet, false);
+    his().rollback();
+    ASSERT_EQ(rows.rowCount(), 3);
+    rows.rows[0][0] = u"一次性使用无菌注射器带针头一次性"_s;
+    WrapCountSheetNames(rows, count.layout());
+    EXPECT_TRUE(rows.value(0, u"WZMC00"_s).toString().contains(u'\n'));
+    count.setDataset(u"Query1"_s, rows);
+    EXPECT_EQ(count.render().pageCount(), 1);
+    count.setDataset(u"Query1"_s, CountSheetRows(his(), 0, false));
+    his().rollback();
+    const RecordedDocument blank = count.render();
+    ASSERT_EQ(blank.pageCount(), 1);
+    EXPECT_TRUE(blank.pages[0].texts().contains(u"院长："_s));
+    ApplySignatureRow(count, false);
+    const QStringList short_ = count.render().pages[0].texts();
+    EXPECT_FALSE(short_.contains(u"院长："_s));
+    EXPECT_TRUE(short_.contains(u"科主任："_s));
+    EXPECT_TRUE(short_.contains(u"盘点人："_s));
 }
 
 } // namespace
