@@ -13,5 +13,6 @@ void registerAllWindows(WindowRegistry &registry)
     registerPrintingWindows(registry);
     registerReturnWindows(registry);
     registerLossWindows(registry);
+    registerStocktakeWindows(registry);
     registerMasterDataWindows(registry);
 }
