@@ -21,7 +21,7 @@ namespace {
 QString layoutText(int rowsPerPage, bool fill, bool footer = true)
 {
     QString detail = u"{\"type\": \"detail\", \"dataset\": \"d\", \"height\": 80"_s;
-    if (rowsPerPage > 0)
+    if (rowsPerPage != 0)
         detail += u", \"rowsPerPage\": %1"_s.arg(rowsPerPage);
     if (fill)
         detail += u", \"fillPages\": true"_s;

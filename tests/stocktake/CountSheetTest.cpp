@@ -239,7 +239,9 @@ TEST_F(CountSheetTest, SummaryByCategoryAddsUp)
     ASSERT_EQ(lines.size(), 2);
     QString message;
     ASSERT_TRUE(EnterCount(lines[0], u"1"_s, 2, &message));
-    ASSERT_TRUE(EnterCount(lines[1], u"12"_s, 2, &message));
+    ASSERT_TRUE(EnterCount(lines[1], u"8"_s, 2, &message));
+    lines[0].WZSXMC = u"卫生材料"_s;
+    lines[1].WZSXMC = u"医疗器械"_s;
     const qint64 sheet = CreateCountSheet(his(), kStore, kClerk, u"<全部>"_s, lines);
     QSqlQuery run = his().exec(u"select * from SP_WZ_PDHZDY(?)"_s, {sheet});
     ASSERT_TRUE(run.next());
@@ -249,8 +251,10 @@ TEST_F(CountSheetTest, SummaryByCategoryAddsUp)
     const QStringList rows = checkRows(u"select WZMC00, DJ0000 + ZJJE00 - JSJE00 = JCS000, ZJJE00,"
                                        " JSJE00 from WZ_TEMP00 where TJID00 = ? order by TJPX00"_s,
                                        {id});
+    // Two categories and the total row last.
     ASSERT_EQ(rows.size(), 3) << utf8(rows.join(u' '));
     EXPECT_EQ(rows[2].section(u'|', 0, 1), u"合计|true"_s);
+    EXPECT_EQ(rows[2].section(u'|', 3, 3), u"16.00"_s);
     for (const QString &r : rows)
         EXPECT_EQ(r.section(u'|', 1, 1), u"true"_s) << utf8(r);
     QSqlQuery missing = his().exec(u"select * from SP_WZ_PDHZDY(-1)"_s);
