@@ -15,6 +15,7 @@ void registerAllWindows(WindowRegistry &registry)
     registerTransferWindows(registry);
     registerLossWindows(registry);
     registerPricingWindows(registry);
+    registerStocktakeWindows(registry);
     registerMasterDataWindows(registry);
     registerReportWindows(registry);
 }

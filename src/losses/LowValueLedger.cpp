@@ -1,7 +1,6 @@
 #include "losses/LowValueLedger.h"
 
 #include "common/db/SqlSession.h"
-#include "printing/FilledPages.h"
 
 #include <QSqlQuery>
 
@@ -95,11 +94,7 @@ void FillLedgerReport(BandedReport &report, SqlSession &db, qint64 runId, qint64
     const DocumentListQuery rows = LedgerRows(runId);
     QSqlQuery q1 = db.select(rows.sql, rows.params);
     const ReportDataset ledger = ReportDataset::fromQuery(q1);
-    report.setDataset(u"Query1"_s,
-                      PadToWholePages(ledger, DetailRowsPerPage(report.layout(),
-                                                                LayoutBand::Kind::PageHeader),
-                                      {u"KSMC00"_s, u"QRRQ00"_s, u"ZJSL00"_s, u"JSSL00"_s,
-                                       u"JCS000"_s}));
+    report.setDataset(u"Query1"_s, ledger);
     QSqlQuery q2 = db.select(u"select WZMC00, WZGG00, WZXH00, JLDW00 from VW_WZ_WZXX00"
                              " where WZID00 = ?"_s,
                              {wzid});

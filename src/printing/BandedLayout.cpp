@@ -200,6 +200,10 @@ LayoutBand band(const JsonNode &b)
     x.dataset = stringOr(b, u"dataset"_s);
     x.field = stringOr(b, u"field"_s);
     x.newPage = boolOr(b, u"newPage"_s, false);
+    x.rowsPerPage = int(numberOr(b, u"rowsPerPage"_s, 0));
+    x.fillPages = boolOr(b, u"fillPages"_s, false);
+    if (x.rowsPerPage < 0)
+        refuse(b, u"每页行数不能小于0"_s);
     if (x.kind == K::Detail && x.dataset.isEmpty())
         refuse(b, u"数据带区缺少 \"dataset\""_s);
     if ((x.kind == K::GroupHeader || x.kind == K::GroupFooter) && x.field.isEmpty())

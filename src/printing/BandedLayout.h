@@ -48,6 +48,11 @@ struct LayoutBand
     QString dataset; // the detail band's rows
     QString field; // group bands: the field whose change starts a new group
     bool newPage = false; // group headers: each group starts on a new page
+    // Detail band: a page holds this many rows (0: as many as fit, or the number
+    // ReportRowsPerPage gives when the pages are filled).
+    int rowsPerPage = 0;
+    // Detail band: after the rows, empty ruled rows fill the last page to its end.
+    bool fillPages = false;
     QList<LayoutObject> objects;
     int line = 0;
 };

@@ -6,6 +6,7 @@
 #include "common/messages/Presenter.h"
 #include "common/db/ServerClock.h"
 #include "components/GridColumn.h"
+#include "printing/FilledPages.h"
 #include "printing/PageReplay.h"
 #include "printing/PrintFonts.h"
 #include "printing/PrintRange.h"
@@ -40,6 +41,8 @@ struct EvalContext
     int last = -1;
     int page = 1;
     int totalPages = 0;
+    bool blank = false; // an empty ruled row: every text prints empty
+    const QVariantList *values = nullptr; // the detail fields of a page-opening line
 };
 
 // Fixed-width texts come padded; the layouts show them without the blanks.
@@ -114,6 +117,7 @@ public:
             m_rows = m_report.dataset(m_detail->dataset);
         m_pageHeader = m_layout.band(Kind::PageHeader);
         m_pageFooter = m_layout.band(Kind::PageFooter);
+        m_perPage = report.rowsPerPage();
         m_recorder.setTitle(m_layout.title);
     }
 
@@ -150,11 +154,21 @@ public:
                     newPage();
                 place(*groups[g], context(r, r, r));
             }
-            place(*m_detail, context(r, 0, r));
+            placeDetail(context(r, 0, r));
             m_lastRow = r;
         }
         for (int g = int(groups.size()) - 1; g >= 0 && count > 0; --g)
             closeGroup(groups[g]->field, starts[g], count - 1);
+        if (m_detail && m_detail->fillPages) {
+            // Empty ruled rows down to the end of the last page (of the first, when
+            // there is no data), as long as they fit.
+            EvalContext blank = context(-1, 0, -1);
+            blank.blank = true;
+            while (m_slots < m_perPage && m_y + m_detail->height <= bottomLimit() + 0.01) {
+                blank.page = m_recorder.pageCount();
+                placeDetail(blank);
+            }
+        }
         if (const LayoutBand *summary = m_layout.band(Kind::Summary))
             place(*summary, context(count - 1, 0, count - 1));
         finishPage();
@@ -175,6 +189,30 @@ private:
         return c;
     }
 
+    // One slot of the detail band: a new page when this one holds its rows, the
+    // page-opening line first on a page after the first.
+    void placeDetail(const EvalContext &ctx)
+    {
+        const bool full = m_perPage > 0 && m_slots >= m_perPage;
+        if (full || (m_bodyPrinted && m_y + m_detail->height > bottomLimit() + 0.01))
+            newPage();
+        EvalContext at = ctx;
+        at.page = m_recorder.pageCount();
+        if (m_slots == 0 && at.page > 1 && m_report.m_pageOpening) {
+            const QVariantList values = m_report.m_pageOpening(at.page, m_lastRow + 1);
+            EvalContext opening = at;
+            opening.blank = false;
+            opening.values = &values;
+            place(*m_detail, opening);
+            ++m_slots;
+            if (m_perPage > 0 && m_slots >= m_perPage)
+                newPage();
+            at.page = m_recorder.pageCount();
+        }
+        place(*m_detail, at);
+        ++m_slots;
+    }
+
     void closeGroup(const QString &field, int first, int last)
     {
         if (const LayoutBand *footer = m_layout.groupFooter(field))
@@ -193,6 +231,7 @@ private:
         m_y = m_layout.margins.top();
         m_pageFirstRow = m_lastRow + 1;
         m_bodyPrinted = false;
+        m_slots = 0;
     }
 
     void finishPage()
@@ -313,6 +352,8 @@ private:
 
     QString evaluate(const LayoutObject &o, const EvalContext &ctx) const
     {
+        if (ctx.blank)
+            return {};
         const QString source = m_report.m_memos.value(o.name.toLower(), o.text);
         static const QRegularExpression placeholder(u"\\[([^\\[\\]]*)\\]"_s);
         QString out;
@@ -359,6 +400,8 @@ private:
             const ReportDataset *data = m_report.dataset(dataset);
             if (data && data->fieldIndex(field) >= 0) {
                 const bool detail = data == m_rows;
+                if (detail && ctx.values)
+                    return formatted(valueText(ctx.values->value(data->fieldIndex(field))), format);
                 const int row = detail ? ctx.row : 0;
                 if (row < 0 || row >= data->rowCount())
                     return {};
@@ -424,6 +467,8 @@ private:
     int m_lastRow = -1;
     int m_pageFirstRow = 0;
     bool m_bodyPrinted = false;
+    int m_perPage = 0; // detail rows a page; 0: what fits
+    int m_slots = 0; // detail slots printed on this page
 };
 
 int ReportDataset::fieldIndex(const QString &field) const
@@ -496,6 +541,14 @@ bool BandedReport::setMemoText(const QString &objectName, const QString &text)
         return false;
     m_memos.insert(objectName.toLower(), text);
     return true;
+}
+
+int BandedReport::rowsPerPage() const
+{
+    const LayoutBand *detail = m_layout.band(Kind::Detail);
+    if (!detail || (detail->rowsPerPage <= 0 && !detail->fillPages))
+        return 0;
+    return ReportRowsPerPage(m_layout);
 }
 
 void BandedReport::setVariable(const QString &name, const QString &value)

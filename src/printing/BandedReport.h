@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 class QAbstractItemModel;
 class QSqlQuery;
 class QWidget;
@@ -46,6 +48,9 @@ struct ReportDataset
 //                     footer) or of the whole report (elsewhere)
 //   [Page], [TotalPages], [Date]   page number, page count, today as YYYY.MM.DD
 //   [name]            a variable set through setVariable
+// A detail band may state its rows a page ("rowsPerPage") and ask for filled pages
+// ("fillPages"): then a page breaks after that many rows (ReportRowsPerPage), and empty
+// ruled rows follow the data until the last page is full.
 // A text object's "format" ("0.00", "#,##0.00") writes the numbers it shows.
 class BandedReport
 {
@@ -60,6 +65,16 @@ public:
     // work). False when the layout has no text of that name.
     bool setMemoText(const QString &objectName, const QString &text);
     void setVariable(const QString &name, const QString &value);
+
+    // A line of the program's own in the first detail slot of every page after the
+    // first (a carried-forward line): the values of the detail dataset's fields, given
+    // the page number and the data rows printed before it. It takes a slot of the page,
+    // not a row of the data.
+    using PageOpeningLine = std::function<QVariantList(int page, int rowsBefore)>;
+    void setPageOpeningLine(PageOpeningLine line) { m_pageOpening = std::move(line); }
+    // The detail rows a page holds when the layout counts them (a detail band stating
+    // rowsPerPage or filling its pages); 0 when the pages take what fits.
+    int rowsPerPage() const;
 
     // The pages; the page count is known before the first page is drawn.
     RecordedDocument render() const;
@@ -80,4 +95,5 @@ private:
     QHash<QString, ReportDataset> m_datasets; // by lower-case name
     QHash<QString, QString> m_memos; // by lower-case object name
     QHash<QString, QString> m_variables;
+    PageOpeningLine m_pageOpening;
 };

@@ -1,21 +1,14 @@
 #pragma once
 
 #include "printing/BandedLayout.h"
-#include "printing/BandedReport.h"
 
-#include <QStringList>
+// Banded prints whose pages are ruled to their end: the detail band of such a layout
+// says "fillPages", and the report prints empty ruled rows after the data until the
+// last page is full (an empty report prints one page of them).
 
-// Banded prints whose last page is ruled to its end: the detail rows are padded with
-// empty ones up to a whole number of pages, so that the detail band's ruled boxes run
-// down every page.
-
-// How many detail bands fit on a page under the band of headerKind (a page header
-// printed on every page, or the title of the first page) and above the page footer.
+// The detail rows a page of the layout holds: the number the detail band states, else
+// trunc((page height - top and bottom margins - page header) / detail height) - 1, the
+// last slot left free for the band printed under the rows; a layout without a page
+// footer uses the full number. The title stands in for a layout without page header.
 // At least 1.
-int DetailRowsPerPage(const BandedLayout &layout, LayoutBand::Kind headerKind);
-
-// The rows padded with empty ones up to a whole number of pages of rowsPerPage (one page
-// at least; a page filled exactly gets no more). fields name the columns when the rows
-// have none.
-ReportDataset PadToWholePages(const ReportDataset &rows, int rowsPerPage,
-                              const QStringList &fields = {});
+int ReportRowsPerPage(const BandedLayout &layout);

@@ -8,7 +8,6 @@
 #include "common/db/SqlSession.h"
 #include "printing/BandedLayout.h"
 #include "printing/DocumentPrintText.h"
-#include "printing/FilledPages.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -155,22 +154,6 @@ ReportDataset RunCategorySummary(SqlSession &db, const QList<qint64> &ids,
     db.exec(u"delete from "_s + table + u" where TJID00 in (?, ?)"_s, {input, result});
     work.commit();
     return data;
-}
-
-int SummaryRowsPerPage(const BandedLayout &layout)
-{
-    const LayoutBand *detail = layout.band(LayoutBand::Kind::Detail);
-    const LayoutBand *title = layout.band(LayoutBand::Kind::Title);
-    if (!detail || detail->height <= 0)
-        return 1;
-    const qreal room = layout.pageSize.height() - layout.margins.top() - layout.margins.bottom()
-        - (title ? title->height : 0);
-    return std::max(1, int(std::floor(room)) / int(std::ceil(detail->height)) - 2);
-}
-
-ReportDataset PadSummaryRows(const ReportDataset &rows, int rowsPerPage)
-{
-    return PadToWholePages(rows, rowsPerPage, {u"WZMC00"_s, u"WZSXMC"_s, u"SJCJE0"_s});
 }
 
 QStringList FinanceFileLines(SqlSession &db, const QList<qint64> &ids)

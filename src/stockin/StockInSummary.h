@@ -60,11 +60,6 @@ void FillBuiltInNotice(BandedReport &report, SqlSession &db, const QList<qint64>
 // Throws DbError.
 ReportDataset RunCategorySummary(SqlSession &db, const QList<qint64> &ids,
                                  QString *userMessage, QString *systemMessage);
-// Rows per page of the summary layout: what fits under the title band on the first
-// page, less two (27 on the shipped layout).
-int SummaryRowsPerPage(const BandedLayout &layout);
-// The rows padded with empty ones up to a whole number of pages (one page at least).
-ReportDataset PadSummaryRows(const ReportDataset &rows, int rowsPerPage);
 
 // The finance interface file "vozo003.pz".
 inline constexpr char16_t kFinanceFileName[] = u"vozo003.pz";

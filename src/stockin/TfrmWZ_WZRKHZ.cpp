@@ -579,7 +579,7 @@ void TfrmWZ_WZRKHZ::TBtnHZDYClick()
             showPrintFault();
         return;
     }
-    report.setDataset(u"Query1"_s, PadSummaryRows(result, SummaryRowsPerPage(report.layout())));
+    report.setDataset(u"Query1"_s, result);
     report.setMemoText(u"QRLabYY"_s, session().HospitalName);
     report.setMemoText(u"QRLabPDKS"_s, CmbGHDW->currentText());
     report.setMemoText(u"QRLabUSER"_s, session().UserName);

@@ -142,13 +142,13 @@ TEST_F(LowValueLedgerTest, PrintFillsItsLastPage)
     ASSERT_TRUE(report.load(LayoutFilePath(QString::fromUtf16(kLedgerLayout)), &error))
         << error.toStdString();
     EXPECT_EQ(report.layout().pageSize, QSizeF(2250, 2800));
-    const int perPage = DetailRowsPerPage(report.layout(), LayoutBand::Kind::PageHeader);
+    const int perPage = report.rowsPerPage();
     EXPECT_EQ(perPage, 32);
+    EXPECT_EQ(ReportRowsPerPage(report.layout()), 32);
 
     const LedgerRun run = RunDistributionLedger(his(), 1, QDate(2024, 3, 1), QDate(2024, 4, 30),
                                                 u"1"_s);
     FillLedgerReport(report, his(), run.runId, 1, u"测试市第一人民医院"_s);
-    ASSERT_EQ(report.dataset(u"Query1"_s)->rowCount(), perPage);
     RecordedDocument doc = report.render();
     EXPECT_EQ(doc.pageCount(), 1);
     const QStringList texts = doc.pages.first().texts();
@@ -165,7 +165,8 @@ TEST_F(LowValueLedgerTest, PrintFillsItsLastPage)
                    {id, rows});
         FillLedgerReport(report, his(), id, 1, {});
         EXPECT_EQ(report.render().pageCount(), rows == 32 ? 1 : 2);
-        EXPECT_EQ(report.dataset(u"Query1"_s)->rowCount(), rows == 32 ? 32 : 64);
+        // The data as read; the engine rules the rest of the page.
+        EXPECT_EQ(report.dataset(u"Query1"_s)->rowCount(), rows);
     }
     his().rollback();
 }

@@ -11,6 +11,7 @@
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "printing/BandedLayout.h"
+#include "printing/FilledPages.h"
 #include "printing/TFrm_Tpl_Preview.h"
 #include "stockin/StockInFlowLists.h"
 #include "stockin/StockInSummary.h"
@@ -165,20 +166,21 @@ TEST_F(StockInSummaryTest, SummaryPagesAreFilledWithEmptyRows)
     QString error;
     ASSERT_TRUE(LoadBandedLayout(LayoutFilePath(u"TfrmWZ_RKHZDY"_s), &layout, &error))
         << utf8(error);
-    const int perPage = SummaryRowsPerPage(layout);
-    EXPECT_EQ(perPage, 27);
-    EXPECT_EQ(PadSummaryRows({}, perPage).rowCount(), 27);
+    EXPECT_EQ(ReportRowsPerPage(layout), 27);
+
+    BandedReport report;
+    ASSERT_TRUE(report.load(LayoutFilePath(u"TfrmWZ_RKHZDY"_s), &error));
+    EXPECT_EQ(report.rowsPerPage(), 27);
+    report.setDataset(u"Query1"_s, ReportDataset {{u"WZMC00"_s, u"WZSXMC"_s, u"SJCJE0"_s}, {}});
+    EXPECT_EQ(report.render().pageCount(), 1);
     ReportDataset some;
     some.fields = {u"WZMC00"_s, u"WZSXMC"_s, u"SJCJE0"_s};
     for (int i = 0; i < 28; ++i)
         some.rows << QVariantList {u"A"_s, u"a%1"_s.arg(i), u"1.00"_s};
-    EXPECT_EQ(PadSummaryRows(some, perPage).rowCount(), 54);
-
-    BandedReport report;
-    ASSERT_TRUE(report.load(LayoutFilePath(u"TfrmWZ_RKHZDY"_s), &error));
-    report.setDataset(u"Query1"_s, PadSummaryRows({}, perPage));
+    report.setDataset(u"Query1"_s, some);
     const RecordedDocument doc = report.render();
-    EXPECT_EQ(doc.pageCount(), 1);
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_TRUE(doc.pages[1].texts().contains(u"a27"_s));
 }
 
 TEST_F(StockInSummaryTest, NoticeNumberListsItsDocuments)

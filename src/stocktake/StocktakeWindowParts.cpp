@@ -1,0 +1,109 @@
+#include "stocktake/StocktakeWindowParts.h"
+
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
+#include "common/messages/Presenter.h"
+#include "common/session/WzParams.h"
+#include "common/text/AmountRounding.h"
+#include "components/WzDataGrid.h"
+#include "documents/DocumentFlowWidgets.h"
+#include "printing/BandedLayout.h"
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+QList<WzGridColumn> SheetLineColumns(bool withCode)
+{
+    QList<WzGridColumn> c {WithFooter(ReadOnlyColumn(u"WZSXMC"_s, u"类别"_s, 90), FooterKind::Text,
+                                      u"合计："_s)};
+    if (withCode)
+        c << ReadOnlyColumn(u"WZDMBM"_s, u"编码"_s, 80);
+    c << WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 160), FooterKind::Count)
+      << ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 120) << ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 90)
+      << ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 70) << ReadOnlyColumn(u"PH0000"_s, u"批号"_s, 80);
+    c << ExtFieldColumns();
+    c << ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 40) << NumberColumn(u"DJBZ00"_s, u"购进价"_s, 70)
+      << NumberColumn(u"DJBZ01"_s, u"零售价"_s, 70)
+      << NumberColumn(u"ZMSBZ0"_s, u"帐面|数量"_s, 70)
+      << WithFooter(NumberColumn(u"ZMJE00"_s, u"帐面|金额"_s, 80), FooterKind::Sum)
+      << NumberColumn(u"SWSBZ0"_s, u"实存|数量"_s, 70)
+      << WithFooter(NumberColumn(u"SWJE00"_s, u"实存|金额"_s, 80), FooterKind::Sum)
+      << NumberColumn(u"YKSBZ0"_s, u"盈亏|数量"_s, 70)
+      << WithFooter(NumberColumn(u"YKJE00"_s, u"盈亏|金额"_s, 80), FooterKind::Sum)
+      << ReadOnlyColumn(u"HGH000"_s, u"货柜号"_s, 60) << ReadOnlyColumn(u"BZ0000"_s, u"增减原因"_s, 140)
+      << WithFooter(NumberColumn(u"ZMJE01"_s, u"零售|帐面金额"_s, 90), FooterKind::Sum)
+      << WithFooter(NumberColumn(u"SWJE01"_s, u"零售|实物金额"_s, 90), FooterKind::Sum)
+      << WithFooter(NumberColumn(u"YKJE01"_s, u"零售|盈亏金额"_s, 90), FooterKind::Sum);
+    return c;
+}
+
+void ApplySheetColumnRules(WzDataGrid &grid, const WzParameters &params)
+{
+    const bool joined = params.WZ_YYGXH.trimmed() == u"9"_s;
+    const bool retail = params.WZ_SFXSJCL.trimmed() == u"Y"_s;
+    const QString format = AmountDisplayFormat(AmountDecimals(params.WZ_SYDJJEBLSWXS));
+    for (int p = 0; p < grid.gridColumnCount(); ++p) {
+        const QString field = grid.columnFieldName(p);
+        if (field == u"GGXH00"_s)
+            grid.setGridColumnVisible(p, joined);
+        else if (field == u"WZGG00"_s || field == u"WZXH00"_s)
+            grid.setGridColumnVisible(p, !joined);
+        else if (field == u"DJBZ01"_s || field == u"ZMJE01"_s || field == u"SWJE01"_s
+                 || field == u"YKJE01"_s)
+            grid.setGridColumnVisible(p, retail);
+        if (field == u"DJBZ00"_s || field == u"ZMJE00"_s || field == u"SWJE00"_s
+            || field == u"YKJE00"_s) {
+            WzGridColumn c = grid.gridColumn(p);
+            c.displayFormat = format;
+            grid.replaceGridColumn(p, c);
+        }
+    }
+    ApplyExtFieldColumns(grid, params);
+}
+
+QString ServerDateInWords(SqlSession &db)
+{
+    return db.scalar(u"select to_char(clock_timestamp(), 'YYYY') || '年' ||"
+                     " to_char(clock_timestamp(), 'MM') || '月' ||"
+                     " to_char(clock_timestamp(), 'DD') || '日'"_s)
+        .toString();
+}
+
+void PreviewProfitLoss(SqlSession &db, qint64 sheetId, ProfitLossForm form, bool hideZero,
+                       const ProfitLossTexts &texts)
+{
+    try {
+        const WzParameters &p = wzParams();
+        BandedReport report;
+        QString error;
+        if (!report.load(LayoutFilePath(ProfitLossLayout(form)), &error))
+            throw std::runtime_error(error.toStdString());
+        report.setDataset(u"Query1"_s,
+                          ProfitLossRows(db, sheetId, form, hideZero, p.WZ_SYDJJEBLSWXS));
+        report.setMemoText(u"QRLabYY"_s, texts.hospital);
+        report.setMemoText(u"QRLabKS"_s, texts.department);
+        report.setMemoText(u"QRLabDH"_s, texts.sheetNumber);
+        if (form == ProfitLossForm::Site3) {
+            report.setMemoText(u"QRLabLB"_s, texts.category);
+            const QString d = texts.sheetDate; // "YYYY.MM.DD"
+            report.setMemoText(u"QRLabRQ"_s, d.mid(0, 4) + u"年"_s + d.mid(5, 2) + u"月"_s
+                                                 + d.mid(8, 2) + u"日"_s);
+        } else {
+            report.setMemoText(u"QRLabRQ"_s, u"盘点日期："_s + texts.sheetDate);
+            report.setMemoText(u"QRLabYKJE"_s, texts.total);
+            report.setMemoText(u"QRLabBZ"_s, texts.remark);
+            report.setMemoText(u"QRLabUSER"_s, texts.maker);
+            report.setMemoText(u"QRLabDATE"_s, texts.today);
+            if (form != ProfitLossForm::Site4 && p.WZ_YYGXH.trimmed() == u"9"_s)
+                report.setMemoText(u"QRLabZM"_s, u"期初"_s);
+            else if (form != ProfitLossForm::Site4)
+                report.setMemoText(u"QRLabZM"_s, u"帐面"_s);
+        }
+        db.rollback();
+        report.preview();
+    } catch (const std::exception &) {
+        db.rollback();
+        presenter().messageBox(u"警告"_s, u"打印出现故障!请稍后重试!"_s, Presenter::Icon::Error);
+    }
+}

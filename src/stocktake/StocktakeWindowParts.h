@@ -1,0 +1,33 @@
+#pragma once
+
+#include "components/GridColumn.h"
+#include "stocktake/StocktakePrints.h"
+
+#include <QList>
+#include <QString>
+
+class SqlSession;
+class WzDataGrid;
+struct WzParameters;
+
+// What the count-sheet windows share: the columns of a stored sheet's lines, the column
+// rules they apply when shown, and the P&L print of a sheet.
+
+// The stored lines as the audit and query windows show them (VW_WZ_PDMX00).
+QList<WzGridColumn> SheetLineColumns(bool withCode);
+// "规格"/"型号" or "规格+型号" by the site, extra fields in use, retail columns only
+// with WZ_SFXSJCL "Y", amounts in the system's decimals.
+void ApplySheetColumnRules(WzDataGrid &grid, const WzParameters &params);
+
+// What the P&L family's header shows.
+struct ProfitLossTexts
+{
+    QString hospital, maker, today, department, sheetDate, sheetNumber, total, remark;
+    QString category; // site "3"
+};
+// Fills and previews the P&L table of the sheet in the form of the site (or the gains or
+// losses form); a failure shows "打印出现故障!请稍后重试!".
+void PreviewProfitLoss(SqlSession &db, qint64 sheetId, ProfitLossForm form, bool hideZero,
+                       const ProfitLossTexts &texts);
+// "YYYY年MM月DD日" of the server's date.
+QString ServerDateInWords(SqlSession &db);

@@ -1,0 +1,10 @@
+#include "components/WindowRegistry.h"
+#include "stocktake/TfrmWZ_PDDSH.h"
+
+using namespace Qt::StringLiterals;
+
+// The stocktaking windows that the main window opens by name.
+void registerStocktakeWindows(WindowRegistry &registry)
+{
+    registry.registerWindow<TfrmWZ_PDDSH>(u"TfrmWZ_PDDSH"_s);
+}

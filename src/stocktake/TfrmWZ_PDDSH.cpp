@@ -1,0 +1,220 @@
+#include "stocktake/TfrmWZ_PDDSH.h"
+
+#include "common/db/DbError.h"
+#include "common/db/UnitDB.h"
+#include "common/messages/Messages.h"
+#include "common/session/Session.h"
+#include "common/session/WzParams.h"
+#include "common/text/TextRoutines.h"
+#include "components/StatusText.h"
+#include "components/ToolButton.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
+#include "documents/DocumentFlowWidgets.h"
+#include "documents/DocumentLists.h"
+#include "stocktake/CountSheets.h"
+#include "stocktake/StocktakeWindowParts.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+TfrmWZ_PDDSH::TfrmWZ_PDDSH(QWidget *parent) : TfrmOperateModel(parent)
+{
+    setObjectName(u"frmWZ_PDDSH"_s);
+    setWindowTitle(u"库存物资盘点单审核"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    QToolBar *toolBar = MakeWindowToolBar(this);
+    AddToolButton(toolBar, u"TBtnConfirm"_s, u"确认(&Q)"_s, this, &TfrmWZ_PDDSH::TBtnConfirmClick);
+    AddToolButton(toolBar, u"TBtnFind"_s, u"查找(&L)"_s, this, &TfrmWZ_PDDSH::TBtnFindClick);
+    AddToolButton(toolBar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &TfrmWZ_PDDSH::TBtnRefreshClick);
+    AddToolButton(toolBar, u"TBtnOption"_s, u"选项(&O)"_s, this, &TfrmWZ_PDDSH::TBtnOptionClick);
+    AddToolButton(toolBar, u"TBtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_PDDSH::TBtnPrintClick);
+    AddToolButton(toolBar, u"TBtnExit"_s, u"退出(&X)"_s, this, &TfrmWZ_PDDSH::TBtnExitClick);
+    toolBar->addWidget(MakeToolButton(toolBar, u"TBtnHelp"_s, u"帮助(&H)"_s))->setVisible(false);
+    layout->addWidget(toolBar);
+
+    auto *header = new QWidget(this);
+    header->setObjectName(u"Panel1"_s);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(6, 2, 6, 2);
+    auto *numberLabel = new QLabel(u"盘点单号"_s, header);
+    ECmb_PDDH = new QComboBox(header);
+    ECmb_PDDH->setObjectName(u"ECmb_PDDH"_s);
+    ECmb_PDDH->setMinimumWidth(180);
+    numberLabel->setBuddy(ECmb_PDDH);
+    row->addWidget(numberLabel);
+    row->addWidget(ECmb_PDDH);
+    row->addWidget(new QLabel(u"盘点单生成日期"_s, header));
+    LabelRQ = new QLabel(header);
+    LabelRQ->setObjectName(u"LabelRQ"_s);
+    LabelRQ->setMinimumWidth(90);
+    row->addWidget(LabelRQ);
+    row->addWidget(new QLabel(u"类别"_s, header));
+    LabelLB = new QLabel(header);
+    LabelLB->setObjectName(u"LabelLB"_s);
+    LabelLB->setMinimumWidth(90);
+    row->addWidget(LabelLB);
+    row->addWidget(new QLabel(u"备注"_s, header));
+    EdtBZ = new QLineEdit(header);
+    EdtBZ->setObjectName(u"EdtBZ"_s);
+    EdtBZ->setMaxLength(100);
+    row->addWidget(EdtBZ, 1);
+    layout->addWidget(header);
+
+    DBGridEh1 = new WzDataGrid(this);
+    DBGridEh1->setObjectName(u"DBGridEh1"_s);
+    m_lines = new QSqlQueryModel(this);
+    m_lines->clear();
+    DBGridEh1->setColumns(SheetLineColumns(false));
+    DBGridEh1->setSourceModel(m_lines);
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(DBGridEh1, 1);
+    AddListNavigator(toolBar, DBGridEh1, [this](int r) {
+        DBGridEh1->setCurrentIndex(
+            DBGridEh1->gridModel()->index(r, std::max(0, DBGridEh1->currentIndex().column())));
+    });
+    connect(ECmb_PDDH, &QComboBox::currentIndexChanged, this, [this] { TBtnRefreshClick(); });
+}
+
+TfrmWZ_PDDSH::~TfrmWZ_PDDSH() = default;
+
+void TfrmWZ_PDDSH::FormShow()
+{
+    ApplySheetColumnRules(*DBGridEh1, wzParams());
+    fillSheets();
+    TBtnRefreshClick();
+}
+
+void TfrmWZ_PDDSH::fillSheets()
+{
+    const QSignalBlocker quiet(ECmb_PDDH);
+    ECmb_PDDH->clear();
+    try {
+        QSqlQuery q = hisDb().select(u"select PDID00, PDDH00 from VW_WZ_PD0000"
+                                     " where PDBZ00 = '0' and PDBMBH = ? order by PDID00"_s,
+                                     {session().DeptId});
+        while (q.next())
+            ECmb_PDDH->addItem(q.value(1).toString().trimmed(), q.value(0).toLongLong());
+        hisDb().rollback();
+    } catch (const DbError &e) {
+        ShowErrorDialog(u"错误"_s, e);
+    }
+    ECmb_PDDH->setCurrentIndex(ECmb_PDDH->count() > 0 ? 0 : -1);
+}
+
+void TfrmWZ_PDDSH::TBtnRefreshClick()
+{
+    m_sheet = 0;
+    m_sheetDate.clear();
+    m_sheetNumber.clear();
+    LabelRQ->clear();
+    LabelLB->clear();
+    const qint64 chosen = ECmb_PDDH->currentIndex() >= 0 ? ECmb_PDDH->currentData().toLongLong() : 0;
+    try {
+        if (chosen != 0) {
+            QSqlQuery q = hisDb().select(u"select PDID00, WZSXMC, PDRQ00, PDDH00 from VW_WZ_PD0000"
+                                         " where PDBZ00 = '0' and PDID00 = ? and PDBMBH = ?"_s,
+                                         {chosen, session().DeptId});
+            if (q.next()) {
+                m_sheet = q.value(0).toLongLong();
+                LabelLB->setText(q.value(1).toString().trimmed());
+                m_sheetDate = FormatDate8(q.value(2).toString());
+                m_sheetNumber = q.value(3).toString().trimmed();
+                LabelRQ->setText(m_sheetDate);
+            }
+        }
+        ReadLinesModel(*m_lines, DocumentListQuery {u"select * from VW_WZ_PDMX00 where PDID00 = ?"
+                                                    " order by PDMXID"_s,
+                                                    {m_sheet}});
+        hisDb().rollback();
+        DBGridEh1->clearFilter();
+    } catch (const DbError &e) {
+        ShowErrorDialog(u"错误"_s, e);
+    }
+}
+
+void TfrmWZ_PDDSH::TBtnConfirmClick()
+{
+    if (m_sheet == 0) {
+        ShowWarning(u"请先选择盘点单！"_s);
+        return;
+    }
+    if (!AskYesNo(u"是否确定审核盘点单["_s + m_sheetNumber + u"]?"_s, u"询问"_s))
+        return;
+    try {
+        if (!ConfirmCountSheet(hisDb(), m_sheet, session().DeptId, session().UserId, EdtBZ->text())) {
+            ShowWarning(StaleSheetMessage());
+            TBtnRefreshClick();
+            return;
+        }
+    } catch (const DbError &e) {
+        ShowErrorDialog(u"错误"_s, u"数据出错,可能是数据重复.*"_s, QString::fromUtf8(e.what()));
+        DBGridEh1->setSelectedGridColumn(0);
+        return;
+    }
+    if (AskYesNo(u"盘点单确认成功！是否打印盘点损益报表?"_s, u"询问"_s))
+        printProfitLoss();
+    EdtBZ->clear();
+    m_sheet = 0;
+    ECmb_PDDH->setCurrentIndex(-1);
+    TBtnRefreshClick();
+}
+
+void TfrmWZ_PDDSH::printProfitLoss()
+{
+    ProfitLossTexts t;
+    try {
+        t.hospital = session().HospitalName;
+        t.maker = session().UserName;
+        t.department = session().DeptName;
+        t.sheetDate = m_sheetDate;
+        t.sheetNumber = m_sheetNumber;
+        t.category = LabelLB->text();
+        t.remark = EdtBZ->text().trimmed();
+        t.today = ServerDateInWords(hisDb());
+        t.total = hisDb()
+                      .scalar(u"select coalesce(sum(YKJE00), 0) from WZ_PDMX00 where PDID00 = ?"_s,
+                              {m_sheet})
+                      .toString();
+        hisDb().rollback();
+    } catch (const DbError &e) {
+        ShowErrorDialog(u"错误"_s, e);
+        return;
+    }
+    PreviewProfitLoss(hisDb(), m_sheet, ProfitLossFormOfSite(wzParams().WZ_YYGXH), false, t);
+}
+
+void TfrmWZ_PDDSH::TBtnPrintClick()
+{
+    if (m_sheet == 0)
+        return;
+    printProfitLoss();
+}
+
+void TfrmWZ_PDDSH::TBtnFindClick()
+{
+    DBGridEh1->filterByColumn();
+}
+
+void TfrmWZ_PDDSH::TBtnOptionClick()
+{
+    DBGridEh1->chooseColumns(objectName());
+}
+
+void TfrmWZ_PDDSH::TBtnExitClick()
+{
+    close();
+}
