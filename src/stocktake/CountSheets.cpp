@@ -68,6 +68,11 @@ QList<CountLine> ReadStockSnapshot(SqlSession &db, qint64 storeroom, const QStri
         l.WZGG00 = text(q, "GG0000");
         l.WZXH00 = text(q, "WZXH00");
         l.WZDW00 = text(q, "JLDW00");
+        l.BZDW00 = text(q, "BZDW00");
+        l.GGXH00 = text(q, "GGXH00");
+        l.WZDMBM = text(q, "WZDMBM");
+        l.PYSM00 = text(q, "PYSM00");
+        l.WBSM00 = text(q, "WBSM00");
         l.HGH000 = text(q, "HGH000");
         l.PH0000 = text(q, "PH0000");
         l.XZZD01 = text(q, "XZZD01");

@@ -18,6 +18,7 @@ struct CountLine
     qint64 wzid = 0;
     QString WZMC00, WZSXMC, WZGG00, WZXH00;
     QString WZDW00; // the measuring unit
+    QString BZDW00, GGXH00, WZDMBM, PYSM00, WBSM00; // package unit, joined size, code, initials
     QString HGH000, PH0000, XZZD01, XZZD02, XZZD03, XZZD04;
     QString BZ0000; // reason of the difference
     QString DJ0000, DJ0001; // purchase and retail price per measuring unit

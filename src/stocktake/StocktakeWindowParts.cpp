@@ -107,3 +107,27 @@ void PreviewProfitLoss(SqlSession &db, qint64 sheetId, ProfitLossForm form, bool
         presenter().messageBox(u"警告"_s, u"打印出现故障!请稍后重试!"_s, Presenter::Icon::Error);
     }
 }
+
+void PreviewCountSheet(SqlSession &db, qint64 sheetId, bool skipZeroBook, bool fullSignature,
+                       const CountSheetTexts &texts)
+{
+    try {
+        BandedReport report;
+        QString error;
+        if (!report.load(LayoutFilePath(u"TfrmWZ_PDDDY"_s), &error))
+            throw std::runtime_error(error.toStdString());
+        ReportDataset rows = CountSheetRows(db, sheetId, skipZeroBook);
+        WrapCountSheetNames(rows, report.layout());
+        report.setDataset(u"Query1"_s, rows);
+        report.setMemoText(u"QRLabYY"_s, texts.hospital);
+        report.setMemoText(u"QRLabKS"_s, texts.department);
+        report.setMemoText(u"QRLabRQ"_s, texts.date);
+        report.setMemoText(u"QRLabDH"_s, texts.number);
+        ApplySignatureRow(report, fullSignature);
+        db.rollback();
+        report.preview();
+    } catch (const std::exception &) {
+        db.rollback();
+        presenter().messageBox(u"警告"_s, u"打印出现故障!请稍后重试!"_s, Presenter::Icon::Error);
+    }
+}

@@ -31,3 +31,15 @@ void PreviewProfitLoss(SqlSession &db, qint64 sheetId, ProfitLossForm form, bool
                        const ProfitLossTexts &texts);
 // "YYYY年MM月DD日" of the server's date.
 QString ServerDateInWords(SqlSession &db);
+
+// What the count sheet's header shows.
+struct CountSheetTexts
+{
+    QString hospital, department, date, number;
+};
+// Fills and previews the count sheet of a sheet (0: the empty count sheet), without the
+// lines of zero book quantity when skipZeroBook, with the signature row by
+// WZ_PDDDYSFZJYZD (fullSignature: the full row as designed); a failure shows
+// "打印出现故障!请稍后重试!".
+void PreviewCountSheet(SqlSession &db, qint64 sheetId, bool skipZeroBook, bool fullSignature,
+                       const CountSheetTexts &texts);

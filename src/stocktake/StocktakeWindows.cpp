@@ -1,10 +1,12 @@
 #include "components/WindowRegistry.h"
 #include "stocktake/TfrmWZ_PDDSH.h"
+#include "stocktake/TfrmWZ_PDDSR.h"
 
 using namespace Qt::StringLiterals;
 
 // The stocktaking windows that the main window opens by name.
 void registerStocktakeWindows(WindowRegistry &registry)
 {
+    registry.registerWindow<TfrmWZ_PDDSR>(u"TfrmWZ_PDDSR"_s);
     registry.registerWindow<TfrmWZ_PDDSH>(u"TfrmWZ_PDDSH"_s);
 }

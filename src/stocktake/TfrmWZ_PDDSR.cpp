@@ -1,0 +1,385 @@
+#include "stocktake/TfrmWZ_PDDSR.h"
+
+#include "common/db/DbError.h"
+#include "common/db/SqlHelpers.h"
+#include "common/db/UnitDB.h"
+#include "common/messages/Messages.h"
+#include "common/session/Session.h"
+#include "common/session/WzParams.h"
+#include "common/text/AmountRounding.h"
+#include "components/GridLayouts.h"
+#include "components/GridRoutines.h"
+#include "components/StatusText.h"
+#include "components/ToolButton.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
+#include "documents/DocumentFlowWidgets.h"
+#include "printing/TfrmPrintGrid.h"
+#include "stocktake/CountLineModel.h"
+#include "stocktake/CountSheets.h"
+#include "stocktake/StocktakeWindowParts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSystem = u"库存物资管理子系统"_s;
+const QString kStart = u"盘点开始(&D)"_s;
+const QString kEnd = u"盘点结束(&D)"_s;
+
+QList<WzGridColumn> CountEntryColumns()
+{
+    auto typed = [](WzGridColumn c) {
+        c.readOnly = false;
+        return c;
+    };
+    QList<WzGridColumn> c {
+        WithFooter(ReadOnlyColumn(u"WZSXMC"_s, u"类别"_s, 90), FooterKind::Text, u"合   计"_s),
+        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 160), FooterKind::Count),
+        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 120), ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 90),
+        ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 70), typed(ReadOnlyColumn(u"PH0000"_s, u"批号"_s, 80))};
+    for (const WzGridColumn &e : ExtFieldColumns())
+        c << typed(e);
+    c << ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 40) << NumberColumn(u"PFJBZ0"_s, u"购进价"_s, 70)
+      << NumberColumn(u"LSJBZ0"_s, u"零售价"_s, 70) << NumberColumn(u"KCSL00"_s, u"帐面|数量"_s, 70)
+      << WithFooter(NumberColumn(u"KCZJE0"_s, u"帐面|金额"_s, 80), FooterKind::Sum)
+      << typed(NumberColumn(u"SWS000"_s, u"实物|数量"_s, 70))
+      << WithFooter(NumberColumn(u"SWJE00"_s, u"实物|金额"_s, 80), FooterKind::Sum)
+      << NumberColumn(u"YKS000"_s, u"盈亏|数量"_s, 70)
+      << WithFooter(NumberColumn(u"YKJE00"_s, u"盈亏|金额"_s, 80), FooterKind::Sum)
+      << ReadOnlyColumn(u"WBSM00"_s, u"五笔码"_s, 60) << ReadOnlyColumn(u"PYSM00"_s, u"拼音码"_s, 60)
+      << typed(ReadOnlyColumn(u"BZ0000"_s, u"增减原因"_s, 140))
+      << WithFooter(NumberColumn(u"LSZJE0"_s, u"零售|帐面金额"_s, 90), FooterKind::Sum)
+      << WithFooter(NumberColumn(u"SWJE01"_s, u"零售|实际金额"_s, 90), FooterKind::Sum)
+      << WithFooter(NumberColumn(u"YKJE01"_s, u"零售|盈亏金额"_s, 90), FooterKind::Sum);
+    return c;
+}
+
+} // namespace
+
+TfrmWZ_PDDSR::TfrmWZ_PDDSR(QWidget *parent) : TfrmOperateModel(parent)
+{
+    setObjectName(u"frmWZ_PDDSR"_s);
+    setWindowTitle(u"消耗品盘点单生成"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    QToolBar *toolBar = MakeWindowToolBar(this);
+    AddToolButton(toolBar, u"TBtnEdit"_s, u"修改(&E)"_s, this, &TfrmWZ_PDDSR::TBtnEditClick);
+    AddToolButton(toolBar, u"TBtnSave"_s, u"保存(&S)"_s, this, &TfrmWZ_PDDSR::TBtnSaveClick);
+    AddToolButton(toolBar, u"TBtnCancel"_s, u"取消(&C)"_s, this, &TfrmWZ_PDDSR::TBtnCancelClick);
+    AddToolButton(toolBar, u"TBtnFind"_s, u"查找(&L)"_s, this, &TfrmWZ_PDDSR::TBtnFindClick);
+    AddToolButton(toolBar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &TfrmWZ_PDDSR::TBtnRefreshClick);
+    AddToolButton(toolBar, u"TBtnOption"_s, u"选项(&O)"_s, this, &TfrmWZ_PDDSR::TBtnOptionClick);
+    AddToolButton(toolBar, u"TBtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_PDDSR::TBtnPrintClick);
+    AddToolButton(toolBar, u"TBtnPrintGrid"_s, u"打印(&T)"_s, this, &TfrmWZ_PDDSR::TBtnPrintGridClick);
+    AddToolButton(toolBar, u"TBtnEmptyPrint"_s, u"空打(&K)"_s, this,
+                  &TfrmWZ_PDDSR::TBtnEmptyPrintClick);
+    AddToolButton(toolBar, u"TBtnExit"_s, u"退出(&X)"_s, this, &TfrmWZ_PDDSR::TBtnExitClick);
+    toolBar->addWidget(MakeToolButton(toolBar, u"TBtnHelp"_s, u"帮助(&H)"_s))->setVisible(false);
+    layout->addWidget(toolBar);
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(u"Panel1"_s);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 2, 6, 2);
+    auto *categoryLabel = new QLabel(u"类别"_s, panel);
+    ECmb_LB = new QComboBox(panel);
+    ECmb_LB->setObjectName(u"ECmb_LB"_s);
+    ECmb_LB->setMinimumWidth(120);
+    categoryLabel->setBuddy(ECmb_LB);
+    row->addWidget(categoryLabel);
+    row->addWidget(ECmb_LB);
+    auto *classLabel = new QLabel(u"二级类别"_s, panel);
+    ECmb_YJFL = new QComboBox(panel);
+    ECmb_YJFL->setObjectName(u"ECmb_YJFL"_s);
+    ECmb_YJFL->setMinimumWidth(140);
+    classLabel->setBuddy(ECmb_YJFL);
+    row->addWidget(classLabel);
+    row->addWidget(ECmb_YJFL);
+    CheckBox1 = new QCheckBox(u"不打印帐面数为零"_s, panel);
+    CheckBox1->setObjectName(u"CheckBox1"_s);
+    row->addWidget(CheckBox1);
+    row->addWidget(new QLabel(u"盘点日期"_s, panel));
+    LabelRQ = new QLabel(panel);
+    LabelRQ->setObjectName(u"LabelRQ"_s);
+    LabelRQ->setMinimumWidth(90);
+    row->addWidget(LabelRQ);
+    BtnPDKS = new QPushButton(kStart, panel);
+    BtnPDKS->setObjectName(u"BtnPDKS"_s);
+    BtnPDKS->setToolTip(u"开始后，科室将无法请领！"_s);
+    connect(BtnPDKS, &QPushButton::clicked, this, &TfrmWZ_PDDSR::BtnPDKSClick);
+    row->addWidget(BtnPDKS);
+    row->addStretch(1);
+    layout->addWidget(panel);
+
+    DBGridEh1 = new WzDataGrid(this);
+    DBGridEh1->setObjectName(u"DBGridEh1"_s);
+    m_lines = new CountLineModel(this);
+    DBGridEh1->setColumns(CountEntryColumns());
+    DBGridEh1->setSourceModel(m_lines);
+    DBGridEh1->setAlternateRowColours(true);
+    layout->addWidget(DBGridEh1, 1);
+    AddListNavigator(toolBar, DBGridEh1, [this](int r) {
+        DBGridEh1->setCurrentIndex(
+            DBGridEh1->gridModel()->index(r, std::max(0, DBGridEh1->currentIndex().column())));
+    });
+    connect(m_lines, &CountLineModel::countRefused, this, [](const QString &m) { ShowWarning(m); });
+    connect(ECmb_LB, &QComboBox::currentIndexChanged, this, [this] { categoryChanged(); });
+    connect(ECmb_YJFL, &QComboBox::currentIndexChanged, this, [this] { TBtnRefreshClick(); });
+}
+
+TfrmWZ_PDDSR::~TfrmWZ_PDDSR() = default;
+
+void TfrmWZ_PDDSR::FormShow()
+{
+    const WzParameters &p = wzParams();
+    m_lines->setAmountDecimals(AmountDecimals(p.WZ_SYDJJEBLSWXS));
+    try {
+        BtnPDKS->setText(IsStocktaking(hisDb(), session().DeptId) ? kEnd : kStart);
+        LabelRQ->setText(GetServerDateStr(u"YYYY.MM.DD"_s));
+        {
+            const QSignalBlocker quiet(ECmb_LB);
+            ECmb_LB->clear();
+            QSqlQuery q = hisDb().select(u"select WZSXMC, WZSXBH from BM_WZSX00 order by WZSXBH"_s);
+            while (q.next())
+                ECmb_LB->addItem(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
+            ECmb_LB->addItem(u"<全部>"_s, QString());
+            ECmb_LB->setCurrentIndex(ECmb_LB->count() - 1);
+        }
+        m_sheet = hisDb()
+                      .scalar(u"select coalesce(min(PDID00), 0) from WZ_PD0000"
+                              " where PDBZ00 = '0' and PDBMBH = ?"_s,
+                              {session().DeptId})
+                      .toLongLong();
+        hisDb().rollback();
+    } catch (const DbError &e) {
+        hisDb().rollback();
+        ShowErrorDialog(u"错误"_s, e);
+    }
+    applyColumnRules();
+    LoadGridLayout(kSystem, this);
+    categoryChanged();
+    SetEditState(false);
+}
+
+void TfrmWZ_PDDSR::applyColumnRules()
+{
+    const WzParameters &p = wzParams();
+    const QString format = AmountDisplayFormat(AmountDecimals(p.WZ_SYDJJEBLSWXS));
+    const bool retail = p.WZ_SFXSJCL.trimmed() == u"Y"_s;
+    for (int c = 0; c < DBGridEh1->gridColumnCount(); ++c) {
+        const QString field = DBGridEh1->columnFieldName(c);
+        if (field == u"KCZJE0"_s || field == u"SWJE00"_s || field == u"YKJE00"_s) {
+            WzGridColumn column = DBGridEh1->gridColumn(c);
+            column.displayFormat = format;
+            DBGridEh1->replaceGridColumn(c, column);
+        }
+        if (field == u"LSJBZ0"_s || field == u"LSZJE0"_s || field == u"SWJE01"_s
+            || field == u"YKJE01"_s)
+            DBGridEh1->setGridColumnVisible(c, retail);
+    }
+    ApplySizeColumns(*DBGridEh1, p);
+    ApplyExtFieldColumns(*DBGridEh1, p);
+}
+
+void TfrmWZ_PDDSR::categoryChanged()
+{
+    const QSignalBlocker quiet(ECmb_YJFL);
+    ECmb_YJFL->clear();
+    ECmb_YJFL->addItem(u"<全部>"_s, QVariant());
+    const QString code = ECmb_LB->currentData().toString();
+    if (!code.isEmpty()) {
+        try {
+            QSqlQuery q = hisDb().select(u"select YJFLID, YJFLMC from BM_WZYJFL"
+                                         " where substr(YJFLBH, 1, 1) = ? order by YJFLID"_s,
+                                         {code});
+            while (q.next())
+                ECmb_YJFL->addItem(q.value(1).toString().trimmed(), q.value(0));
+            hisDb().rollback();
+        } catch (const DbError &e) {
+            hisDb().rollback();
+            ShowErrorDialog(u"错误"_s, e);
+        }
+    }
+    ECmb_YJFL->setCurrentIndex(0);
+    TBtnRefreshClick();
+}
+
+void TfrmWZ_PDDSR::TBtnRefreshClick()
+{
+    QString prefix = ECmb_LB->currentData().toString();
+    try {
+        const QVariant cls = ECmb_YJFL->currentData();
+        if (cls.isValid() && !cls.isNull())
+            prefix = hisDb()
+                         .scalar(u"select YJFLBH from BM_WZYJFL where YJFLID = ?"_s, {cls})
+                         .toString()
+                         .trimmed();
+        const bool dictionary = wzParams().WZ_PDDSC_SYPMZDML.trimmed() == u"Y"_s;
+        const QList<CountLine> lines = ReadStockSnapshot(hisDb(), session().DeptId, prefix, dictionary);
+        hisDb().rollback();
+        m_lines->setLines(std::vector<CountLine>(lines.begin(), lines.end()));
+    } catch (const DbError &e) {
+        hisDb().rollback();
+        ShowErrorDialog(u"错误"_s, e);
+    }
+    DBGridEh1->clearFilter();
+}
+
+void TfrmWZ_PDDSR::SetEditState(bool modify)
+{
+    m_modifying = modify;
+    for (const QString &name : {u"TBtnEdit"_s, u"TBtnExit"_s, u"TBtnRefresh"_s})
+        if (auto *b = findChild<QToolButton *>(name))
+            b->setEnabled(!modify);
+    for (const QString &name : {u"TBtnSave"_s, u"TBtnCancel"_s})
+        if (auto *b = findChild<QToolButton *>(name))
+            b->setEnabled(modify);
+    ECmb_LB->setEnabled(!modify);
+    ECmb_YJFL->setEnabled(!modify);
+    m_lines->setEditable(modify);
+    DBGridEh1->setEditTriggers(modify ? QAbstractItemView::AllEditTriggers
+                                      : QAbstractItemView::NoEditTriggers);
+    ShowStatusText(modify ? u"修改       可修改实存数量"_s : u"浏览"_s);
+}
+
+void TfrmWZ_PDDSR::TBtnEditClick()
+{
+    SetEditState(true);
+    DBGridEh1->setFocus();
+    const int row = std::max(0, DBGridEh1->currentIndex().row());
+    if (m_lines->lineCount() > 0)
+        DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(
+            row, DBGridEh1->logicalColumn(FindGridColumn(*DBGridEh1, u"SWS000"_s))));
+}
+
+void TfrmWZ_PDDSR::TBtnCancelClick()
+{
+    SetEditState(false);
+    TBtnRefreshClick();
+}
+
+void TfrmWZ_PDDSR::TBtnSaveClick()
+{
+    // A cell still being typed is posted first.
+    DBGridEh1->setSelectedGridColumn(std::min(2, DBGridEh1->gridColumnCount() - 1));
+    const QString category = ECmb_LB->currentText().trimmed();
+    try {
+        m_sheet = CreateCountSheet(hisDb(), session().DeptId, session().UserId, category,
+                                   m_lines->countLines());
+    } catch (const DbError &e) {
+        ShowErrorDialog(u"错误"_s, u"数据出错,可能是数据重复.*"_s, QString::fromUtf8(e.what()));
+        DBGridEh1->setSelectedGridColumn(0);
+        return;
+    }
+    SetEditState(false);
+    if (AskYesNo(u"盘点单保存成功！是否打印?"_s, u"询问"_s))
+        TBtnPrintClick();
+    close();
+}
+
+bool TfrmWZ_PDDSR::readSheetHeader(QString *date, QString *number)
+{
+    try {
+        QSqlQuery q = hisDb().select(u"select PDDH00, PDRQ00 from VW_WZ_PD0000 where PDID00 = ?"_s,
+                                     {m_sheet});
+        const bool found = q.next();
+        if (found) {
+            *number = q.value(0).toString().trimmed();
+            const QString d = q.value(1).toString();
+            *date = d.mid(0, 4) + u"年"_s + d.mid(4, 2) + u"月"_s + d.mid(6, 2) + u"日"_s;
+        }
+        hisDb().rollback();
+        return found;
+    } catch (const DbError &e) {
+        hisDb().rollback();
+        ShowErrorDialog(u"错误"_s, e);
+        return false;
+    }
+}
+
+void TfrmWZ_PDDSR::TBtnPrintClick()
+{
+    if (m_sheet == 0)
+        return;
+    CountSheetTexts t;
+    if (!readSheetHeader(&t.date, &t.number))
+        return;
+    t.hospital = session().HospitalName;
+    t.department = session().DeptName;
+    PreviewCountSheet(hisDb(), m_sheet, CheckBox1->isChecked(),
+                      wzParams().WZ_PDDDYSFZJYZD.trimmed() == u"Y"_s, t);
+}
+
+void TfrmWZ_PDDSR::TBtnEmptyPrintClick()
+{
+    CountSheetTexts t;
+    try {
+        t.date = ServerDateInWords(hisDb());
+        hisDb().rollback();
+    } catch (const DbError &e) {
+        hisDb().rollback();
+        ShowErrorDialog(u"错误"_s, e);
+        return;
+    }
+    t.hospital = session().HospitalName;
+    t.department = session().DeptName;
+    PreviewCountSheet(hisDb(), 0, false, true, t);
+}
+
+void TfrmWZ_PDDSR::TBtnPrintGridClick()
+{
+    if (m_lines->lineCount() == 0)
+        return;
+    QString date;
+    QString number;
+    if (m_sheet != 0)
+        readSheetHeader(&date, &number);
+    PrintGrid(DBGridEh1, session().HospitalName + u"库存物资盘点表"_s,
+              u"被盘点科室："_s + session().DeptName + QString(17, u' ') + date
+                  + u"         NO："_s + number,
+              u"主管:_________     仓管：_________     盘点人：_________ "_s);
+}
+
+void TfrmWZ_PDDSR::BtnPDKSClick()
+{
+    const bool start = BtnPDKS->text() == kStart;
+    try {
+        const StocktakeSwitch outcome = SwitchStocktake(hisDb(), session().DeptId, start);
+        const bool on = outcome == StocktakeSwitch::Started || outcome == StocktakeSwitch::AlreadyStarted
+                        || outcome == StocktakeSwitch::OpenTotalStocktake;
+        BtnPDKS->setText(on ? kEnd : kStart);
+        ShowWarning(StocktakeSwitchMessage(outcome));
+    } catch (const DbError &e) {
+        ShowErrorDialog(u"错误"_s, e);
+    }
+}
+
+void TfrmWZ_PDDSR::TBtnFindClick()
+{
+    DBGridEh1->filterByColumn();
+}
+
+void TfrmWZ_PDDSR::TBtnOptionClick()
+{
+    DBGridEh1->chooseColumns(objectName());
+}
+
+void TfrmWZ_PDDSR::TBtnExitClick()
+{
+    close();
+}

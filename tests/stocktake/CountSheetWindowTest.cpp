@@ -1,0 +1,166 @@
+// The count-sheet generation window inside the main window, as the storeroom clerk
+// counts, saves, switches the stocktake state and prints.
+#include "stockout/StockOutWindows.h"
+
+#include "printing/TfrmPreview.h"
+#include "printing/TfrmPrintGrid.h"
+#include "stocktake/CountLineModel.h"
+#include "stocktake/TfrmWZ_PDDSR.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Gauze (item row 3) packed 12 to a package, 7 units in the storeroom at 1.20 a unit.
+class CountSheetWindowTest : public StockOutWindowTest
+{
+protected:
+    void registerWindows(WindowRegistry &registry) override { registerStocktakeWindows(registry); }
+
+    void SetUp() override
+    {
+        StockOutWindowTest::SetUp();
+        for (const QString &name : {u"TfrmWZ_PDDDY.wzlayout"_s}) {
+            QDir().mkpath(programDir() + u"layouts"_s);
+            QFile::copy(qEnvironmentVariable("WZ_SOURCE_DIR") + u"/layouts/"_s + name,
+                        programDir() + u"layouts/"_s + name);
+        }
+        his().exec(u"update WZ_WZXX00 set BZBHSL = 12, RKDJ00 = 14.40 where WZID00 = 3"_s);
+        batch(3, u"7"_s, u"8.40"_s);
+        his().commit();
+    }
+
+    TfrmWZ_PDDSR *openWindow()
+    {
+        m_w = open<TfrmWZ_PDDSR>(u"frmWZ_PDDSR"_s);
+        return m_w;
+    }
+
+    int gauzeRow() const
+    {
+        CountLineModel *m = m_w->lineModel();
+        for (int r = 0; r < m->lineCount(); ++r)
+            if (m->line(r).wzid == 3)
+                return r;
+        return -1;
+    }
+
+    bool typeCount(int row, const QString &text)
+    {
+        CountLineModel *m = m_w->lineModel();
+        return m->setData(m->index(row, int(CountLineModel::fieldNames().indexOf(u"SWS000"_s))), text);
+    }
+
+    QString state() { return checkValue(u"select FYBZ00 from BM_BMBM00 where BMBH00 = ?"_s, {kStore}); }
+
+    TfrmWZ_PDDSR *m_w = nullptr;
+};
+
+// Counted 1 package of 7 units: the line shows the package difference, the sheet stores
+// the counts in units; text that is no number is refused with a message and changes nothing.
+TEST_F(CountSheetWindowTest, CountedAndSaved)
+{
+    TfrmWZ_PDDSR *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u"消耗品盘点单生成"_s);
+    EXPECT_EQ(w->categoryBox()->currentText(), u"<全部>"_s);
+    EXPECT_EQ(w->classBox()->currentText(), u"<全部>"_s);
+    EXPECT_EQ(w->switchButton()->text(), u"盘点开始(&D)"_s);
+    EXPECT_EQ(w->currentSheet(), 0);
+    const int row = gauzeRow();
+    ASSERT_GE(row, 0);
+    EXPECT_FALSE(child<QToolButton>(w, u"TBtnSave"_s)->isEnabled());
+    EXPECT_FALSE(typeCount(row, u"1"_s)); // browsing: nothing is typed
+
+    click(w, u"TBtnEdit"_s);
+    EXPECT_TRUE(w->isModifying());
+    EXPECT_FALSE(child<QToolButton>(w, u"TBtnExit"_s)->isEnabled());
+    for (const QString &bad : {u"abc"_s, u"1e3"_s}) {
+        EXPECT_FALSE(typeCount(row, bad));
+        EXPECT_EQ(texts(Kind::Warning).value(0), u"实物数量必须是数字！"_s);
+        scripted().clear();
+    }
+    ASSERT_TRUE(typeCount(row, u"1"_s));
+    EXPECT_EQ(w->lineModel()->line(row).differencePackages, u"0.42"_s);
+    EXPECT_EQ(shown(w->grid(), row, u"SWS000"_s), u"1"_s);
+
+    scripted().answer({false});
+    click(w, u"TBtnSave"_s);
+    EXPECT_EQ(texts(Kind::Question), QStringList {u"盘点单保存成功！是否打印?"_s});
+    const QString sheet = checkValue(u"select max(PDID00)::text from WZ_PD0000 where PDBMBH = ?"_s,
+                                     {kStore});
+    ASSERT_FALSE(sheet.isEmpty());
+    EXPECT_EQ(checkValue(u"select trim_scale(SWS000) || '|' || trim_scale(YKS000) from WZ_PDMX00"
+                         " where PDID00 = ? and WZID00 = 3"_s,
+                         {sheet.toLongLong()}),
+              u"12|5"_s);
+    EXPECT_EQ(checkValue(u"select PDBZ00 || '|' || trim(WZSXMC) from WZ_PD0000 where PDID00 = ?"_s,
+                         {sheet.toLongLong()}),
+              u"0|<全部>"_s);
+    EXPECT_EQ(m_main->childForm(u"frmWZ_PDDSR"_s), nullptr);
+}
+
+// Cancel drops the typed counts; a window opened later finds the open sheet and prints it.
+TEST_F(CountSheetWindowTest, CancelAndPrints)
+{
+    TfrmWZ_PDDSR *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    const int row = gauzeRow();
+    click(w, u"TBtnEdit"_s);
+    ASSERT_TRUE(typeCount(row, u"3"_s));
+    click(w, u"TBtnCancel"_s);
+    EXPECT_FALSE(w->isModifying());
+    EXPECT_NE(w->lineModel()->line(gauzeRow()).counted, u"3"_s);
+    click(w, u"TBtnEdit"_s);
+    scripted().answer({false});
+    click(w, u"TBtnSave"_s);
+
+    w = openWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(w->currentSheet(), 0);
+    QStringList seen;
+    const auto look = [&](QDialog *dialog) {
+        if (auto *preview = qobject_cast<TfrmPreview *>(dialog))
+            seen << preview->document().texts().join(u' ');
+        else if (qobject_cast<TfrmPrintGrid *>(dialog))
+            seen << u"grid"_s;
+        return int(QDialog::Rejected);
+    };
+    for (int i = 0; i < 3; ++i)
+        scripted().onModal(look);
+    click(w, u"TBtnPrint"_s);
+    click(w, u"TBtnEmptyPrint"_s);
+    click(w, u"TBtnPrintGrid"_s);
+    EXPECT_EQ(texts(Kind::Warning), QStringList());
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_TRUE(seen[0].contains(u"纱布"_s)) << seen[0].toStdString();
+    EXPECT_TRUE(seen[0].contains(u"物资总库"_s));
+    EXPECT_FALSE(seen[1].contains(u"纱布"_s));
+    EXPECT_EQ(seen[2], u"grid"_s);
+}
+
+// The switch turns the stocktake state on and off, each time with the outcome.
+TEST_F(CountSheetWindowTest, StocktakeSwitch)
+{
+    TfrmWZ_PDDSR *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    w->switchButton()->click();
+    EXPECT_EQ(state(), u"3"_s);
+    EXPECT_EQ(w->switchButton()->text(), u"盘点结束(&D)"_s);
+    EXPECT_EQ(texts(Kind::Warning), QStringList {u"设置成功！"_s});
+    // Another workstation ended it meanwhile: this one is told and shows the state.
+    his().exec(u"update BM_BMBM00 set FYBZ00 = '0' where BMBH00 = ?"_s, {kStore});
+    his().commit();
+    scripted().clear();
+    w->switchButton()->click();
+    EXPECT_EQ(state(), u"0"_s);
+    EXPECT_EQ(w->switchButton()->text(), u"盘点开始(&D)"_s);
+    EXPECT_EQ(texts(Kind::Warning), QStringList {u"库房的盘点状态已由其他用户结束！"_s});
+}
+
+} // namespace
