@@ -112,6 +112,11 @@ QList<CountLine> ReadSheetLines(SqlSession &db, qint64 sheetId)
         l.WZGG00 = text(q, "WZGG00");
         l.WZXH00 = text(q, "WZXH00");
         l.WZDW00 = text(q, "WZDW00");
+        l.BZDW00 = text(q, "BZDW00");
+        l.GGXH00 = text(q, "GGXH00");
+        l.WZDMBM = text(q, "WZDMBM");
+        l.PYSM00 = text(q, "PYSM00");
+        l.WBSM00 = text(q, "WBSM00");
         l.HGH000 = text(q, "HGH000");
         l.PH0000 = text(q, "PH0000");
         l.XZZD01 = text(q, "XZZD01");

@@ -2,12 +2,17 @@
 
 #include "common/db/DbError.h"
 #include "common/db/SqlSession.h"
+#include "common/messages/Messages.h"
 #include "common/messages/Presenter.h"
+#include "common/session/Session.h"
 #include "common/session/WzParams.h"
 #include "common/text/AmountRounding.h"
 #include "components/WzDataGrid.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "printing/BandedLayout.h"
+#include "components/GridRoutines.h"
+
+#include <QSqlQuery>
 
 #include <exception>
 
@@ -130,4 +135,100 @@ void PreviewCountSheet(SqlSession &db, qint64 sheetId, bool skipZeroBook, bool f
         db.rollback();
         presenter().messageBox(u"警告"_s, u"打印出现故障!请稍后重试!"_s, Presenter::Icon::Error);
     }
+}
+
+QList<WzGridColumn> CountEntryColumns(bool detailsTyped)
+{
+    auto typed = [](WzGridColumn c, bool on = true) {
+        c.readOnly = !on;
+        return c;
+    };
+    QList<WzGridColumn> c {
+        WithFooter(ReadOnlyColumn(u"WZSXMC"_s, u"类别"_s, 90), FooterKind::Text, u"合   计"_s),
+        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 160), FooterKind::Count),
+        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 120), ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 90),
+        ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 70), typed(ReadOnlyColumn(u"PH0000"_s, u"批号"_s, 80), detailsTyped)};
+    for (const WzGridColumn &e : ExtFieldColumns())
+        c << typed(e, detailsTyped);
+    c << ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 40) << NumberColumn(u"PFJBZ0"_s, u"购进价"_s, 70)
+      << NumberColumn(u"LSJBZ0"_s, u"零售价"_s, 70) << NumberColumn(u"KCSL00"_s, u"帐面|数量"_s, 70)
+      << WithFooter(NumberColumn(u"KCZJE0"_s, u"帐面|金额"_s, 80), FooterKind::Sum)
+      << typed(NumberColumn(u"SWS000"_s, u"实物|数量"_s, 70))
+      << WithFooter(NumberColumn(u"SWJE00"_s, u"实物|金额"_s, 80), FooterKind::Sum)
+      << NumberColumn(u"YKS000"_s, u"盈亏|数量"_s, 70)
+      << WithFooter(NumberColumn(u"YKJE00"_s, u"盈亏|金额"_s, 80), FooterKind::Sum)
+      << ReadOnlyColumn(u"WBSM00"_s, u"五笔码"_s, 60) << ReadOnlyColumn(u"PYSM00"_s, u"拼音码"_s, 60)
+      << typed(ReadOnlyColumn(u"BZ0000"_s, u"增减原因"_s, 140))
+      << WithFooter(NumberColumn(u"LSZJE0"_s, u"零售|帐面金额"_s, 90), FooterKind::Sum)
+      << WithFooter(NumberColumn(u"SWJE01"_s, u"零售|实际金额"_s, 90), FooterKind::Sum)
+      << WithFooter(NumberColumn(u"YKJE01"_s, u"零售|盈亏金额"_s, 90), FooterKind::Sum);
+    return c;
+}
+
+
+void ApplyCountEntryColumnRules(WzDataGrid &grid, const WzParameters &params)
+{
+    const QString format = AmountDisplayFormat(AmountDecimals(params.WZ_SYDJJEBLSWXS));
+    const bool retail = params.WZ_SFXSJCL.trimmed() == u"Y"_s;
+    for (int c = 0; c < grid.gridColumnCount(); ++c) {
+        const QString field = grid.columnFieldName(c);
+        if (field == u"PFJBZ0"_s || field == u"KCZJE0"_s || field == u"SWJE00"_s
+            || field == u"YKJE00"_s) {
+            WzGridColumn column = grid.gridColumn(c);
+            column.displayFormat = format;
+            grid.replaceGridColumn(c, column);
+        }
+        if (field == u"LSJBZ0"_s || field == u"LSZJE0"_s || field == u"SWJE01"_s
+            || field == u"YKJE01"_s)
+            grid.setGridColumnVisible(c, retail);
+    }
+    ApplySizeColumns(grid, params);
+    ApplyExtFieldColumns(grid, params);
+}
+
+bool ReadCountSheetHeader(SqlSession &db, qint64 sheetId, QString *date, QString *number)
+{
+    QSqlQuery q = db.select(u"select PDDH00, PDRQ00 from VW_WZ_PD0000 where PDID00 = ?"_s, {sheetId});
+    if (!q.next())
+        return false;
+    *number = q.value(0).toString().trimmed();
+    const QString d = q.value(1).toString();
+    *date = d.mid(0, 4) + u"年"_s + d.mid(4, 2) + u"月"_s + d.mid(6, 2) + u"日"_s;
+    return true;
+}
+
+void PreviewStoredCountSheet(SqlSession &db, qint64 sheetId, bool skipZeroBook)
+{
+    if (sheetId == 0)
+        return;
+    CountSheetTexts t;
+    try {
+        const bool found = ReadCountSheetHeader(db, sheetId, &t.date, &t.number);
+        db.rollback();
+        if (!found)
+            return;
+    } catch (const DbError &e) {
+        db.rollback();
+        ShowErrorDialog(u"错误"_s, e);
+        return;
+    }
+    t.hospital = session().HospitalName;
+    t.department = session().DeptName;
+    PreviewCountSheet(db, sheetId, skipZeroBook, wzParams().WZ_PDDDYSFZJYZD.trimmed() == u"Y"_s, t);
+}
+
+void PreviewEmptyCountSheet(SqlSession &db)
+{
+    CountSheetTexts t;
+    try {
+        t.date = ServerDateInWords(db);
+        db.rollback();
+    } catch (const DbError &e) {
+        db.rollback();
+        ShowErrorDialog(u"错误"_s, e);
+        return;
+    }
+    t.hospital = session().HospitalName;
+    t.department = session().DeptName;
+    PreviewCountSheet(db, 0, false, true, t);
 }

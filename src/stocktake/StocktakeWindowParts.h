@@ -43,3 +43,20 @@ struct CountSheetTexts
 // "打印出现故障!请稍后重试!".
 void PreviewCountSheet(SqlSession &db, qint64 sheetId, bool skipZeroBook, bool fullSignature,
                        const CountSheetTexts &texts);
+
+// The columns of the count windows' lines (CountLineModel's fields), per package; the
+// counted quantity and the reason typed, with detailsTyped also the batch number and the
+// extra fields.
+QList<WzGridColumn> CountEntryColumns(bool detailsTyped);
+// Amounts in the system's decimals, retail columns only with WZ_SFXSJCL "Y", the size
+// columns by the site, the extra fields in use.
+void ApplyCountEntryColumnRules(WzDataGrid &grid, const WzParameters &params);
+
+// The count sheet's date ("YYYY年MM月DD日") and number; false when there is no such sheet.
+// Throws DbError.
+bool ReadCountSheetHeader(SqlSession &db, qint64 sheetId, QString *date, QString *number);
+// The count sheet of a stored sheet as the login storeroom prints it (the signature row by
+// WZ_PDDDYSFZJYZD); nothing for sheet 0.
+void PreviewStoredCountSheet(SqlSession &db, qint64 sheetId, bool skipZeroBook);
+// The empty count sheet of the login storeroom, dated today, the signature row as designed.
+void PreviewEmptyCountSheet(SqlSession &db);

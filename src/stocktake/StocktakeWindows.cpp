@@ -1,6 +1,7 @@
 #include "components/WindowRegistry.h"
 #include "stocktake/TfrmWZ_PDDSH.h"
 #include "stocktake/TfrmWZ_PDDSR.h"
+#include "stocktake/TfrmWZ_PDDXG.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,5 +9,6 @@ using namespace Qt::StringLiterals;
 void registerStocktakeWindows(WindowRegistry &registry)
 {
     registry.registerWindow<TfrmWZ_PDDSR>(u"TfrmWZ_PDDSR"_s);
+    registry.registerWindow<TfrmWZ_PDDXG>(u"TfrmWZ_PDDXG"_s);
     registry.registerWindow<TfrmWZ_PDDSH>(u"TfrmWZ_PDDSH"_s);
 }

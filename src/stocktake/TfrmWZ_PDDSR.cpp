@@ -39,34 +39,6 @@ const QString kSystem = u"库存物资管理子系统"_s;
 const QString kStart = u"盘点开始(&D)"_s;
 const QString kEnd = u"盘点结束(&D)"_s;
 
-QList<WzGridColumn> CountEntryColumns()
-{
-    auto typed = [](WzGridColumn c) {
-        c.readOnly = false;
-        return c;
-    };
-    QList<WzGridColumn> c {
-        WithFooter(ReadOnlyColumn(u"WZSXMC"_s, u"类别"_s, 90), FooterKind::Text, u"合   计"_s),
-        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 160), FooterKind::Count),
-        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 120), ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 90),
-        ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 70), typed(ReadOnlyColumn(u"PH0000"_s, u"批号"_s, 80))};
-    for (const WzGridColumn &e : ExtFieldColumns())
-        c << typed(e);
-    c << ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 40) << NumberColumn(u"PFJBZ0"_s, u"购进价"_s, 70)
-      << NumberColumn(u"LSJBZ0"_s, u"零售价"_s, 70) << NumberColumn(u"KCSL00"_s, u"帐面|数量"_s, 70)
-      << WithFooter(NumberColumn(u"KCZJE0"_s, u"帐面|金额"_s, 80), FooterKind::Sum)
-      << typed(NumberColumn(u"SWS000"_s, u"实物|数量"_s, 70))
-      << WithFooter(NumberColumn(u"SWJE00"_s, u"实物|金额"_s, 80), FooterKind::Sum)
-      << NumberColumn(u"YKS000"_s, u"盈亏|数量"_s, 70)
-      << WithFooter(NumberColumn(u"YKJE00"_s, u"盈亏|金额"_s, 80), FooterKind::Sum)
-      << ReadOnlyColumn(u"WBSM00"_s, u"五笔码"_s, 60) << ReadOnlyColumn(u"PYSM00"_s, u"拼音码"_s, 60)
-      << typed(ReadOnlyColumn(u"BZ0000"_s, u"增减原因"_s, 140))
-      << WithFooter(NumberColumn(u"LSZJE0"_s, u"零售|帐面金额"_s, 90), FooterKind::Sum)
-      << WithFooter(NumberColumn(u"SWJE01"_s, u"零售|实际金额"_s, 90), FooterKind::Sum)
-      << WithFooter(NumberColumn(u"YKJE01"_s, u"零售|盈亏金额"_s, 90), FooterKind::Sum);
-    return c;
-}
-
 } // namespace
 
 TfrmWZ_PDDSR::TfrmWZ_PDDSR(QWidget *parent) : TfrmOperateModel(parent)
@@ -129,7 +101,7 @@ TfrmWZ_PDDSR::TfrmWZ_PDDSR(QWidget *parent) : TfrmOperateModel(parent)
     DBGridEh1 = new WzDataGrid(this);
     DBGridEh1->setObjectName(u"DBGridEh1"_s);
     m_lines = new CountLineModel(this);
-    DBGridEh1->setColumns(CountEntryColumns());
+    DBGridEh1->setColumns(CountEntryColumns(true));
     DBGridEh1->setSourceModel(m_lines);
     DBGridEh1->setAlternateRowColours(true);
     layout->addWidget(DBGridEh1, 1);
@@ -170,30 +142,10 @@ void TfrmWZ_PDDSR::FormShow()
         hisDb().rollback();
         ShowErrorDialog(u"错误"_s, e);
     }
-    applyColumnRules();
+    ApplyCountEntryColumnRules(*DBGridEh1, wzParams());
     LoadGridLayout(kSystem, this);
     categoryChanged();
     SetEditState(false);
-}
-
-void TfrmWZ_PDDSR::applyColumnRules()
-{
-    const WzParameters &p = wzParams();
-    const QString format = AmountDisplayFormat(AmountDecimals(p.WZ_SYDJJEBLSWXS));
-    const bool retail = p.WZ_SFXSJCL.trimmed() == u"Y"_s;
-    for (int c = 0; c < DBGridEh1->gridColumnCount(); ++c) {
-        const QString field = DBGridEh1->columnFieldName(c);
-        if (field == u"KCZJE0"_s || field == u"SWJE00"_s || field == u"YKJE00"_s) {
-            WzGridColumn column = DBGridEh1->gridColumn(c);
-            column.displayFormat = format;
-            DBGridEh1->replaceGridColumn(c, column);
-        }
-        if (field == u"LSJBZ0"_s || field == u"LSZJE0"_s || field == u"SWJE01"_s
-            || field == u"YKJE01"_s)
-            DBGridEh1->setGridColumnVisible(c, retail);
-    }
-    ApplySizeColumns(*DBGridEh1, p);
-    ApplyExtFieldColumns(*DBGridEh1, p);
 }
 
 void TfrmWZ_PDDSR::categoryChanged()
@@ -292,53 +244,14 @@ void TfrmWZ_PDDSR::TBtnSaveClick()
     close();
 }
 
-bool TfrmWZ_PDDSR::readSheetHeader(QString *date, QString *number)
-{
-    try {
-        QSqlQuery q = hisDb().select(u"select PDDH00, PDRQ00 from VW_WZ_PD0000 where PDID00 = ?"_s,
-                                     {m_sheet});
-        const bool found = q.next();
-        if (found) {
-            *number = q.value(0).toString().trimmed();
-            const QString d = q.value(1).toString();
-            *date = d.mid(0, 4) + u"年"_s + d.mid(4, 2) + u"月"_s + d.mid(6, 2) + u"日"_s;
-        }
-        hisDb().rollback();
-        return found;
-    } catch (const DbError &e) {
-        hisDb().rollback();
-        ShowErrorDialog(u"错误"_s, e);
-        return false;
-    }
-}
-
 void TfrmWZ_PDDSR::TBtnPrintClick()
 {
-    if (m_sheet == 0)
-        return;
-    CountSheetTexts t;
-    if (!readSheetHeader(&t.date, &t.number))
-        return;
-    t.hospital = session().HospitalName;
-    t.department = session().DeptName;
-    PreviewCountSheet(hisDb(), m_sheet, CheckBox1->isChecked(),
-                      wzParams().WZ_PDDDYSFZJYZD.trimmed() == u"Y"_s, t);
+    PreviewStoredCountSheet(hisDb(), m_sheet, CheckBox1->isChecked());
 }
 
 void TfrmWZ_PDDSR::TBtnEmptyPrintClick()
 {
-    CountSheetTexts t;
-    try {
-        t.date = ServerDateInWords(hisDb());
-        hisDb().rollback();
-    } catch (const DbError &e) {
-        hisDb().rollback();
-        ShowErrorDialog(u"错误"_s, e);
-        return;
-    }
-    t.hospital = session().HospitalName;
-    t.department = session().DeptName;
-    PreviewCountSheet(hisDb(), 0, false, true, t);
+    PreviewEmptyCountSheet(hisDb());
 }
 
 void TfrmWZ_PDDSR::TBtnPrintGridClick()
@@ -347,8 +260,16 @@ void TfrmWZ_PDDSR::TBtnPrintGridClick()
         return;
     QString date;
     QString number;
-    if (m_sheet != 0)
-        readSheetHeader(&date, &number);
+    if (m_sheet != 0) {
+        try {
+            ReadCountSheetHeader(hisDb(), m_sheet, &date, &number);
+            hisDb().rollback();
+        } catch (const DbError &e) {
+            hisDb().rollback();
+            ShowErrorDialog(u"错误"_s, e);
+            return;
+        }
+    }
     PrintGrid(DBGridEh1, session().HospitalName + u"库存物资盘点表"_s,
               u"被盘点科室："_s + session().DeptName + QString(17, u' ') + date
                   + u"         NO："_s + number,

@@ -48,9 +48,6 @@ protected:
 private:
     void SetEditState(bool modify);
     void categoryChanged();
-    void applyColumnRules();
-    // "YYYY年MM月DD日" and the number of the current sheet.
-    bool readSheetHeader(QString *date, QString *number);
 
     QComboBox *ECmb_LB = nullptr;
     QComboBox *ECmb_YJFL = nullptr;

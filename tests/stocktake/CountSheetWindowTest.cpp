@@ -5,7 +5,9 @@
 #include "printing/TfrmPreview.h"
 #include "printing/TfrmPrintGrid.h"
 #include "stocktake/CountLineModel.h"
+#include "stocktake/CountSheets.h"
 #include "stocktake/TfrmWZ_PDDSR.h"
+#include "stocktake/TfrmWZ_PDDXG.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -54,6 +56,14 @@ protected:
     {
         CountLineModel *m = m_w->lineModel();
         return m->setData(m->index(row, int(CountLineModel::fieldNames().indexOf(u"SWS000"_s))), text);
+    }
+
+    qint64 storedSheet()
+    {
+        const qint64 id = CreateCountSheet(his(), kStore, kClerk, u"<全部>"_s,
+                                           ReadStockSnapshot(his(), kStore, {}, false));
+        his().commit();
+        return id;
     }
 
     QString state() { return checkValue(u"select FYBZ00 from BM_BMBM00 where BMBH00 = ?"_s, {kStore}); }
@@ -161,6 +171,82 @@ TEST_F(CountSheetWindowTest, StocktakeSwitch)
     EXPECT_EQ(state(), u"0"_s);
     EXPECT_EQ(w->switchButton()->text(), u"盘点开始(&D)"_s);
     EXPECT_EQ(texts(Kind::Warning), QStringList {u"库房的盘点状态已由其他用户结束！"_s});
+}
+
+// A stored sheet corrected: only the typed count changes, a reason is stored as typed; a
+// sheet confirmed elsewhere is refused; a deleted sheet's number stays listed, empty.
+TEST_F(CountSheetWindowTest, SheetCorrectedAndDeleted)
+{
+    const qint64 sheet = storedSheet();
+    auto *w = open<TfrmWZ_PDDXG>(u"frmWZ_PDDXG"_s);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u"消耗品盘点单修改"_s);
+    ASSERT_EQ(w->chosenSheet(), sheet);
+    CountLineModel *m = w->lineModel();
+    int row = -1;
+    for (int r = 0; r < m->lineCount(); ++r)
+        if (m->line(r).wzid == 3)
+            row = r;
+    ASSERT_GE(row, 0);
+    const QString before = checkValue(u"select string_agg(SWS000 || '/' || YKS000 || '/' || SWJE00,"
+                                      " ',' order by PDMXID) from WZ_PDMX00 where PDID00 = ?"_s,
+                                      {sheet});
+    click(w, u"TBtnEdit"_s);
+    const int batchColumn = int(CountLineModel::fieldNames().indexOf(u"PH0000"_s));
+    EXPECT_FALSE(m->setData(m->index(row, batchColumn), u"X"_s)); // not saved, so not typed
+    scripted().answer({false});
+    click(w, u"TBtnSave"_s);
+    EXPECT_EQ(checkValue(u"select string_agg(SWS000 || '/' || YKS000 || '/' || SWJE00,"
+                         " ',' order by PDMXID) from WZ_PDMX00 where PDID00 = ?"_s,
+                         {sheet}),
+              before);
+    EXPECT_FALSE(w->isModifying());
+
+    click(w, u"TBtnEdit"_s);
+    const int count = int(CountLineModel::fieldNames().indexOf(u"SWS000"_s));
+    const int reason = int(CountLineModel::fieldNames().indexOf(u"BZ0000"_s));
+    ASSERT_TRUE(m->setData(m->index(row, count), u"1"_s));
+    ASSERT_TRUE(m->setData(m->index(row, reason), u"破损 'a' \"b\""_s));
+    scripted().answer({false});
+    click(w, u"TBtnSave"_s);
+    EXPECT_EQ(checkValue(u"select trim_scale(SWS000) || '|' || trim_scale(YKS000) || '|' || BZ0000"
+                         " from WZ_PDMX00 where PDID00 = ? and WZID00 = 3"_s,
+                         {sheet}),
+              u"12|5|破损 'a' \"b\""_s);
+
+    // Confirmed on another workstation: neither saved nor deleted here.
+    ASSERT_TRUE(ConfirmCountSheet(check(), sheet, kStore, kClerk, {}));
+    check().commit();
+    click(w, u"TBtnEdit"_s);
+    ASSERT_TRUE(m->setData(m->index(row, count), u"2"_s));
+    scripted().clear();
+    click(w, u"TBtnSave"_s);
+    EXPECT_EQ(texts(Kind::Warning), QStringList {StaleSheetMessage()});
+    scripted().clear();
+    scripted().answer({true});
+    click(w, u"TBtnDelete"_s);
+    EXPECT_EQ(texts(Kind::Warning), QStringList {StaleSheetMessage()});
+    EXPECT_EQ(checkValue(u"select count(*) from WZ_PDMX00 where PDID00 = ?"_s, {sheet}),
+              QString::number(m->lineCount()));
+
+    const qint64 other = storedSheet();
+    click(w, u"TBtnCancel"_s);
+    w->close();
+    QApplication::processEvents();
+    w = open<TfrmWZ_PDDXG>(u"frmWZ_PDDXG"_s);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->chosenSheet(), other);
+    const QString number = w->sheetBox()->currentText();
+    scripted().clear();
+    scripted().answer({true});
+    click(w, u"TBtnDelete"_s);
+    EXPECT_EQ(texts(Kind::Question), QStringList {u"是否确定删除盘点单[%1]?"_s.arg(other)});
+    EXPECT_TRUE(scripted().shown(u"盘点单删除成功！"_s));
+    EXPECT_EQ(checkValue(u"select count(*) from WZ_PD0000 where PDID00 = ?"_s, {other}), u"0"_s);
+    EXPECT_EQ(checkValue(u"select count(*) from WZ_PDMX00 where PDID00 = ?"_s, {other}), u"0"_s);
+    EXPECT_EQ(w->sheetBox()->currentText(), number);
+    EXPECT_EQ(w->chosenSheet(), 0);
+    EXPECT_EQ(w->lineModel()->lineCount(), 0);
 }
 
 } // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "components/UnitOperateModel.h"
+
+class CountLineModel;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class WzDataGrid;
+
+// 消耗品盘点单修改: an open count sheet of the storeroom reopened, its counted quantities
+// and reasons corrected and saved back, or the whole sheet deleted; the count sheet and
+// the empty count sheet printed.
+class TfrmWZ_PDDXG : public TfrmOperateModel
+{
+    Q_OBJECT
+public:
+    explicit TfrmWZ_PDDXG(QWidget *parent = nullptr);
+    ~TfrmWZ_PDDXG() override;
+
+    WzDataGrid *grid() const { return DBGridEh1; }
+    CountLineModel *lineModel() const { return m_lines; }
+    QComboBox *sheetBox() const { return ECmb_PDDH; }
+    qint64 chosenSheet() const;
+    bool isModifying() const { return m_modifying; }
+
+    void TBtnRefreshClick();
+    void TBtnEditClick();
+    void TBtnDeleteClick();
+    void TBtnSaveClick();
+    void TBtnCancelClick();
+    void TBtnFindClick();
+    void TBtnOptionClick();
+    void TBtnPrintClick();
+    void TBtnEmptyPrintClick();
+    void TBtnExitClick();
+
+protected:
+    void FormShow() override;
+
+private:
+    void SetEditState(bool modify);
+
+    QComboBox *ECmb_PDDH = nullptr;
+    QLabel *LabelDQRQ = nullptr;
+    QLabel *LabelRQ = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    WzDataGrid *DBGridEh1 = nullptr;
+    CountLineModel *m_lines = nullptr;
+    bool m_modifying = false;
+};
