@@ -1,4 +1,5 @@
 #include "components/WindowRegistry.h"
+#include "stocktake/TfrmWZ_PDDCX.h"
 #include "stocktake/TfrmWZ_PDDSH.h"
 #include "stocktake/TfrmWZ_PDDSR.h"
 #include "stocktake/TfrmWZ_PDDXG.h"
@@ -11,4 +12,5 @@ void registerStocktakeWindows(WindowRegistry &registry)
     registry.registerWindow<TfrmWZ_PDDSR>(u"TfrmWZ_PDDSR"_s);
     registry.registerWindow<TfrmWZ_PDDXG>(u"TfrmWZ_PDDXG"_s);
     registry.registerWindow<TfrmWZ_PDDSH>(u"TfrmWZ_PDDSH"_s);
+    registry.registerWindow<TfrmWZ_PDDCX>(u"TfrmWZ_PDDCX"_s);
 }

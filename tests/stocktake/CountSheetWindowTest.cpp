@@ -6,10 +6,14 @@
 #include "printing/TfrmPrintGrid.h"
 #include "stocktake/CountLineModel.h"
 #include "stocktake/CountSheets.h"
+#include "stocktake/TfrmWZ_PDDCX.h"
 #include "stocktake/TfrmWZ_PDDSR.h"
 #include "stocktake/TfrmWZ_PDDXG.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -27,7 +31,9 @@ protected:
     void SetUp() override
     {
         StockOutWindowTest::SetUp();
-        for (const QString &name : {u"TfrmWZ_PDDDY.wzlayout"_s}) {
+        for (const QString &name : {u"TfrmWZ_PDDDY.wzlayout"_s, u"TfrmWZ_PDSYDY.wzlayout"_s,
+                                    u"TfrmWZ_PDHZDY.wzlayout"_s, u"TfrmWZ_PDPYDY.wzlayout"_s,
+                                    u"TfrmWZ_PDPKDY.wzlayout"_s}) {
             QDir().mkpath(programDir() + u"layouts"_s);
             QFile::copy(qEnvironmentVariable("WZ_SOURCE_DIR") + u"/layouts/"_s + name,
                         programDir() + u"layouts/"_s + name);
@@ -247,6 +253,43 @@ TEST_F(CountSheetWindowTest, SheetCorrectedAndDeleted)
     EXPECT_EQ(w->sheetBox()->currentText(), number);
     EXPECT_EQ(w->chosenSheet(), 0);
     EXPECT_EQ(w->lineModel()->lineCount(), 0);
+}
+
+// A sheet confirmed today is listed (also with the dates given backwards), its lines and
+// header shown; each of its prints previews.
+TEST_F(CountSheetWindowTest, ConfirmedSheetQueriedAndPrinted)
+{
+    const qint64 sheet = storedSheet();
+    ASSERT_TRUE(ConfirmCountSheet(his(), sheet, kStore, kClerk, u"年终"_s));
+    his().commit();
+    auto *w = open<TfrmWZ_PDDCX>(u"frmWZ_PDDCX"_s);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u"消耗品盘点查询"_s);
+    ASSERT_EQ(w->chosenSheet(), sheet);
+    EXPECT_EQ(child<QLineEdit>(w, u"EdtBZ"_s)->text(), u"年终"_s);
+    EXPECT_GT(w->grid()->gridModel()->rowCount(), 0);
+    w->startDate()->setDate(QDate::currentDate().addDays(1));
+    w->endDate()->setDate(QDate::currentDate().addDays(-1));
+    click(w, u"TBtnRefresh"_s);
+    EXPECT_EQ(w->chosenSheet(), sheet);
+
+    int previews = 0;
+    const auto look = [&](QDialog *dialog) {
+        if (qobject_cast<TfrmPreview *>(dialog))
+            ++previews;
+        return int(QDialog::Rejected);
+    };
+    scripted().clear();
+    for (int i = 0; i < 4; ++i)
+        scripted().onModal(look);
+    w->PrintProfitLoss();
+    w->PrintSummary();
+    w->PrintGains();
+    w->PrintLosses();
+    EXPECT_EQ(previews, 4);
+    EXPECT_EQ(texts(Kind::Warning), QStringList());
+    EXPECT_EQ(texts(Kind::Error), QStringList());
+    EXPECT_EQ(scripted().count(Kind::ErrorDialog), 0);
 }
 
 } // namespace
