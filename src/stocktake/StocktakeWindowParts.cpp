@@ -151,7 +151,7 @@ QList<WzGridColumn> CountEntryColumns(bool detailsTyped)
     for (const WzGridColumn &e : ExtFieldColumns())
         c << typed(e, detailsTyped);
     c << ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 40) << NumberColumn(u"PFJBZ0"_s, u"购进价"_s, 70)
-      << NumberColumn(u"LSJBZ0"_s, u"零售价"_s, 70) << NumberColumn(u"KCSL00"_s, u"帐面|数量"_s, 70)
+      << NumberColumn(u"LSJBZ0"_s, u"零售价"_s, 70) << NumberColumn(u"KCSL00"_s, u"帐面|数量"_s, 80, u"0.####"_s)
       << WithFooter(NumberColumn(u"KCZJE0"_s, u"帐面|金额"_s, 80), FooterKind::Sum)
       << typed(NumberColumn(u"SWS000"_s, u"实物|数量"_s, 70))
       << WithFooter(NumberColumn(u"SWJE00"_s, u"实物|金额"_s, 80), FooterKind::Sum)
