@@ -11,9 +11,15 @@
 #include "documents/DocumentFlowWidgets.h"
 #include "printing/BandedLayout.h"
 #include "components/GridRoutines.h"
+#include "components/StatusText.h"
+#include "components/WzGridModel.h"
+#include "stocktake/CountLineModel.h"
 
+#include <QComboBox>
 #include <QSqlQuery>
+#include <QToolButton>
 
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -231,4 +237,39 @@ void PreviewEmptyCountSheet(SqlSession &db)
     t.hospital = session().HospitalName;
     t.department = session().DeptName;
     PreviewCountSheet(db, 0, false, true, t);
+}
+
+void SetCountEntryState(QWidget &window, CountLineModel &lines, WzDataGrid &grid, bool modify)
+{
+    for (const QString &name : {u"TBtnEdit"_s, u"TBtnExit"_s, u"TBtnRefresh"_s})
+        if (auto *b = window.findChild<QToolButton *>(name))
+            b->setEnabled(!modify);
+    for (const QString &name : {u"TBtnSave"_s, u"TBtnCancel"_s})
+        if (auto *b = window.findChild<QToolButton *>(name))
+            b->setEnabled(modify);
+    lines.setEditable(modify);
+    grid.setEditTriggers(modify ? QAbstractItemView::AllEditTriggers
+                                : QAbstractItemView::NoEditTriggers);
+    ShowStatusText(modify ? u"修改       可修改实存数量"_s : u"浏览"_s);
+}
+
+void FocusCountColumn(WzDataGrid &grid, const CountLineModel &lines)
+{
+    grid.setFocus();
+    if (lines.lineCount() > 0)
+        grid.setCurrentIndex(grid.gridModel()->index(
+            std::max(0, grid.currentIndex().row()),
+            grid.logicalColumn(FindGridColumn(grid, u"SWS000"_s))));
+}
+
+void FillOpenSheets(SqlSession &db, qint64 storeroom, QComboBox &list)
+{
+    const QSignalBlocker quiet(&list);
+    list.clear();
+    QSqlQuery q = db.select(u"select PDID00, PDDH00 from VW_WZ_PD0000"
+                            " where PDBZ00 = '0' and PDBMBH = ? order by PDID00"_s,
+                            {storeroom});
+    while (q.next())
+        list.addItem(q.value(1).toString().trimmed(), q.value(0).toLongLong());
+    list.setCurrentIndex(list.count() > 0 ? 0 : -1);
 }

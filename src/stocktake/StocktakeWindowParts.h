@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 
+class CountLineModel;
+class QComboBox;
+class QWidget;
 class SqlSession;
 class WzDataGrid;
 struct WzParameters;
@@ -60,3 +63,12 @@ bool ReadCountSheetHeader(SqlSession &db, qint64 sheetId, QString *date, QString
 void PreviewStoredCountSheet(SqlSession &db, qint64 sheetId, bool skipZeroBook);
 // The empty count sheet of the login storeroom, dated today, the signature row as designed.
 void PreviewEmptyCountSheet(SqlSession &db);
+
+// The count windows' browse and modify modes: 修改/退出/刷新 against 保存/取消 (found by
+// name in the window), the lines typed only while modifying, the status text.
+void SetCountEntryState(QWidget &window, CountLineModel &lines, WzDataGrid &grid, bool modify);
+// The counted-quantity cell of the current line (the first) takes the focus.
+void FocusCountColumn(WzDataGrid &grid, const CountLineModel &lines);
+// The storeroom's open sheets into the list (numbers, ids behind them), the first chosen.
+// Throws DbError.
+void FillOpenSheets(SqlSession &db, qint64 storeroom, QComboBox &list);

@@ -100,19 +100,13 @@ void TfrmWZ_PDDSH::FormShow()
 
 void TfrmWZ_PDDSH::fillSheets()
 {
-    const QSignalBlocker quiet(ECmb_PDDH);
-    ECmb_PDDH->clear();
     try {
-        QSqlQuery q = hisDb().select(u"select PDID00, PDDH00 from VW_WZ_PD0000"
-                                     " where PDBZ00 = '0' and PDBMBH = ? order by PDID00"_s,
-                                     {session().DeptId});
-        while (q.next())
-            ECmb_PDDH->addItem(q.value(1).toString().trimmed(), q.value(0).toLongLong());
+        FillOpenSheets(hisDb(), session().DeptId, *ECmb_PDDH);
         hisDb().rollback();
     } catch (const DbError &e) {
+        hisDb().rollback();
         ShowErrorDialog(u"错误"_s, e);
     }
-    ECmb_PDDH->setCurrentIndex(ECmb_PDDH->count() > 0 ? 0 : -1);
 }
 
 void TfrmWZ_PDDSH::TBtnRefreshClick()

@@ -195,28 +195,15 @@ void TfrmWZ_PDDSR::TBtnRefreshClick()
 void TfrmWZ_PDDSR::SetEditState(bool modify)
 {
     m_modifying = modify;
-    for (const QString &name : {u"TBtnEdit"_s, u"TBtnExit"_s, u"TBtnRefresh"_s})
-        if (auto *b = findChild<QToolButton *>(name))
-            b->setEnabled(!modify);
-    for (const QString &name : {u"TBtnSave"_s, u"TBtnCancel"_s})
-        if (auto *b = findChild<QToolButton *>(name))
-            b->setEnabled(modify);
     ECmb_LB->setEnabled(!modify);
     ECmb_YJFL->setEnabled(!modify);
-    m_lines->setEditable(modify);
-    DBGridEh1->setEditTriggers(modify ? QAbstractItemView::AllEditTriggers
-                                      : QAbstractItemView::NoEditTriggers);
-    ShowStatusText(modify ? u"修改       可修改实存数量"_s : u"浏览"_s);
+    SetCountEntryState(*this, *m_lines, *DBGridEh1, modify);
 }
 
 void TfrmWZ_PDDSR::TBtnEditClick()
 {
     SetEditState(true);
-    DBGridEh1->setFocus();
-    const int row = std::max(0, DBGridEh1->currentIndex().row());
-    if (m_lines->lineCount() > 0)
-        DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(
-            row, DBGridEh1->logicalColumn(FindGridColumn(*DBGridEh1, u"SWS000"_s))));
+    FocusCountColumn(*DBGridEh1, *m_lines);
 }
 
 void TfrmWZ_PDDSR::TBtnCancelClick()

@@ -110,21 +110,12 @@ void TfrmWZ_PDDXG::FormShow()
     const WzParameters &p = wzParams();
     m_lines->setAmountDecimals(AmountDecimals(p.WZ_SYDJJEBLSWXS));
     LabelDQRQ->setText(QDate::currentDate().toString(u"yyyy.MM.dd"_s));
-    {
-        const QSignalBlocker quiet(ECmb_PDDH);
-        ECmb_PDDH->clear();
-        try {
-            QSqlQuery q = hisDb().select(u"select PDID00, PDDH00 from VW_WZ_PD0000"
-                                         " where PDBZ00 = '0' and PDBMBH = ? order by PDID00"_s,
-                                         {session().DeptId});
-            while (q.next())
-                ECmb_PDDH->addItem(q.value(1).toString().trimmed(), q.value(0).toLongLong());
-            hisDb().rollback();
-        } catch (const DbError &e) {
-            hisDb().rollback();
-            ShowErrorDialog(u"错误"_s, e);
-        }
-        ECmb_PDDH->setCurrentIndex(ECmb_PDDH->count() > 0 ? 0 : -1);
+    try {
+        FillOpenSheets(hisDb(), session().DeptId, *ECmb_PDDH);
+        hisDb().rollback();
+    } catch (const DbError &e) {
+        hisDb().rollback();
+        ShowErrorDialog(u"错误"_s, e);
     }
     ApplyCountEntryColumnRules(*DBGridEh1, p);
     LoadGridLayout(u"库存物资管理子系统"_s, this);
@@ -154,26 +145,13 @@ void TfrmWZ_PDDXG::TBtnRefreshClick()
 void TfrmWZ_PDDXG::SetEditState(bool modify)
 {
     m_modifying = modify;
-    for (const QString &name : {u"TBtnEdit"_s, u"TBtnExit"_s, u"TBtnRefresh"_s})
-        if (auto *b = findChild<QToolButton *>(name))
-            b->setEnabled(!modify);
-    for (const QString &name : {u"TBtnSave"_s, u"TBtnCancel"_s})
-        if (auto *b = findChild<QToolButton *>(name))
-            b->setEnabled(modify);
-    m_lines->setEditable(modify);
-    DBGridEh1->setEditTriggers(modify ? QAbstractItemView::AllEditTriggers
-                                      : QAbstractItemView::NoEditTriggers);
-    ShowStatusText(modify ? u"修改       可修改实存数量"_s : u"浏览"_s);
+    SetCountEntryState(*this, *m_lines, *DBGridEh1, modify);
 }
 
 void TfrmWZ_PDDXG::TBtnEditClick()
 {
     SetEditState(true);
-    DBGridEh1->setFocus();
-    if (m_lines->lineCount() > 0)
-        DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(
-            std::max(0, DBGridEh1->currentIndex().row()),
-            DBGridEh1->logicalColumn(FindGridColumn(*DBGridEh1, u"SWS000"_s))));
+    FocusCountColumn(*DBGridEh1, *m_lines);
 }
 
 void TfrmWZ_PDDXG::TBtnCancelClick()
