@@ -11,6 +11,8 @@
 #include "documents/DocumentFlowWidgets.h"
 #include "printing/BandedLayout.h"
 #include "components/GridRoutines.h"
+#include "components/LookupRules.h"
+#include "components/PendingEditDelegate.h"
 #include "components/StatusText.h"
 #include "components/WzGridModel.h"
 #include "stocktake/CountLineModel.h"
@@ -272,4 +274,18 @@ void FillOpenSheets(SqlSession &db, qint64 storeroom, QComboBox &list)
     while (q.next())
         list.addItem(q.value(1).toString().trimmed(), q.value(0).toLongLong());
     list.setCurrentIndex(list.count() > 0 ? 0 : -1);
+}
+
+bool CountGridEnterKey(QObject *sender, WzDataGrid &grid, PendingEditDelegate &delegate, int &key)
+{
+    auto *widget = qobject_cast<QWidget *>(sender);
+    if (!widget || (widget != &grid && !grid.isAncestorOf(widget)) || !lookupEnterKey(key))
+        return false;
+    delegate.commitPendingEdit();
+    grid.setFocus();
+    const QModelIndex current = grid.currentIndex();
+    if (current.isValid() && current.row() + 1 < grid.gridModel()->rowCount())
+        grid.setCurrentIndex(grid.gridModel()->index(current.row() + 1, current.column()));
+    key = 0;
+    return true;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 
 class CountLineModel;
+class PendingEditDelegate;
+class QObject;
 class QComboBox;
 class QWidget;
 class SqlSession;
@@ -72,3 +74,7 @@ void FocusCountColumn(WzDataGrid &grid, const CountLineModel &lines);
 // The storeroom's open sheets into the list (numbers, ids behind them), the first chosen.
 // Throws DbError.
 void FillOpenSheets(SqlSession &db, qint64 storeroom, QComboBox &list);
+
+// Enter in the count grid (or its cell editor) posts the cell and moves to the next
+// line, same column; the key is then taken (set to 0). False for any other key or sender.
+bool CountGridEnterKey(QObject *sender, WzDataGrid &grid, PendingEditDelegate &delegate, int &key);

@@ -8,6 +8,7 @@
 #include "common/session/WzParams.h"
 #include "common/text/AmountRounding.h"
 #include "components/GridLayouts.h"
+#include "components/PendingEditDelegate.h"
 #include "components/GridRoutines.h"
 #include "components/StatusText.h"
 #include "components/ToolButton.h"
@@ -103,6 +104,8 @@ TfrmWZ_PDDSR::TfrmWZ_PDDSR(QWidget *parent) : TfrmOperateModel(parent)
     m_lines = new CountLineModel(this);
     DBGridEh1->setColumns(CountEntryColumns(true));
     DBGridEh1->setSourceModel(m_lines);
+    m_delegate = new PendingEditDelegate(DBGridEh1);
+    DBGridEh1->setItemDelegate(m_delegate);
     DBGridEh1->setAlternateRowColours(true);
     layout->addWidget(DBGridEh1, 1);
     AddListNavigator(toolBar, DBGridEh1, [this](int r) {
@@ -215,7 +218,7 @@ void TfrmWZ_PDDSR::TBtnCancelClick()
 void TfrmWZ_PDDSR::TBtnSaveClick()
 {
     // A cell still being typed is posted first.
-    DBGridEh1->setSelectedGridColumn(std::min(2, DBGridEh1->gridColumnCount() - 1));
+    m_delegate->commitPendingEdit();
     const QString category = ECmb_LB->currentText().trimmed();
     try {
         m_sheet = CreateCountSheet(hisDb(), session().DeptId, session().UserId, category,
@@ -290,4 +293,11 @@ void TfrmWZ_PDDSR::TBtnOptionClick()
 void TfrmWZ_PDDSR::TBtnExitClick()
 {
     close();
+}
+
+void TfrmWZ_PDDSR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
+{
+    TfrmOperateModel::FormKeyDown(sender, key, shift);
+    if (key != 0)
+        CountGridEnterKey(sender, *DBGridEh1, *m_delegate, key);
 }

@@ -3,6 +3,7 @@
 #include "components/UnitOperateModel.h"
 
 class CountLineModel;
+class PendingEditDelegate;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -44,6 +45,7 @@ public:
 
 protected:
     void FormShow() override;
+    void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift) override;
 
 private:
     void SetEditState(bool modify);
@@ -56,6 +58,7 @@ private:
     QPushButton *BtnPDKS = nullptr;
     WzDataGrid *DBGridEh1 = nullptr;
     CountLineModel *m_lines = nullptr;
+    PendingEditDelegate *m_delegate = nullptr;
     qint64 m_sheet = 0;
     bool m_modifying = false;
 };

@@ -8,6 +8,7 @@
 #include "common/text/AmountRounding.h"
 #include "common/text/TextRoutines.h"
 #include "components/GridLayouts.h"
+#include "components/PendingEditDelegate.h"
 #include "components/GridRoutines.h"
 #include "components/StatusText.h"
 #include "components/ToolButton.h"
@@ -88,6 +89,8 @@ TfrmWZ_PDDXG::TfrmWZ_PDDXG(QWidget *parent) : TfrmOperateModel(parent)
     m_lines->setDetailsTyped(false);
     DBGridEh1->setColumns(CountEntryColumns(false));
     DBGridEh1->setSourceModel(m_lines);
+    m_delegate = new PendingEditDelegate(DBGridEh1);
+    DBGridEh1->setItemDelegate(m_delegate);
     DBGridEh1->setAlternateRowColours(true);
     layout->addWidget(DBGridEh1, 1);
     AddListNavigator(toolBar, DBGridEh1, [this](int r) {
@@ -165,7 +168,8 @@ void TfrmWZ_PDDXG::TBtnSaveClick()
     const qint64 sheet = chosenSheet();
     if (sheet == 0)
         return;
-    DBGridEh1->setSelectedGridColumn(std::min(2, DBGridEh1->gridColumnCount() - 1));
+    // A cell still being typed is posted first.
+    m_delegate->commitPendingEdit();
     try {
         if (!SaveCountSheet(hisDb(), sheet, session().DeptId, m_lines->countLines())) {
             ShowWarning(StaleSheetMessage());
@@ -229,4 +233,11 @@ void TfrmWZ_PDDXG::TBtnOptionClick()
 void TfrmWZ_PDDXG::TBtnExitClick()
 {
     close();
+}
+
+void TfrmWZ_PDDXG::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
+{
+    TfrmOperateModel::FormKeyDown(sender, key, shift);
+    if (key != 0)
+        CountGridEnterKey(sender, *DBGridEh1, *m_delegate, key);
 }

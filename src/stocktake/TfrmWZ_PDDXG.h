@@ -3,6 +3,7 @@
 #include "components/UnitOperateModel.h"
 
 class CountLineModel;
+class PendingEditDelegate;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -37,6 +38,7 @@ public:
 
 protected:
     void FormShow() override;
+    void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift) override;
 
 private:
     void SetEditState(bool modify);
@@ -47,5 +49,6 @@ private:
     QCheckBox *CheckBox1 = nullptr;
     WzDataGrid *DBGridEh1 = nullptr;
     CountLineModel *m_lines = nullptr;
+    PendingEditDelegate *m_delegate = nullptr;
     bool m_modifying = false;
 };

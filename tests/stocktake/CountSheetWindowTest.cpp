@@ -292,4 +292,24 @@ TEST_F(CountSheetWindowTest, ConfirmedSheetQueriedAndPrinted)
     EXPECT_EQ(scripted().count(Kind::ErrorDialog), 0);
 }
 
+// Typed into the counted cell and Enter: the count is taken and the next line is current.
+TEST_F(CountSheetWindowTest, EnterTakesTheCountAndMovesOn)
+{
+    batch(1, u"10"_s, u"5.00"_s);
+    his().commit();
+    TfrmWZ_PDDSR *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->lineModel()->lineCount(), 2);
+    click(w, u"TBtnEdit"_s);
+    w->grid()->setFocus();
+    w->grid()->setCurrentIndex(w->grid()->gridModel()->index(
+        0, w->grid()->logicalColumn(FindGridColumn(*w->grid(), u"SWS000"_s))));
+    QApplication::processEvents();
+    type(u"4"_s);
+    enter();
+    EXPECT_EQ(w->lineModel()->line(0).counted, u"4"_s);
+    EXPECT_EQ(w->grid()->currentIndex().row(), 1);
+    EXPECT_EQ(w->grid()->columnFieldName(w->grid()->selectedGridColumn()), u"SWS000"_s);
+}
+
 } // namespace
