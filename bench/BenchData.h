@@ -9,6 +9,7 @@
 #include "common/db/SqlSession.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,6 +54,36 @@ inline void fillMaterials(SqlSession &db)
 
 // Whether the filter of the command line ("--benchmark_filter=Name", as scripts/bench.sh
 // passes it on) leaves out the benchmark of that name.
+// Fills `items` materials from `firstItem` on in the bench storeroom, each with one item
+// row and `batchesPerItem` batches of 100 units at 2.00 (retail price per unit as given,
+// null when none), then analyses the three tables and commits.
+inline void fillItemBatches(SqlSession &db, qlonglong firstItem, int items, int batchesPerItem,
+                            const QString &codePrefix, const QString &name,
+                            const QString &pinyin, const QVariant &retailPrice = {})
+{
+    using namespace Qt::StringLiterals;
+    std::fprintf(stderr, "filling %d batches ...\n", items * batchesPerItem);
+    db.exec(u"insert into BM_WZDM00 (WZDMID, WZDMBM, WZMC00, PYSM00, WZSX00, KFBMBH)"
+            " select ? + i, ?::text || lpad(i::text, 9, '0'), ?::text || i, ?::text || i, '1', ?"
+            "   from generate_series(0, ? - 1) i"_s,
+            {firstItem, codePrefix, name, pinyin, kStore, items});
+    db.exec(u"insert into WZ_WZXX00 (WZID00, WZDMID, SXDM00, WZGG00, BZDW00, JLDW00, BZBHSL,"
+            " RKDJ00, CKDJ00, LSJ000, WZJCL0, CJID00, GHDWID, SFXS00, SFYX00)"
+            " select d.WZDMID, d.WZDMID, '1', '普通', '箱', '个', 10, 20, 2, 2, 0, 1, 1, 'Y', 'Y'"
+            "   from BM_WZDM00 d where d.WZDMID >= ?"_s,
+            {firstItem});
+    db.exec(u"insert into WZ_KC0000 (KCBMBH, WZDMID, WZID00, WZMC00, PH0000, CGJ000, CKPFJ0,"
+            " CKLSJ0, KCZSL0, ZHL000, BZKCSL, BZDJ00, KCZJE0)"
+            " select ?, x.WZDMID, x.WZID00, ?::text, 'B' || b, 2, 2, ?::numeric, 100, 10, 10, 20, 200"
+            "   from WZ_WZXX00 x cross join generate_series(0, ? - 1) b"
+            "  where x.WZID00 >= ?"_s,
+            {kStore, name, retailPrice, batchesPerItem, firstItem});
+    db.exec(u"Commit"_s);
+    for (const char *table : {"WZ_KC0000", "WZ_WZXX00", "BM_WZDM00"})
+        db.exec(u"analyze "_s + QString::fromLatin1(table));
+    db.exec(u"Commit"_s);
+}
+
 inline bool filteredOut(int argc, char **argv, const QString &name)
 {
     using namespace Qt::StringLiterals;

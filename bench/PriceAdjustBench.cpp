@@ -33,26 +33,8 @@ constexpr int kLines = 500;
 
 void fillStock(SqlSession &db)
 {
-    std::fprintf(stderr, "filling %d batches ...\n", kItems * kBatchesPerItem);
-    db.exec(u"insert into BM_WZDM00 (WZDMID, WZDMBM, WZMC00, PYSM00, WZSX00, KFBMBH)"
-            " select ? + i, 'T' || lpad(i::text, 9, '0'), '调价品' || i, 'tjp' || i, '1', ?"
-            "   from generate_series(0, ? - 1) i"_s,
-            {kFirstItem, bench::kStore, kItems});
-    db.exec(u"insert into WZ_WZXX00 (WZID00, WZDMID, SXDM00, WZGG00, BZDW00, JLDW00, BZBHSL,"
-            " RKDJ00, CKDJ00, LSJ000, WZJCL0, CJID00, GHDWID, SFXS00, SFYX00)"
-            " select d.WZDMID, d.WZDMID, '1', '普通', '箱', '个', 10, 20, 2, 2, 0, 1, 1, 'Y', 'Y'"
-            "   from BM_WZDM00 d where d.WZDMID >= ?"_s,
-            {kFirstItem});
-    db.exec(u"insert into WZ_KC0000 (KCBMBH, WZDMID, WZID00, WZMC00, PH0000, CGJ000, CKPFJ0,"
-            " CKLSJ0, KCZSL0, ZHL000, BZKCSL, BZDJ00, KCZJE0)"
-            " select ?, x.WZDMID, x.WZID00, '调价品', 'B' || b, 2, 2, 2.5, 100, 10, 10, 20, 200"
-            "   from WZ_WZXX00 x cross join generate_series(0, ? - 1) b"
-            "  where x.WZID00 >= ?"_s,
-            {bench::kStore, kBatchesPerItem, kFirstItem});
-    db.exec(u"Commit"_s);
-    for (const char *table : {"WZ_KC0000", "WZ_WZXX00", "BM_WZDM00"})
-        db.exec(u"analyze "_s + QString::fromLatin1(table));
-    db.exec(u"Commit"_s);
+    bench::fillItemBatches(db, kFirstItem, kItems, kBatchesPerItem, u"T"_s, u"调价品"_s,
+                           u"tjp"_s, 2.5);
 }
 
 // An open adjustment of 500 batches, as the input saves it, committed.

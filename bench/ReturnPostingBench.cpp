@@ -32,24 +32,9 @@ constexpr int kLines = 50;
 
 void fillStock(SqlSession &db)
 {
-    std::fprintf(stderr, "filling %d batches ...\n", kItems * kBatchesPerItem);
-    db.exec(u"insert into BM_WZDM00 (WZDMID, WZDMBM, WZMC00, PYSM00, WZSX00, KFBMBH)"
-            " select ? + i, 'R' || lpad(i::text, 9, '0'), '退库品' || i, 'tkp' || i, '1', ?"
-            "   from generate_series(0, ? - 1) i"_s,
-            {kFirstItem, bench::kStore, kItems});
-    db.exec(u"insert into WZ_WZXX00 (WZID00, WZDMID, SXDM00, WZGG00, BZDW00, JLDW00, BZBHSL,"
-            " RKDJ00, CKDJ00, LSJ000, WZJCL0, CJID00, GHDWID, SFXS00, SFYX00)"
-            " select d.WZDMID, d.WZDMID, '1', '普通', '箱', '个', 10, 20, 2, 2, 0, 1, 1, 'Y', 'Y'"
-            "   from BM_WZDM00 d where d.WZDMID >= ?"_s,
-            {kFirstItem});
-    db.exec(u"insert into WZ_KC0000 (KCBMBH, WZDMID, WZID00, WZMC00, PH0000, CGJ000, CKPFJ0,"
-            " KCZSL0, ZHL000, BZKCSL, BZDJ00, KCZJE0)"
-            " select ?, x.WZDMID, x.WZID00, '退库品', 'B' || b, 2, 2, 100, 10, 10, 20, 200"
-            "   from WZ_WZXX00 x cross join generate_series(0, ? - 1) b"
-            "  where x.WZID00 >= ?"_s,
-            {bench::kStore, kBatchesPerItem, kFirstItem});
-    db.exec(u"Commit"_s);
-    for (const char *table : {"WZ_KC0000", "WZ_WZXX00", "BM_WZDM00", "WZ_RCK000", "WZ_RCKMX0"})
+    bench::fillItemBatches(db, kFirstItem, kItems, kBatchesPerItem, u"R"_s, u"退库品"_s,
+                           u"tkp"_s);
+    for (const char *table : {"WZ_RCK000", "WZ_RCKMX0"})
         db.exec(u"analyze "_s + QString::fromLatin1(table));
     db.exec(u"Commit"_s);
 }
