@@ -30,16 +30,23 @@ ReportFrame MakeReportFrame(QWidget *window)
     return f;
 }
 
-WzDataGrid *AddReportGrid(QWidget *window, const ReportFrame &frame,
-                          const QList<WzGridColumn> &columns, QAbstractItemModel *model)
+WzDataGrid *MakeReportGrid(QWidget *parent, const QString &name,
+                           const QList<WzGridColumn> &columns, QAbstractItemModel *model)
 {
-    frame.filters->addStretch();
-    auto *grid = new WzDataGrid(window);
-    grid->setObjectName(u"DBGridEh1"_s);
+    auto *grid = new WzDataGrid(parent);
+    grid->setObjectName(name);
     grid->setColumns(columns);
     grid->setSourceModel(model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setAlternateRowColours(true);
+    return grid;
+}
+
+WzDataGrid *AddReportGrid(QWidget *window, const ReportFrame &frame,
+                          const QList<WzGridColumn> &columns, QAbstractItemModel *model)
+{
+    frame.filters->addStretch();
+    WzDataGrid *grid = MakeReportGrid(window, u"DBGridEh1"_s, columns, model);
     frame.root->addWidget(grid, 1);
     AddListNavigator(frame.bar, grid, [grid](int row) {
         grid->setCurrentIndex(grid->gridModel()->index(row, std::max(0, grid->currentIndex().column())));

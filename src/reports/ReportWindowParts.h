@@ -43,6 +43,9 @@ template<class Window> void AddExitButtons(QToolBar *bar, Window *window)
     bar->addWidget(MakeToolButton(bar, QStringLiteral("BtnHelp"), QStringLiteral("帮助(&H)")));
 }
 
+// A read-only grid of the columns over the model, not yet placed.
+WzDataGrid *MakeReportGrid(QWidget *parent, const QString &name,
+                           const QList<WzGridColumn> &columns, QAbstractItemModel *model);
 // The read-only grid "DBGridEh1" of the columns over the model, below the filters, with
 // the navigator (首记录, 上一记录, 下一记录, 末记录) on the tool bar and the column chooser.
 WzDataGrid *AddReportGrid(QWidget *window, const ReportFrame &frame,

@@ -1,0 +1,318 @@
+#include "reports/TfrmWZ_SLMXZ.h"
+
+#include "common/db/DbError.h"
+#include "common/db/UnitDB.h"
+#include "common/messages/Messages.h"
+#include "common/session/Session.h"
+#include "common/session/WzParams.h"
+#include "components/ExpandComboBox.h"
+#include "components/GridRoutines.h"
+#include "components/TDBgridEhAgent.h"
+#include "components/ToolButton.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
+#include "documents/DocumentFlowWidgets.h"
+#include "printing/GridPrinter.h"
+#include "printing/TfrmPrintGrid.h"
+#include "reports/ReportWindowParts.h"
+#include "reports/StockQueries.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString gridValue(const WzDataGrid &grid, int row, const QString &field)
+{
+    const int position = FindGridColumn(grid, field);
+    if (position < 0)
+        return {};
+    return grid.gridModel()->index(row, grid.logicalColumn(position)).data().toString().trimmed();
+}
+
+} // namespace
+
+TfrmWZ_SLMXZ::TfrmWZ_SLMXZ(QWidget *parent) : TfrmQueryModel(parent), m_sink(PrinterSink())
+{
+    setObjectName(u"frmWZ_SLMXZ"_s);
+    setWindowTitle(u"库存物资明数量细帐"_s);
+    setStartMaximized(true);
+    buildControls();
+
+    FillReportCombo(*ECmb_WZSX, LedgerCategoryEntries(hisDb()), 0);
+    fillSecondLevel();
+    FillReportCombo(*ECmb_YPZT, {{u"正常"_s, u"Y"_s}, {u"停用"_s, u"N"_s}}, 0);
+    StartDate->setDate(QDate::currentDate());
+    EndDate->setDate(QDate::currentDate());
+    PageControl1->setCurrentIndex(0);
+
+    connect(ECmb_WZSX, &QComboBox::currentIndexChanged, this, [this] {
+        try {
+            fillSecondLevel();
+        } catch (const DbError &e) {
+            ShowErrorDialog({}, e);
+        }
+    });
+    connect(ECmb_EJLB, &QComboBox::currentIndexChanged, this, &TfrmWZ_SLMXZ::refreshList);
+    connect(ECmb_YPZT, &QComboBox::currentIndexChanged, this, &TfrmWZ_SLMXZ::refreshList);
+    connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        takeListRow(index.row());
+        PageControl1->setCurrentIndex(1);
+        refreshLedger();
+    });
+}
+
+TfrmWZ_SLMXZ::~TfrmWZ_SLMXZ() = default;
+
+void TfrmWZ_SLMXZ::buildControls()
+{
+    const ReportFrame frame = MakeReportFrame(this);
+    AddQueryButtons(frame.bar, this);
+    AddToolButton(frame.bar, u"BtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_SLMXZ::BtnPrintClick);
+    AddToolButton(frame.bar, u"Allprint"_s, u"连续打印(&P)"_s, this, &TfrmWZ_SLMXZ::Allprint);
+    AddToolButton(frame.bar, u"ToolButton1"_s, u"打印(&T)"_s, this, &TfrmWZ_SLMXZ::ToolButton1Click);
+    AddExitButtons(frame.bar, this);
+
+    QHBoxLayout *filters = frame.filters;
+    ECmb_WZSX = AddReportCombo(this, filters, u"类别"_s, u"ECmb_WZSX"_s, 110);
+    ECmb_EJLB = AddReportCombo(this, filters, u"二级类别"_s, u"ECmb_EJLB"_s, 130);
+    ECmb_YPZT = AddReportCombo(this, filters, u"状态"_s, u"ECmb_YPZT"_s, 70);
+    filters->addSpacing(20);
+    auto *caption = new QLabel(u"库 存 物 资 数 量 明 细 帐"_s, this);
+    QFont big = caption->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    caption->setFont(big);
+    filters->addWidget(caption);
+    filters->addStretch();
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(u"PageControl1"_s);
+    frame.root->addWidget(PageControl1, 1);
+
+    m_list = new QSqlQueryModel(this);
+    DBGridEh2 = MakeReportGrid(this, u"DBGridEh2"_s, QuantityLedgerMaterialColumns(), m_list);
+    DBGridEh2->agent()->AgentCreate();
+    PageControl1->addTab(DBGridEh2, u"物资信息"_s);
+    connect(DBGridEh2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { takeListRow(current.row()); });
+
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 2, 0, 0);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(6, 0, 6, 0);
+    const auto label = [&](const QString &text, const QString &name) {
+        row->addWidget(new QLabel(text, page));
+        auto *l = new QLabel(page);
+        l->setObjectName(name);
+        l->setMinimumWidth(120);
+        row->addWidget(l);
+        return l;
+    };
+    LabelPM = label(u"品名："_s, u"LabelPM"_s);
+    LabelGG = label(u"规格："_s, u"LabelGG"_s);
+    LabelXH = label(u"型号："_s, u"LabelXH"_s);
+    row->addSpacing(12);
+    row->addWidget(new QLabel(u"日期"_s, page));
+    StartDate = MakeDatePicker(page, u"StartDate"_s);
+    row->addWidget(StartDate);
+    row->addWidget(new QLabel(u"--"_s, page));
+    EndDate = MakeDatePicker(page, u"EndDate"_s);
+    row->addWidget(EndDate);
+    row->addStretch();
+    layout->addLayout(row);
+    m_ledger = new QSqlQueryModel(this);
+    DBGridEh1 = MakeReportGrid(page, u"DBGridEh1"_s,
+                               QuantityLedgerColumns(StockAmountFormat(wzParams())), m_ledger);
+    DBGridEh1->setFooterVisible(true);
+    DBGridEh1->agent()->AgentCreate();
+    layout->addWidget(DBGridEh1, 1);
+    PageControl1->addTab(page, u"物资数量细帐"_s);
+    AddListNavigator(frame.bar, DBGridEh1, [this](int r) {
+        DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(r, 0));
+    });
+}
+
+void TfrmWZ_SLMXZ::fillSecondLevel()
+{
+    FillReportCombo(*ECmb_EJLB, LedgerSecondLevelEntries(hisDb(), ECmb_WZSX->currentValue()));
+}
+
+LedgerDates TfrmWZ_SLMXZ::dates() const
+{
+    return OrderedLedgerDates(StartDate->date(), EndDate->date());
+}
+
+void TfrmWZ_SLMXZ::takeListRow(int row)
+{
+    if (row < 0 || row >= DBGridEh2->gridModel()->rowCount())
+        return;
+    m_wzid = gridValue(*DBGridEh2, row, u"WZID00"_s);
+    if (m_wzid.isEmpty())
+        m_wzid = m_list->index(row, m_list->record().indexOf(u"WZID00"_s)).data().toString().trimmed();
+    m_name = gridValue(*DBGridEh2, row, u"WZMC00"_s);
+    m_spec = gridValue(*DBGridEh2, row, u"GG0000"_s);
+    m_model = gridValue(*DBGridEh2, row, u"WZXH00"_s);
+    LabelPM->setText(m_name);
+    LabelGG->setText(m_spec);
+    LabelXH->setText(m_model);
+}
+
+void TfrmWZ_SLMXZ::TBtnRefreshClick()
+{
+    if (PageControl1->currentIndex() == 0)
+        refreshList();
+    else
+        refreshLedger();
+}
+
+void TfrmWZ_SLMXZ::refreshList()
+{
+    try {
+        const int before = DBGridEh2->currentIndex().row();
+        const QString prefix
+            = StockCodePrefix(hisDb(), ECmb_WZSX->currentValue(), ECmb_EJLB->currentValue());
+        m_ledger->clear();
+        ReadLinesModel(*m_list, QuantityLedgerMaterials(session().DeptId, prefix,
+                                                        ECmb_YPZT->currentValue()));
+        DBGridEh2->clearFilter();
+        const int row = before >= 0 && before < m_list->rowCount() ? before : 0;
+        if (m_list->rowCount() > 0) {
+            DBGridEh2->setCurrentIndex(DBGridEh2->gridModel()->index(row, 0));
+            takeListRow(row);
+        }
+    } catch (const DbError &e) {
+        ShowErrorDialog({}, e);
+    }
+}
+
+void TfrmWZ_SLMXZ::refreshLedger()
+{
+    if (m_list->rowCount() == 0) {
+        ShowWarning(u"物品信息没有数据，请先刷新物品信息页面的数据!"_s);
+        return;
+    }
+    const LedgerDates d = dates();
+    StartDate->setDate(QDate::fromString(d.start, u"yyyyMMdd"_s));
+    EndDate->setDate(QDate::fromString(d.end, u"yyyyMMdd"_s));
+    if (m_wzid.isEmpty())
+        takeListRow(std::max(0, DBGridEh2->currentIndex().row()));
+    try {
+        const int before = DBGridEh1->currentIndex().row();
+        ReadLinesModel(*m_ledger, QuantityLedgerRows(session().DeptId, m_wzid.toLongLong(), d));
+        DBGridEh1->clearFilter();
+        if (before >= 0 && before < m_ledger->rowCount())
+            DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(before, 0));
+    } catch (const DbError &e) {
+        ShowErrorDialog({}, e);
+    }
+}
+
+void TfrmWZ_SLMXZ::TBtnLocateClick()
+{
+    (PageControl1->currentIndex() == 0 ? DBGridEh2 : DBGridEh1)->filterByColumn();
+}
+
+void TfrmWZ_SLMXZ::BtnSelectClick()
+{
+    (PageControl1->currentIndex() == 0 ? DBGridEh2 : DBGridEh1)->agent()->ShowColumnChooser();
+}
+
+void TfrmWZ_SLMXZ::BtnPrintClick()
+{
+    if (PageControl1->currentIndex() == 1) {
+        if (m_ledger->rowCount() == 0 || m_wzid.isEmpty())
+            return;
+        const LedgerDates d = dates();
+        StartDate->setDate(QDate::fromString(d.start, u"yyyyMMdd"_s));
+        EndDate->setDate(QDate::fromString(d.end, u"yyyyMMdd"_s));
+        PreviewQuantityLedger(m_wzid.toLongLong(), d);
+        return;
+    }
+    if (m_list->rowCount() == 0)
+        return;
+    QString date;
+    try {
+        date = hisDb().scalar(u"select to_char(clock_timestamp(), 'YYYY.MM.DD')"_s).toString();
+    } catch (const DbError &e) {
+        ShowErrorDialog({}, e);
+        return;
+    }
+    PrintDictionaryGrid(*DBGridEh2, u"库存物资物资信息"_s, false, u"查询日期:"_s + date);
+}
+
+void TfrmWZ_SLMXZ::Allprint()
+{
+    const int rows = DBGridEh2->gridModel()->rowCount();
+    if (rows == 0)
+        return;
+    const LedgerDates d = dates();
+    StartDate->setDate(QDate::fromString(d.start, u"yyyyMMdd"_s));
+    EndDate->setDate(QDate::fromString(d.end, u"yyyyMMdd"_s));
+    DBGridEh2->setUpdatesEnabled(false);
+    int row = std::max(0, DBGridEh2->currentIndex().row());
+    for (; row < rows; ++row) {
+        DBGridEh2->setCurrentIndex(DBGridEh2->gridModel()->index(row, 0));
+        takeListRow(row);
+        if (m_wzid.isEmpty())
+            continue;
+        try {
+            if (!HasLedgerMovements(hisDb(), session().DeptId, m_wzid.toLongLong(), d))
+                continue;
+        } catch (const DbError &e) {
+            ShowErrorDialog({}, e);
+            continue;
+        }
+        PrintQuantityLedger(m_wzid.toLongLong(), d, m_sink);
+    }
+    DBGridEh2->setUpdatesEnabled(true);
+    try {
+        ReadLinesModel(*m_ledger, QuantityLedgerRows(session().DeptId, m_wzid.toLongLong(), d));
+    } catch (const DbError &e) {
+        ShowErrorDialog({}, e);
+    }
+}
+
+void TfrmWZ_SLMXZ::ToolButton1Click()
+{
+    const SessionValues &s = session();
+    const QString footer = u"操作员:"_s + s.UserName + u"        制表时间:"_s
+        + QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    if (PageControl1->currentIndex() == 1) {
+        if (m_ledger->rowCount() == 0)
+            return;
+        PrintGrid(DBGridEh1, s.HospitalName + u"库存物资数量明细帐"_s,
+                  u"品名:"_s + m_name + u"  规格:"_s + m_spec + u"  型号:"_s + m_model, footer);
+        return;
+    }
+    if (m_list->rowCount() == 0)
+        return;
+    PrintGrid(DBGridEh2, s.HospitalName + u"物资情况"_s, u"仓库名称:"_s + s.DeptName, footer);
+}
+
+void TfrmWZ_SLMXZ::BtnExitClick()
+{
+    close();
+}
+
+void TfrmWZ_SLMXZ::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
+{
+    TfrmQueryModel::FormKeyDown(sender, key, shift);
+    // 2 and 3 lead to the dates, except while a date is being typed.
+    if ((key != Qt::Key_2 && key != Qt::Key_3) || KeyFromWithin(sender, StartDate)
+        || KeyFromWithin(sender, EndDate))
+        return;
+    PageControl1->setCurrentIndex(1);
+    (key == Qt::Key_2 ? StartDate : EndDate)->setFocus();
+    key = 0;
+}
