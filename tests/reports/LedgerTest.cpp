@@ -1,0 +1,471 @@
+// The ledgers and the journal over postings made through the posting path: the detail
+// ledger's routine and its page print with carried-forward lines, the quantity ledger,
+// the general ledger, the journal and their windows.
+#include "ReportData.h"
+
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
+#include "documents/ReportRunner.h"
+#include "printing/BandedLayout.h"
+#include "printing/BandedReport.h"
+#include "reports/Ledgers.h"
+#include "reports/TfrmWZ_SLMXZ.h"
+#include "reports/TfrmWZ_WZLSZ.h"
+#include "reports/TfrmWZ_WZMXZ.h"
+#include "reports/TfrmWZ_WZZZ00.h"
+#include "reports/TfrmWZ_ZYLSDY.h"
+
+#include <QDateEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class LedgerTest : public ReportTest
+{
+protected:
+    // The history of syringes (item row 1) in storeroom 101 over two years, and a
+    // receipt of them in 102:
+    //   2024-11-05 receipt of 10 for 5.00 (before the ledger's start)
+    //   2024-12-02 issue of 4 to 内科
+    //   2025-03-01 receipt of 20 for 12.00
+    //   2025-06-10 issue of 5 to 内科
+    //   2025-01-10 receipt of 7 for 7.00 in 102
+    void makeTwoYears()
+    {
+        m_first = batch(1, u"10"_s, u"5.00"_s, u"L1"_s);
+        dateReceipt(m_first, u"20241105"_s, u"08:00:00"_s);
+        const qlonglong issue1 = outDoc(u"21"_s, kWard, {{m_first, u"4"_s}});
+        ASSERT_EQ(confirm(issue1), QString());
+        dateAll(issue1, u"20241202"_s, u"09:00:00"_s);
+        m_second = batch(1, u"20"_s, u"12.00"_s, u"L2"_s);
+        dateReceipt(m_second, u"20250301"_s, u"08:00:00"_s);
+        const qlonglong issue2 = outDoc(u"21"_s, kWard, {{m_second, u"5"_s}});
+        ASSERT_EQ(confirm(issue2), QString());
+        dateAll(issue2, u"20250610"_s, u"10:00:00"_s);
+        const qlonglong other = batch(1, u"7"_s, u"7.00"_s, u"B1"_s, kOtherStore);
+        dateReceipt(other, u"20250110"_s, u"08:00:00"_s);
+    }
+
+    // Confirmation and audit at one instant.
+    void dateAll(qlonglong doc, const QString &date, const QString &time)
+    {
+        his().exec(u"update WZ_RCK000 set QRRQ00 = ?, QRSJ00 = ?, SHRQ00 = ?, SHSJ00 = ?,"
+                   " ZTBZ00 = case when ZTBZ00 = '2' then '3' else ZTBZ00 end where RCKID0 = ?"_s,
+                   {date, time, date, time, doc});
+        his().commit();
+    }
+    void dateReceipt(qlonglong kcid, const QString &date, const QString &time)
+    {
+        const qlonglong doc = checkValue(u"select min(m.RCKID0) from WZ_RCKMX0 m join WZ_RCK000 h"
+                                         " on h.RCKID0 = m.RCKID0 where m.KCID00 = ? and h.RCKLB0 = '1'"_s,
+                                         {kcid})
+                                  .toLongLong();
+        dateAll(doc, date, time);
+    }
+
+    ReportRun ledger(qlonglong store, const QString &start, const QString &end)
+    {
+        const ReportRun r = RunReportRoutine(his(), u"SP_WZ_WZMXZ0"_s, {store, 1, start, end});
+        EXPECT_TRUE(r.succeeded()) << r.userMessage.toStdString() << r.systemMessage.toStdString();
+        return r;
+    }
+
+    // The quantity ledger's rows: summary|receipt|issue|balance|amount.
+    QStringList quantityRows(qlonglong store, const QString &start, const QString &end)
+    {
+        const DocumentListQuery q = QuantityLedgerRows(store, 1, {start, end});
+        return checkRows(u"select RCKBMC, RKSL00, CKSL00, JCS000, JCJE00 from ("_s + q.sql + u") q"_s,
+                         q.params);
+    }
+
+    qlonglong m_first = 0;
+    qlonglong m_second = 0;
+};
+
+TEST_F(LedgerTest, DetailLedgerAddsUpToTheStockAndTheQuantityLedgerAgrees)
+{
+    makeTwoYears();
+    const ReportRun run = ledger(kStore, u"20241201"_s, u"20251231"_s);
+    EXPECT_EQ(runRows(run.runId, u"WZMC00, QRN000, RCKDH1, RKSL00, RKJE00, CKSL00, CKJE00, JCS000,"
+                                 " JCJE00, NLRKSL, NLCKSL"_s,
+                      u"VW_WZ_WZMXZ0_WZZY"_s),
+              (QStringList {u"期初结存||||||10|5.00|10|0"_s,
+                            u"领用 内科|2024|出-|||4|2.00|6|3.00|10|4"_s,
+                            u"本月合计|||0|0|4|2.00|6|3.00|10|4"_s,
+                            u"本年累计|||10|5.00|4|2.00|6|3.00|10|4"_s,
+                            u"采购入库|2025|入-|20|12.00|||26|15.00|20|0"_s,
+                            u"本月合计|||20|12.00|0|0|26|15.00|20|0"_s,
+                            u"本年累计|||20|12.00|0|0|26|15.00|20|0"_s,
+                            u"领用 内科|2025|出-|||5|3.00|21|12.00|20|5"_s,
+                            u"本月合计|||0|0|5|3.00|21|12.00|20|5"_s,
+                            u"本年累计|||20|12.00|5|3.00|21|12.00|20|5"_s}))
+        << runRows(run.runId, u"WZMC00, RCKDH1"_s, u"VW_WZ_WZMXZ0_WZZY"_s).join(u'\n').toStdString();
+    // Opening + receipts - issues = last balance = stock on hand of 101, 102 left out.
+    EXPECT_EQ(checkValue(u"select sum(KCZSL0) || '|' || sum(KCZJE0) from WZ_KC0000"
+                         " where KCBMBH = 101 and WZID00 = 1"_s),
+              u"21|12.00"_s);
+    // The quantity ledger lists the same movements with the same balances.
+    EXPECT_EQ(quantityRows(kStore, u"20241201"_s, u"20251231"_s),
+              (QStringList {u"期初数|||10|5.00"_s, u"内科||4|6|3.00"_s, u"物资总库|20||26|15.00"_s,
+                            u"内科||5|21|12.00"_s, u"合计|20|9|21|12.00"_s}));
+    // Storeroom 102's ledger holds only its own receipt.
+    const ReportRun other = ledger(kOtherStore, u"20250101"_s, u"20251231"_s);
+    EXPECT_EQ(runRows(other.runId, u"count(*) filter (where DJ0000 = 1), max(SZJJE0)"_s).join(u""_s),
+              u"1|7"_s);
+}
+
+TEST_F(LedgerTest, JournalAndGeneralLedgerOfTheSameMovements)
+{
+    makeTwoYears();
+    // June's journal: the issue to 内科 named in brackets, its quantity as in the ledger.
+    const DocumentListQuery june = JournalRows(kStore, {u"20250601"_s, u"20250630"_s}, {});
+    EXPECT_EQ(checkRows(u"select RCKLB0, RKSL00, CKSL00, CKJE00 from ("_s + june.sql + u") j"_s,
+                        june.params),
+              QStringList {u"领用(内科)||5|3.00"_s});
+    const DocumentListQuery year = JournalRows(kStore, {u"20250101"_s, u"20251231"_s}, u"1"_s);
+    EXPECT_EQ(checkRows(u"select sum(RKSL00), sum(CKSL00) from ("_s + year.sql + u") j"_s, year.params),
+              QStringList {u"20|5"_s});
+    const DocumentListQuery none = JournalRows(kStore, {u"20250101"_s, u"20251231"_s}, u"9"_s);
+    EXPECT_EQ(checkRows(u"select count(*) from ("_s + none.sql + u") j"_s, none.params),
+              QStringList {u"0"_s});
+
+    // The general ledger of 2025: opening 3.00, the two days, month and year totals.
+    const ReportRun gl = RunGeneralLedger(his(), kStore, u"2025"_s, u"06"_s, u"%"_s);
+    ASSERT_TRUE(gl.succeeded()) << gl.systemMessage.toStdString();
+    EXPECT_EQ(runRows(gl.runId, u"QRRQ00, WZMC00, SZJJE0, SJSJE0, SJCJE0"_s),
+              (QStringList {u"|期初结存|||3.00"_s, u"20250301|本日合计|12.00|0|15.00"_s,
+                            u"|本月合计|12.00|0|15.00"_s, u"|本年累计|12.00|0|15.00"_s,
+                            u"20250610|本日合计|0|3.00|12.00"_s, u"|本月合计|0|3.00|12.00"_s,
+                            u"|本年累计|12.00|3.00|12.00"_s}));
+    // One month where the site keeps monthly ledgers; "13" is refused.
+    his().exec(u"insert into XT_XTCS00 (NAME00, VALUE0, SYXT00) values ('WZ_WZZZSFYFCX', 'Y', '999')"_s);
+    his().commit();
+    const ReportRun month = RunGeneralLedger(his(), kStore, u"2025"_s, u"06"_s, u"%"_s);
+    EXPECT_EQ(runRows(month.runId, u"WZMC00, SZJJE0, SJSJE0, SJCJE0"_s),
+              (QStringList {u"期初结存|||15.00"_s, u"本日合计|0|3.00|12.00"_s, u"本月合计|0|3.00|12.00"_s,
+                            u"本年累计|12.00|3.00|12.00"_s}));
+    EXPECT_FALSE(RunGeneralLedger(his(), kStore, u"2025"_s, u"13"_s, u"%"_s).succeeded());
+}
+
+TEST_F(LedgerTest, IssueSavedFirstButConfirmedLaterComesFirstOnItsDay)
+{
+    m_first = batch(1, u"10"_s, u"5.00"_s, u"L1"_s);
+    dateReceipt(m_first, u"20250301"_s, u"08:00:00"_s);
+    // The issue is saved before the receipt, but confirmed after it.
+    const qlonglong issue = outDoc(u"21"_s, kWard, {{m_first, u"6"_s}});
+    m_second = batch(1, u"4"_s, u"2.00"_s, u"L2"_s);
+    dateReceipt(m_second, u"20250305"_s, u"08:00:00"_s);
+    ASSERT_EQ(confirm(issue), QString());
+    dateAll(issue, u"20250305"_s, u"09:00:00"_s);
+
+    const ReportRun run = ledger(kStore, u"20250305"_s, u"20250305"_s);
+    const QStringList rows
+        = runRows(run.runId, u"left(RCKDH1, 2), RKSL00, CKSL00, JCS000, JCJE00"_s, u"VW_WZ_WZMXZ0_WZZY"_s);
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows[1], u"出-||6|4|2.00"_s);
+    EXPECT_EQ(rows[2], u"入-|4||8|4.00"_s);
+    EXPECT_EQ(quantityRows(kStore, u"20250305"_s, u"20250305"_s),
+              (QStringList {u"期初数|||10|5.00"_s, u"内科||6|4|2.00"_s, u"物资总库|4||8|4.00"_s,
+                            u"合计|4|6|8|4.00"_s}));
+}
+
+TEST_F(LedgerTest, ReversedDatesAreSwappedAndBadInputRefused)
+{
+    makeTwoYears();
+    const ReportRun forward = ledger(kStore, u"20250101"_s, u"20251231"_s);
+    const ReportRun backward = ledger(kStore, u"20251231"_s, u"20250101"_s);
+    EXPECT_EQ(runRows(forward.runId, u"WZMC00, SZJJE0"_s), runRows(backward.runId, u"WZMC00, SZJJE0"_s));
+    EXPECT_EQ(OrderedLedgerDates(QDate(2025, 12, 31), QDate(2025, 1, 1)).start, u"20250101"_s);
+    EXPECT_FALSE(RunReportRoutine(his(), u"SP_WZ_WZMXZ0"_s, {kStore, 999999, u"20250101"_s, u"20251231"_s})
+                     .succeeded());
+    EXPECT_FALSE(RunReportRoutine(his(), u"SP_WZ_WZMXZ0"_s, {kStore, 1, u"2025013"_s, u"20251231"_s})
+                     .succeeded());
+    // The variant's routine writes the same rows.
+    const ReportRun variant = RunReportRoutine(his(), u"SP_WZ_WZMXZ0_JV"_s,
+                                               {kStore, 1, u"20250101"_s, u"20251231"_s});
+    EXPECT_EQ(runRows(variant.runId, u"WZMC00, SZJJE0"_s), runRows(forward.runId, u"WZMC00, SZJJE0"_s));
+}
+
+TEST_F(LedgerTest, TwoConnectionsRunLedgersWhileAThirdPosts)
+{
+    makeTwoYears();
+    TfrmDB second(u"_ledger2_"_s + m_db->name());
+    ASSERT_TRUE(second.dbHis().open(m_db->mainParams()));
+    const ConnectionParams where = m_db->mainParams();
+    const QString name = m_db->name();
+    std::atomic<bool> stop = false;
+    // A third connection posts receipts of item row 1 meanwhile.
+    std::thread poster([&] {
+        TfrmDB third(u"_ledger3_"_s + name);
+        if (!third.dbHis().open(where))
+            return;
+        for (int i = 0; i < 5 && !stop; ++i)
+            receiveStock(third.dbHis(), {kStore, 1, u"1"_s, u"0.50"_s, u"T%1"_s.arg(i)});
+    });
+    for (int round = 0; round < 5; ++round) {
+        for (SqlSession *s : {&his(), &second.dbHis()}) {
+            const ReportRun r = RunReportRoutine(*s, u"SP_WZ_WZMXZ0"_s,
+                                                 {kStore, 1, u"20240101"_s, u"20991231"_s});
+            ASSERT_TRUE(r.succeeded());
+            // Opening + receipts - issues = the last balance, within each run.
+            EXPECT_EQ(checkValue(u"select (select SZJJE0 from WZ_TEMP00 where TJID00 = ? and TJPX00 = 1)"
+                                 " + sum(coalesce(WZSXMC::numeric, 0)) filter (where DJ0000 = 1)"
+                                 " - sum(coalesce(SJSSL0, 0)) filter (where DJ0000 = 1)"
+                                 " = (select SZJJE0 from WZ_TEMP00 where TJID00 = ? order by TJPX00 desc limit 1)"
+                                 " from WZ_TEMP00 where TJID00 = ?"_s,
+                                 {r.runId, r.runId, r.runId}),
+                      u"true"_s);
+        }
+    }
+    stop = true;
+    poster.join();
+}
+
+// --- Ledger pages ---------------------------------------------------------------------------
+
+class LedgerPageTest : public LedgerTest
+{
+protected:
+    // A run of the opening row and n movement rows "行1".."行n" of 1 each, the first in
+    // December 2024, the others in January 2025.
+    qlonglong fakeRun(int n)
+    {
+        const qlonglong run = checkValue(u"select nextval('SQ_WZ_TEMP00_TJID00')"_s).toLongLong();
+        his().exec(u"insert into WZ_TEMP00 (TJID00, TJPX00, WZID00, DJ0000, WZMC00, SZJJE0, SJCJE0,"
+                   " ZJSL00, ZJJE00, JSSL00, JSJE00)"
+                   " values (?, 0, 1, 0, '期初结存', 100, 50, 30, 15, 5, 2.5)"_s,
+                   {run});
+        his().exec(u"insert into WZ_TEMP00 (TJID00, TJPX00, WZID00, DJ0000, QRRQ00, SHBMMC, WZSXMC, SDJ000,"
+                   " SZJJE0, SJCJE0, ZJSL00, ZJJE00, JSSL00, JSJE00)"
+                   " select ?, g, 1, 1, case when g = 1 then '20241231' else '20250102' end, '行' || g,"
+                   " '1', 0.5, 100 + g, 50 + g * 0.5, case when g = 1 then 31 else g - 1 end,"
+                   " case when g = 1 then 15.5 else (g - 1) * 0.5 end, 0, 0"
+                   " from generate_series(1, ?) g"_s,
+                   {run, n});
+        his().commit();
+        return run;
+    }
+
+    struct Page
+    {
+        int slots = 0;
+        QStringList summaries; // the summary cells that hold text
+        QString year;
+        QStringList carried; // the carried-forward line's cells
+    };
+
+    QList<Page> pages(qlonglong run)
+    {
+        BandedReport report;
+        QString error;
+        EXPECT_TRUE(report.load(qEnvironmentVariable("WZ_SOURCE_DIR") + u"/layouts/TfrmWZ_MXZDYN.wzlayout"_s,
+                                &error));
+        FillDetailLedgerReport(report, his(), run, 1, u"人民医院"_s, u"物资总库"_s);
+        QList<Page> out;
+        for (const RecordedPage &page : report.render().pages) {
+            Page p;
+            qreal carriedTop = -1;
+            for (const PageItem &item : page.items) {
+                if (item.kind == PageItem::Kind::Line && qAbs(item.line.x1() - 40) < 0.5
+                    && qAbs(item.line.x2() - 40) < 0.5 && item.line.y1() >= 489)
+                    ++p.slots;
+                if (item.kind != PageItem::Kind::Text)
+                    continue;
+                if (item.rect.left() < 150 && item.rect.top() > 170 && item.rect.top() < 235)
+                    p.year = item.text;
+                if (item.rect.top() >= 489 && item.rect.left() > 340 && item.rect.left() < 400) {
+                    p.summaries << item.text;
+                    if (item.text == u"承前页"_s)
+                        carriedTop = item.rect.top();
+                }
+            }
+            for (const PageItem &item : page.items) {
+                if (item.kind == PageItem::Kind::Text && carriedTop >= 0
+                    && qAbs(item.rect.top() - carriedTop) < 0.5 && item.text != u"承前页"_s)
+                    p.carried << item.text;
+            }
+            out << p;
+        }
+        return out;
+    }
+};
+
+TEST_F(LedgerPageTest, TwentySixLinesAPageWithCarriedForwardLines)
+{
+    struct Case
+    {
+        int movements; // rows besides the opening
+        QList<int> dataPerPage;
+        int lastBlanks;
+    };
+    for (const Case &c : {Case {25, {26}, 0}, Case {26, {26, 1}, 24}, Case {29, {26, 4}, 21},
+                          Case {0, {1}, 25}}) {
+        SCOPED_TRACE(c.movements);
+        const QList<Page> shown = pages(fakeRun(c.movements));
+        ASSERT_EQ(shown.size(), c.dataPerPage.size());
+        for (int i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].slots, 26);
+            const int carried = i > 0 ? 1 : 0;
+            EXPECT_EQ(shown[i].summaries.size(), c.dataPerPage[i] + carried);
+            if (i > 0) {
+                EXPECT_EQ(shown[i].summaries.first(), u"承前页"_s);
+            }
+        }
+        EXPECT_EQ(shown.last().slots - shown.last().summaries.size(), c.lastBlanks);
+        // December to January: page 1 shows December's year, page 2 January's.
+        if (c.movements > 0) {
+            EXPECT_EQ(shown[0].year, u"2024"_s);
+        }
+        if (shown.size() > 1) {
+            EXPECT_EQ(shown[1].year, u"2025"_s);
+            // The year's rows up to the last printed one (row 25: 24 of 1 each) and its
+            // balance.
+            EXPECT_EQ(shown[1].carried, (QStringList {u"24"_s, u"12.0"_s, u"0"_s, u"0"_s, u"125"_s, u"62.5"_s}))
+                << shown[1].carried.join(u' ').toStdString();
+        }
+    }
+}
+
+TEST_F(LedgerPageTest, OpeningValuesAndYearsOfTheDataset)
+{
+    makeTwoYears();
+    const ReportRun run = ledger(kStore, u"20241201"_s, u"20251231"_s);
+    const ReportDataset rows = DetailLedgerDataset(his(), run.runId);
+    ASSERT_EQ(rows.rowCount(), 10);
+    // The opening row's year is that of the first movement; a total row's that of the
+    // next movement, the last ones' that of the last.
+    EXPECT_EQ(rows.value(0, u"NF0000"_s).toString(), u"2024"_s);
+    EXPECT_EQ(rows.value(2, u"NF0000"_s).toString(), u"2025"_s);
+    EXPECT_EQ(rows.value(9, u"NF0000"_s).toString(), u"2025"_s);
+    // The issue's opening: its balance + issue - receipt.
+    EXPECT_EQ(rows.value(1, u"QCSL00"_s).toString(), u"10"_s);
+    EXPECT_EQ(rows.value(1, u"QCJE00"_s).toString(), u"5.00"_s);
+    const QVariantList carried = CarriedForwardLine(rows, 2);
+    EXPECT_EQ(carried.value(rows.fieldIndex(u"WZMC00"_s)).toString(), u"承前页"_s);
+    EXPECT_EQ(carried.value(rows.fieldIndex(u"RKSL00"_s)).toString(), u"10"_s);
+    EXPECT_EQ(carried.value(rows.fieldIndex(u"CKSL00"_s)).toString(), u"4"_s);
+    EXPECT_EQ(carried.value(rows.fieldIndex(u"JCS000"_s)).toString(), u"6"_s);
+    EXPECT_EQ(SplitItemIds(u"12*7*"_s), (QStringList {u"12"_s, u"7"_s}));
+    EXPECT_TRUE(SplitItemIds(QString()).isEmpty());
+}
+
+// --- Windows ----------------------------------------------------------------------------------
+
+TEST_F(LedgerTest, DetailLedgerWindowAndContinuousPrinting)
+{
+    makeTwoYears();
+    auto *w = open<TfrmWZ_WZMXZ>(u"frmWZ_WZMXZ"_s);
+    ASSERT_NE(w, nullptr);
+    // Opens on the list, empty, the range from 1 January.
+    EXPECT_EQ(w->pages()->currentIndex(), 0);
+    EXPECT_EQ(w->listGrid()->gridModel()->rowCount(), 0);
+    EXPECT_EQ(w->startDate()->date(), QDate(QDate::currentDate().year(), 1, 1));
+    click(w, u"TBtnRefresh"_s);
+    ASSERT_EQ(w->listGrid()->gridModel()->rowCount(), 1);
+    w->startDate()->setDate(QDate(2024, 12, 1));
+    w->endDate()->setDate(QDate(2025, 12, 31));
+    w->chooseListRow(0);
+    EXPECT_EQ(w->pages()->currentIndex(), 1);
+    ASSERT_EQ(w->ledgerGrid()->gridModel()->rowCount(), 10);
+    EXPECT_EQ(shown(w->ledgerGrid(), 9, u"JCS000"_s), u"21"_s);
+
+    // The page print shows the ledger page in the preview.
+    int previews = 0;
+    scripted().onModal([&previews](QDialog *) {
+        ++previews;
+        return int(QDialog::Rejected);
+    });
+    click(w, u"BtnPrint"_s);
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(texts(Kind::Error).isEmpty()) << texts(Kind::Error).join(u'\n').toStdString();
+
+    // Continuous printing: nothing chosen prints from the current row on; an item that is
+    // gone is skipped and named at the end.
+    QStringList printed;
+    scripted().onModal([&printed, this](QDialog *dialog) {
+        auto *d = qobject_cast<TfrmWZ_ZYLSDY *>(dialog);
+        if (!d)
+            return int(QDialog::Rejected);
+        d->setPrintSink([&printed](const BandedReport &r) {
+            printed << QString::number(r.dataset(u"QryMX"_s)->rowCount());
+        });
+        EXPECT_EQ(d->grid()->gridModel()->rowCount(), 1);
+        d->TBtnConfirmClick();
+        return int(QDialog::Accepted);
+    });
+    click(w, u"BtnPrintAll"_s);
+    EXPECT_EQ(printed, QStringList {u"10"_s});
+}
+
+TEST_F(LedgerTest, QuantityLedgerWindow)
+{
+    makeTwoYears();
+    auto *w = open<TfrmWZ_SLMXZ>(u"frmWZ_SLMXZ"_s);
+    ASSERT_NE(w, nullptr);
+    // Without a list the ledger says what to do first.
+    w->pages()->setCurrentIndex(1);
+    click(w, u"TBtnRefresh"_s);
+    EXPECT_EQ(scripted().texts().last(), u"物品信息没有数据，请先刷新物品信息页面的数据!"_s);
+    w->pages()->setCurrentIndex(0);
+    click(w, u"TBtnRefresh"_s);
+    ASSERT_EQ(w->listGrid()->gridModel()->rowCount(), 1);
+    // Reversed dates are swapped on screen.
+    w->startDate()->setDate(QDate(2025, 12, 31));
+    w->endDate()->setDate(QDate(2024, 12, 1));
+    w->pages()->setCurrentIndex(1);
+    click(w, u"TBtnRefresh"_s);
+    EXPECT_EQ(w->startDate()->date(), QDate(2024, 12, 1));
+    ASSERT_EQ(w->ledgerGrid()->gridModel()->rowCount(), 5);
+    EXPECT_EQ(shown(w->ledgerGrid(), 4, u"JCS000"_s), u"21"_s);
+
+    QStringList printed;
+    w->setPrintSink([&printed](const BandedReport &r) {
+        printed << QString::number(r.dataset(u"QrySL"_s)->rowCount());
+    });
+    w->startDate()->setDate(QDate(2025, 12, 31));
+    w->endDate()->setDate(QDate(2024, 12, 1));
+    click(w, u"Allprint"_s);
+    EXPECT_EQ(printed, QStringList {u"3"_s});
+    EXPECT_EQ(w->startDate()->date(), QDate(2024, 12, 1));
+    // A range without movements prints nothing.
+    printed.clear();
+    w->startDate()->setDate(QDate(2023, 1, 1));
+    w->endDate()->setDate(QDate(2023, 12, 31));
+    w->listGrid()->setCurrentIndex(w->listGrid()->gridModel()->index(0, 0));
+    click(w, u"Allprint"_s);
+    EXPECT_TRUE(printed.isEmpty());
+}
+
+TEST_F(LedgerTest, GeneralLedgerAndJournalWindows)
+{
+    makeTwoYears();
+    auto *g = open<TfrmWZ_WZZZ00>(u"frmWZ_WZZZ00"_s);
+    ASSERT_NE(g, nullptr);
+    // The month field shows two digits and stops at 12; hidden unless monthly.
+    EXPECT_FALSE(g->monthEdit()->isVisible());
+    g->monthEdit()->setValue(9);
+    EXPECT_EQ(g->monthEdit()->text(), u"09"_s);
+    g->monthEdit()->setValue(13);
+    EXPECT_EQ(g->monthEdit()->text(), u"12"_s);
+    g->yearEdit()->setValue(2025);
+    EXPECT_EQ(g->grid()->gridModel()->rowCount(), 0);
+    click(g, u"TBtnRefresh"_s);
+    EXPECT_EQ(g->grid()->gridModel()->rowCount(), 7);
+
+    auto *j = open<TfrmWZ_WZLSZ>(u"frmWZ_WZLSZ"_s);
+    ASSERT_NE(j, nullptr);
+    j->startDate()->setDate(QDate(2024, 1, 1));
+    j->endDate()->setDate(QDate(2025, 12, 31));
+    click(j, u"TBtnRefresh"_s);
+    ASSERT_EQ(j->grid()->gridModel()->rowCount(), 4);
+    EXPECT_EQ(shown(j->grid(), 1, u"RCKLB0"_s), u"领用(内科)"_s);
+}
+
+} // namespace
