@@ -93,14 +93,14 @@ TEST_F(LedgerTest, DetailLedgerAddsUpToTheStockAndTheQuantityLedgerAgrees)
 {
     makeTwoYears();
     const ReportRun run = ledger(kStore, u"20241201"_s, u"20251231"_s);
-    EXPECT_EQ(runRows(run.runId, u"WZMC00, QRN000, RCKDH1, RKSL00, RKJE00, CKSL00, CKJE00, JCS000,"
+    EXPECT_EQ(runRows(run.runId, u"WZMC00, QRN000, left(RCKDH1, 2), RKSL00, RKJE00, CKSL00, CKJE00, JCS000,"
                                  " JCJE00, NLRKSL, NLCKSL"_s,
                       u"VW_WZ_WZMXZ0_WZZY"_s),
-              (QStringList {u"期初结存||||||10|5.00|10|0"_s,
+              (QStringList {u"期初结存|||||||10|5.00|10|0"_s,
                             u"领用 内科|2024|出-|||4|2.00|6|3.00|10|4"_s,
                             u"本月合计|||0|0|4|2.00|6|3.00|10|4"_s,
                             u"本年累计|||10|5.00|4|2.00|6|3.00|10|4"_s,
-                            u"采购入库|2025|入-|20|12.00|||26|15.00|20|0"_s,
+                            u"采购入库 测试医药有限公司|2025|入-|20|12.00|||26|15.00|20|0"_s,
                             u"本月合计|||20|12.00|0|0|26|15.00|20|0"_s,
                             u"本年累计|||20|12.00|0|0|26|15.00|20|0"_s,
                             u"领用 内科|2025|出-|||5|3.00|21|12.00|20|5"_s,
@@ -113,11 +113,13 @@ TEST_F(LedgerTest, DetailLedgerAddsUpToTheStockAndTheQuantityLedgerAgrees)
               u"21|12.00"_s);
     // The quantity ledger lists the same movements with the same balances.
     EXPECT_EQ(quantityRows(kStore, u"20241201"_s, u"20251231"_s),
-              (QStringList {u"期初数|||10|5.00"_s, u"内科||4|6|3.00"_s, u"物资总库|20||26|15.00"_s,
+              (QStringList {u"期初数|||10|5.00"_s, u"内科||4|6|3.00"_s, u"测试医药有限公司|20||26|15.00"_s,
                             u"内科||5|21|12.00"_s, u"合计|20|9|21|12.00"_s}));
     // Storeroom 102's ledger holds only its own receipt.
     const ReportRun other = ledger(kOtherStore, u"20250101"_s, u"20251231"_s);
-    EXPECT_EQ(runRows(other.runId, u"count(*) filter (where DJ0000 = 1), max(SZJJE0)"_s).join(u""_s),
+    EXPECT_EQ(checkValue(u"select count(*) filter (where DJ0000 = 1) || '|' || max(SZJJE0)"
+                         " from WZ_TEMP00 where TJID00 = ?"_s,
+                         {other.runId}),
               u"1|7"_s);
 }
 
@@ -145,8 +147,7 @@ TEST_F(LedgerTest, JournalAndGeneralLedgerOfTheSameMovements)
                             u"20250610|本日合计|0|3.00|12.00"_s, u"|本月合计|0|3.00|12.00"_s,
                             u"|本年累计|12.00|3.00|12.00"_s}));
     // One month where the site keeps monthly ledgers; "13" is refused.
-    his().exec(u"insert into XT_XTCS00 (NAME00, VALUE0, SYXT00) values ('WZ_WZZZSFYFCX', 'Y', '999')"_s);
-    his().commit();
+    setParam(u"WZ_WZZZSFYFCX"_s, u"Y"_s);
     const ReportRun month = RunGeneralLedger(his(), kStore, u"2025"_s, u"06"_s, u"%"_s);
     EXPECT_EQ(runRows(month.runId, u"WZMC00, SZJJE0, SJSJE0, SJCJE0"_s),
               (QStringList {u"期初结存|||15.00"_s, u"本日合计|0|3.00|12.00"_s, u"本月合计|0|3.00|12.00"_s,
@@ -172,7 +173,7 @@ TEST_F(LedgerTest, IssueSavedFirstButConfirmedLaterComesFirstOnItsDay)
     EXPECT_EQ(rows[1], u"出-||6|4|2.00"_s);
     EXPECT_EQ(rows[2], u"入-|4||8|4.00"_s);
     EXPECT_EQ(quantityRows(kStore, u"20250305"_s, u"20250305"_s),
-              (QStringList {u"期初数|||10|5.00"_s, u"内科||6|4|2.00"_s, u"物资总库|4||8|4.00"_s,
+              (QStringList {u"期初数|||10|5.00"_s, u"内科||6|4|2.00"_s, u"测试医药有限公司|4||8|4.00"_s,
                             u"合计|4|6|8|4.00"_s}));
 }
 
