@@ -103,18 +103,18 @@ TEST_F(LedgerTest, DetailLedgerAddsUpToTheStockAndTheQuantityLedgerAgrees)
                             u"采购入库 测试医药有限公司|2025|入-|20|12.00|||26|15.00|20|0"_s,
                             u"本月合计|||20|12.00|0|0|26|15.00|20|0"_s,
                             u"本年累计|||20|12.00|0|0|26|15.00|20|0"_s,
-                            u"领用 内科|2025|出-|||5|3.00|21|12.00|20|5"_s,
-                            u"本月合计|||0|0|5|3.00|21|12.00|20|5"_s,
-                            u"本年累计|||20|12.00|5|3.00|21|12.00|20|5"_s}))
+                            u"领用 内科|2025|出-|||5|2.50|21|12.50|20|5"_s,
+                            u"本月合计|||0|0|5|2.50|21|12.50|20|5"_s,
+                            u"本年累计|||20|12.00|5|2.50|21|12.50|20|5"_s}))
         << runRows(run.runId, u"WZMC00, RCKDH1"_s, u"VW_WZ_WZMXZ0_WZZY"_s).join(u'\n').toStdString();
     // Opening + receipts - issues = last balance = stock on hand of 101, 102 left out.
     EXPECT_EQ(checkValue(u"select sum(KCZSL0) || '|' || sum(KCZJE0) from WZ_KC0000"
                          " where KCBMBH = 101 and WZID00 = 1"_s),
-              u"21|12.00"_s);
+              u"21|12.50"_s);
     // The quantity ledger lists the same movements with the same balances.
     EXPECT_EQ(quantityRows(kStore, u"20241201"_s, u"20251231"_s),
               (QStringList {u"期初数|||10|5.00"_s, u"内科||4|6|3.00"_s, u"测试医药有限公司|20||26|15.00"_s,
-                            u"内科||5|21|12.00"_s, u"合计|20|9|21|12.00"_s}));
+                            u"内科||5|21|12.50"_s, u"合计|20|9|21|12.50"_s}));
     // Storeroom 102's ledger holds only its own receipt.
     const ReportRun other = ledger(kOtherStore, u"20250101"_s, u"20251231"_s);
     EXPECT_EQ(checkValue(u"select count(*) filter (where DJ0000 = 1) || '|' || max(SZJJE0)"
@@ -130,7 +130,7 @@ TEST_F(LedgerTest, JournalAndGeneralLedgerOfTheSameMovements)
     const DocumentListQuery june = JournalRows(kStore, {u"20250601"_s, u"20250630"_s}, {});
     EXPECT_EQ(checkRows(u"select RCKLB0, RKSL00, CKSL00, CKJE00 from ("_s + june.sql + u") j"_s,
                         june.params),
-              QStringList {u"领用(内科)||5|3.00"_s});
+              QStringList {u"领用(内科)||5|2.50"_s});
     const DocumentListQuery year = JournalRows(kStore, {u"20250101"_s, u"20251231"_s}, u"1"_s);
     EXPECT_EQ(checkRows(u"select sum(RKSL00), sum(CKSL00) from ("_s + year.sql + u") j"_s, year.params),
               QStringList {u"20|5"_s});
@@ -144,14 +144,14 @@ TEST_F(LedgerTest, JournalAndGeneralLedgerOfTheSameMovements)
     EXPECT_EQ(runRows(gl.runId, u"QRRQ00, WZMC00, SZJJE0, SJSJE0, SJCJE0"_s),
               (QStringList {u"|期初结存|||3.00"_s, u"20250301|本日合计|12.00|0|15.00"_s,
                             u"|本月合计|12.00|0|15.00"_s, u"|本年累计|12.00|0|15.00"_s,
-                            u"20250610|本日合计|0|3.00|12.00"_s, u"|本月合计|0|3.00|12.00"_s,
-                            u"|本年累计|12.00|3.00|12.00"_s}));
+                            u"20250610|本日合计|0|2.50|12.50"_s, u"|本月合计|0|2.50|12.50"_s,
+                            u"|本年累计|12.00|2.50|12.50"_s}));
     // One month where the site keeps monthly ledgers; "13" is refused.
     setParam(u"WZ_WZZZSFYFCX"_s, u"Y"_s);
     const ReportRun month = RunGeneralLedger(his(), kStore, u"2025"_s, u"06"_s, u"%"_s);
     EXPECT_EQ(runRows(month.runId, u"WZMC00, SZJJE0, SJSJE0, SJCJE0"_s),
-              (QStringList {u"期初结存|||15.00"_s, u"本日合计|0|3.00|12.00"_s, u"本月合计|0|3.00|12.00"_s,
-                            u"本年累计|12.00|3.00|12.00"_s}));
+              (QStringList {u"期初结存|||15.00"_s, u"本日合计|0|2.50|12.50"_s, u"本月合计|0|2.50|12.50"_s,
+                            u"本年累计|12.00|2.50|12.50"_s}));
     EXPECT_FALSE(RunGeneralLedger(his(), kStore, u"2025"_s, u"13"_s, u"%"_s).succeeded());
 }
 
