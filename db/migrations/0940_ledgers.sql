@@ -21,21 +21,25 @@ create function wz_ledger_opening(p_store bigint, p_wzid bigint, p_date text)
     language plpgsql stable
     as $$
 begin
+    -- Planned for the values of each call (see wz_ledger_fill), one statement for one
+    -- item row and one for all: a condition "all or this one" would read the storeroom.
     if p_wzid is null then
-        return query
-            select y.WZID00, sum(y.YDSL00), sum(y.YDJE00)
-              from VW_WZ_YDMX00 y
-             where y.KCBMBH = p_store
-               and y.QRRQ00 < p_date
-             group by y.WZID00;
+        return query execute
+            'select y.WZID00, sum(y.YDSL00), sum(y.YDJE00)
+               from VW_WZ_YDMX00 y
+              where y.KCBMBH = $1
+                and y.QRRQ00 < $2
+              group by y.WZID00'
+            using p_store, p_date::char(8);
     else
-        return query
-            select y.WZID00, sum(y.YDSL00), sum(y.YDJE00)
-              from VW_WZ_YDMX00 y
-             where y.KCBMBH = p_store
-               and y.WZID00 = p_wzid
-               and y.QRRQ00 < p_date
-             group by y.WZID00;
+        return query execute
+            'select y.WZID00, sum(y.YDSL00), sum(y.YDJE00)
+               from VW_WZ_YDMX00 y
+              where y.KCBMBH = $1
+                and y.WZID00 = $2
+                and y.QRRQ00 < $3
+              group by y.WZID00'
+            using p_store, p_wzid, p_date::char(8);
     end if;
 end
 $$;
@@ -75,43 +79,49 @@ select y.KCBMBH, y.WZID00, y.WZDMBM, y.QRRQ00, y.QRSJ00, y.RCKID0, y.RCKMXH, y.K
 create function wz_ledger_fill(p_run bigint, p_store bigint, p_wzid bigint, p_start text,
                                p_end text)
     returns void
-    language sql volatile
-    as $$
+    language plpgsql volatile
+    as $f$
+begin
+    -- Planned for the values of each call: a plan for any storeroom and range could read
+    -- a whole year of the storeroom to find one item row's lines.
+    execute $q$
     with open_ as (
         select coalesce(sum(o.qty), 0) as qty, coalesce(sum(o.amount), 0) as amount
-          from wz_ledger_opening(p_store, p_wzid, p_start) o
+          from wz_ledger_opening($2, $3, $4) o
+    ), year_ as (
+        -- The item row's movements from 1 January of the start's year to the end, read
+        -- once for the year to date before the start and for the rows.
+        select z.*
+          from VW_WZ_ZYMX00 z
+         where z.KCBMBH = $2
+           and z.WZID00 = $3
+           and z.QRRQ00 between (substr($4, 1, 4) || '0101')::char(8) and $5
     ), ytd0 as (
-        -- From 1 January of the start's year up to the start.
-        select coalesce(sum(z.RKSL00), 0) as rsl, coalesce(sum(z.RKJE00), 0) as rje,
-               coalesce(sum(z.CKSL00), 0) as csl, coalesce(sum(z.CKJE00), 0) as cje
-          from VW_WZ_ZYMX00 z
-         where z.KCBMBH = p_store
-           and z.WZID00 = p_wzid
-           and z.QRRQ00 >= substr(p_start, 1, 4) || '0101'
-           and z.QRRQ00 < p_start
+        select coalesce(sum(y.RKSL00), 0) as rsl, coalesce(sum(y.RKJE00), 0) as rje,
+               coalesce(sum(y.CKSL00), 0) as csl, coalesce(sum(y.CKJE00), 0) as cje
+          from year_ y
+         where y.QRRQ00 < $4
     ), mv as (
-        select z.*,
-               row_number() over (order by z.QRRQ00, z.RCKMXH nulls last, z.QRSJ00,
-                                           z.RCKID0, z.KCID00) as n
-          from VW_WZ_ZYMX00 z
-         where z.KCBMBH = p_store
-           and z.WZID00 = p_wzid
-           and z.QRRQ00 between p_start and p_end
+        select y.*,
+               row_number() over (order by y.QRRQ00, y.RCKMXH nulls last, y.QRSJ00,
+                                           y.RCKID0, y.KCID00) as n
+          from year_ y
+         where y.QRRQ00 >= $4
     ), run_ as (
         select mv.*,
                open_.qty + sum(mv.YDSL00) over w as bal_qty,
                open_.amount + sum(mv.YDJE00) over w as bal_amount,
                sum(coalesce(mv.RKSL00, 0)) over y
-                   + case when left(mv.QRRQ00, 4) = left(p_start, 4) then ytd0.rsl else 0 end
+                   + case when left(mv.QRRQ00, 4) = left($4, 4) then ytd0.rsl else 0 end
                    as y_rsl,
                sum(coalesce(mv.RKJE00, 0)) over y
-                   + case when left(mv.QRRQ00, 4) = left(p_start, 4) then ytd0.rje else 0 end
+                   + case when left(mv.QRRQ00, 4) = left($4, 4) then ytd0.rje else 0 end
                    as y_rje,
                sum(coalesce(mv.CKSL00, 0)) over y
-                   + case when left(mv.QRRQ00, 4) = left(p_start, 4) then ytd0.csl else 0 end
+                   + case when left(mv.QRRQ00, 4) = left($4, 4) then ytd0.csl else 0 end
                    as y_csl,
                sum(coalesce(mv.CKJE00, 0)) over y
-                   + case when left(mv.QRRQ00, 4) = left(p_start, 4) then ytd0.cje else 0 end
+                   + case when left(mv.QRRQ00, 4) = left($4, 4) then ytd0.cje else 0 end
                    as y_cje,
                sum(coalesce(mv.RKSL00, 0)) over m as m_rsl,
                sum(coalesce(mv.RKJE00, 0)) over m as m_rje,
@@ -159,12 +169,14 @@ create function wz_ledger_fill(p_run bigint, p_store bigint, p_wzid bigint, p_st
     insert into WZ_TEMP00 (TJID00, TJPX00, WZID00, QRRQ00, SHRQ00, RCKDH0, DJ0000, WZMC00,
                            SHBMMC, PH0000, WZSXMC, SDJ000, SJSJE0, SJSSL0, SZJSL0, SZJJE0,
                            SJCS00, SJCJE0, ZJSL00, ZJJE00, JSSL00, JSJE00, RCKMXH, RCKLX0)
-    select p_run, row_number() over (order by k), p_wzid, QRRQ00, SHRQ00, RCKDH0, DJ0000,
+    select $1, row_number() over (order by k), $3, QRRQ00, SHRQ00, RCKDH0, DJ0000,
            WZMC00, SHBMMC, PH0000, RKSL00::text, RKJE00, CKDJ00, CKSL00, CKJE00, bal_qty,
            case when bal_qty <> 0 then round(bal_amount / bal_qty, 4) end, bal_amount,
            y_rsl, y_rje, y_csl, y_cje, RCKMXH, left(RCKLX0, 20)
       from rows_
-    $$;
+    $q$ using p_run, p_store, p_wzid, p_start::char(8), p_end::char(8);
+end
+$f$;
 
 -- The detail ledger of the item row AS_WZID00 in the storeroom AS_KSBH00 from StartDate
 -- to EndDate ('YYYYMMDD'; swapped when the end lies before the start).
@@ -294,8 +306,8 @@ declare
     v_month text := trim(as_YF0000);
     v_prefix text := coalesce(nullif(AS_WZDMBM, ''), '%');
     v_monthly boolean;
-    v_start text;
-    v_end text;
+    v_start char(8);
+    v_end char(8);
 begin
     AD_ID0000 := null;
     AS_YHMSG0 := null;
@@ -337,7 +349,7 @@ begin
         select coalesce(sum(z.RKJE00), 0) as up, coalesce(sum(z.CKJE00), 0) as down
           from VW_WZ_ZYMX00 z
          where z.KCBMBH = AS_KSBH00
-           and z.QRRQ00 >= v_year || '0101'
+           and z.QRRQ00 >= (v_year || '0101')::char(8)
            and z.QRRQ00 < v_start
            and coalesce(z.WZDMBM, '') like v_prefix
     ), days as (
