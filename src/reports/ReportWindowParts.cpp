@@ -78,3 +78,24 @@ QLabel *AddAcceleratorLabel(QWidget *parent, QHBoxLayout *row, const QString &te
     row->addWidget(label);
     return label;
 }
+
+void AddReportCaption(QWidget *parent, QHBoxLayout *row, const QString &caption)
+{
+    row->addSpacing(20);
+    auto *label = new QLabel(caption, parent);
+    QFont big = label->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    label->setFont(big);
+    row->addWidget(label);
+}
+
+QLabel *AddValueLabel(QWidget *parent, QHBoxLayout *row, const QString &caption, const QString &name)
+{
+    row->addWidget(new QLabel(caption, parent));
+    auto *value = new QLabel(parent);
+    value->setObjectName(name);
+    value->setMinimumWidth(120);
+    row->addWidget(value);
+    return value;
+}

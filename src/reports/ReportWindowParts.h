@@ -57,5 +57,9 @@ void FillReportCombo(TExpandComboBox &combo, const QList<ComboEntry> &entries, i
 // A drop-down list of the filter row, with its caption before it.
 TExpandComboBox *AddReportCombo(QWidget *parent, QHBoxLayout *row, const QString &caption,
                                 const QString &name, int width);
+// The window's spaced-out caption ("库 存 物 资 明 细 帐") at the end of the filter row.
+void AddReportCaption(QWidget *parent, QHBoxLayout *row, const QString &caption);
+// A caption and, after it, an empty label of the given name that the window fills.
+QLabel *AddValueLabel(QWidget *parent, QHBoxLayout *row, const QString &caption, const QString &name);
 // An accelerator label "(&n)" of the filter row, leading to buddy.
 QLabel *AddAcceleratorLabel(QWidget *parent, QHBoxLayout *row, const QString &text, QWidget *buddy);

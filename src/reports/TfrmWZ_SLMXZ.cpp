@@ -86,13 +86,7 @@ void TfrmWZ_SLMXZ::buildControls()
     ECmb_WZSX = AddReportCombo(this, filters, u"类别"_s, u"ECmb_WZSX"_s, 110);
     ECmb_EJLB = AddReportCombo(this, filters, u"二级类别"_s, u"ECmb_EJLB"_s, 130);
     ECmb_YPZT = AddReportCombo(this, filters, u"状态"_s, u"ECmb_YPZT"_s, 70);
-    filters->addSpacing(20);
-    auto *caption = new QLabel(u"库 存 物 资 数 量 明 细 帐"_s, this);
-    QFont big = caption->font();
-    big.setPointSize(big.pointSize() + 6);
-    big.setBold(true);
-    caption->setFont(big);
-    filters->addWidget(caption);
+    AddReportCaption(this, filters, u"库 存 物 资 数 量 明 细 帐"_s);
     filters->addStretch();
 
     PageControl1 = new QTabWidget(this);
@@ -111,17 +105,9 @@ void TfrmWZ_SLMXZ::buildControls()
     layout->setContentsMargins(0, 2, 0, 0);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(6, 0, 6, 0);
-    const auto label = [&](const QString &text, const QString &name) {
-        row->addWidget(new QLabel(text, page));
-        auto *l = new QLabel(page);
-        l->setObjectName(name);
-        l->setMinimumWidth(120);
-        row->addWidget(l);
-        return l;
-    };
-    LabelPM = label(u"品名："_s, u"LabelPM"_s);
-    LabelGG = label(u"规格："_s, u"LabelGG"_s);
-    LabelXH = label(u"型号："_s, u"LabelXH"_s);
+    LabelPM = AddValueLabel(page, row, u"品名："_s, u"LabelPM"_s);
+    LabelGG = AddValueLabel(page, row, u"规格："_s, u"LabelGG"_s);
+    LabelXH = AddValueLabel(page, row, u"型号："_s, u"LabelXH"_s);
     row->addSpacing(12);
     row->addWidget(new QLabel(u"日期"_s, page));
     StartDate = MakeDatePicker(page, u"StartDate"_s);

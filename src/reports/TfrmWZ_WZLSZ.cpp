@@ -46,13 +46,7 @@ TfrmWZ_WZLSZ::TfrmWZ_WZLSZ(QWidget *parent) : TfrmQueryModel(parent)
     filters->addSpacing(12);
     ECmb_WZSX = AddReportCombo(this, filters, u"类别："_s, u"ECmb_WZSX"_s, 110);
     ECmb_EJLB = AddReportCombo(this, filters, u"二级类别："_s, u"ECmb_EJLB"_s, 130);
-    filters->addSpacing(20);
-    auto *caption = new QLabel(u"库 存 物 资 流 水 帐"_s, this);
-    QFont big = caption->font();
-    big.setPointSize(big.pointSize() + 6);
-    big.setBold(true);
-    caption->setFont(big);
-    filters->addWidget(caption);
+    AddReportCaption(this, filters, u"库 存 物 资 流 水 帐"_s);
 
     m_rows = new QSqlQueryModel(this);
     DBGridEh1 = AddReportGrid(this, frame, JournalColumns(StockAmountFormat(wzParams())), m_rows);

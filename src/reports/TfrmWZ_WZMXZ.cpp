@@ -115,13 +115,7 @@ void TfrmWZ_WZMXZ::buildControls()
     ECmb_EJLB = AddReportCombo(this, filters, u"二级类别"_s, u"ECmb_EJLB"_s, 130);
     if (!m_variant)
         ECmb_YPZT = AddReportCombo(this, filters, u"状态"_s, u"ECmb_YPZT"_s, 70);
-    filters->addSpacing(20);
-    auto *caption = new QLabel(u"库 存 物 资 明 细 帐"_s, this);
-    QFont big = caption->font();
-    big.setPointSize(big.pointSize() + 6);
-    big.setBold(true);
-    caption->setFont(big);
-    filters->addWidget(caption);
+    AddReportCaption(this, filters, u"库 存 物 资 明 细 帐"_s);
     filters->addStretch();
 
     PageControl1 = new QTabWidget(this);
@@ -154,17 +148,9 @@ void TfrmWZ_WZMXZ::buildControls()
     EndDate = MakeDatePicker(ledgerPage, u"EndDate"_s);
     row->addWidget(EndDate);
     row->addSpacing(12);
-    const auto label = [&](const QString &text, const QString &name) {
-        row->addWidget(new QLabel(text, ledgerPage));
-        auto *l = new QLabel(ledgerPage);
-        l->setObjectName(name);
-        l->setMinimumWidth(120);
-        row->addWidget(l);
-        return l;
-    };
-    LabelPM = label(u"品名："_s, u"LabelPM"_s);
-    LabelGG = label(u"规格："_s, u"LabelGG"_s);
-    LabelXH = label(u"型号："_s, u"LabelXH"_s);
+    LabelPM = AddValueLabel(ledgerPage, row, u"品名："_s, u"LabelPM"_s);
+    LabelGG = AddValueLabel(ledgerPage, row, u"规格："_s, u"LabelGG"_s);
+    LabelXH = AddValueLabel(ledgerPage, row, u"型号："_s, u"LabelXH"_s);
     row->addStretch();
     ledgerLayout->addLayout(row);
     m_ledger = new QSqlQueryModel(this);

@@ -58,13 +58,7 @@ TfrmWZ_WZZZ00::TfrmWZ_WZZZ00(QWidget *parent) : TfrmQueryModel(parent)
     Edit2 = new MonthSpinBox(this);
     Edit2->setObjectName(u"Edit2"_s);
     filters->addWidget(Edit2);
-    filters->addSpacing(20);
-    auto *caption = new QLabel(u"库 存 物 资 总 帐"_s, this);
-    QFont big = caption->font();
-    big.setPointSize(big.pointSize() + 6);
-    big.setBold(true);
-    caption->setFont(big);
-    filters->addWidget(caption);
+    AddReportCaption(this, filters, u"库 存 物 资 总 帐"_s);
 
     m_rows = new QSqlQueryModel(this);
     DBGridEh1 = AddReportGrid(this, frame, GeneralLedgerColumns(StockAmountFormat(wzParams())), m_rows);
