@@ -361,12 +361,12 @@ DocumentListQuery QuantityLedgerRows(qint64 store, qint64 wzid, const LedgerDate
 QList<WzGridColumn> QuantityLedgerColumns(const QString &amountFormat)
 {
     QList<WzGridColumn> c = dateColumns();
-    c << WithFooter(ReadOnlyColumn(u"RCKDH0"_s, u"单据号"_s, 150), FooterKind::Text, u"合计："_s)
-      << ReadOnlyColumn(u"RCKBMC"_s, u"摘要"_s, 160)
-      << WithFooter(NumberColumn(u"RKSL00"_s, u"入库数量"_s, 80), FooterKind::Sum)
-      << WithFooter(NumberColumn(u"CKSL00"_s, u"出库数量"_s, 80), FooterKind::Sum)
-      << WithFooter(NumberColumn(u"JCS000"_s, u"结存数量"_s, 80), FooterKind::Sum)
-      << WithFooter(NumberColumn(u"JCJE00"_s, u"结存金额"_s, 100, amountFormat), FooterKind::Sum);
+    // No footer sums: the total line already holds the period's figures, and sums over
+    // the grid would count them twice and add up balances.
+    c << ReadOnlyColumn(u"RCKDH0"_s, u"单据号"_s, 150) << ReadOnlyColumn(u"RCKBMC"_s, u"摘要"_s, 160)
+      << NumberColumn(u"RKSL00"_s, u"入库数量"_s, 80) << NumberColumn(u"CKSL00"_s, u"出库数量"_s, 80)
+      << NumberColumn(u"JCS000"_s, u"结存数量"_s, 80)
+      << NumberColumn(u"JCJE00"_s, u"结存金额"_s, 100, amountFormat);
     return c;
 }
 

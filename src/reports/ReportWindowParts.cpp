@@ -84,7 +84,11 @@ void AddReportCaption(QWidget *parent, QHBoxLayout *row, const QString &caption)
     row->addSpacing(20);
     auto *label = new QLabel(caption, parent);
     QFont big = label->font();
-    big.setPointSize(big.pointSize() + 6);
+    // The widget font may be set in pixels, when it has no point size.
+    if (big.pointSizeF() > 0)
+        big.setPointSizeF(big.pointSizeF() + 6);
+    else
+        big.setPixelSize(std::max(big.pixelSize(), 12) + 8);
     big.setBold(true);
     label->setFont(big);
     row->addWidget(label);

@@ -120,7 +120,6 @@ void TfrmWZ_SLMXZ::buildControls()
     m_ledger = new QSqlQueryModel(this);
     DBGridEh1 = MakeReportGrid(page, u"DBGridEh1"_s,
                                QuantityLedgerColumns(StockAmountFormat(wzParams())), m_ledger);
-    DBGridEh1->setFooterVisible(true);
     DBGridEh1->agent()->AgentCreate();
     layout->addWidget(DBGridEh1, 1);
     PageControl1->addTab(page, u"物资数量细帐"_s);

@@ -281,7 +281,7 @@ protected:
                     continue;
                 if (item.rect.left() < 150 && item.rect.top() > 170 && item.rect.top() < 235)
                     p.year = item.text;
-                if (item.rect.top() >= 489 && item.rect.left() > 340 && item.rect.left() < 400) {
+                if (item.rect.top() >= 489 && item.rect.left() > 400 && item.rect.left() < 460) {
                     p.summaries << item.text;
                     if (item.text == u"承前页"_s)
                         carriedTop = item.rect.top();
