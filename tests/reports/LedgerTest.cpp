@@ -416,7 +416,9 @@ TEST_F(LedgerTest, QuantityLedgerWindow)
     EXPECT_EQ(scripted().texts().last(), u"物品信息没有数据，请先刷新物品信息页面的数据!"_s);
     w->pages()->setCurrentIndex(0);
     click(w, u"TBtnRefresh"_s);
-    ASSERT_EQ(w->listGrid()->gridModel()->rowCount(), 1);
+    // One row per item row and purchase price: the two batches' prices differ.
+    const int listed = w->listGrid()->gridModel()->rowCount();
+    ASSERT_EQ(listed, 2);
     // Reversed dates are swapped on screen.
     w->startDate()->setDate(QDate(2025, 12, 31));
     w->endDate()->setDate(QDate(2024, 12, 1));
@@ -432,8 +434,9 @@ TEST_F(LedgerTest, QuantityLedgerWindow)
     });
     w->startDate()->setDate(QDate(2025, 12, 31));
     w->endDate()->setDate(QDate(2024, 12, 1));
+    w->listGrid()->setCurrentIndex(w->listGrid()->gridModel()->index(0, 0));
     click(w, u"Allprint"_s);
-    EXPECT_EQ(printed, QStringList {u"3"_s});
+    EXPECT_EQ(printed, QStringList(listed, u"3"_s));
     EXPECT_EQ(w->startDate()->date(), QDate(2024, 12, 1));
     // A range without movements prints nothing.
     printed.clear();
