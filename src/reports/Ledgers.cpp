@@ -223,7 +223,7 @@ LedgerHeading ReadLedgerHeading(SqlSession &db, qint64 wzid)
     LedgerHeading h;
     if (q.next()) {
         h.name = q.value(0).toString().trimmed();
-        h.spec = q.value(1).toString().trimmed();
+        h.size = q.value(1).toString().trimmed();
         h.model = q.value(2).toString().trimmed();
         h.unit = q.value(3).toString().trimmed();
         h.upper = q.value(4).toString().trimmed();
@@ -241,7 +241,7 @@ void setHeading(BandedReport &report, const LedgerHeading &h, const QString &hos
     report.setMemoText(u"QRLabHospital"_s, hospital);
     report.setMemoText(u"QRLabDept"_s, storeroom);
     report.setMemoText(u"QRLabMC"_s, h.name);
-    report.setMemoText(u"QRLabGG"_s, h.spec);
+    report.setMemoText(u"QRLabGG"_s, h.size);
     report.setMemoText(u"QRLabDW"_s, h.unit);
     report.setMemoText(u"QRLabSX"_s, h.upper);
     report.setMemoText(u"QRLabXX"_s, h.lower);
@@ -498,12 +498,12 @@ QList<WzGridColumn> JournalColumns(const QString &amountFormat)
 }
 
 GridPrintTexts ItemLedgerPrintTexts(const QString &hospital, const QString &user,
-                                    const QString &name, const QString &spec,
+                                    const QString &name, const QString &size,
                                     const QString &model, const QDate &start, const QDate &end,
                                     const QDate &today)
 {
     return {hospital + u"库存物资明细帐"_s,
-            u"品名:"_s + name + u"  规格:"_s + spec + u"  型号:"_s + model + u"   日期："_s
+            u"品名:"_s + name + u"  规格:"_s + size + u"  型号:"_s + model + u"   日期："_s
                 + start.toString(u"yyyy.MM.dd"_s) + u"--"_s + end.toString(u"yyyy.MM.dd"_s),
             u"操作员:"_s + user + u"        制表时间:"_s + today.toString(u"yyyy-MM-dd"_s)};
 }

@@ -74,7 +74,7 @@ QVariantList CarriedForwardLine(const ReportDataset &rows, int printed);
 // The item row's heading of a ledger page.
 struct LedgerHeading
 {
-    QString name, spec, model, unit, upper, lower, category;
+    QString name, size, model, unit, upper, lower, category;
 };
 LedgerHeading ReadLedgerHeading(SqlSession &db, qint64 wzid);
 
@@ -142,6 +142,6 @@ QList<WzGridColumn> JournalColumns(const QString &amountFormat);
 
 // The texts of the grid prints (打印(&T)).
 GridPrintTexts ItemLedgerPrintTexts(const QString &hospital, const QString &user,
-                                    const QString &name, const QString &spec,
+                                    const QString &name, const QString &size,
                                     const QString &model, const QDate &start, const QDate &end,
                                     const QDate &today);

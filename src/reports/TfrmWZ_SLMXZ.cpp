@@ -146,10 +146,10 @@ void TfrmWZ_SLMXZ::takeListRow(int row)
     if (m_wzid.isEmpty())
         m_wzid = m_list->index(row, m_list->record().indexOf(u"WZID00"_s)).data().toString().trimmed();
     m_name = gridValue(*DBGridEh2, row, u"WZMC00"_s);
-    m_spec = gridValue(*DBGridEh2, row, u"GG0000"_s);
+    m_size = gridValue(*DBGridEh2, row, u"GG0000"_s);
     m_model = gridValue(*DBGridEh2, row, u"WZXH00"_s);
     LabelPM->setText(m_name);
-    LabelGG->setText(m_spec);
+    LabelGG->setText(m_size);
     LabelXH->setText(m_model);
 }
 
@@ -277,7 +277,7 @@ void TfrmWZ_SLMXZ::ToolButton1Click()
         if (m_ledger->rowCount() == 0)
             return;
         PrintGrid(DBGridEh1, s.HospitalName + u"库存物资数量明细帐"_s,
-                  u"品名:"_s + m_name + u"  规格:"_s + m_spec + u"  型号:"_s + m_model, footer);
+                  u"品名:"_s + m_name + u"  规格:"_s + m_size + u"  型号:"_s + m_model, footer);
         return;
     }
     if (m_list->rowCount() == 0)

@@ -63,6 +63,6 @@ private:
     WzDataGrid *DBGridEh2 = nullptr;
     QSqlQueryModel *m_ledger = nullptr;
     QSqlQueryModel *m_list = nullptr;
-    QString m_wzid, m_name, m_spec, m_model;
+    QString m_wzid, m_name, m_size, m_model;
     LedgerPrintSink m_sink;
 };

@@ -220,10 +220,10 @@ void TfrmWZ_WZMXZ::chooseListRow(int row)
     };
     m_wzid = value(u"WZID00"_s);
     m_name = value(u"WZMC00"_s);
-    m_spec = value(u"WZGG00"_s);
+    m_size = value(u"WZGG00"_s);
     m_model = value(u"WZXH00"_s);
     LabelPM->setText(m_name);
-    LabelGG->setText(m_spec);
+    LabelGG->setText(m_size);
     LabelXH->setText(m_model);
     PageControl1->setCurrentIndex(1);
     refreshLedger();
@@ -235,11 +235,11 @@ void TfrmWZ_WZMXZ::refreshLedger()
     const QStringList pick = IEdtMC->ResultList();
     if (!IEdtMC->text().trimmed().isEmpty() && pick.size() >= 8) {
         m_name = pick.value(0).trimmed();
-        m_spec = pick.value(1).trimmed();
+        m_size = pick.value(1).trimmed();
         m_wzid = pick.value(5).trimmed();
         m_model = pick.value(6).trimmed();
         LabelPM->setText(m_name);
-        LabelGG->setText(m_spec);
+        LabelGG->setText(m_size);
         LabelXH->setText(m_model);
         IEdtMC->clearResultList();
     }
@@ -345,7 +345,7 @@ void TfrmWZ_WZMXZ::ToolButton1Click()
     if (PageControl1->currentIndex() == 1) {
         if (m_ledger->rowCount() == 0 || m_wzid.isEmpty())
             return;
-        const GridPrintTexts t = ItemLedgerPrintTexts(s.HospitalName, s.UserName, m_name, m_spec,
+        const GridPrintTexts t = ItemLedgerPrintTexts(s.HospitalName, s.UserName, m_name, m_size,
                                                       m_model, StartDate->date(), EndDate->date(), today);
         PrintGrid(DBGridEh1, t.title, t.subtitle, t.footer);
         return;

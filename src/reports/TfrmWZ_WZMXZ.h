@@ -73,7 +73,7 @@ private:
     QSqlQueryModel *m_ledger = nullptr;
     QSqlQueryModel *m_list = nullptr;
     QString m_wzid;
-    QString m_name, m_spec, m_model;
+    QString m_name, m_size, m_model;
     qint64 m_ledgerRun = 0;
     qint64 m_listRun = 0;
 };
