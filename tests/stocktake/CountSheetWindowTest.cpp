@@ -359,6 +359,10 @@ TEST_F(CountSheetWindowTest, LineAddedWithTheLookup)
     EXPECT_EQ(g->columnFieldName(g->selectedGridColumn()), u"WZMC00"_s);
     type(u"ycxsyj"_s);
     ASSERT_TRUE(w->materialLookup()->isVisible());
+    // The lookup lies over the new line's name cell.
+    const QRect cell = g->visualRect(g->currentIndex());
+    EXPECT_EQ(w->materialLookup()->mapTo(w, QPoint(0, 0)),
+              g->viewport()->mapTo(w, cell.topLeft()));
     enter();
     EXPECT_FALSE(w->materialLookup()->isVisible());
     EXPECT_EQ(m->line(0).wzid, 4);
