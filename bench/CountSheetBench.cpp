@@ -5,8 +5,8 @@
 // - confirm: the open sheet confirmed with its total P&L amount (target under 200 ms);
 // - print: the count sheet of the sheet (about 400 pages) read, its names wrapped, its
 //   pages laid out and every page painted at screen resolution (target under 5 s).
-// Five rounds each after a first one that reads the tables into memory; min, median and
-// max.
+// Five rounds (WZ_BENCH_ROUNDS - 1) after a first one that reads the tables into memory;
+// min, median and max.
 //
 // The stock: 10,000 item rows of storeroom 101 with one batch each, added to the test
 // template in the benchmark's own database.
@@ -38,7 +38,7 @@ namespace {
 
 constexpr qlonglong kFirstItem = 60001;
 constexpr int kItems = 10000;
-constexpr int kRounds = 6;
+const int kRounds = qEnvironmentVariableIntValue("WZ_BENCH_ROUNDS") > 1 ? qEnvironmentVariableIntValue("WZ_BENCH_ROUNDS") : 6;
 
 double since(std::chrono::steady_clock::time_point start)
 {
@@ -48,10 +48,12 @@ double since(std::chrono::steady_clock::time_point start)
 
 // The sheet as the generation window saves it: the snapshot, one line in ten counted a
 // package off its book quantity.
-qint64 generateAndSave(SqlSession &db)
+qint64 generateAndSave(SqlSession &db, double *readMs)
 {
+    const auto start = std::chrono::steady_clock::now();
     QList<CountLine> lines = ReadStockSnapshot(db, bench::kStore, {}, false);
     db.rollback();
+    *readMs = since(start);
     if (lines.size() < kItems)
         throw std::runtime_error("the snapshot holds " + std::to_string(lines.size()) + " lines");
     QString message;
@@ -64,8 +66,9 @@ qint64 generateAndSave(SqlSession &db)
 }
 
 // The count sheet's pages, laid out and painted; returns the page count.
-int printSheet(SqlSession &db, qint64 sheet)
+int printSheet(SqlSession &db, qint64 sheet, double *layoutMs)
 {
+    const auto start = std::chrono::steady_clock::now();
     BandedReport report;
     QString error;
     if (!report.load(LayoutFilePath(u"TfrmWZ_PDDDY"_s), &error))
@@ -78,6 +81,7 @@ int printSheet(SqlSession &db, qint64 sheet)
     report.setMemoText(u"QRLabKS"_s, u"物资总库"_s);
     ApplySignatureRow(report, true);
     const RecordedDocument doc = report.render();
+    *layoutMs = since(start);
     for (int p = 0; p < doc.pageCount(); ++p) {
         const QImage page = renderPageImage(doc, p, 96);
         if (page.isNull())
@@ -86,9 +90,14 @@ int printSheet(SqlSession &db, qint64 sheet)
     return doc.pageCount();
 }
 
+// The figures of one step; a part of a step (target 0) is given without a target.
 void report(const char *what, const std::vector<double> &times, double target)
 {
     const bench::Spread s = bench::spread(times);
+    if (target <= 0) {
+        std::printf("%s: min %.0f ms, median %.0f ms, max %.0f ms\n", what, s.min, s.median, s.max);
+        return;
+    }
     std::printf("%s: min %.0f ms, median %.0f ms, max %.0f ms; target median < %.0f ms %s\n",
                 what, s.min, s.median, s.max, target, s.median < target ? "met" : "MISSED");
 }
@@ -113,33 +122,39 @@ int main(int argc, char **argv)
         bench::fillItemBatches(db, kFirstItem, kItems, 1, u"P"_s, u"盘点测试品"_s, u"pdcsp"_s, 2.5);
 
         bench::printLoad();
-        std::vector<double> saves, confirms, prints;
+        std::vector<double> saves, reads, confirms, prints, layouts;
         int pages = 0;
         qint64 lines = 0;
         for (int round = 0; round < kRounds; ++round) {
             auto start = std::chrono::steady_clock::now();
-            const qint64 sheet = generateAndSave(db);
+            double read = 0;
+            const qint64 sheet = generateAndSave(db, &read);
             const double save = since(start);
             start = std::chrono::steady_clock::now();
             if (!ConfirmCountSheet(db, sheet, bench::kStore, 1001, u"月末盘点"_s))
                 throw std::runtime_error("the sheet was not confirmed");
             const double confirm = since(start);
             start = std::chrono::steady_clock::now();
-            pages = printSheet(db, sheet);
+            double layout = 0;
+            pages = printSheet(db, sheet, &layout);
             const double print = since(start);
             lines = db.scalar(u"select count(*) from WZ_PDMX00 where PDID00 = ?"_s, {sheet}).toLongLong();
             db.rollback();
             if (round == 0) // the first round reads the tables into memory
                 continue;
             saves.push_back(save);
+            reads.push_back(read);
+            layouts.push_back(layout);
             confirms.push_back(confirm);
             prints.push_back(print);
         }
         std::printf("a count sheet of %lld lines over %d stocked materials, printed on %d pages\n",
                     lines, kItems, pages);
         report("generated and saved", saves, 2000);
+        report("  of which the stock read", reads, 0);
         report("confirmed", confirms, 200);
         report("printed (laid out and every page painted)", prints, 5000);
+        report("  of which read and laid out", layouts, 0);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\nRun the benchmarks through scripts/bench.sh.\n", e.what());
         return 1;
