@@ -3,6 +3,7 @@
 #include "common/db/SqlHelpers.h"
 #include "common/db/SqlSession.h"
 #include "common/text/AmountRounding.h"
+#include "stocktake/FieldsByName.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -43,14 +44,6 @@ bool lockOpenSheet(SqlSession &db, qint64 sheetId, qint64 storeroom)
 
 } // namespace
 
-namespace {
-
-QString text(const QSqlQuery &q, const char *field)
-{
-    return q.value(QString::fromLatin1(field)).toString();
-}
-
-} // namespace
 
 QList<CountLine> ReadStockSnapshot(SqlSession &db, qint64 storeroom, const QString &codePrefix,
                                    bool wholeDictionary)
@@ -59,40 +52,41 @@ QList<CountLine> ReadStockSnapshot(SqlSession &db, qint64 storeroom, const QStri
     QSqlQuery q = db.select(u"select * from "_s + view
                                 + u" where WZDMBM like ? and KCBMBH = ? order by WZDMID, WZID00"_s,
                             {likePrefixPattern(codePrefix), storeroom});
+    FieldsByName f(q);
     QList<CountLine> lines;
     while (q.next()) {
         CountLine l;
-        l.wzid = q.value(u"WZID00"_s).toLongLong();
-        l.WZMC00 = text(q, "WZMC00");
-        l.WZSXMC = text(q, "WZSXMC");
-        l.WZGG00 = text(q, "GG0000");
-        l.WZXH00 = text(q, "WZXH00");
-        l.WZDW00 = text(q, "JLDW00");
-        l.BZDW00 = text(q, "BZDW00");
-        l.GGXH00 = text(q, "GGXH00");
-        l.WZDMBM = text(q, "WZDMBM");
-        l.PYSM00 = text(q, "PYSM00");
-        l.WBSM00 = text(q, "WBSM00");
-        l.HGH000 = text(q, "HGH000");
-        l.PH0000 = text(q, "PH0000");
-        l.XZZD01 = text(q, "XZZD01");
-        l.XZZD02 = text(q, "XZZD02");
-        l.XZZD03 = text(q, "XZZD03");
-        l.XZZD04 = text(q, "XZZD04");
-        l.DJ0000 = text(q, "CKPFJ0");
-        l.DJ0001 = text(q, "CKLSJ1");
-        l.packagePrice = text(q, "PFJBZ0");
-        l.packageRetail = text(q, "LSJBZ0");
-        l.ZMS000 = text(q, "KCZSL0");
-        l.bookPackages = text(q, "KCSL00");
-        l.ZMJE00 = text(q, "KCZJE0");
-        l.ZMJE01 = text(q, "LSZJE0");
-        l.counted = text(q, "SWS000");
-        l.differencePackages = text(q, "YKS000");
-        l.SWJE00 = text(q, "SWJE00");
-        l.YKJE00 = text(q, "YKJE00");
-        l.SWJE01 = text(q, "SWJE01");
-        l.YKJE01 = text(q, "YKJE01");
+        l.wzid = f.value("WZID00").toLongLong();
+        l.WZMC00 = f.value("WZMC00").toString();
+        l.WZSXMC = f.value("WZSXMC").toString();
+        l.WZGG00 = f.value("GG0000").toString();
+        l.WZXH00 = f.value("WZXH00").toString();
+        l.WZDW00 = f.value("JLDW00").toString();
+        l.BZDW00 = f.value("BZDW00").toString();
+        l.GGXH00 = f.value("GGXH00").toString();
+        l.WZDMBM = f.value("WZDMBM").toString();
+        l.PYSM00 = f.value("PYSM00").toString();
+        l.WBSM00 = f.value("WBSM00").toString();
+        l.HGH000 = f.value("HGH000").toString();
+        l.PH0000 = f.value("PH0000").toString();
+        l.XZZD01 = f.value("XZZD01").toString();
+        l.XZZD02 = f.value("XZZD02").toString();
+        l.XZZD03 = f.value("XZZD03").toString();
+        l.XZZD04 = f.value("XZZD04").toString();
+        l.DJ0000 = f.value("CKPFJ0").toString();
+        l.DJ0001 = f.value("CKLSJ1").toString();
+        l.packagePrice = f.value("PFJBZ0").toString();
+        l.packageRetail = f.value("LSJBZ0").toString();
+        l.ZMS000 = f.value("KCZSL0").toString();
+        l.bookPackages = f.value("KCSL00").toString();
+        l.ZMJE00 = f.value("KCZJE0").toString();
+        l.ZMJE01 = f.value("LSZJE0").toString();
+        l.counted = f.value("SWS000").toString();
+        l.differencePackages = f.value("YKS000").toString();
+        l.SWJE00 = f.value("SWJE00").toString();
+        l.YKJE00 = f.value("YKJE00").toString();
+        l.SWJE01 = f.value("SWJE01").toString();
+        l.YKJE01 = f.value("YKJE01").toString();
         lines << l;
     }
     return lines;
@@ -102,42 +96,43 @@ QList<CountLine> ReadSheetLines(SqlSession &db, qint64 sheetId)
 {
     QSqlQuery q = db.select(u"select * from VW_WZ_PDMX00 where PDID00 = ? order by PDMXID"_s,
                             {sheetId});
+    FieldsByName f(q);
     QList<CountLine> lines;
     while (q.next()) {
         CountLine l;
-        l.lineId = q.value(u"PDMXID"_s).toLongLong();
-        l.wzid = q.value(u"WZID00"_s).toLongLong();
-        l.WZMC00 = text(q, "WZMC00");
-        l.WZSXMC = text(q, "WZSXMC");
-        l.WZGG00 = text(q, "WZGG00");
-        l.WZXH00 = text(q, "WZXH00");
-        l.WZDW00 = text(q, "WZDW00");
-        l.BZDW00 = text(q, "BZDW00");
-        l.GGXH00 = text(q, "GGXH00");
-        l.WZDMBM = text(q, "WZDMBM");
-        l.PYSM00 = text(q, "PYSM00");
-        l.WBSM00 = text(q, "WBSM00");
-        l.HGH000 = text(q, "HGH000");
-        l.PH0000 = text(q, "PH0000");
-        l.XZZD01 = text(q, "XZZD01");
-        l.XZZD02 = text(q, "XZZD02");
-        l.XZZD03 = text(q, "XZZD03");
-        l.XZZD04 = text(q, "XZZD04");
-        l.BZ0000 = text(q, "BZ0000");
-        l.DJ0000 = text(q, "DJ0000");
-        l.DJ0001 = text(q, "DJ0001");
-        l.packagePrice = text(q, "DJBZ00");
-        l.packageRetail = text(q, "DJBZ01");
-        l.ZMS000 = text(q, "ZMS000");
-        l.bookPackages = text(q, "ZMSBZ0");
-        l.ZMJE00 = text(q, "ZMJE00");
-        l.ZMJE01 = text(q, "ZMJE01");
-        l.counted = text(q, "SWSBZ0");
-        l.differencePackages = text(q, "YKSBZ0");
-        l.SWJE00 = text(q, "SWJE00");
-        l.YKJE00 = text(q, "YKJE00");
-        l.SWJE01 = text(q, "SWJE01");
-        l.YKJE01 = text(q, "YKJE01");
+        l.lineId = f.value("PDMXID").toLongLong();
+        l.wzid = f.value("WZID00").toLongLong();
+        l.WZMC00 = f.value("WZMC00").toString();
+        l.WZSXMC = f.value("WZSXMC").toString();
+        l.WZGG00 = f.value("WZGG00").toString();
+        l.WZXH00 = f.value("WZXH00").toString();
+        l.WZDW00 = f.value("WZDW00").toString();
+        l.BZDW00 = f.value("BZDW00").toString();
+        l.GGXH00 = f.value("GGXH00").toString();
+        l.WZDMBM = f.value("WZDMBM").toString();
+        l.PYSM00 = f.value("PYSM00").toString();
+        l.WBSM00 = f.value("WBSM00").toString();
+        l.HGH000 = f.value("HGH000").toString();
+        l.PH0000 = f.value("PH0000").toString();
+        l.XZZD01 = f.value("XZZD01").toString();
+        l.XZZD02 = f.value("XZZD02").toString();
+        l.XZZD03 = f.value("XZZD03").toString();
+        l.XZZD04 = f.value("XZZD04").toString();
+        l.BZ0000 = f.value("BZ0000").toString();
+        l.DJ0000 = f.value("DJ0000").toString();
+        l.DJ0001 = f.value("DJ0001").toString();
+        l.packagePrice = f.value("DJBZ00").toString();
+        l.packageRetail = f.value("DJBZ01").toString();
+        l.ZMS000 = f.value("ZMS000").toString();
+        l.bookPackages = f.value("ZMSBZ0").toString();
+        l.ZMJE00 = f.value("ZMJE00").toString();
+        l.ZMJE01 = f.value("ZMJE01").toString();
+        l.counted = f.value("SWSBZ0").toString();
+        l.differencePackages = f.value("YKSBZ0").toString();
+        l.SWJE00 = f.value("SWJE00").toString();
+        l.YKJE00 = f.value("YKJE00").toString();
+        l.SWJE01 = f.value("SWJE01").toString();
+        l.YKJE01 = f.value("YKJE01").toString();
         lines << l;
     }
     return lines;

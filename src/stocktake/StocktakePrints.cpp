@@ -3,6 +3,7 @@
 #include "common/db/SqlSession.h"
 #include "common/text/AmountRounding.h"
 #include "printing/GbkWrap.h"
+#include "stocktake/FieldsByName.h"
 
 #include <QSqlQuery>
 
@@ -38,9 +39,9 @@ QString padded(const QString &text, int width)
     return text.size() >= width ? text : QString(width - text.size(), u' ') + text;
 }
 
-QString cell(const QSqlQuery &q, const char *field)
+QString cell(FieldsByName &q, const char *field)
 {
-    const QVariant v = q.value(QString::fromLatin1(field));
+    const QVariant v = q.value(field);
     return v.isNull() ? QString() : v.toString();
 }
 
@@ -90,14 +91,15 @@ ReportDataset CountSheetRows(SqlSession &db, qint64 sheetId, bool skipZeroBook)
                                 + (skipZeroBook ? u" and ZMSBZ0 <> 0"_s : QString())
                                 + u" order by PDMXID"_s,
                             {sheetId});
+    FieldsByName f(q);
     ReportDataset rows;
     rows.fields = {u"WZMC00"_s, u"WZSXMC"_s, u"WZGG00"_s, u"WZXH00"_s, u"BZDW00"_s,
                    u"DJBZ00"_s, u"ZMSBZ0"_s};
     while (q.next()) {
-        rows.rows << QVariantList {cell(q, "WZMC00"), cell(q, "WZSXMC"), cell(q, "WZGG00"),
-                                   cell(q, "WZXH00"), cell(q, "BZDW00"),
-                                   QuantityText(cell(q, "DJBZ00")),
-                                   QuantityText(cell(q, "ZMSBZ0"))};
+        rows.rows << QVariantList {cell(f, "WZMC00"), cell(f, "WZSXMC"), cell(f, "WZGG00"),
+                                   cell(f, "WZXH00"), cell(f, "BZDW00"),
+                                   QuantityText(cell(f, "DJBZ00")),
+                                   QuantityText(cell(f, "ZMSBZ0"))};
     }
     return rows;
 }
@@ -152,6 +154,7 @@ ReportDataset ProfitLossRows(SqlSession &db, qint64 sheetId, ProfitLossForm form
             + only + u") r order by "_s + (totalLast ? u"KIND desc"_s : u"KIND"_s)
             + u", PDMXID"_s,
         {sheetId, sheetId});
+    FieldsByName f(q);
     ReportDataset rows;
     rows.fields = {u"XH0000"_s, u"WZMC00"_s, u"WZSXMC"_s, u"WZGG00"_s, u"WZXH00"_s, u"BZDW00"_s,
                    u"DJBZ00"_s, u"ZMSBZ0"_s, u"ZMJE00"_s, u"SWSBZ0"_s, u"SWJE00"_s, u"YKSBZ0"_s,
@@ -163,36 +166,36 @@ ReportDataset ProfitLossRows(SqlSession &db, qint64 sheetId, ProfitLossForm form
         QString price;
         if (line) {
             if (form == ProfitLossForm::Site4)
-                price = FormatFixed(DecimalOrZero(cell(q, "DJBZ00")), 2);
+                price = FormatFixed(DecimalOrZero(cell(f, "DJBZ00")), 2);
             else if (site)
-                price = PlainNumberText(cell(q, "DJBZ00"));
+                price = PlainNumberText(cell(f, "DJBZ00"));
             else
-                price = QuantityText(cell(q, "DJBZ00"));
+                price = QuantityText(cell(f, "DJBZ00"));
         } else if (form == ProfitLossForm::Site4) {
             price = FormatFixed(0, 2);
         }
         auto quantity = [&](const char *field) {
             if (!line)
                 return QString();
-            return site ? PlainNumberText(cell(q, field)) : QuantityText(cell(q, field));
+            return site ? PlainNumberText(cell(f, field)) : QuantityText(cell(f, field));
         };
         if (line)
             ++number;
         rows.rows << QVariantList {
             line && form == ProfitLossForm::Site3 ? QString::number(number) : QString(),
-            cell(q, "WZMC00"),
-            cell(q, "WZSXMC"),
-            cell(q, "WZGG00"),
-            cell(q, "WZXH00"),
-            cell(q, "BZDW00"),
+            cell(f, "WZMC00"),
+            cell(f, "WZSXMC"),
+            cell(f, "WZGG00"),
+            cell(f, "WZXH00"),
+            cell(f, "BZDW00"),
             price,
             quantity("ZMSBZ0"),
-            PrintAmountText(cell(q, "ZMJE00"), WZ_SYDJJEBLSWXS),
+            PrintAmountText(cell(f, "ZMJE00"), WZ_SYDJJEBLSWXS),
             quantity("SWSBZ0"),
-            PrintAmountText(cell(q, "SWJE00"), WZ_SYDJJEBLSWXS),
-            line ? PlainNumberText(cell(q, "YKSBZ0"), !site) : QString(),
-            PrintAmountText(cell(q, "YKJE00"), WZ_SYDJJEBLSWXS),
-            line && form == ProfitLossForm::Site3 ? WrapLongName(cell(q, "BZ0000")) : QString()};
+            PrintAmountText(cell(f, "SWJE00"), WZ_SYDJJEBLSWXS),
+            line ? PlainNumberText(cell(f, "YKSBZ0"), !site) : QString(),
+            PrintAmountText(cell(f, "YKJE00"), WZ_SYDJJEBLSWXS),
+            line && form == ProfitLossForm::Site3 ? WrapLongName(cell(f, "BZ0000")) : QString()};
     }
     return rows;
 }
@@ -204,13 +207,14 @@ ReportDataset SummaryRows(SqlSession &db, qint64 runId, bool hideZero)
                                 + (hideZero ? u" and (DJ0000 <> 0 or JCS000 <> 0)"_s : QString())
                                 + u" order by TJPX00"_s,
                             {runId});
+    FieldsByName f(q);
     ReportDataset rows;
     rows.fields = {u"WZMC00"_s, u"PDQJE0"_s, u"BQPY00"_s, u"BQPK00"_s, u"BQJC00"_s};
     while (q.next())
-        rows.rows << QVariantList {cell(q, "WZMC00"), SummaryAmountText(cell(q, "DJ0000")),
-                                   SummaryAmountText(cell(q, "ZJJE00")),
-                                   SummaryAmountText(cell(q, "JSJE00")),
-                                   SummaryAmountText(cell(q, "JCS000"))};
+        rows.rows << QVariantList {cell(f, "WZMC00"), SummaryAmountText(cell(f, "DJ0000")),
+                                   SummaryAmountText(cell(f, "ZJJE00")),
+                                   SummaryAmountText(cell(f, "JSJE00")),
+                                   SummaryAmountText(cell(f, "JCS000"))};
     return rows;
 }
 

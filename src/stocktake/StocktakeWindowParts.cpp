@@ -32,8 +32,8 @@ QList<WzGridColumn> SheetLineColumns(bool withCode)
                                       u"合计："_s)};
     if (withCode)
         c << ReadOnlyColumn(u"WZDMBM"_s, u"编码"_s, 80);
-    c << WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 160), FooterKind::Count)
-      << ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 120) << ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 90)
+    c << WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 200), FooterKind::Count)
+      << ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 120) << ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 130)
       << ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 70) << ReadOnlyColumn(u"PH0000"_s, u"批号"_s, 80);
     c << ExtFieldColumns();
     c << ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 40) << NumberColumn(u"DJBZ00"_s, u"购进价"_s, 70)
@@ -153,8 +153,8 @@ QList<WzGridColumn> CountEntryColumns(bool detailsTyped)
     };
     QList<WzGridColumn> c {
         WithFooter(ReadOnlyColumn(u"WZSXMC"_s, u"类别"_s, 90), FooterKind::Text, u"合   计"_s),
-        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 160), FooterKind::Count),
-        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 120), ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 90),
+        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 200), FooterKind::Count),
+        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 120), ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 130),
         ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 70), typed(ReadOnlyColumn(u"PH0000"_s, u"批号"_s, 80), detailsTyped)};
     for (const WzGridColumn &e : ExtFieldColumns())
         c << typed(e, detailsTyped);

@@ -6,12 +6,14 @@
 #include "common/session/Session.h"
 #include "common/session/WzParams.h"
 #include "common/text/TextRoutines.h"
+#include "components/LookupRules.h"
 #include "components/StatusText.h"
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "documents/DocumentLists.h"
+#include "stocktake/CountGridKeys.h"
 #include "stocktake/CountSheets.h"
 #include "stocktake/StocktakeWindowParts.h"
 
@@ -211,4 +213,20 @@ void TfrmWZ_PDDSH::TBtnOptionClick()
 void TfrmWZ_PDDSH::TBtnExitClick()
 {
     close();
+}
+
+void TfrmWZ_PDDSH::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
+{
+    TfrmOperateModel::FormKeyDown(sender, key, shift);
+    if (key == 0 || !KeyFromWithin(sender, DBGridEh1))
+        return;
+    // Enter goes to the next line, same column; the grid's edges add no line.
+    if (lookupEnterKey(key)) {
+        const QModelIndex current = DBGridEh1->currentIndex();
+        if (current.isValid() && current.row() + 1 < DBGridEh1->gridModel()->rowCount())
+            DBGridEh1->setCurrentIndex(current.sibling(current.row() + 1, current.column()));
+        key = 0;
+        return;
+    }
+    CountGridEdgeKey(this, sender, *DBGridEh1, nullptr, key, shift);
 }

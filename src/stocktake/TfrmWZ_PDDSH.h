@@ -32,6 +32,7 @@ public:
 
 protected:
     void FormShow() override;
+    void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift) override;
 
 private:
     void fillSheets();

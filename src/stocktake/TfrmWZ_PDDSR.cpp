@@ -8,6 +8,8 @@
 #include "common/session/WzParams.h"
 #include "common/text/AmountRounding.h"
 #include "components/GridLayouts.h"
+#include "components/InputEditBDE.h"
+#include "components/LookupRules.h"
 #include "components/PendingEditDelegate.h"
 #include "components/GridRoutines.h"
 #include "components/StatusText.h"
@@ -16,6 +18,8 @@
 #include "components/WzGridModel.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "printing/TfrmPrintGrid.h"
+#include "stocktake/CountGridKeys.h"
+#include "stocktake/CountLineLookup.h"
 #include "stocktake/CountLineModel.h"
 #include "stocktake/CountSheets.h"
 #include "stocktake/StocktakeWindowParts.h"
@@ -23,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -108,6 +113,13 @@ TfrmWZ_PDDSR::TfrmWZ_PDDSR(QWidget *parent) : TfrmOperateModel(parent)
     DBGridEh1->setItemDelegate(m_delegate);
     DBGridEh1->setAlternateRowColours(true);
     layout->addWidget(DBGridEh1, 1);
+    // The material lookup lies over the name cell of an inserted line while it is open.
+    IEdtWZMC = new TInputEditBDE(this);
+    IEdtWZMC->setObjectName(u"IEdtWZMC"_s);
+    IEdtWZMC->setDataBaseName(u"HIS_DB"_s);
+    IEdtWZMC->setDispWinWidth(600);
+    IEdtWZMC->setInputFieldIndex(svPYM);
+    IEdtWZMC->hide();
     AddListNavigator(toolBar, DBGridEh1, [this](int r) {
         DBGridEh1->setCurrentIndex(
             DBGridEh1->gridModel()->index(r, std::max(0, DBGridEh1->currentIndex().column())));
@@ -222,7 +234,7 @@ void TfrmWZ_PDDSR::TBtnSaveClick()
     const QString category = ECmb_LB->currentText().trimmed();
     try {
         m_sheet = CreateCountSheet(hisDb(), session().DeptId, session().UserId, category,
-                                   m_lines->countLines());
+                                   LinesWithMaterial(m_lines->countLines()));
     } catch (const DbError &e) {
         ShowErrorDialog(u"错误"_s, u"数据出错,可能是数据重复.*"_s, QString::fromUtf8(e.what()));
         DBGridEh1->setSelectedGridColumn(0);
@@ -298,6 +310,83 @@ void TfrmWZ_PDDSR::TBtnExitClick()
 void TfrmWZ_PDDSR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
 {
     TfrmOperateModel::FormKeyDown(sender, key, shift);
-    if (key != 0)
-        CountGridEnterKey(sender, *DBGridEh1, *m_delegate, key);
+    if (key == 0)
+        return;
+    if (sender == IEdtWZMC) {
+        if (CellLookupKeyDown(IEdtWZMC, DBGridEh1, key, [this](bool byEnter) { lookupLeft(byEnter); }))
+            key = 0;
+        return;
+    }
+    if (CountGridEnterKey(sender, *DBGridEh1, *m_delegate, key))
+        return;
+    if (m_modifying && sender == DBGridEh1 && key == Qt::Key_Insert && shift == Qt::NoModifier) {
+        MoveToCell(*DBGridEh1, m_lines->insertLine(std::max(0, CurrentGridRow(*DBGridEh1))),
+                   u"WZMC00"_s);
+        key = 0;
+        return;
+    }
+    CountGridEdgeKey(this, sender, *DBGridEh1, m_delegate, key, shift);
+}
+
+// The window watches every event of the program (its key preview); these are the grid's
+// characters and the lookup's focus.
+bool TfrmWZ_PDDSR::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGridEh1 && event->type() == QEvent::KeyPress) {
+        // Characters typed into the grid itself (not into a cell's editor).
+        if (const auto typed = TypedCharacter(static_cast<QKeyEvent *>(event)))
+            if (DBGridEh1KeyPress(*typed))
+                return true;
+    }
+    if (watched == IEdtWZMC && event->type() == QEvent::FocusOut && IEdtWZMC->isVisible()
+        && IEdtWZMC->focusLeaves(event))
+        lookupLeft(false);
+    return TfrmOperateModel::eventFilter(watched, event);
+}
+
+bool TfrmWZ_PDDSR::DBGridEh1KeyPress(QChar key)
+{
+    const int row = CurrentGridRow(*DBGridEh1);
+    if (!m_modifying || row < 0 || row >= m_lines->lineCount()
+        || DBGridEh1->columnFieldName(DBGridEh1->selectedGridColumn()) != u"WZMC00"_s
+        || !m_lines->line(row).WZMC00.trimmed().isEmpty())
+        return false;
+    if (key == u' ' || key.isDigit() || (key.unicode() < 128 && key.isLetter()))
+        BeginNameLookupEdit(QString(key));
+    return true;
+}
+
+void TfrmWZ_PDDSR::BeginNameLookupEdit(const QString &text)
+{
+    // The chosen category's materials; all of them for "<全部>".
+    const QString category = ECmb_LB->currentData().toString().isEmpty()
+                                 ? QString()
+                                 : ECmb_LB->currentText().trimmed();
+    m_lookupRow = CurrentGridRow(*DBGridEh1);
+    m_lineBeforeLookup = m_lines->line(m_lookupRow);
+    OpenNameLookup(IEdtWZMC, CountMaterialLookup(category, wzParams().ExtFieldCaptions),
+                   *DBGridEh1, text);
+}
+
+void TfrmWZ_PDDSR::lookupLeft(bool byEnter)
+{
+    if (m_leavingLookup || m_lookupRow < 0)
+        return;
+    m_leavingLookup = true;
+    const int row = m_lookupRow;
+    m_lookupRow = -1;
+    CountLine line = m_lineBeforeLookup;
+    const bool picked = !IEdtWZMC->text().trimmed().isEmpty()
+                        && FillCountLineFromLookup(line, IEdtWZMC->ResultList(),
+                                                   wzParams().ExtFieldCaptions);
+    // Without a pick the line stays as it was before the lookup opened.
+    m_lines->setLine(row, line);
+    IEdtWZMC->hide();
+    IEdtWZMC->clear();
+    IEdtWZMC->clearResultList();
+    if (picked || byEnter)
+        MoveToCell(*DBGridEh1, row, u"SWS000"_s);
+    else
+        DBGridEh1->setFocus();
+    m_leavingLookup = false;
 }

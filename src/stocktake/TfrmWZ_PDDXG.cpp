@@ -15,6 +15,7 @@
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "documents/DocumentFlowWidgets.h"
+#include "stocktake/CountGridKeys.h"
 #include "stocktake/CountLineModel.h"
 #include "stocktake/CountSheets.h"
 #include "stocktake/StocktakeWindowParts.h"
@@ -238,6 +239,8 @@ void TfrmWZ_PDDXG::TBtnExitClick()
 void TfrmWZ_PDDXG::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
 {
     TfrmOperateModel::FormKeyDown(sender, key, shift);
-    if (key != 0)
-        CountGridEnterKey(sender, *DBGridEh1, *m_delegate, key);
+    if (key == 0 || CountGridEnterKey(sender, *DBGridEh1, *m_delegate, key))
+        return;
+    // A stored sheet gets no line here: Ins adds none.
+    CountGridEdgeKey(this, sender, *DBGridEh1, m_delegate, key, shift);
 }

@@ -6,17 +6,23 @@
 #include "printing/TfrmPrintGrid.h"
 #include "stocktake/CountLineModel.h"
 #include "stocktake/CountSheets.h"
+#include "components/GridRoutines.h"
+#include "components/InputEditBDE.h"
 #include "stocktake/TfrmWZ_PDDCX.h"
+#include "stocktake/TfrmWZ_PDDSH.h"
 #include "stocktake/TfrmWZ_PDDSR.h"
 #include "stocktake/TfrmWZ_PDDXG.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+
+#include "support/KeyInput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -310,6 +316,168 @@ TEST_F(CountSheetWindowTest, EnterTakesTheCountAndMovesOn)
     EXPECT_EQ(w->lineModel()->line(0).counted, u"4"_s);
     EXPECT_EQ(w->grid()->currentIndex().row(), 1);
     EXPECT_EQ(w->grid()->columnFieldName(w->grid()->selectedGridColumn()), u"SWS000"_s);
+}
+
+// Ins inserts an empty line while counting; a letter in its name cell opens the material
+// lookup, whose pick fills the line with nothing on the books, so the whole count is a
+// gain. A line left without a material is not saved; a line of the snapshot opens no
+// lookup; Down and Tab at the grid's last line and column add nothing.
+TEST_F(CountSheetWindowTest, LineAddedWithTheLookup)
+{
+    TfrmWZ_PDDSR *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    CountLineModel *m = w->lineModel();
+    ASSERT_EQ(m->lineCount(), 1);
+    WzDataGrid *g = w->grid();
+    g->setFocus();
+    MoveToCell(*g, 0, u"WZMC00"_s);
+    deliverKey(Qt::Key_Insert);
+    EXPECT_EQ(m->lineCount(), 1); // browsing: no line
+    click(w, u"TBtnEdit"_s);
+    MoveToCell(*g, 0, u"WZMC00"_s);
+    type(u"y"_s);
+    EXPECT_FALSE(w->materialLookup()->isVisible()); // a counted material keeps its name
+
+    deliverKey(Qt::Key_Down);
+    EXPECT_EQ(g->currentIndex().row(), 0);
+    EXPECT_EQ(m->lineCount(), 1);
+    MoveToCell(*g, 0, g->columnFieldName(g->gridColumnCount() - 1));
+    for (int p = g->gridColumnCount() - 1; p >= 0; --p)
+        if (g->isGridColumnVisible(p)) {
+            MoveToCell(*g, 0, g->columnFieldName(p));
+            break;
+        }
+    const int last = g->selectedGridColumn();
+    deliverKey(Qt::Key_Tab);
+    EXPECT_EQ(g->selectedGridColumn(), last);
+    EXPECT_EQ(g->currentIndex().row(), 0);
+
+    MoveToCell(*g, 0, u"WZMC00"_s);
+    deliverKey(Qt::Key_Insert);
+    ASSERT_EQ(m->lineCount(), 2);
+    EXPECT_EQ(g->currentIndex().row(), 0);
+    EXPECT_EQ(g->columnFieldName(g->selectedGridColumn()), u"WZMC00"_s);
+    type(u"ycxsyj"_s);
+    ASSERT_TRUE(w->materialLookup()->isVisible());
+    // The lookup lies over the new line's name cell.
+    const QRect cell = g->visualRect(g->currentIndex());
+    EXPECT_EQ(w->materialLookup()->mapTo(w, QPoint(0, 0)),
+              g->viewport()->mapTo(w, cell.topLeft()));
+    enter();
+    EXPECT_FALSE(w->materialLookup()->isVisible());
+    EXPECT_EQ(m->line(0).wzid, 4);
+    EXPECT_EQ(m->line(0).WZMC00, u"一次性使用静脉输液针"_s);
+    EXPECT_EQ(m->line(0).bookPackages, u"0"_s);
+    EXPECT_EQ(g->currentIndex().row(), 0);
+    EXPECT_EQ(g->columnFieldName(g->selectedGridColumn()), u"SWS000"_s);
+    type(u"3"_s);
+    enter();
+    EXPECT_EQ(m->line(0).counted, u"3"_s);
+    EXPECT_EQ(m->line(0).YKJE00, u"60.00"_s);
+
+    // A second line, its lookup left with Escape: it stays without a material.
+    g->setFocus();
+    MoveToCell(*g, 0, u"WZMC00"_s);
+    deliverKey(Qt::Key_Insert);
+    type(u"z"_s);
+    ASSERT_TRUE(w->materialLookup()->isVisible());
+    deliverKey(Qt::Key_Escape);
+    EXPECT_FALSE(w->materialLookup()->isVisible());
+    ASSERT_EQ(m->lineCount(), 3);
+    EXPECT_EQ(m->line(0).wzid, 0);
+
+    scripted().answer({false});
+    click(w, u"TBtnSave"_s);
+    EXPECT_EQ(scripted().count(Kind::ErrorDialog), 0) << texts(Kind::ErrorDialog).join(u' ').toStdString();
+    const QString sheet = checkValue(u"select max(PDID00)::text from WZ_PD0000 where PDBMBH = ?"_s,
+                                     {kStore});
+    ASSERT_FALSE(sheet.isEmpty());
+    EXPECT_EQ(checkValue(u"select string_agg(WZID00::text, ',' order by PDMXID) from WZ_PDMX00"
+                         " where PDID00 = ?"_s,
+                         {sheet.toLongLong()}),
+              u"4,3"_s);
+    EXPECT_EQ(checkValue(u"select trim_scale(ZMS000) || '|' || trim_scale(SWS000) || '|'"
+                         " || trim_scale(YKS000) || '|' || YKJE00 || '|' || trim(WZDW00)"
+                         " from WZ_PDMX00 where PDID00 = ? and WZID00 = 4"_s,
+                         {sheet.toLongLong()}),
+              u"0|150|150|60.00|支"_s);
+}
+
+// The audit window: the open sheet with its lines; Enter and Down move down the lines and
+// add none; confirming asks, records confirmer, total and remark as typed, offers the P&L
+// table and empties the grid; nothing chosen is refused before the question; a sheet
+// confirmed on another workstation meanwhile is refused.
+TEST_F(CountSheetWindowTest, SheetAudited)
+{
+    batch(1, u"10"_s, u"5.00"_s);
+    his().commit();
+    const qint64 sheet = storedSheet();
+    his().exec(u"update WZ_PDMX00 set SWS000 = 12, YKS000 = 5, YKJE00 = 6.00, SWJE00 = 14.40"
+               " where PDID00 = ? and WZID00 = 3"_s,
+               {sheet});
+    his().commit();
+    const qint64 other = storedSheet();
+    auto *w = open<TfrmWZ_PDDSH>(u"frmWZ_PDDSH"_s);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u"库存物资盘点单审核"_s);
+    ASSERT_EQ(w->chosenSheet(), sheet);
+    EXPECT_EQ(w->sheetBox()->count(), 2);
+    EXPECT_EQ(child<QLabel>(w, u"LabelLB"_s)->text(), u"<全部>"_s);
+    WzDataGrid *g = w->grid();
+    ASSERT_EQ(g->gridModel()->rowCount(), 2);
+
+    g->setFocus();
+    MoveToCell(*g, 0, u"WZMC00"_s);
+    enter();
+    EXPECT_EQ(g->currentIndex().row(), 1);
+    for (int key : {int(Qt::Key_Down), int(Qt::Key_Insert), int(Qt::Key_Return)})
+        deliverKey(key);
+    deliverKey(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(g->currentIndex().row(), 1);
+    EXPECT_EQ(g->gridModel()->rowCount(), 2);
+
+    const QString number = w->sheetBox()->currentText();
+    w->remarkEdit()->setText(u"年终 'a' \"b\""_s);
+    int previews = 0;
+    QString printed;
+    scripted().onModal([&](QDialog *dialog) {
+        if (auto *preview = qobject_cast<TfrmPreview *>(dialog)) {
+            ++previews;
+            printed = preview->document().texts().join(u' ');
+        }
+        return int(QDialog::Rejected);
+    });
+    scripted().answer({true, true});
+    click(w, u"TBtnConfirm"_s);
+    EXPECT_EQ(texts(Kind::Question),
+              (QStringList {u"是否确定审核盘点单[%1]?"_s.arg(number),
+                            u"盘点单确认成功！是否打印盘点损益报表?"_s}));
+    EXPECT_EQ(checkValue(u"select PDBZ00 || '|' || QRRBH0 || '|' || YKJE00 || '|' || BZ0000"
+                         " || '|' || (QRRQ00 = to_char(clock_timestamp(), 'YYYYMMDD'))::text"
+                         " from WZ_PD0000 where PDID00 = ?"_s,
+                         {sheet}),
+              u"1|%1|6.00|年终 'a' \"b\"|true"_s.arg(kClerk));
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(printed.contains(u"纱布"_s)) << printed.toStdString();
+    EXPECT_EQ(w->chosenSheet(), 0);
+    EXPECT_EQ(g->gridModel()->rowCount(), 0);
+
+    scripted().clear();
+    click(w, u"TBtnConfirm"_s);
+    EXPECT_EQ(texts(Kind::Warning), QStringList {u"请先选择盘点单！"_s});
+    EXPECT_EQ(texts(Kind::Question), QStringList());
+
+    w->sheetBox()->setCurrentIndex(1);
+    ASSERT_EQ(w->chosenSheet(), other);
+    ASSERT_TRUE(ConfirmCountSheet(check(), other, kStore, kClerk, u"别处"_s));
+    check().commit();
+    scripted().clear();
+    scripted().answer({true});
+    click(w, u"TBtnConfirm"_s);
+    EXPECT_EQ(texts(Kind::Warning), QStringList {StaleSheetMessage()});
+    EXPECT_EQ(checkValue(u"select BZ0000 from WZ_PD0000 where PDID00 = ?"_s, {other}), u"别处"_s);
+    EXPECT_EQ(w->chosenSheet(), 0);
+    EXPECT_EQ(g->gridModel()->rowCount(), 0);
 }
 
 } // namespace
