@@ -12,10 +12,20 @@
 // row 5, 201) of category 2, received on 5, 6 and 7 March; 30 syringes and 2 catheters
 // issued to 内科 on 10 and 11 March; 10 gauze issued on 5 April (M+1). The documents are
 // posted today and then dated back, before any close. Every test ends with the ledger
-// check (StockOutTest).
-class MonthCloseTest : public StockOutTest
+// check (StockOutTest). Base: StockOutTest or a window test derived from it.
+template<class Base> class MonthCloseFixture : public Base
 {
 protected:
+    using Base::batch;
+    using Base::check;
+    using Base::checkRows;
+    using Base::checkValue;
+    using Base::confirm;
+    using Base::his;
+    using Base::kStore;
+    using Base::kWard;
+    using Base::outDoc;
+
     void makeMarch()
     {
         using namespace Qt::StringLiterals;
@@ -29,7 +39,11 @@ protected:
         m_issue2 = issue(m_catheters, u"2"_s, u"20240311"_s);
     }
 
-    void makeApril() { m_issue3 = issue(m_gauze, u"10"_s, u"20240405"_s); }
+    void makeApril()
+    {
+        using namespace Qt::StringLiterals;
+        m_issue3 = issue(m_gauze, u"10"_s, u"20240405"_s);
+    }
 
     qlonglong issue(qlonglong kcid, const QString &units, const QString &date)
     {
@@ -118,3 +132,5 @@ protected:
     qlonglong m_syringes = 0, m_gauze = 0, m_catheters = 0;
     qlonglong m_issue = 0, m_issue2 = 0, m_issue3 = 0;
 };
+
+using MonthCloseTest = MonthCloseFixture<StockOutTest>;
