@@ -80,7 +80,8 @@ int main(int argc, char **argv)
                 " values ('20251130', '23:59:59', '1', ?, '合计', 9, 1)"_s,
                 {store});
         auto start = Clock::now();
-        const QString month = close(db, u"select AS_MONTH, AS_YHMSG0 from SP_WZ_YJYJ00(?)"_s, {store});
+        const QString month
+            = close(db, u"select AS_MONTH, AS_YHMSG0 from SP_WZ_YJYJ00(?)"_s, {store});
         const double prelim = since(start);
         start = Clock::now();
         close(db, u"select AS_YHMSG0 from SP_WZ_YJZSJZ(?, ?)"_s, {store, month});
@@ -94,7 +95,8 @@ int main(int argc, char **argv)
         double worst = 0;
         for (int i = 0; i < 60; ++i) {
             start = Clock::now();
-            const QString m = close(db, u"select AS_MONTH, AS_YHMSG0 from SP_WZ_YJYJ00(?)"_s, {store});
+            const QString m
+                = close(db, u"select AS_MONTH, AS_YHMSG0 from SP_WZ_YJYJ00(?)"_s, {store});
             close(db, u"select AS_YHMSG0 from SP_WZ_YJZSJZ(?, ?)"_s, {store, m});
             const double ms = since(start);
             closes.push_back(ms);
@@ -118,23 +120,26 @@ int main(int argc, char **argv)
             const QDate day = history::kFirstDay.addDays(random.bounded(days + 1));
             const QTime time = QTime(0, 0).addSecs(random.bounded(86400));
             start = Clock::now();
-            QSqlQuery q = db.select(u"select WZID00, qty, amount from wz_stock_at(?, ?, ?)"_s,
-                                    {store, day.toString(u"yyyyMMdd"_s), time.toString(u"HH:mm:ss"_s)});
+            QSqlQuery q
+                = db.select(u"select WZID00, qty, amount from wz_stock_at(?, ?, ?)"_s,
+                            {store, day.toString(u"yyyyMMdd"_s), time.toString(u"HH:mm:ss"_s)});
             while (q.next())
                 ++rows;
             past.push_back(since(start));
         }
-        std::printf("stock at a past instant, 200 instants (%lld item rows on average): p50 %.1f ms,"
-                    " p95 %.1f ms, worst %.1f ms; target < 100 ms %s\n",
-                    rows / 200, quantile(past, 50), quantile(past, 95),
-                    *std::max_element(past.begin(), past.end()),
-                    *std::max_element(past.begin(), past.end()) < 100 ? "met" : "missed");
+        std::printf(
+            "stock at a past instant, 200 instants (%lld item rows on average): p50 %.1f ms,"
+            " p95 %.1f ms, worst %.1f ms; target < 100 ms %s\n",
+            rows / 200, quantile(past, 50), quantile(past, 95),
+            *std::max_element(past.begin(), past.end()),
+            *std::max_element(past.begin(), past.end()) < 100 ? "met" : "missed");
 
         // The "<全院>" summary of each year (only 901 has balances).
         for (int year = 2021; year <= 2025; ++year) {
             start = Clock::now();
-            QSqlQuery q = db.exec(u"select AD_ID0000 from SP_WZ_ZJHZB0(9999, ?, '00:00:00', ?, '23:59:59')"_s,
-                                  {QString::number(year) + u"0101"_s, QString::number(year) + u"1231"_s});
+            QSqlQuery q = db.exec(
+                u"select AD_ID0000 from SP_WZ_ZJHZB0(9999, ?, '00:00:00', ?, '23:59:59')"_s,
+                {QString::number(year) + u"0101"_s, QString::number(year) + u"1231"_s});
             q.next();
             const double ms = since(start);
             std::printf("<全院> summary of %d: %.2f s; target < 5 s %s\n", year, ms / 1000,

@@ -5,12 +5,19 @@
 #include "common/messages/Messages.h"
 #include "common/messages/Presenter.h"
 #include "components/GridColumn.h"
+#include "components/GridRoutines.h"
+#include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
-#include "documents/DocumentLists.h"
+#include "components/WzGridModel.h"
 #include "documents/DocumentFlowWidgets.h"
+#include "documents/DocumentLists.h"
 #include "documents/ReportRunner.h"
 
 #include <QSqlQueryModel>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +33,34 @@ QList<WzGridColumn> SecondLevelColumns()
         columns << NumberColumn(field, field, 80);
     }
     return columns;
+}
+
+WzDataGrid *AddSummaryGrid(QWidget *window, QVBoxLayout *root, QToolBar *bar,
+                           const QList<WzGridColumn> &columns, QAbstractItemModel *model)
+{
+    auto *grid = new WzDataGrid(window);
+    grid->setObjectName(u"DBGridEh1"_s);
+    grid->setColumns(columns);
+    grid->setSourceModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setAlternateRowColours(true);
+    grid->setFooterVisible(true);
+    root->addWidget(grid, 1);
+    AddListNavigator(bar, grid, [grid](int row) {
+        grid->setCurrentIndex(
+            grid->gridModel()->index(row, std::max(0, grid->currentIndex().column())));
+    });
+    grid->agent()->AgentCreate();
+    return grid;
+}
+
+QString CurrentGridText(const WzDataGrid &grid, const QString &field)
+{
+    const int row = grid.currentIndex().row();
+    const int position = FindGridColumnIndex(grid, field);
+    if (row < 0 || position < 0)
+        return {};
+    return grid.gridModel()->index(row, grid.logicalColumn(position)).data().toString().trimmed();
 }
 
 WzDataGrid *MakeSecondLevelGrid(QWidget *owner, QSqlQueryModel *rows)
@@ -69,7 +104,8 @@ void ShowDrillDown(SqlSession &db, const DrillDownRequest &r, WzDataGrid &second
         return;
     }
     case DrillDown::DecreaseByDepartment: {
-        const ReportRun run = RunReportRoutine(db, u"SP_WZ_JSMXB0"_s, {p.storeroom, p.start, p.end});
+        const ReportRun run
+            = RunReportRoutine(db, u"SP_WZ_JSMXB0"_s, {p.storeroom, p.start, p.end});
         if (!ReportRunShown(run))
             return;
         PreviewMonthReport([&](BandedReport &report, QString *error) {
@@ -82,17 +118,19 @@ void ShowDrillDown(SqlSession &db, const DrillDownRequest &r, WzDataGrid &second
         return;
     }
     case DrillDown::DecreaseSecondLevel: {
-        const ReportRun run
-            = RunReportRoutine(db, u"SP_WZ_JSEJMX"_s, {p.storeroom, r.code.trimmed(), p.start, p.end});
+        const ReportRun run = RunReportRoutine(db, u"SP_WZ_JSEJMX"_s,
+                                               {p.storeroom, r.code.trimmed(), p.start, p.end});
         if (!ReportRunShown(run))
             return;
-        ReadLinesModel(secondLevelRows, DocumentListQuery {SecondLevelRowsStatement(), {run.runId}});
+        ReadLinesModel(secondLevelRows,
+                       DocumentListQuery {SecondLevelRowsStatement(), {run.runId}});
         TitleSecondLevelColumns(db, secondLevelGrid, r.code, r.showDepartmentCode);
         db.rollback();
         PreviewMonthReport(
             [&](BandedReport &report, QString *error) {
                 return SecondLevelReport(secondLevelGrid, r.texts,
-                                         r.captionLabel ? r.caption.trimmed() : QString(), report, error);
+                                         r.captionLabel ? r.caption.trimmed() : QString(), report,
+                                         error);
             },
             u"系统出现故障!请稍后重试!"_s);
         return;

@@ -4,7 +4,10 @@
 
 #include <QList>
 
+class QAbstractItemModel;
 class QSqlQueryModel;
+class QToolBar;
+class QVBoxLayout;
 class WzDataGrid;
 struct WzGridColumn;
 
@@ -12,6 +15,12 @@ struct WzGridColumn;
 // second-level grid, and a drill-down from a cell of their summary into its print.
 
 QList<WzGridColumn> SecondLevelColumns();
+// The read-only grid "DBGridEh1" of the increase/decrease windows under their filters:
+// alternating row colours, a footer, the navigator on the tool bar, the column chooser.
+WzDataGrid *AddSummaryGrid(QWidget *window, QVBoxLayout *root, QToolBar *bar,
+                           const QList<WzGridColumn> &columns, QAbstractItemModel *model);
+// The trimmed text the grid shows for a field in its current row; empty without one.
+QString CurrentGridText(const WzDataGrid &grid, const QString &field);
 // The hidden grid "DBGridEh2" on its model; it carries the second-level print's column
 // titles and visibility.
 WzDataGrid *MakeSecondLevelGrid(QWidget *owner, QSqlQueryModel *rows);

@@ -60,8 +60,9 @@ MonthCloseOutcome PreliminaryClose(SqlSession &db, qint64 storeroom)
 
 MonthCloseOutcome FormalClose(SqlSession &db, qint64 storeroom, const QString &month)
 {
-    MonthCloseOutcome o = runClose(db, u"select ?::text as AS_MONTH, AS_YHMSG0 from SP_WZ_YJZSJZ(?, ?)"_s,
-                                   {month, storeroom, month});
+    MonthCloseOutcome o
+        = runClose(db, u"select ?::text as AS_MONTH, AS_YHMSG0 from SP_WZ_YJZSJZ(?, ?)"_s,
+                   {month, storeroom, month});
     return o;
 }
 
@@ -120,9 +121,10 @@ BoundStatement IncreaseDetailStatement(const DrillPeriod &period, const QString 
 
 QString GetSecondLevelClassName(SqlSession &db, const QString &fieldName, const QString &code)
 {
-    return db.scalar(u"select YJFLMC from BM_WZYJFL where substr(YJFLBH, 1, 1) = ?"
-                     " and trim(substr(YJFLBH, 2, 3)) = ? limit 1"_s,
-                     {code.trimmed(), fieldName.mid(4, 2)})
+    return db
+        .scalar(u"select YJFLMC from BM_WZYJFL where substr(YJFLBH, 1, 1) = ?"
+                " and trim(substr(YJFLBH, 2, 3)) = ? limit 1"_s,
+                {code.trimmed(), fieldName.mid(4, 2)})
         .toString()
         .trimmed();
 }
@@ -173,10 +175,12 @@ bool DecreaseDetailReport(SqlSession &db, qint64 runId, const MonthPrintTexts &t
 {
     if (!loadLayout(report, u"TfrmWZ_JSMXDY"_s, error))
         return false;
-    report.setDataset(u"Query1"_s,
-                      readRows(db, u"select trim(KSMC00) as KSMC00, SDJ000, SZJSL0, SJSSL0, SJCS00, SJCJE0"
-                                   "  from WZ_TEMP00 where TJID00 = ? order by TJPX00"_s,
-                               {runId}));
+    report.setDataset(
+        u"Query1"_s,
+        readRows(db,
+                 u"select trim(KSMC00) as KSMC00, SDJ000, SZJSL0, SJSSL0, SJCS00, SJCJE0"
+                 "  from WZ_TEMP00 where TJID00 = ? order by TJPX00"_s,
+                 {runId}));
     setPaddedTexts(report, texts);
     return true;
 }
@@ -187,8 +191,9 @@ bool SummaryReport(SqlSession &db, qint64 runId, const MonthPrintTexts &texts, B
     if (!loadLayout(report, u"TfrmWZ_ZJHZDY"_s, error))
         return false;
     report.setDataset(u"Query1"_s,
-                      readRows(db, u"select trim(TEMP00) as TEMP00, SDJ000, SZJSL0, SJSSL0, SJCS00"
-                                   "  from WZ_TEMP00 where TJID00 = ? order by TJPX00"_s,
+                      readRows(db,
+                               u"select trim(TEMP00) as TEMP00, SDJ000, SZJSL0, SJSSL0, SJCS00"
+                               "  from WZ_TEMP00 where TJID00 = ? order by TJPX00"_s,
                                {runId}));
     setPaddedTexts(report, texts);
     report.setMemoText(u"QRLabSPR"_s, texts.firstSignature);
@@ -200,21 +205,23 @@ bool EmbeddedDecreaseReport(SqlSession &db, qint64 runId, const MonthPrintTexts 
 {
     if (!loadLayout(report, u"库存物资减少明细表"_s, error))
         return false;
-    report.setDataset(u"Query1"_s,
-                      readRows(db, u"select trim(KSMC00) as KSMC00, SDJ000, SZJSL0, SJSSL0, SJCS00, SJCJE0,"
-                                   " TEMP00 as BH0000 from WZ_TEMP00 where TJID00 = ? order by TJPX00"_s,
-                               {runId}));
+    report.setDataset(
+        u"Query1"_s,
+        readRows(db,
+                 u"select trim(KSMC00) as KSMC00, SDJ000, SZJSL0, SJSSL0, SJCS00, SJCJE0,"
+                 " TEMP00 as BH0000 from WZ_TEMP00 where TJID00 = ? order by TJPX00"_s,
+                 {runId}));
     ReportDataset header;
     header.fields = {u"YYMC00"_s, u"CKMC00"_s, u"CXRQ00"_s, u"ZBR000"_s};
-    header.rows << QVariantList {texts.hospital, texts.storeroom,
-                                 QString(FormatDate8(texts.start) + u" 至 "_s + FormatDate8(texts.end)),
-                                 texts.user};
+    header.rows << QVariantList {
+        texts.hospital, texts.storeroom,
+        QString(FormatDate8(texts.start) + u" 至 "_s + FormatDate8(texts.end)), texts.user};
     report.setDataset(u"Header"_s, header);
     return true;
 }
 
-bool SecondLevelReport(const WzDataGrid &grid, const MonthPrintTexts &texts, const QString &category,
-                       BandedReport &report, QString *error)
+bool SecondLevelReport(const WzDataGrid &grid, const MonthPrintTexts &texts,
+                       const QString &category, BandedReport &report, QString *error)
 {
     if (!loadLayout(report, u"TfrmWZ_JSEJ_PRIV"_s, error))
         return false;

@@ -56,8 +56,8 @@ struct BoundStatement
     QString sql;
     QVariantList params;
 };
-BoundStatement IncreaseDetailStatement(const DrillPeriod &period, const QString &code,
-                                       bool byAudit, int decimals);
+BoundStatement IncreaseDetailStatement(const DrillPeriod &period, const QString &code, bool byAudit,
+                                       int decimals);
 
 // The name of the level-2 category that the column EJFLnn of the level-1 code stands
 // for; empty when there is none.
@@ -95,5 +95,5 @@ bool SummaryReport(SqlSession &db, qint64 runId, const MonthPrintTexts &texts, B
 bool EmbeddedDecreaseReport(SqlSession &db, qint64 runId, const MonthPrintTexts &texts,
                             BandedReport &report, QString *error);
 // The second-level decrease (TfrmWZ_JSEJ_PRIV) built from the grid's visible columns.
-bool SecondLevelReport(const WzDataGrid &grid, const MonthPrintTexts &texts, const QString &category,
-                       BandedReport &report, QString *error);
+bool SecondLevelReport(const WzDataGrid &grid, const MonthPrintTexts &texts,
+                       const QString &category, BandedReport &report, QString *error);

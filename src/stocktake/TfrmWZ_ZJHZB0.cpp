@@ -53,7 +53,8 @@ QList<WzGridColumn> summaryColumns()
 QList<ComboEntry> storeroomEntries(SqlSession &db)
 {
     QList<ComboEntry> entries;
-    QSqlQuery q = db.select(u"select trim(BMMC00), BMBH00 from VW_WZ_KCKS00 order by SXH000, BMBH00"_s);
+    QSqlQuery q
+        = db.select(u"select trim(BMMC00), BMBH00 from VW_WZ_KCKS00 order by SXH000, BMBH00"_s);
     while (q.next())
         entries << ComboEntry {q.value(0).toString(), q.value(1).toString()};
     entries << ComboEntry {u"<全院>"_s, u"9999"_s};
@@ -99,20 +100,8 @@ TfrmWZ_ZJHZB0::TfrmWZ_ZJHZB0(QWidget *parent) : TfrmQueryModel(parent)
     filters->addStretch();
 
     m_rows = new QSqlQueryModel(this);
-    DBGridEh1 = new WzDataGrid(this);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
-    DBGridEh1->setColumns(summaryColumns());
-    DBGridEh1->setSourceModel(m_rows);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setAlternateRowColours(true);
-    DBGridEh1->setFooterVisible(true);
+    DBGridEh1 = AddSummaryGrid(this, root, bar, summaryColumns(), m_rows);
     DBGridEh1->setSortMarkingEnabled(true);
-    root->addWidget(DBGridEh1, 1);
-    AddListNavigator(bar, DBGridEh1, [this](int row) {
-        DBGridEh1->setCurrentIndex(
-            DBGridEh1->gridModel()->index(row, std::max(0, DBGridEh1->currentIndex().column())));
-    });
-    DBGridEh1->agent()->AgentCreate();
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TfrmWZ_ZJHZB0::BtnRetailClick);
 
     QueryJsmx = new QSqlQueryModel(this);
@@ -158,9 +147,10 @@ void TfrmWZ_ZJHZB0::TBtnRefreshClick()
         if (!ReportRunShown(run))
             return;
         ReadLinesModel(*m_rows,
-                       DocumentListQuery {ReportRowsStatement(u"WZ_TEMP00"_s,
-                                                              u"TEMP00, SDJ000, SZJSL0, SJSSL0, SJCS00, HGH000"_s),
-                                          {run.runId}});
+                       DocumentListQuery {
+                           ReportRowsStatement(u"WZ_TEMP00"_s,
+                                               u"TEMP00, SDJ000, SZJSL0, SJSSL0, SJCS00, HGH000"_s),
+                           {run.runId}});
         m_runId = run.runId;
         DBGridEh1->clearFilter();
     } catch (const DbError &e) {
@@ -178,23 +168,14 @@ void TfrmWZ_ZJHZB0::BtnSelectClick()
     DBGridEh1->agent()->ShowColumnChooser();
 }
 
-QString TfrmWZ_ZJHZB0::cell(const QString &field) const
-{
-    const int row = DBGridEh1->currentIndex().row();
-    const int position = FindGridColumnIndex(*DBGridEh1, field);
-    if (row < 0 || position < 0)
-        return {};
-    return DBGridEh1->gridModel()->index(row, DBGridEh1->logicalColumn(position)).data().toString().trimmed();
-}
-
 void TfrmWZ_ZJHZB0::BtnRetailClick()
 {
     if (!DBGridEh1->currentIndex().isValid())
         return;
     const int column = DBGridEh1->columnPosition(DBGridEh1->currentIndex().column());
     DrillDownRequest r;
-    r.code = cell(u"HGH000"_s);
-    r.caption = cell(u"TEMP00"_s);
+    r.code = CurrentGridText(*DBGridEh1, u"HGH000"_s);
+    r.caption = CurrentGridText(*DBGridEh1, u"TEMP00"_s);
     r.kind = ChooseDrillDown(column, r.code, true);
     if (r.kind == DrillDown::None)
         return;
@@ -207,10 +188,12 @@ void TfrmWZ_ZJHZB0::BtnRetailClick()
     r.decimals = AmountDecimals(wzParams().WZ_SYDJJEBLSWXS);
     try {
         SqlSession &db = hisDb();
-        r.texts = {s.HospitalName, ECmb_CK->currentText(), start, end, s.UserName, ServerDateInWords(db)};
+        r.texts = {s.HospitalName, ECmb_CK->currentText(), start, end,
+                   s.UserName,     ServerDateInWords(db)};
         db.rollback();
         if (r.kind == DrillDown::DecreaseByDepartment && r.showDepartmentCode) {
-            const ReportRun run = RunReportRoutine(db, u"SP_WZ_JSMXB0"_s, {r.period.storeroom, start, end});
+            const ReportRun run
+                = RunReportRoutine(db, u"SP_WZ_JSMXB0"_s, {r.period.storeroom, start, end});
             if (!ReportRunShown(run))
                 return;
             m_decreaseRun = run.runId;
@@ -236,7 +219,8 @@ void TfrmWZ_ZJHZB0::ShowEmbeddedReport(const QString &kind, const QString &mode)
     const auto [start, end] = period();
     const SessionValues &s = session();
     SqlSession &db = hisDb();
-    const MonthPrintTexts texts {s.HospitalName, ECmb_CK->currentText(), start, end, s.UserName, {}};
+    const MonthPrintTexts texts {
+        s.HospitalName, ECmb_CK->currentText(), start, end, s.UserName, {}};
     BandedReport report;
     QString error;
     bool filled = false;
@@ -266,8 +250,8 @@ void TfrmWZ_ZJHZB0::BtnPrintClick()
     const SessionValues &s = session();
     try {
         SqlSession &db = hisDb();
-        MonthPrintTexts texts {s.HospitalName, ECmb_CK->currentText(), start, end, s.UserName,
-                               ServerDateInWords(db)};
+        MonthPrintTexts texts {s.HospitalName, ECmb_CK->currentText(), start, end,
+                               s.UserName,     ServerDateInWords(db)};
         db.rollback();
         if (wzParams().WZ_ZJBBHRKDSPRGD.trimmed() == u"Y"_s)
             texts.firstSignature = u"科室负责人："_s;
@@ -305,8 +289,9 @@ void TfrmWZ_ZJHZB0::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers
     if (shift != Qt::NoModifier && shift != Qt::AltModifier)
         return;
     QWidget *from = qobject_cast<QWidget *>(sender);
-    const bool inDate = from && (DateStart->isAncestorOf(from) || DateEnd->isAncestorOf(from)
-                                 || from == DateStart || from == DateEnd);
+    const bool inDate = from
+        && (DateStart->isAncestorOf(from) || DateEnd->isAncestorOf(from) || from == DateStart
+            || from == DateEnd);
     if (inDate && shift == Qt::NoModifier)
         return;
     if (key == Qt::Key_1) {

@@ -41,7 +41,6 @@ private:
     // The dates as 'YYYYMMDD', swapped when the end lies before the start.
     QPair<QString, QString> period() const;
     qint64 storeroom() const;
-    QString cell(const QString &field) const;
 
     QDateEdit *DateStart = nullptr;
     QDateEdit *DateEnd = nullptr;

@@ -19,6 +19,7 @@
 #include "documents/DocumentQueryWidgets.h"
 #include "printing/GridPrinter.h"
 #include "printing/TfrmPrintGrid.h"
+#include "stocktake/MonthDrillDowns.h"
 #include "stocktake/MonthReports.h"
 
 #include <QCheckBox>
@@ -91,19 +92,9 @@ TfrmWZ_ZJMXB::TfrmWZ_ZJMXB(QWidget *parent) : TfrmOperateModel(parent)
     filters->addStretch();
 
     m_rows = new QSqlQueryModel(this);
-    DBGridEh1 = new WzDataGrid(this);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
-    DBGridEh1->setColumns(detailColumns(AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS))));
-    DBGridEh1->setSourceModel(m_rows);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setAlternateRowColours(true);
-    DBGridEh1->setFooterVisible(true);
-    root->addWidget(DBGridEh1, 1);
-    AddListNavigator(bar, DBGridEh1, [this](int row) {
-        DBGridEh1->setCurrentIndex(
-            DBGridEh1->gridModel()->index(row, std::max(0, DBGridEh1->currentIndex().column())));
-    });
-    DBGridEh1->agent()->AgentCreate();
+    DBGridEh1 = AddSummaryGrid(
+        this, root, bar,
+        detailColumns(AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS))), m_rows);
 
     DateStart->setDate(QDate::currentDate());
     DateEnd->setDate(QDate::currentDate());
@@ -173,8 +164,10 @@ void TfrmWZ_ZJMXB::TBtnRefreshClick()
     sql += u" group by c.WZMC00, a.GG0000, c.WZDW00, a.CGJ000, c.WZDMBM, d.WZXH00, a.ZBXH00"
            " order by c.WZDMBM, a.CGJ000"_s;
     try {
-        ReadLinesModel(*m_rows, DocumentListQuery {sql, {DateToYYYYMMDD(start), DateToYYYYMMDD(end),
-                                                         session().DeptId, QString(prefix + u"%"_s)}});
+        ReadLinesModel(*m_rows,
+                       DocumentListQuery {sql,
+                                          {DateToYYYYMMDD(start), DateToYYYYMMDD(end),
+                                           session().DeptId, QString(prefix + u"%"_s)}});
         DBGridEh1->clearFilter();
     } catch (const DbError &e) {
         ShowErrorDialog({}, e);
@@ -199,7 +192,8 @@ void TfrmWZ_ZJMXB::BtnPrintClick()
         std::swap(start, end);
     PrintDictionaryGrid(*DBGridEh1, u"增减明细表"_s, false,
                         u"类别:"_s + ECmb_WZSX->currentText() + u"——"_s + ECmb_EJLB->currentText()
-                            + u"    日期:"_s + DateToYYYYMMDD(start) + u"——"_s + DateToYYYYMMDD(end));
+                            + u"    日期:"_s + DateToYYYYMMDD(start) + u"——"_s
+                            + DateToYYYYMMDD(end));
 }
 
 void TfrmWZ_ZJMXB::ToolButton1Click()
@@ -210,7 +204,9 @@ void TfrmWZ_ZJMXB::ToolButton1Click()
     QDate end = DateEnd->date();
     if (end < start)
         std::swap(start, end);
-    const auto words = [](const QDate &d) { return d.toString(u"yyyy年MM月dd日"_s); };
+    const auto words = [](const QDate &d) {
+        return d.toString(u"yyyy年MM月dd日"_s);
+    };
     const SessionValues &s = session();
     PrintGrid(DBGridEh1, s.HospitalName + u"库存物资增减明细表"_s,
               u"日期:"_s + words(start) + u"--"_s + words(end),
@@ -234,7 +230,7 @@ void TfrmWZ_ZJMXB::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers 
         key = 0;
     } else if (key == Qt::Key_Tab && row == rows - 1
                && DBGridEh1->columnPosition(DBGridEh1->currentIndex().column())
-                      == DBGridEh1->gridColumnCount() - 1) {
+                   == DBGridEh1->gridColumnCount() - 1) {
         key = 0;
     }
 }

@@ -55,8 +55,10 @@ TfrmWZ_ZJYBB0::TfrmWZ_ZJYBB0(QWidget *parent) : TfrmQueryModel(parent)
     QToolBar *bar = MakeWindowToolBar(this);
     root->addWidget(bar);
     AddToolButton(bar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &TfrmWZ_ZJYBB0::TBtnRefreshClick);
-    m_locate = AddToolButton(bar, u"TBtnLocate"_s, u"预结(&Y)"_s, this, &TfrmWZ_ZJYBB0::TBtnLocateClick);
-    m_formal = AddToolButton(bar, u"BtnFormal"_s, u"正式结转(&Z)"_s, this, &TfrmWZ_ZJYBB0::BtnFormalClick);
+    m_locate
+        = AddToolButton(bar, u"TBtnLocate"_s, u"预结(&Y)"_s, this, &TfrmWZ_ZJYBB0::TBtnLocateClick);
+    m_formal = AddToolButton(bar, u"BtnFormal"_s, u"正式结转(&Z)"_s, this,
+                             &TfrmWZ_ZJYBB0::BtnFormalClick);
     m_formal->setEnabled(false);
     AddToolButton(bar, u"BtnRetail"_s, u"明细(&M)"_s, this, &TfrmWZ_ZJYBB0::BtnRetailClick);
     AddToolButton(bar, u"BtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_ZJYBB0::BtnPrintClick);
@@ -77,20 +79,8 @@ TfrmWZ_ZJYBB0::TfrmWZ_ZJYBB0(QWidget *parent) : TfrmQueryModel(parent)
     filters->addStretch();
 
     QueryZJHZ = new QSqlQueryModel(this);
-    DBGridEh1 = new WzDataGrid(this);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
-    DBGridEh1->setColumns(monthColumns());
-    DBGridEh1->setSourceModel(QueryZJHZ);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setAlternateRowColours(true);
-    DBGridEh1->setFooterVisible(true);
+    DBGridEh1 = AddSummaryGrid(this, root, bar, monthColumns(), QueryZJHZ);
     DBGridEh1->setSortMarkingEnabled(true);
-    root->addWidget(DBGridEh1, 1);
-    AddListNavigator(bar, DBGridEh1, [this](int row) {
-        DBGridEh1->setCurrentIndex(
-            DBGridEh1->gridModel()->index(row, std::max(0, DBGridEh1->currentIndex().column())));
-    });
-    DBGridEh1->agent()->AgentCreate();
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TfrmWZ_ZJYBB0::BtnRetailClick);
 
     QueryJsmx = new QSqlQueryModel(this);
@@ -123,13 +113,15 @@ void TfrmWZ_ZJYBB0::TBtnRefreshClick()
     DBGridEh1->setFocus();
     m_month = StartDate->date().toString(u"yyyyMM"_s);
     try {
-        ReadLinesModel(*QueryZJHZ, DocumentListQuery {MonthLinesStatement(), {m_month, session().DeptId}});
+        ReadLinesModel(*QueryZJHZ,
+                       DocumentListQuery {MonthLinesStatement(), {m_month, session().DeptId}});
     } catch (const DbError &e) {
         ShowErrorDialog({}, e);
         return;
     }
-    const QString status
-        = QueryZJHZ->rowCount() > 0 ? QueryZJHZ->index(0, 6).data().toString().trimmed() : QString();
+    const QString status = QueryZJHZ->rowCount() > 0
+        ? QueryZJHZ->index(0, 6).data().toString().trimmed()
+        : QString();
     m_locate->setEnabled(status != u"1"_s);
     m_formal->setEnabled(status == u"0"_s);
 }
@@ -157,7 +149,8 @@ void TfrmWZ_ZJYBB0::BtnFormalClick()
     try {
         outcome = FormalClose(hisDb(), session().DeptId, m_month);
     } catch (const DbError &e) {
-        ShowErrorDialog(u"错误"_s, u"数据出错,可能是计算加权平均单价出错.*"_s, e.serverTextOrMessage());
+        ShowErrorDialog(u"错误"_s, u"数据出错,可能是计算加权平均单价出错.*"_s,
+                        e.serverTextOrMessage());
         return;
     }
     if (!outcome.refusal.isEmpty()) {
@@ -168,23 +161,14 @@ void TfrmWZ_ZJYBB0::BtnFormalClick()
     TBtnRefreshClick();
 }
 
-QString TfrmWZ_ZJYBB0::cell(const QString &field) const
-{
-    const int row = DBGridEh1->currentIndex().row();
-    const int position = FindGridColumnIndex(*DBGridEh1, field);
-    if (row < 0 || position < 0)
-        return {};
-    return DBGridEh1->gridModel()->index(row, DBGridEh1->logicalColumn(position)).data().toString().trimmed();
-}
-
 void TfrmWZ_ZJYBB0::BtnRetailClick()
 {
     if (!DBGridEh1->currentIndex().isValid() || m_month.isEmpty())
         return;
     const int column = DBGridEh1->columnPosition(DBGridEh1->currentIndex().column());
     DrillDownRequest r;
-    r.code = cell(u"WZDMID"_s);
-    r.caption = cell(u"LB0000"_s);
+    r.code = CurrentGridText(*DBGridEh1, u"WZDMID"_s);
+    r.caption = CurrentGridText(*DBGridEh1, u"LB0000"_s);
     r.kind = ChooseDrillDown(column, r.code, false);
     if (r.kind == DrillDown::None)
         return;
@@ -193,8 +177,8 @@ void TfrmWZ_ZJYBB0::BtnRetailClick()
         const SessionValues &s = session();
         r.period = {s.DeptId, m_month + u"01"_s,
                     db.scalar(u"select wz_month_end(?)"_s, {m_month}).toString()};
-        r.texts = {s.HospitalName, s.DeptName, r.period.start, r.period.end, s.UserName,
-                   ServerDateInWords(db)};
+        r.texts = {s.HospitalName, s.DeptName, r.period.start,
+                   r.period.end,   s.UserName, ServerDateInWords(db)};
         db.rollback();
         ShowDrillDown(db, r, *DBGridEh2, *QueryJsmx);
     } catch (const DbError &e) {

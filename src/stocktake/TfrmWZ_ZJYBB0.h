@@ -35,8 +35,6 @@ protected:
     void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift) override;
 
 private:
-    QString cell(const QString &field) const;
-
     QDateEdit *StartDate = nullptr;
     WzDataGrid *DBGridEh1 = nullptr;
     WzDataGrid *DBGridEh2 = nullptr;

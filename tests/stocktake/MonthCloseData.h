@@ -71,9 +71,10 @@ protected:
     qlonglong stockInOf(qlonglong kcid)
     {
         using namespace Qt::StringLiterals;
-        return checkValue(u"select min(h.RCKID0) from WZ_RCK000 h join WZ_RCKMX0 m on m.RCKID0 = h.RCKID0"
-                          " where m.KCID00 = ? and h.RCKLB0 = '1'"_s,
-                          {kcid})
+        return checkValue(
+                   u"select min(h.RCKID0) from WZ_RCK000 h join WZ_RCKMX0 m on m.RCKID0 = h.RCKID0"
+                   " where m.KCID00 = ? and h.RCKLB0 = '1'"_s,
+                   {kcid})
             .toLongLong();
     }
 
@@ -105,7 +106,9 @@ protected:
         using namespace Qt::StringLiterals;
         try {
             const QString refusal
-                = his().scalar(u"select AS_YHMSG0 from SP_WZ_YJZSJZ(?, ?)"_s, {kStore, month}).toString();
+                = his()
+                      .scalar(u"select AS_YHMSG0 from SP_WZ_YJZSJZ(?, ?)"_s, {kStore, month})
+                      .toString();
             if (refusal.isEmpty())
                 his().commit();
             else
@@ -121,10 +124,11 @@ protected:
     QStringList lines(const QString &month)
     {
         using namespace Qt::StringLiterals;
-        return checkRows(u"select WZDMID, LB0000, trim_scale(QCJC00), trim_scale(BQZJ00), trim_scale(BQJS00),"
-                         " trim_scale(BQJC00), ZTBZ00 from WZ_ZJYB00"
-                         " where YKBMBH = ? and substr(JZRQ00, 1, 6) = ? order by TJPX00"_s,
-                         {kStore, month});
+        return checkRows(
+            u"select WZDMID, LB0000, trim_scale(QCJC00), trim_scale(BQZJ00), trim_scale(BQJS00),"
+            " trim_scale(BQJC00), ZTBZ00 from WZ_ZJYB00"
+            " where YKBMBH = ? and substr(JZRQ00, 1, 6) = ? order by TJPX00"_s,
+            {kStore, month});
     }
 
     QString field(const QString &line, int index) const { return line.split(u'|').value(index); }

@@ -32,7 +32,8 @@ protected:
         QDir().mkpath(programDir() + u"layouts"_s);
         for (const QString &name : {u"TfrmWZ_ZJMXDY"_s, u"TfrmWZ_JSMXDY"_s, u"TfrmWZ_ZJHZDY"_s,
                                     u"TfrmWZ_JSEJ_PRIV"_s, u"库存物资减少明细表"_s})
-            QFile::copy(qEnvironmentVariable("WZ_SOURCE_DIR") + u"/layouts/"_s + name + u".wzlayout"_s,
+            QFile::copy(qEnvironmentVariable("WZ_SOURCE_DIR") + u"/layouts/"_s + name
+                            + u".wzlayout"_s,
                         programDir() + u"layouts/"_s + name + u".wzlayout"_s);
         // March and April 2024 as the database tests have them.
         makeMarch();
@@ -101,7 +102,9 @@ TEST_F(MonthCloseWindowTest, ClerkClosesMarchPreliminarilyThenFormally)
     EXPECT_EQ(texts(Kind::Information).last(), u"正式结转成功!"_s);
     EXPECT_FALSE(child<QToolButton>(w, u"BtnFormal"_s)->isEnabled());
     EXPECT_FALSE(child<QToolButton>(w, u"TBtnLocate"_s)->isEnabled());
-    EXPECT_EQ(checkValue(u"select count(*) from WZ_YJKCRQ where YKBMBH = 101 and JZRQ00 = '20240331'"_s), u"1"_s);
+    EXPECT_EQ(
+        checkValue(u"select count(*) from WZ_YJKCRQ where YKBMBH = 101 and JZRQ00 = '20240331'"_s),
+        u"1"_s);
     EXPECT_EQ(scripted().count(Kind::ErrorDialog), 0);
 }
 
