@@ -1,7 +1,7 @@
 // The month close on the hospital's five-year history (storeroom 901): the first close
 // over the whole history (December 2025 with no month-end balances before it), then
-// every month from January 2021 on closed preliminarily and formally, one after the
-// other; then the stock of the storeroom at instants spread over the five years, read
+// every month of every storeroom from January 2021 on closed preliminarily and formally,
+// one after the other; then the stock of the storeroom at instants spread over the five years, read
 // from the month-end balances; then the "<全院>" increase/decrease summary of each year.
 //
 // Targets: a month's preliminary plus formal close under 30 s; the stock at a past
@@ -89,27 +89,32 @@ int main(int argc, char **argv)
                     qPrintable(month), prelim / 1000, since(start) / 1000);
         db.exec(u"rollback to savepoint whole"_s);
 
-        // Month by month.
-        std::vector<double> closes;
-        QString worstMonth;
-        double worst = 0;
-        for (int i = 0; i < 60; ++i) {
-            start = Clock::now();
-            const QString m
-                = close(db, u"select AS_MONTH, AS_YHMSG0 from SP_WZ_YJYJ00(?)"_s, {store});
-            close(db, u"select AS_YHMSG0 from SP_WZ_YJZSJZ(?, ?)"_s, {store, m});
-            const double ms = since(start);
-            closes.push_back(ms);
-            if (ms > worst) {
-                worst = ms;
-                worstMonth = m;
+        // Month by month, every storeroom of the history.
+        for (const qlonglong closed : {store, qlonglong(902), qlonglong(903)}) {
+            std::vector<double> closes;
+            QString worstMonth;
+            double worst = 0;
+            for (int i = 0; i < 60; ++i) {
+                start = Clock::now();
+                const QString m
+                    = close(db, u"select AS_MONTH, AS_YHMSG0 from SP_WZ_YJYJ00(?)"_s, {closed});
+                close(db, u"select AS_YHMSG0 from SP_WZ_YJZSJZ(?, ?)"_s, {closed, m});
+                const double ms = since(start);
+                closes.push_back(ms);
+                if (ms > worst) {
+                    worst = ms;
+                    worstMonth = m;
+                }
             }
+            std::printf(
+                "storeroom %lld, preliminary + formal close of a month, %zu months: min %.1f s,"
+                " median %.1f s, worst %.1f s (%s); target < 30 s %s\n",
+                closed, closes.size(), *std::min_element(closes.begin(), closes.end()) / 1000,
+                quantile(closes, 50) / 1000, worst / 1000, qPrintable(worstMonth),
+                worst < 30000 ? "met" : "missed");
         }
-        std::printf("preliminary + formal close of a month, %zu months: min %.1f s, median %.1f s,"
-                    " worst %.1f s (%s); target < 30 s %s\n",
-                    closes.size(), *std::min_element(closes.begin(), closes.end()) / 1000,
-                    quantile(closes, 50) / 1000, worst / 1000, qPrintable(worstMonth),
-                    worst < 30000 ? "met" : "missed");
+        db.exec(u"analyze WZ_YJKC00"_s);
+        db.exec(u"analyze WZ_YJKCRQ"_s);
 
         // The stock at past instants.
         std::vector<double> past;
@@ -134,12 +139,13 @@ int main(int argc, char **argv)
             *std::max_element(past.begin(), past.end()),
             *std::max_element(past.begin(), past.end()) < 100 ? "met" : "missed");
 
-        // The "<全院>" summary of each year (only 901 has balances).
+        // The "<全院>" summary of each year.
         for (int year = 2021; year <= 2025; ++year) {
             start = Clock::now();
             QSqlQuery q = db.exec(
                 u"select AD_ID0000 from SP_WZ_ZJHZB0(9999, ?, '00:00:00', ?, '23:59:59')"_s,
-                {QString::number(year) + u"0101"_s, QString::number(year) + u"1231"_s});
+                {QString(QString::number(year) + u"0101"_s),
+                 QString(QString::number(year) + u"1231"_s)});
             q.next();
             const double ms = since(start);
             std::printf("<全院> summary of %d: %.2f s; target < 5 s %s\n", year, ms / 1000,
