@@ -60,6 +60,8 @@ void PurgeReportTable()
 {
     ExecSQLTemp(u"delete from "_s + ReportTableName()
                 + u" where CJSJ00 < clock_timestamp() - interval '1 day'"_s);
+    // The decrease by second-level category keeps its runs in a table of its own.
+    ExecSQLTemp(u"delete from WZ_EJJSXB where CJSJ00 < clock_timestamp() - interval '1 day'"_s);
     ExecSQLTemp(u"Commit"_s);
 }
 
