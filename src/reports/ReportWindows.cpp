@@ -1,4 +1,5 @@
 #include "components/WindowRegistry.h"
+#include "reports/CrossTabWindows.h"
 #include "reports/TfrmWZ_WZKCCX.h"
 #include "reports/TfrmWZ_WZKQYJ.h"
 #include "reports/TfrmWZ_WZXQGL.h"
@@ -13,4 +14,5 @@ void registerReportWindows(WindowRegistry &registry)
     registry.registerWindow<TfrmWZ_gwKCCX>(u"TfrmWZ_gwKCCX"_s);
     registry.registerWindow<TfrmWZ_WZKQYJ>(u"TfrmWZ_WZKQYJ"_s);
     registry.registerWindow<TfrmWZ_WZXQGL>(u"TfrmWZ_WZXQGL"_s);
+    registerCrossTabWindows(registry);
 }
