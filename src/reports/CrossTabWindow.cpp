@@ -14,6 +14,7 @@
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "documents/DocumentFlowWidgets.h"
+#include "documents/DocumentQueryWidgets.h"
 #include "printing/TfrmPrintGrid.h"
 #include "reports/CrossTabDetail.h"
 #include "reports/ReportWindowParts.h"

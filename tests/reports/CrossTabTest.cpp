@@ -120,7 +120,7 @@ protected:
                           " join BM_WZDM00 d on d.WZDMID = m.WZDMID"
                           " where h.RCKLB0 = '2' and h.ZTBZ00 in ('2', '3', '5') and h.SHBMBH = ?"
                           " and d.WZDMBM like ?"_s,
-                          {dept, prefix + u'%'});
+                          {dept, QString(prefix + u'%')});
     }
 
     static QString trimmed(const QString &number)
