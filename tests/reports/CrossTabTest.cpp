@@ -4,6 +4,7 @@
 #include "common/db/DbError.h"
 #include "common/db/UnitDB.h"
 #include "components/ExpandComboBox.h"
+#include "components/SheetReader.h"
 #include "documents/StockInWorkflow.h"
 #include "reports/CrossTabDetail.h"
 #include "reports/CrossTabStats.h"
@@ -16,7 +17,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
-#include <QProcess>
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
 
@@ -369,6 +369,8 @@ TEST_F(CrossTabTest, StockOutDetailTotalsItsCell)
         grid->setCurrentIndex(grid->gridModel()->index(c.row, 0));
         const QString rowTotal = trimmed(shown(grid, c.row, u"HJJE00"_s).remove(u','));
         scripted().onModal([&](QDialog *dialog) {
+            dialog->show();
+            QApplication::processEvents();
             auto *detail = dialog->findChild<TFrmWZ_KSCKHZMX *>();
             EXPECT_NE(detail, nullptr);
             if (!detail)
@@ -406,13 +408,17 @@ TEST_F(CrossTabTest, StockOutDetailTotalsItsCell)
     scripted().chooseFiles({path});
     w->TBtnImEXLClick();
     ASSERT_TRUE(QFile::exists(path)) << scripted().texts().join(u'\n').toStdString();
-    QProcess unzip;
-    unzip.start(u"unzip"_s, {u"-p"_s, path, u"xl/sharedStrings.xml"_s});
-    ASSERT_TRUE(unzip.waitForFinished());
-    const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
-    EXPECT_TRUE(strings.contains(u"库存物资出库统计"_s)) << strings.toStdString();
-    EXPECT_TRUE(strings.contains(u"物资类别：&lt;全部&gt;    统计日期:"_s) || strings.contains(u"物资类别：<全部>    统计日期:"_s))
-        << strings.toStdString();
+    WorkbookData book;
+    QString error;
+    ASSERT_TRUE(ReadWorkbookFile(path, &book, &error)) << error.toStdString();
+    ASSERT_FALSE(book.sheets.isEmpty());
+    QStringList texts;
+    for (const QVariant &v : book.sheets.first().cells)
+        texts << v.toString();
+    EXPECT_TRUE(texts.contains(u"库存物资出库统计"_s)) << texts.join(u'\n').toStdString();
+    const QString day = QDate::fromString(serverDate(), u"yyyyMMdd"_s).toString(u"yyyy-MM-dd"_s);
+    EXPECT_TRUE(texts.contains(u"物资类别：<全部>    统计日期:"_s + day + u" 00:00:00 至"_s + day + u" 23:59:59"_s))
+        << texts.join(u'\n').toStdString();
 }
 
 TEST_F(CrossTabTest, SupplierReturnsCountWithTheSignOfTheirType)
@@ -433,6 +439,8 @@ TEST_F(CrossTabTest, SupplierReturnsCountWithTheSignOfTheirType)
     EXPECT_EQ(trimmed(shown(grid, 0, u"HJJE00"_s)), u"5"_s);
     grid->setCurrentIndex(grid->gridModel()->index(0, 0));
     scripted().onModal([&](QDialog *dialog) {
+        dialog->show();
+        QApplication::processEvents();
         auto *detail = dialog->findChild<TFrmWZ_KSTHHZMX *>();
         EXPECT_NE(detail, nullptr);
         if (detail) {
@@ -459,6 +467,8 @@ TEST_F(CrossTabTest, SupplierReturnsCountWithTheSignOfTheirType)
     EXPECT_EQ(trimmed(shown(grid, 0, u"HJJE00"_s)), u"0"_s);
     grid->setCurrentIndex(grid->gridModel()->index(1, 0));
     scripted().onModal([&](QDialog *dialog) {
+        dialog->show();
+        QApplication::processEvents();
         auto *detail = dialog->findChild<TFrmWZ_KSTHHZMX *>();
         EXPECT_NE(detail, nullptr);
         if (detail) {
