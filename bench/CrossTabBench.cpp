@@ -169,7 +169,7 @@ int main(int argc, char **argv)
                                   .toLongLong();
         qlonglong rows = 0;
         const DocumentListQuery detail = CrossTabDetailRows(CrossTabDetailKind::StockOut, history::kMainStore,
-                                                            QDate(2025, 12, 1), history::kLastDay, {},
+                                                            QDate(2025, 12, 1), history::kLastDay, u"%"_s,
                                                             QString::number(dept));
         const Timing t = timed(rounds, [&] { rows = readAll(*db, detail.sql, detail.params); });
         report("Detail", rows, t, 500);

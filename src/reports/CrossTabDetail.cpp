@@ -131,7 +131,7 @@ void CrossTabDetail::TBtnRefreshClick()
 {
     ++m_runs;
     try {
-        const QString prefix = CrossTabDetailPrefix(hisDb(), ECmb_WZSX->currentValue(), ECmb_EJLB->currentValue());
+        const QString prefix = StockCodePrefix(hisDb(), ECmb_WZSX->currentValue(), ECmb_EJLB->currentValue());
         ReadLinesModel(*m_rows, CrossTabDetailRows(m_kind, session().DeptId, StartDate->date(), EndDate->date(),
                                                    prefix, RowKey));
         DBGridEh1->clearFilter();

@@ -210,19 +210,6 @@ QList<ComboEntry> CrossTabSecondLevelEntries(SqlSession &db, const QString &firs
     return entries;
 }
 
-QString CrossTabDetailPrefix(SqlSession &db, const QString &firstLevelCode, const QString &secondLevelId)
-{
-    QString prefix = firstLevelCode.trimmed();
-    bool ok = false;
-    const qint64 id = secondLevelId.trimmed().toLongLong(&ok);
-    if (ok) {
-        QSqlQuery q = db.select(u"select YJFLBH from BM_WZYJFL where YJFLID = ?"_s, {id});
-        if (q.next())
-            prefix = q.value(0).toString().trimmed();
-    }
-    return prefix;
-}
-
 namespace {
 
 // The line columns every detail lists (b the line view, c the product, a the header).
@@ -244,11 +231,11 @@ const QString kDetailWhere
 } // namespace
 
 DocumentListQuery CrossTabDetailRows(CrossTabDetailKind kind, qint64 deptId, const QDate &start,
-                                     const QDate &end, const QString &prefix, const QString &rowKey)
+                                     const QDate &end, const QString &codePattern, const QString &rowKey)
 {
     DocumentListQuery q;
     const QString key = rowKey.trimmed();
-    q.params = {start.toString(kYmd), end.toString(kYmd), likePrefixPattern(prefix.trimmed()), deptId};
+    q.params = {start.toString(kYmd), end.toString(kYmd), codePattern, deptId};
     switch (kind) {
     case CrossTabDetailKind::StockOut:
         q.sql = u"select "_s + kDetailLineColumns

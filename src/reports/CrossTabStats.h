@@ -119,17 +119,14 @@ enum class CrossTabDetailKind { StockOut, StockIn, SupplierReturn };
 // "全部" (empty value), then the second-level categories whose code begins with the
 // first-level code, by id (values YJFLID).
 QList<ComboEntry> CrossTabSecondLevelEntries(SqlSession &db, const QString &firstLevelCode);
-// The code prefix: the first-level code, replaced by the code of the chosen second-level
-// category (by id). Empty for all. Throws DbError.
-QString CrossTabDetailPrefix(SqlSession &db, const QString &firstLevelCode,
-                             const QString &secondLevelId);
 
 // The lines behind a row: posted documents of the storeroom confirmed from start to end
-// (as given, not reordered), of materials whose code begins with the prefix, of the
+// (as given, not reordered), of materials whose code matches the pattern (a prefix
+// pattern as StockCodePrefix makes it, "%" for all), of the
 // row's department or supplier (all for an empty key). Supplier returns carry the sign
 // of their type (退货入库 negated, 退货 as stored).
 DocumentListQuery CrossTabDetailRows(CrossTabDetailKind kind, qint64 deptId, const QDate &start,
-                                     const QDate &end, const QString &prefix,
+                                     const QDate &end, const QString &codePattern,
                                      const QString &rowKey);
 // The grid's columns; the stock-out list has the department's name in front.
 QList<WzGridColumn> CrossTabDetailColumns(CrossTabDetailKind kind, const QString &amountFormat);
