@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -129,32 +130,37 @@ int main(int argc, char **argv)
             report(k.name, rows, t, 2000);
         }
         // Two workstations at once: each in a thread of its own with its own connection
-        // (a connection belongs to the thread that opened it).
+        // (a connection belongs to the thread that opened it), opened and warmed before the
+        // timed rounds, which the two run side by side.
         for (const Kind &k : kinds) {
             std::vector<double> times[2];
-            for (int round = 0; round <= rounds; ++round) {
-                double ms[2] = {0, 0};
-                std::exception_ptr failed[2];
-                std::vector<std::thread> threads;
-                for (int c = 0; c < 2; ++c)
-                    threads.emplace_back([&, c] {
-                        try {
-                            auto mine = connect(where.main, u"cross_tab_pair_%1_%2"_s.arg(c).arg(round));
+            std::exception_ptr failed[2];
+            std::atomic<int> ready {0};
+            std::vector<std::thread> threads;
+            for (int c = 0; c < 2; ++c)
+                threads.emplace_back([&, c] {
+                    try {
+                        auto mine = connect(where.main, u"cross_tab_pair_%1"_s.arg(c));
+                        runWindow(*mine, k.kind);
+                        ++ready;
+                        while (ready.load() < 2)
+                            std::this_thread::yield();
+                        for (int round = 0; round < rounds; ++round) {
                             const auto start = Clock::now();
                             runWindow(*mine, k.kind);
-                            ms[c] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-                        } catch (...) {
-                            failed[c] = std::current_exception();
+                            times[c].push_back(
+                                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
                         }
-                    });
-                for (std::thread &t : threads)
-                    t.join();
-                for (int c = 0; c < 2; ++c) {
-                    if (failed[c])
-                        std::rethrow_exception(failed[c]);
-                    if (round > 0)
-                        times[c].push_back(ms[c]);
-                }
+                    } catch (...) {
+                        failed[c] = std::current_exception();
+                        ++ready;
+                    }
+                });
+            for (std::thread &t : threads)
+                t.join();
+            for (int c = 0; c < 2; ++c) {
+                if (failed[c])
+                    std::rethrow_exception(failed[c]);
             }
             std::vector<double> all(times[0]);
             all.insert(all.end(), times[1].begin(), times[1].end());
