@@ -240,7 +240,7 @@ void CrossTabWindow::DBGridEh1DblClick()
 void CrossTabWindow::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
 {
     TfrmQueryModel::FormKeyDown(sender, key, shift);
-    if (key == 0 || shift != Qt::NoModifier)
+    if (key == 0 || (shift & ~Qt::KeypadModifier) != Qt::NoModifier)
         return;
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && KeyFromWithin(sender, DBGridEh1)
         && crossTabSetup(m_kind).detail) {
