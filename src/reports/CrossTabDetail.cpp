@@ -173,7 +173,8 @@ void CrossTabDetail::BtnExitClick()
 void CrossTabDetail::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
 {
     TfrmRootModel::FormKeyDown(sender, key, shift);
-    if (key == 0 || (key != Qt::Key_Return && key != Qt::Key_Enter) || (shift & ~Qt::KeypadModifier) != Qt::NoModifier)
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!enter || (shift & ~Qt::KeypadModifier) != Qt::NoModifier)
         return;
     if (KeyFromWithin(sender, ECmb_WZSX)) {
         ECmb_EJLB->setFocus();
