@@ -60,10 +60,12 @@ qlonglong runWindow(SqlSession &db, CrossTabKind kind)
 {
     const CrossTabAnswer answer = RunCrossTab(db, kind, lastYear());
     if (!answer.succeeded())
-        throw std::runtime_error(answer.userMessage.toStdString() + " " + answer.systemMessage.toStdString());
+        throw std::runtime_error(answer.userMessage.toStdString() + " "
+                                 + answer.systemMessage.toStdString());
     const int n = CrossTabCategoryCount(db);
     CrossTabCategoryTitles(db);
-    return readAll(db, CrossTabStatement(n, crossTabSetup(kind).view, kind == CrossTabKind::CKEJFLTJ));
+    return readAll(db,
+                   CrossTabStatement(n, crossTabSetup(kind).view, kind == CrossTabKind::CKEJFLTJ));
 }
 
 std::unique_ptr<SqlSession> connect(const ConnectionParams &params, const QString &name)
@@ -113,17 +115,20 @@ int main(int argc, char **argv)
             const char *name;
             CrossTabKind kind;
         };
-        const Kind kinds[] = {{"KSCLFYTJ", CrossTabKind::KSCLFYTJ}, {"YJFYTJ", CrossTabKind::YJFYTJ},
-                              {"CKEJFLTJ", CrossTabKind::CKEJFLTJ}, {"KSSLHZB", CrossTabKind::KSSLHZB},
-                              {"KSRKHZB", CrossTabKind::KSRKHZB}, {"KSTHHZB", CrossTabKind::KSTHHZB}};
+        const Kind kinds[]
+            = {{"KSCLFYTJ", CrossTabKind::KSCLFYTJ}, {"YJFYTJ", CrossTabKind::YJFYTJ},
+               {"CKEJFLTJ", CrossTabKind::CKEJFLTJ}, {"KSSLHZB", CrossTabKind::KSSLHZB},
+               {"KSRKHZB", CrossTabKind::KSRKHZB},   {"KSTHHZB", CrossTabKind::KSTHHZB}};
         bool met = true;
-        std::printf("%-16s %7s %10s %10s %10s\n", "case", "rows", "median_ms", "max_ms", "target_ms");
-        const auto report = [&met](const char *name, qlonglong rows, const Timing &t, double target) {
-            const bool ok = t.median < target;
-            met = met && ok;
-            std::printf("%-16s %7lld %10.1f %10.1f %10.0f  %s\n", name, rows, t.median, t.worst, target,
-                        ok ? "met" : "MISSED");
-        };
+        std::printf("%-16s %7s %10s %10s %10s\n", "case", "rows", "median_ms", "max_ms",
+                    "target_ms");
+        const auto report
+            = [&met](const char *name, qlonglong rows, const Timing &t, double target) {
+                  const bool ok = t.median < target;
+                  met = met && ok;
+                  std::printf("%-16s %7lld %10.1f %10.1f %10.0f  %s\n", name, rows, t.median,
+                              t.worst, target, ok ? "met" : "MISSED");
+              };
         for (const Kind &k : kinds) {
             qlonglong rows = 0;
             const Timing t = timed(rounds, [&] { rows = runWindow(*db, k.kind); });
@@ -149,7 +154,8 @@ int main(int argc, char **argv)
                             const auto start = Clock::now();
                             runWindow(*mine, k.kind);
                             times[c].push_back(
-                                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                                std::chrono::duration<double, std::milli>(Clock::now() - start)
+                                    .count());
                         }
                     } catch (...) {
                         failed[c] = std::current_exception();
@@ -165,18 +171,20 @@ int main(int argc, char **argv)
             std::vector<double> all(times[0]);
             all.insert(all.end(), times[1].begin(), times[1].end());
             std::sort(all.begin(), all.end());
-            report((std::string("pair ") + k.name).c_str(), 0, {all[all.size() / 2], all.back()}, 2000);
+            report((std::string("pair ") + k.name).c_str(), 0, {all[all.size() / 2], all.back()},
+                   2000);
         }
         // The stock-out lines of the busiest department in the history's last month.
-        const qlonglong dept = db->scalar(u"select SHBMBH from WZ_RCK000 where KFBMBH = ? and RCKLB0 = '2'"
-                                          " and QRRQ00 between '20251201' and '20251231'"
-                                          " group by SHBMBH order by count(*) desc limit 1"_s,
-                                          {history::kMainStore})
-                                  .toLongLong();
+        const qlonglong dept
+            = db->scalar(u"select SHBMBH from WZ_RCK000 where KFBMBH = ? and RCKLB0 = '2'"
+                         " and QRRQ00 between '20251201' and '20251231'"
+                         " group by SHBMBH order by count(*) desc limit 1"_s,
+                         {history::kMainStore})
+                  .toLongLong();
         qlonglong rows = 0;
-        const DocumentListQuery detail = CrossTabDetailRows(CrossTabDetailKind::StockOut, history::kMainStore,
-                                                            QDate(2025, 12, 1), history::kLastDay, u"%"_s,
-                                                            QString::number(dept));
+        const DocumentListQuery detail = CrossTabDetailRows(
+            CrossTabDetailKind::StockOut, history::kMainStore, QDate(2025, 12, 1),
+            history::kLastDay, u"%"_s, QString::number(dept));
         const Timing t = timed(rounds, [&] { rows = readAll(*db, detail.sql, detail.params); });
         report("Detail", rows, t, 500);
         std::printf("cross-tab targets %s\n", met ? "met" : "missed");

@@ -54,17 +54,21 @@ DetailSetup detailSetup(CrossTabDetailKind kind)
 
 } // namespace
 
-CrossTabDetail::CrossTabDetail(CrossTabDetailKind kind, QWidget *parent) : TfrmRootModel(parent), m_kind(kind)
+CrossTabDetail::CrossTabDetail(CrossTabDetailKind kind, QWidget *parent)
+    : TfrmRootModel(parent), m_kind(kind)
 {
     const DetailSetup setup = detailSetup(kind);
     setObjectName(setup.formName);
     setWindowTitle(setup.caption);
 
     const ReportFrame frame = MakeReportFrame(this);
-    AddToolButton(frame.bar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &CrossTabDetail::TBtnRefreshClick);
-    AddToolButton(frame.bar, u"TBtnLocate"_s, u"查找(&L)"_s, this, &CrossTabDetail::TBtnLocateClick);
+    AddToolButton(frame.bar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this,
+                  &CrossTabDetail::TBtnRefreshClick);
+    AddToolButton(frame.bar, u"TBtnLocate"_s, u"查找(&L)"_s, this,
+                  &CrossTabDetail::TBtnLocateClick);
     AddToolButton(frame.bar, u"BtnSelect"_s, u"选项(&O)"_s, this, &CrossTabDetail::BtnSelectClick);
-    AddToolButton(frame.bar, u"ToolButton1"_s, u"打印(&T)"_s, this, &CrossTabDetail::ToolButton1Click);
+    AddToolButton(frame.bar, u"ToolButton1"_s, u"打印(&T)"_s, this,
+                  &CrossTabDetail::ToolButton1Click);
     AddToolButton(frame.bar, u"BtnExit"_s, u"退出(&X)"_s, this, &CrossTabDetail::BtnExitClick);
 
     ECmb_WZSX = AddReportCombo(this, frame.filters, u"类别"_s, u"ECmb_WZSX"_s, 110);
@@ -78,7 +82,8 @@ CrossTabDetail::CrossTabDetail(CrossTabDetailKind kind, QWidget *parent) : TfrmR
     frame.filters->addWidget(EndDate);
 
     m_rows = new QSqlQueryModel(this);
-    DBGridEh1 = AddReportGrid(this, frame, CrossTabDetailColumns(kind, StockAmountFormat(wzParams())), m_rows);
+    DBGridEh1 = AddReportGrid(this, frame,
+                              CrossTabDetailColumns(kind, StockAmountFormat(wzParams())), m_rows);
     DBGridEh1->setSortMarkingEnabled(true);
     ApplyExtFieldColumns(*DBGridEh1, wzParams());
 
@@ -131,9 +136,11 @@ void CrossTabDetail::TBtnRefreshClick()
 {
     ++m_runs;
     try {
-        const QString prefix = StockCodePrefix(hisDb(), ECmb_WZSX->currentValue(), ECmb_EJLB->currentValue());
-        ReadLinesModel(*m_rows, CrossTabDetailRows(m_kind, session().DeptId, StartDate->date(), EndDate->date(),
-                                                   prefix, RowKey));
+        const QString prefix
+            = StockCodePrefix(hisDb(), ECmb_WZSX->currentValue(), ECmb_EJLB->currentValue());
+        ReadLinesModel(*m_rows,
+                       CrossTabDetailRows(m_kind, session().DeptId, StartDate->date(),
+                                          EndDate->date(), prefix, RowKey));
         DBGridEh1->clearFilter();
     } catch (const DbError &e) {
         ShowErrorDialog({}, e);
@@ -154,10 +161,9 @@ void CrossTabDetail::ToolButton1Click()
 {
     if (m_rows->rowCount() == 0)
         return;
-    const GridPrintTexts t = CrossTabDetailPrintTexts(m_kind, session().HospitalName, ECmb_WZSX->currentText(),
-                                                      ECmb_EJLB->currentText(), StartDate->date(),
-                                                      EndDate->date(), session().UserName,
-                                                      ServerClock::now().date());
+    const GridPrintTexts t = CrossTabDetailPrintTexts(
+        m_kind, session().HospitalName, ECmb_WZSX->currentText(), ECmb_EJLB->currentText(),
+        StartDate->date(), EndDate->date(), session().UserName, ServerClock::now().date());
     PrintGrid(DBGridEh1, t.title, t.subtitle, t.footer);
 }
 

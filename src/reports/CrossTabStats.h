@@ -132,6 +132,7 @@ DocumentListQuery CrossTabDetailRows(CrossTabDetailKind kind, qint64 deptId, con
 QList<WzGridColumn> CrossTabDetailColumns(CrossTabDetailKind kind, const QString &amountFormat);
 // 打印(&T) of a detail window.
 GridPrintTexts CrossTabDetailPrintTexts(CrossTabDetailKind kind, const QString &hospital,
-                                        const QString &firstLevelText, const QString &secondLevelText,
-                                        const QDate &start, const QDate &end,
-                                        const QString &userName, const QDate &today);
+                                        const QString &firstLevelText,
+                                        const QString &secondLevelText, const QDate &start,
+                                        const QDate &end, const QString &userName,
+                                        const QDate &today);

@@ -44,7 +44,8 @@ QTimeEdit *makeTimePicker(QWidget *parent, const QString &name, const QTime &tim
 
 } // namespace
 
-CrossTabWindow::CrossTabWindow(CrossTabKind kind, QWidget *parent) : TfrmQueryModel(parent), m_kind(kind)
+CrossTabWindow::CrossTabWindow(CrossTabKind kind, QWidget *parent)
+    : TfrmQueryModel(parent), m_kind(kind)
 {
     const CrossTabSetup &setup = crossTabSetup(kind);
     setObjectName(setup.formName);
@@ -52,16 +53,20 @@ CrossTabWindow::CrossTabWindow(CrossTabKind kind, QWidget *parent) : TfrmQueryMo
     setStartMaximized(true);
 
     const ReportFrame frame = MakeReportFrame(this);
-    AddToolButton(frame.bar, u"TBtnRefresh"_s, u"统计(&R)"_s, this, &CrossTabWindow::TBtnRefreshClick);
+    AddToolButton(frame.bar, u"TBtnRefresh"_s, u"统计(&R)"_s, this,
+                  &CrossTabWindow::TBtnRefreshClick);
     QToolButton *locate = AddToolButton(frame.bar, u"TBtnLocate"_s, u"查找(&L)"_s, this,
                                         &CrossTabWindow::TBtnLocateClick);
     QToolButton *select = AddToolButton(frame.bar, u"BtnSelect"_s, u"选项(&O)"_s, this,
                                         &CrossTabWindow::BtnSelectClick);
-    AddToolButton(frame.bar, u"ToolButton1"_s, u"打印(&T)"_s, this, &CrossTabWindow::ToolButton1Click);
+    AddToolButton(frame.bar, u"ToolButton1"_s, u"打印(&T)"_s, this,
+                  &CrossTabWindow::ToolButton1Click);
     if (kind == CrossTabKind::CKEJFLTJ) {
-        AddToolButton(frame.bar, u"TBtnImEXL"_s, u"导出Excel"_s, this, &CrossTabWindow::TBtnImEXLClick);
+        AddToolButton(frame.bar, u"TBtnImEXL"_s, u"导出Excel"_s, this,
+                      &CrossTabWindow::TBtnImEXLClick);
         for (QAction *action : frame.bar->actions()) {
-            if (frame.bar->widgetForAction(action) == locate || frame.bar->widgetForAction(action) == select)
+            if (frame.bar->widgetForAction(action) == locate
+                || frame.bar->widgetForAction(action) == select)
                 action->setVisible(false);
         }
     }
@@ -107,7 +112,8 @@ CrossTabWindow::CrossTabWindow(CrossTabKind kind, QWidget *parent) : TfrmQueryMo
     DBGridEh1 = AddReportGrid(this, frame, {}, m_rows);
     DBGridEh1->setFooterVisible(false);
     if (setup.detail)
-        connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &CrossTabWindow::DBGridEh1DblClick);
+        connect(DBGridEh1, &QAbstractItemView::doubleClicked, this,
+                &CrossTabWindow::DBGridEh1DblClick);
 
     const QDate today = ServerClock::now().date();
     StartDate->setDate(today);
@@ -162,7 +168,8 @@ void CrossTabWindow::TBtnRefreshClick()
             measures.quantities = ChkSL->isChecked();
             measures.amounts = ChkJE->isChecked();
         }
-        const QString sql = CrossTabStatement(n, setup.view, m_kind == CrossTabKind::CKEJFLTJ, measures);
+        const QString sql
+            = CrossTabStatement(n, setup.view, m_kind == CrossTabKind::CKEJFLTJ, measures);
         const QMap<QString, QString> titles = CrossTabCategoryTitles(hisDb());
         ReadLinesModel(*m_rows, {sql, {}});
         m_statement = sql;
@@ -199,9 +206,9 @@ void CrossTabWindow::ToolButton1Click()
 {
     if (m_rows->rowCount() == 0)
         return;
-    const GridPrintTexts t = CrossTabPrintTexts(m_kind, session().HospitalName, categoryText(),
-                                                currentRequest(), session().UserName,
-                                                ServerClock::now().date());
+    const GridPrintTexts t
+        = CrossTabPrintTexts(m_kind, session().HospitalName, categoryText(), currentRequest(),
+                             session().UserName, ServerClock::now().date());
     PrintGrid(DBGridEh1, t.title, t.subtitle, t.footer);
 }
 
@@ -209,8 +216,8 @@ void CrossTabWindow::TBtnImEXLClick()
 {
     if (m_rows->rowCount() == 0)
         return;
-    const GridPrintTexts t = CrossTabExportTexts(categoryText(), currentRequest(), session().UserName,
-                                                 ServerClock::now().date());
+    const GridPrintTexts t = CrossTabExportTexts(categoryText(), currentRequest(),
+                                                 session().UserName, ServerClock::now().date());
     ExportGridToExcel(t.title, t.subtitle, t.footer, *DBGridEh1);
 }
 
@@ -226,7 +233,10 @@ void CrossTabWindow::DBGridEh1DblClick()
         return;
     const int row = std::max(0, DBGridEh1->currentIndex().row());
     const int keyColumn = m_rows->record().indexOf(u"KSBH00"_s);
-    QString key = m_rows->index(DBGridEh1->gridModel()->sourceRow(row), keyColumn).data().toString().trimmed();
+    QString key = m_rows->index(DBGridEh1->gridModel()->sourceRow(row), keyColumn)
+                      .data()
+                      .toString()
+                      .trimmed();
     if (key == QString::fromUtf16(kCrossTabTotalKey))
         key.clear();
     CrossTabDetailKind detail = CrossTabDetailKind::StockOut;

@@ -7,5 +7,8 @@ class TFrmWZ_KSCKHZMX : public CrossTabDetail
 {
     Q_OBJECT
 public:
-    explicit TFrmWZ_KSCKHZMX(QWidget *parent = nullptr) : CrossTabDetail(CrossTabDetailKind::StockOut, parent) { }
+    explicit TFrmWZ_KSCKHZMX(QWidget *parent = nullptr)
+        : CrossTabDetail(CrossTabDetailKind::StockOut, parent)
+    {
+    }
 };

@@ -7,5 +7,8 @@ class TFrmWZ_KSRKHZB : public CrossTabWindow
 {
     Q_OBJECT
 public:
-    explicit TFrmWZ_KSRKHZB(QWidget *parent = nullptr) : CrossTabWindow(CrossTabKind::KSRKHZB, parent) { }
+    explicit TFrmWZ_KSRKHZB(QWidget *parent = nullptr)
+        : CrossTabWindow(CrossTabKind::KSRKHZB, parent)
+    {
+    }
 };

@@ -7,5 +7,8 @@ class TFrmWZ_KSRKHZMX : public CrossTabDetail
 {
     Q_OBJECT
 public:
-    explicit TFrmWZ_KSRKHZMX(QWidget *parent = nullptr) : CrossTabDetail(CrossTabDetailKind::StockIn, parent) { }
+    explicit TFrmWZ_KSRKHZMX(QWidget *parent = nullptr)
+        : CrossTabDetail(CrossTabDetailKind::StockIn, parent)
+    {
+    }
 };

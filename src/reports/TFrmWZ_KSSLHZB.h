@@ -7,5 +7,8 @@ class TFrmWZ_KSSLHZB : public CrossTabWindow
 {
     Q_OBJECT
 public:
-    explicit TFrmWZ_KSSLHZB(QWidget *parent = nullptr) : CrossTabWindow(CrossTabKind::KSSLHZB, parent) { }
+    explicit TFrmWZ_KSSLHZB(QWidget *parent = nullptr)
+        : CrossTabWindow(CrossTabKind::KSSLHZB, parent)
+    {
+    }
 };

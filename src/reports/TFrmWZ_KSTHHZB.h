@@ -7,5 +7,8 @@ class TFrmWZ_KSTHHZB : public CrossTabWindow
 {
     Q_OBJECT
 public:
-    explicit TFrmWZ_KSTHHZB(QWidget *parent = nullptr) : CrossTabWindow(CrossTabKind::KSTHHZB, parent) { }
+    explicit TFrmWZ_KSTHHZB(QWidget *parent = nullptr)
+        : CrossTabWindow(CrossTabKind::KSTHHZB, parent)
+    {
+    }
 };

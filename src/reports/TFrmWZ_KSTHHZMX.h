@@ -7,5 +7,8 @@ class TFrmWZ_KSTHHZMX : public CrossTabDetail
 {
     Q_OBJECT
 public:
-    explicit TFrmWZ_KSTHHZMX(QWidget *parent = nullptr) : CrossTabDetail(CrossTabDetailKind::SupplierReturn, parent) { }
+    explicit TFrmWZ_KSTHHZMX(QWidget *parent = nullptr)
+        : CrossTabDetail(CrossTabDetailKind::SupplierReturn, parent)
+    {
+    }
 };

@@ -7,5 +7,8 @@ class TfrmWZ_CKEJFLTJ : public CrossTabWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmWZ_CKEJFLTJ(QWidget *parent = nullptr) : CrossTabWindow(CrossTabKind::CKEJFLTJ, parent) { }
+    explicit TfrmWZ_CKEJFLTJ(QWidget *parent = nullptr)
+        : CrossTabWindow(CrossTabKind::CKEJFLTJ, parent)
+    {
+    }
 };

@@ -7,5 +7,8 @@ class TfrmWZ_KSCLFYTJ : public CrossTabWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmWZ_KSCLFYTJ(QWidget *parent = nullptr) : CrossTabWindow(CrossTabKind::KSCLFYTJ, parent) { }
+    explicit TfrmWZ_KSCLFYTJ(QWidget *parent = nullptr)
+        : CrossTabWindow(CrossTabKind::KSCLFYTJ, parent)
+    {
+    }
 };

@@ -7,5 +7,7 @@ class TfrmWZ_YJFYTJ : public CrossTabWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmWZ_YJFYTJ(QWidget *parent = nullptr) : CrossTabWindow(CrossTabKind::YJFYTJ, parent) { }
+    explicit TfrmWZ_YJFYTJ(QWidget *parent = nullptr) : CrossTabWindow(CrossTabKind::YJFYTJ, parent)
+    {
+    }
 };

@@ -9,8 +9,8 @@
 #include "reports/CrossTabDetail.h"
 #include "reports/CrossTabStats.h"
 #include "reports/TFrmWZ_KSCKHZMX.h"
-#include "reports/TFrmWZ_KSTHHZMX.h"
 #include "reports/TFrmWZ_KSTHHZB.h"
+#include "reports/TFrmWZ_KSTHHZMX.h"
 #include "reports/TfrmWZ_CKEJFLTJ.h"
 #include "reports/TfrmWZ_KSCLFYTJ.h"
 
@@ -43,11 +43,13 @@ protected:
                " select 300 + i, '3' || lpad(i::text, 2, '0'), '分类' || lpad(i::text, 2, '0')"
                " from generate_series(1, 12) i"_s);
         s.exec(u"insert into BM_WZDM00 (WZDMID, WZDMBM, WZMC00, WZDW00, WZSX00, KFBMBH)"
-               " select 300 + i, '3' || lpad(i::text, 2, '0') || '0000001', '材料' || i, '个', '3', 101"
+               " select 300 + i, '3' || lpad(i::text, 2, '0') || '0000001', '材料' || i, '个', "
+               "'3', 101"
                " from generate_series(1, 12) i"_s);
         s.exec(u"insert into WZ_WZXX00 (WZID00, WZDMID, SXDM00, WZGG00, BZDW00, JLDW00, BZBHSL,"
                " RKDJ00, CKDJ00, LSJ000, WZJCL0, CJID00, GHDWID, SFXS00, SFYX00)"
-               " select 300 + i, 300 + i, '3', 'G' || i, '个', '个', 1, 1.25, 1.25, 1.25, 0, 1, 1, 'Y', 'Y'"
+               " select 300 + i, 300 + i, '3', 'G' || i, '个', '个', 1, 1.25, 1.25, 1.25, 0, 1, 1, "
+               "'Y', 'Y'"
                " from generate_series(1, 12) i"_s);
         s.commit();
     }
@@ -94,12 +96,13 @@ protected:
                            int *n = nullptr, const CrossTabMeasures &measures = {})
     {
         const CrossTabAnswer answer = RunCrossTab(db, kind, r);
-        EXPECT_TRUE(answer.succeeded()) << answer.userMessage.toStdString() << answer.systemMessage.toStdString();
+        EXPECT_TRUE(answer.succeeded())
+            << answer.userMessage.toStdString() << answer.systemMessage.toStdString();
         const int count = CrossTabCategoryCount(db);
         if (n)
             *n = count;
-        const QString sql = CrossTabStatement(count, crossTabSetup(kind).view, kind == CrossTabKind::CKEJFLTJ,
-                                              measures);
+        const QString sql = CrossTabStatement(count, crossTabSetup(kind).view,
+                                              kind == CrossTabKind::CKEJFLTJ, measures);
         QSqlQuery q = db.select(sql);
         QStringList rows;
         while (q.next()) {
@@ -115,7 +118,8 @@ protected:
     // materials whose code begins with the prefix.
     QString lineSums(qlonglong dept, const QString &prefix)
     {
-        return checkValue(u"select trim_scale(coalesce(sum(m.CRKSL0), 0)) || '|' || trim_scale(coalesce(sum(m.ZJE000), 0))"
+        return checkValue(u"select trim_scale(coalesce(sum(m.CRKSL0), 0)) || '|' || "
+                          u"trim_scale(coalesce(sum(m.ZJE000), 0))"
                           " from WZ_RCK000 h join WZ_RCKMX0 m on m.RCKID0 = h.RCKID0"
                           " join BM_WZDM00 d on d.WZDMID = m.WZDMID"
                           " where h.RCKLB0 = '2' and h.ZTBZ00 in ('2', '3', '5') and h.SHBMBH = ?"
@@ -142,10 +146,12 @@ protected:
 
 TEST_F(CrossTabTest, StatementAndTitlesFollowTheColumnList)
 {
-    EXPECT_EQ(CrossTabStatement(0, u"VW_WZ_LYTJ00"_s), u"select BMMC00,KSBH00,HJ0000,HJJE00 from VW_WZ_LYTJ00"_s);
+    EXPECT_EQ(CrossTabStatement(0, u"VW_WZ_LYTJ00"_s),
+              u"select BMMC00,KSBH00,HJ0000,HJJE00 from VW_WZ_LYTJ00"_s);
     const QString twelve = CrossTabStatement(12, u"VW_WZ_LYTJ00"_s);
     EXPECT_TRUE(twelve.startsWith(u"select BMMC00,KSBH00,FLSL01,FLJE01,FLSL02,FLJE02"_s));
-    EXPECT_TRUE(twelve.contains(u",FLSL09,FLJE09,FLSL10,FLJE10,FLSL11,FLJE11,FLSL12,FLJE12,HJ0000,HJJE00 from"_s));
+    EXPECT_TRUE(twelve.contains(
+        u",FLSL09,FLJE09,FLSL10,FLJE10,FLSL11,FLJE11,FLSL12,FLJE12,HJ0000,HJJE00 from"_s));
     // The stock-out statistic's measures.
     EXPECT_EQ(CrossTabStatement(2, u"VW_WZ_CKFLTJ"_s, true, {false, true}),
               u"select BMMC00,KSBH00,FLJE01,FLJE02,HJJE00  from VW_WZ_CKFLTJ"_s);
@@ -157,15 +163,17 @@ TEST_F(CrossTabTest, StatementAndTitlesFollowTheColumnList)
     EXPECT_EQ(GetCategoryColumnTitle(u"FLSL12"_s, titles), u"敷料类"_s);
     EXPECT_EQ(GetCategoryColumnTitle(u"FLSL05"_s, titles), QString());
     const QList<WzGridColumn> columns
-        = CrossTabColumns({u"BMMC00"_s, u"KSBH00"_s, u"FLSL01"_s, u"FLJE01"_s, u"FLSL05"_s, u"FLJE05"_s,
-                           u"HJ0000"_s, u"HJJE00"_s},
+        = CrossTabColumns({u"BMMC00"_s, u"KSBH00"_s, u"FLSL01"_s, u"FLJE01"_s, u"FLSL05"_s,
+                           u"FLJE05"_s, u"HJ0000"_s, u"HJJE00"_s},
                           titles, u"公司名称"_s, 230, u"0.00"_s);
     QStringList captions;
     for (const WzGridColumn &c : columns)
-        captions << c.caption + u':' + QString::number(c.width) + (c.visible ? u""_s : u"(hidden)"_s);
-    EXPECT_EQ(captions, QStringList({u"公司名称:230"_s, u"KSBH00:60(hidden)"_s, u"注射类|数量:60"_s,
-                                     u"注射类|金额:70"_s, u"|数量:60"_s, u"|金额:70"_s, u"合计|数量:90"_s,
-                                     u"合计|金额:90"_s}));
+        captions << c.caption + u':' + QString::number(c.width)
+                + (c.visible ? u""_s : u"(hidden)"_s);
+    EXPECT_EQ(captions,
+              QStringList({u"公司名称:230"_s, u"KSBH00:60(hidden)"_s, u"注射类|数量:60"_s,
+                           u"注射类|金额:70"_s, u"|数量:60"_s, u"|金额:70"_s, u"合计|数量:90"_s,
+                           u"合计|金额:90"_s}));
 
     // Dates reach the routine ascending, times as they are; "<全部>" passes empty text.
     CrossTabRequest r;
@@ -282,12 +290,16 @@ TEST_F(CrossTabTest, EachConnectionReadsItsOwnResult)
     int n = 0;
     const QStringList first = runAndRead(his(), CrossTabKind::KSCLFYTJ, now, &n);
     EXPECT_EQ(n, 12);
-    his().exec(u"update WZ_RCK000 set QRRQ00 = '20240310' where RCKID0 in (select h.RCKID0 from WZ_RCK000 h"
-               " join WZ_RCKMX0 m on m.RCKID0 = h.RCKID0 where h.RCKLB0 = '2' and m.WZDMID > 303)"_s);
+    his().exec(
+        u"update WZ_RCK000 set QRRQ00 = '20240310' where RCKID0 in (select h.RCKID0 from WZ_RCK000 "
+        u"h"
+        " join WZ_RCKMX0 m on m.RCKID0 = h.RCKID0 where h.RCKLB0 = '2' and m.WZDMID > 303)"_s);
     his().commit();
     const QStringList three = runAndRead(his(), CrossTabKind::KSCLFYTJ, now, &n);
     EXPECT_EQ(n, 3);
-    EXPECT_EQ(three, QStringList({u"内科|201|1|1.25|1|1.25|1|1.25|3|3.75"_s, u"合计|99999|1|1.25|1|1.25|1|1.25|3|3.75"_s}));
+    EXPECT_EQ(three,
+              QStringList({u"内科|201|1|1.25|1|1.25|1|1.25|3|3.75"_s,
+                           u"合计|99999|1|1.25|1|1.25|1|1.25|3|3.75"_s}));
     march.start = QDate(2024, 3, 10);
     march.end = QDate(2024, 3, 10);
     const QStringList nine = runAndRead(his(), CrossTabKind::KSCLFYTJ, march, &n);
@@ -328,8 +340,9 @@ TEST_F(CrossTabTest, WindowBuildsItsColumnsFromTheList)
     EXPECT_EQ(shown(grid, 1, u"HJ0000"_s), u"24"_s);
 
     // A message from the routine stops the run; the grid keeps its rows.
-    his().exec(u"create or replace function wz_fltj_bad_input(p_start text, p_end text) returns text"
-               " language sql immutable as $$ select '日期有误' $$"_s);
+    his().exec(
+        u"create or replace function wz_fltj_bad_input(p_start text, p_end text) returns text"
+        " language sql immutable as $$ select '日期有误' $$"_s);
     his().commit();
     w->TBtnRefreshClick();
     EXPECT_TRUE(scripted().shown(Kind::ErrorDialog, u"统计出错"_s, u"日期有误"_s));
@@ -381,7 +394,13 @@ TEST_F(CrossTabTest, StockOutDetailTotalsItsCell)
             long double sum = 0;
             const int amount = FindGridColumn(*detail->grid(), u"ZJE000"_s);
             for (int r = 0; r < model->rowCount(); ++r)
-                sum += detail->grid()->gridModel()->index(r, detail->grid()->logicalColumn(amount)).data().toString().remove(u',').toDouble();
+                sum += detail->grid()
+                           ->gridModel()
+                           ->index(r, detail->grid()->logicalColumn(amount))
+                           .data()
+                           .toString()
+                           .remove(u',')
+                           .toDouble();
             EXPECT_NEAR(double(sum), rowTotal.toDouble(), 0.0001);
             return 1;
         });
@@ -417,7 +436,8 @@ TEST_F(CrossTabTest, StockOutDetailTotalsItsCell)
         texts << v.toString();
     EXPECT_TRUE(texts.contains(u"库存物资出库统计"_s)) << texts.join(u'\n').toStdString();
     const QString day = QDate::fromString(serverDate(), u"yyyyMMdd"_s).toString(u"yyyy-MM-dd"_s);
-    EXPECT_TRUE(texts.contains(u"物资类别：<全部>    统计日期:"_s + day + u" 00:00:00 至"_s + day + u" 23:59:59"_s))
+    EXPECT_TRUE(texts.contains(u"物资类别：<全部>    统计日期:"_s + day + u" 00:00:00 至"_s + day
+                               + u" 23:59:59"_s))
         << texts.join(u'\n').toStdString();
 }
 
@@ -425,8 +445,10 @@ TEST_F(CrossTabTest, SupplierReturnsCountWithTheSignOfTheirType)
 {
     receiveAll();
     // A return of 4 units to a supplier that is no longer listed (3), stored negative.
-    const qlonglong ret = returns::returnDoc(his(), u"02"_s, {{301, u"-4"_s, u"1.25"_s, u"P001"_s}});
-    his().exec(u"update WZ_RCK000 set FHBMBH = 3, FHBMMC = '停用医药公司' where RCKID0 = ?"_s, {ret});
+    const qlonglong ret
+        = returns::returnDoc(his(), u"02"_s, {{301, u"-4"_s, u"1.25"_s, u"P001"_s}});
+    his().exec(u"update WZ_RCK000 set FHBMBH = 3, FHBMMC = '停用医药公司' where RCKID0 = ?"_s,
+               {ret});
     his().commit();
     StockInWorkflow(*m_dm).confirmStockIn(ret, kStore, kClerk);
 
