@@ -219,16 +219,25 @@ QList<ComboEntry> CrossTabSecondLevelEntries(SqlSession &db, const QString &firs
 namespace {
 
 // The line columns every detail lists (b the line view, c the product, a the header).
+// The line columns every detail lists, from the tables themselves: the line view
+// computes its derived columns for every line before it is joined, which over years of
+// lines takes seconds.
 const QString kDetailLineColumns
-    = u"trim(a.SHBMMC) as SHBMMC, a.QRRQ00, a.SHRQ00, trim(a.RCKDH0) as RCKDH0, c.WZDMBM, b.WZMC00,"
-      " b.WZLBMC, b.GGXH00, b.BZDW00, b.CGJ000, b.WZJCL0, b.LSJ000, b.CJMC00, b.FPH000, b.FPRQ00,"
-      " b.PH0000, b.SCRQ00, b.YXQ000, b.SXRQ00, b.ZBXH00, b.ZBQNM0, b.PZWH00, b.MJPH00, b.TXM000,"
-      " b.MJRQ00, b.ZBDW00, b.ZBDJ00, c.PYSM00, c.WBSM00, b.BZ0000, b.XZZD01, b.XZZD02, b.XZZD03,"
-      " b.XZZD04, a.SHBMBH, a.FHBMBH"_s;
-const QString kDetailFrom = u" from VW_WZ_RCK000 a"
-                            " join VW_WZ_RCKMX0 b on b.RCKID0 = a.RCKID0"
-                            " join WZ_WZXX00 x on x.WZID00 = b.WZID00"
-                            " join BM_WZDM00 c on c.WZDMID = coalesce(b.WZDMID, x.WZDMID)"_s;
+    = u"trim(a.SHBMMC) as SHBMMC, a.QRRQ00, a.SHRQ00, trim(a.RCKDH0) as RCKDH0, c.WZDMBM,"
+      " b.WZMC00, lb.WZLBMC,"
+      " left(nullif(concat(trim(b.GG0000), trim(x.WZXH00)), ''), 100) as GGXH00, b.BZDW00,"
+      " b.CGJ000, x.WZJCL0, b.CKLSJ0 as LSJ000, b.CJMC00, b.FPH000, b.FPRQ00, b.PH0000,"
+      " b.SCRQ00, b.YXQ000, b.SXRQ00, b.ZBXH00, b.ZBQNM0, b.PZWH00, b.MJPH00, b.TXM000,"
+      " b.MJRQ00, x.ZBDW00, x.ZBDJ00, c.PYSM00, c.WBSM00, b.BZ0000, b.XZZD01, b.XZZD02,"
+      " b.XZZD03, b.XZZD04, a.SHBMBH, a.FHBMBH"_s;
+const QString kDetailFrom
+    = u" from WZ_RCK000 a"
+      " join WZ_RCKMX0 b on b.RCKID0 = a.RCKID0"
+      " join WZ_WZXX00 x on x.WZID00 = b.WZID00"
+      " join BM_WZDM00 c on c.WZDMID = coalesce(b.WZDMID, x.WZDMID)"
+      " left join BM_RCKLB0 t0 on t0.RCKBBH = a.RCKLX0"
+      " left join lateral (select l.WZLBMC from VW_WZ_WZDMLB l where l.WZDMID = c.WZDMID) lb"
+      " on true"_s;
 const QString kDetailWhere = u" where a.ZTBZ00 in ('2', '3', '5') and a.QRRQ00 between ? and ?"
                              " and c.WZDMBM like ? and a.KFBMBH = ?"_s;
 
@@ -245,7 +254,7 @@ DocumentListQuery CrossTabDetailRows(CrossTabDetailKind kind, qint64 deptId, con
     case CrossTabDetailKind::StockOut:
         q.sql = u"select "_s + kDetailLineColumns
             + u", trim(a.FHBMMC) as FHBMMC, b.CRKSL0, b.ZJE000"_s + kDetailFrom + kDetailWhere
-            + u" and a.RCKLB0 = '2' and coalesce(trim(a.RCKBMC), '') <> '盘盈'"_s;
+            + u" and a.RCKLB0 = '2' and coalesce(trim(t0.RCKBMC), '') <> '盘盈'"_s;
         if (!key.isEmpty()) {
             q.sql += u" and a.SHBMBH::text = ?"_s;
             q.params << key;
