@@ -1,4 +1,5 @@
 #include "components/WindowRegistry.h"
+#include "reports/CrossTabWindows.h"
 #include "reports/TfrmWZ_SLMXZ.h"
 #include "reports/TfrmWZ_WZKCCX.h"
 #include "reports/TfrmWZ_WZKQYJ.h"
@@ -22,4 +23,5 @@ void registerReportWindows(WindowRegistry &registry)
     registry.registerWindow<TfrmWZ_SLMXZ>(u"TfrmWZ_SLMXZ"_s);
     registry.registerWindow<TfrmWZ_WZZZ00>(u"TfrmWZ_WZZZ00"_s);
     registry.registerWindow<TfrmWZ_WZLSZ>(u"TfrmWZ_WZLSZ"_s);
+    registerCrossTabWindows(registry);
 }
