@@ -207,4 +207,37 @@ TEST_F(TransferCorrectionQueryTest, TransferInQuery)
     EXPECT_TRUE(LedgerHolds(check()));
 }
 
+// A line of no quantity is listed in both queries only with 显示0, which reads the list
+// again when clicked.
+TEST_F(TransferCorrectionQueryTest, ZeroLinesOnlyWithShowZero)
+{
+    const qlonglong syringes = batch(1, u"20"_s, u"10.00"_s);
+    const qlonglong gauze = batch(3, u"20"_s, u"24.00"_s);
+    const qlonglong doc = transfer(kOtherStore, {{syringes, u"5"_s}, {gauze, u"0"_s}});
+    EXPECT_EQ(confirmTransfer(doc), QString());
+    const auto names = [&](QSqlQueryModel *model) { return column(*model, u"WZMC00"_s); };
+
+    auto *out = open<TfrmWZ_CKDBDCX>(u"frmWZ_CKDBDCX"_s);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(names(out->lineModel()), QStringList {u"一次性使用无菌注射器"_s});
+    child<QCheckBox>(out, u"ChkXS0"_s)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(names(out->lineModel()),
+              (QStringList {u"一次性使用无菌注射器"_s, u"医用脱脂纱布块"_s}));
+
+    session().DeptId = kOtherStore;
+    session().DeptName = u"器械库"_s;
+    auto *in = open<TfrmWZ_DBDRKCX>(u"frmWZ_DBDRKCX"_s);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(names(in->lineModel()), QStringList {u"一次性使用无菌注射器"_s});
+    child<QCheckBox>(in, u"ChkXS0"_s)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(names(in->lineModel()),
+              (QStringList {u"一次性使用无菌注射器"_s, u"医用脱脂纱布块"_s}));
+    child<QCheckBox>(in, u"ChkXS0"_s)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(in->lineModel()->rowCount(), 1);
+    EXPECT_TRUE(LedgerHolds(check()));
+}
+
 } // namespace
