@@ -1,4 +1,4 @@
--- Stock queries on years of data: stock on hand, the shortage list.
+-- Stock on hand on years of data.
 --
 -- wz_kccx_fill: its statement is planned for the values of each run (EXECUTE with bound
 -- values) rather than once for any value: planned blind, the storeroom, prefix and
@@ -112,31 +112,3 @@ begin
     using p_run, p_store, p_prefix, p_cj, p_ghdw, p_split, p_valid, p_loans;
 end
 $fn$;
-
--- The shortage list: the stock of each item row of the storeroom is summed from its own
--- batches (index by storeroom and item row) instead of summing every batch of every
--- storeroom and joining the sums.
-
-create or replace view VW_WZ_KQYJ00 as
-select i.KCBMBH, i.WZID00, x.WZDMID, d.WZDMBM as WZEJBM, d.WZDMBM, s.WZSXMC,
-       left(d.WZMC00, 50)::varchar(50) as WZMC00, x.WZGG00 as GG0000, x.WZXH00, x.BZDW00,
-       coalesce(nullif(x.BZBHSL, 0), 1) as BZBHSL,
-       trim_scale(coalesce(k.KCZSL0, 0) / coalesce(nullif(x.BZBHSL, 0), 1)) as KCSL00,
-       coalesce(k.KCZJE0, 0) as KCZJE0, x.KCSX00, x.KCXX00, x.HGH000
-  from (select d.KFBMBH as KCBMBH, x.WZID00
-          from BM_WZDM00 d
-          join WZ_WZXX00 x on x.WZDMID = d.WZDMID
-         where d.KFBMBH is not null
-           and d.SFYX00 = 'Y'
-           and x.SFYX00 = 'Y'
-        union
-        select k.KCBMBH, k.WZID00
-          from WZ_KC0000 k
-         where k.KCZSL0 > 0) i
-  join WZ_WZXX00 x on x.WZID00 = i.WZID00
-  join BM_WZDM00 d on d.WZDMID = x.WZDMID
-  left join BM_WZSX00 s on s.WZSXBH = coalesce(d.WZSX00, substr(d.WZDMBM, 1, 1))
- cross join lateral (select sum(k.KCZSL0) as KCZSL0, sum(k.KCZJE0) as KCZJE0
-                       from WZ_KC0000 k
-                      where k.KCBMBH = i.KCBMBH
-                        and k.WZID00 = i.WZID00) k;
