@@ -10,6 +10,7 @@
 #include "transfers/TfrmWZ_CKDBDSH.h"
 
 #include <QDateEdit>
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
