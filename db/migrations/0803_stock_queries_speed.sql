@@ -4,15 +4,14 @@
 -- values) rather than once for any value: planned blind, the storeroom, prefix and
 -- switches looked like one row each, and the run joined the item rows one by one to
 -- their batches. A run by batch reads the batches as they are instead of grouping each
--- on its own; sorting a large storeroom's rows fits in memory. The supplier of a batch
--- is asked only of the batches that the supplier's stock-ins posted into (asked of
--- every batch with stock, a supplier's query of a large storeroom took half a minute).
+-- on its own. The supplier of a batch is asked only of the batches that the supplier's
+-- stock-ins posted into (asked of every batch with stock, a supplier's query of a large
+-- storeroom took half a minute).
 create or replace function wz_kccx_fill(p_run bigint, p_store bigint, p_prefix text, p_cj text,
                                         p_ghdw text, p_split boolean, p_valid text,
                                         p_loans boolean)
     returns void
     language plpgsql volatile
-    set work_mem = '64MB'
     as $fn$
 begin
     execute $sql$
