@@ -92,7 +92,10 @@ pg_cluster_start() {
   if pg_cluster_running "$base"; then
     return 0
   fi
-  pg_as_server "$PG_BIN/pg_ctl" -D "$base/pgdata" -l "$base/server.log" -w -t 60 start >/dev/null
+  # The socket folder is given at start as well: a cluster folder copied elsewhere (a
+  # private copy of the history) still names, in its settings, the folder it was copied from.
+  pg_as_server "$PG_BIN/pg_ctl" -D "$base/pgdata" -l "$base/server.log" -w -t 60 \
+    -o "-c unix_socket_directories='$base/socket'" start >/dev/null
 }
 
 pg_cluster_stop() {

@@ -287,19 +287,28 @@ DocumentListQuery ExpiryRows(qint64 deptId, const QString &categoryName, ExpiryB
                              const QDate &start, const QDate &end)
 {
     const QString name = categoryName.trimmed();
+    // The grid's columns as the batch view VW_WZ_KC0000 works them out, from the batch,
+    // its item row and its maker alone: the view's category names, looked up per
+    // material code, cost more than the whole list of a large storeroom.
     // A batch whose category name was never written counts under every category.
-    QString sql = u" SELECT * FROM VW_WZ_KC0000  WHERE coalesce(WZSXMC, '') like ?  AND KCBMBH = ?"
-                  " and KCZSL0 > 0"_s;
+    QString sql = u"select k.KCID00, k.KCBMBH, k.WZSXMC, k.WZMC00, k.GG0000, x.BZDW00, k.CKPFJ0,"
+                  "       trim_scale(k.KCZSL0 / coalesce(nullif(k.ZHL000, 0), nullif(x.BZBHSL, 0), 1))"
+                  "           as KCSL00,"
+                  "       k.KCZJE0, j.SCCJZW as CJMC00, k.PH0000, k.SXRQ00, k.HGH000"
+                  "  from WZ_KC0000 k"
+                  "  left join WZ_WZXX00 x on x.WZID00 = k.WZID00"
+                  "  left join BM_WZSCCJ j on j.CJID00 = k.CJID00"
+                  " where coalesce(k.WZSXMC, '') like ? and k.KCBMBH = ? and k.KCZSL0 > 0"_s;
     QVariantList params {name.isEmpty() ? u"%"_s : likePrefixPattern(name), deptId};
     if (bound != ExpiryBound::End) {
-        sql += u" and SXRQ00 >= ?"_s;
+        sql += u" and k.SXRQ00 >= ?"_s;
         params << start.toString(u"yyyyMMdd"_s);
     }
     if (bound != ExpiryBound::Start) {
-        sql += u" and SXRQ00 <= ?"_s;
+        sql += u" and k.SXRQ00 <= ?"_s;
         params << end.toString(u"yyyyMMdd"_s);
     }
-    return {sql + u" order by WZSXMC, SXRQ00, KCID00"_s, params};
+    return {sql + u" order by k.WZSXMC, k.SXRQ00, k.KCID00"_s, params};
 }
 
 QList<WzGridColumn> ExpiryColumns(const WzParameters &params)

@@ -307,4 +307,32 @@ TEST_F(StockQueryTest, PriceAdjustmentsMoveTheAmountAtTheirInstant)
     EXPECT_EQ(runRows(now.runId, u"JSSL00, ZJJE00, JSJE00"_s), QStringList {u"20|12.00|0.6"_s});
 }
 
+// Two batches of one item row at different prices: by batch each row keeps its batch's
+// price, merged the row sums both and takes the price its amount makes. The supplier is
+// compared as the whole id it is written as.
+TEST_F(StockQueryTest, StockOnHandBatchesApartAndMerged)
+{
+    StockReceipt dearer;
+    dearer.units = u"10"_s;
+    dearer.amount = u"8.00"_s;
+    dearer.batch = u"Q1"_s;
+    dearer.packagePrice = checkValue(u"select trim_scale(0.8 * BZBHSL) from WZ_WZXX00 where WZID00 = 1"_s);
+    receiveStock(his(), dearer);
+    his().commit();
+
+    const ReportRun split = run(u"SP_WZ_KCCX00"_s, {kStore, u"%"_s, u"%"_s, u"%"_s, u"1"_s});
+    EXPECT_EQ(runRows(split.runId, u"PH0000, JSSL00, ZJJE00, JSJE00"_s),
+              (QStringList {u"P3|20|10.00|0.5"_s, u"Q1|10|8.00|0.8"_s}));
+    const ReportRun merged = run(u"SP_WZ_KCCX00"_s, {kStore, u"%"_s, u"%"_s, u"%"_s, u"0"_s});
+    EXPECT_EQ(runRows(merged.runId, u"coalesce(PH0000, '-'), JSSL00, ZJJE00, JSJE00"_s),
+              QStringList {u"-|30|18.00|0.6000"_s});
+
+    for (const auto &[supplier, rows] :
+         {std::pair {u"1"_s, 2}, std::pair {u"01"_s, 0}, std::pair {u"+1"_s, 0},
+          std::pair {u"99999999999999999999999"_s, 0}, std::pair {u"x'1"_s, 0}}) {
+        const ReportRun r = run(u"SP_WZ_KCCX00"_s, {kStore, u"%"_s, u"%"_s, supplier, u"1"_s});
+        EXPECT_EQ(runRows(r.runId, u"WZID00"_s).size(), rows) << supplier.toStdString();
+    }
+}
+
 } // namespace

@@ -138,4 +138,34 @@ TEST_F(WarningListsTest, ExpiryQuery)
     EXPECT_EQ(shown(w->grid(), 0, u"KCZJE0"_s), u"160.00"_s);
 }
 
+// Each storeroom's stock is summed apart: the other storeroom's catheters do not count
+// here, a second batch here does.
+TEST_F(WarningListsTest, ShortageSumsEachStoreroomApart)
+{
+    batch(5, u"100"_s, u"800.00"_s, u"C2"_s, kOtherStore);
+    batch(5, u"10"_s, u"80.00"_s, u"C3"_s);
+    EXPECT_EQ(shortage({}, {}), (QStringList {u"4|0"_s, u"1|0"_s, u"2|0"_s, u"5|30"_s}));
+    EXPECT_EQ(checkRows(u"select KCBMBH, KCZJE0 from VW_WZ_KQYJ00 where WZID00 = 5 order by 1"_s),
+              (QStringList {u"101|240.00"_s, u"102|800.00"_s}));
+}
+
+// The expiry list's columns are those the batch view VW_WZ_KC0000 gives each batch (the
+// stock in packages of the batch's own units, the manufacturer's name).
+TEST_F(WarningListsTest, ExpiryColumnsAsTheBatchView)
+{
+    his().exec(u"update WZ_KC0000 set SXRQ00 = '20250531' where KCID00 = ?"_s, {m_catheters});
+    his().exec(u"update WZ_KC0000 set SXRQ00 = '20250630' where KCID00 = ?"_s, {m_gauze});
+    his().commit();
+    const QString columns = u"WZSXMC, WZMC00, GG0000, BZDW00, CKPFJ0, KCSL00, KCZJE0, CJMC00,"
+                            " PH0000, SXRQ00, HGH000"_s;
+    const DocumentListQuery q = ExpiryRows(kStore, {}, ExpiryBound::Both, QDate(2025, 1, 1),
+                                           QDate(2025, 12, 31));
+    const QStringList rows = checkRows(u"select "_s + columns + u" from ("_s + q.sql + u") s"_s,
+                                       q.params);
+    EXPECT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows, checkRows(u"select "_s + columns + u" from VW_WZ_KC0000 where KCBMBH = ?"
+                                 " and KCZSL0 > 0 order by WZSXMC, SXRQ00, KCID00"_s,
+                              {kStore}));
+}
+
 } // namespace

@@ -207,4 +207,50 @@ TEST_F(TransferCorrectionQueryTest, TransferInQuery)
     EXPECT_TRUE(LedgerHolds(check()));
 }
 
+// A line of no quantity is listed in both queries only with 显示0, which reads the list
+// again when clicked. The confirmation refuses such lines: they are written into the
+// confirmed documents here, moving nothing.
+TEST_F(TransferCorrectionQueryTest, ZeroLinesOnlyWithShowZero)
+{
+    const qlonglong syringes = batch(1, u"20"_s, u"10.00"_s);
+    const qlonglong gauze = batch(3, u"20"_s, u"24.00"_s);
+    const qlonglong doc = transfer(kOtherStore, {{syringes, u"5"_s}});
+    EXPECT_EQ(confirmTransfer(doc), QString());
+    for (const qlonglong document : {doc, transferIn(doc).toLongLong()})
+        his().exec(u"insert into WZ_RCKMX0 (RCKID0, WZID00, WZDMID, WZMC00, GG0000, WZDW00, BZDW00,"
+                   " ZHL000, CRKSL0, CGJ000, CKPFJ0, ZJE000, CXBZ00)"
+                   " select ?, k.WZID00, k.WZDMID, k.WZMC00, k.GG0000, x.JLDW00, x.BZDW00, k.ZHL000,"
+                   " 0, k.CGJ000, k.CKPFJ0, 0, 'Z'"
+                   " from WZ_KC0000 k join WZ_WZXX00 x on x.WZID00 = k.WZID00 where k.KCID00 = ?"_s,
+                   {document, gauze});
+    his().commit();
+    const auto names = [&](QSqlQueryModel *model) { return column(*model, u"WZMC00"_s); };
+
+    auto *out = open<TfrmWZ_CKDBDCX>(u"frmWZ_CKDBDCX"_s);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(names(out->lineModel()), QStringList {u"一次性使用无菌注射器"_s});
+    child<QCheckBox>(out, u"ChkXS0"_s)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(names(out->lineModel()),
+              (QStringList {u"一次性使用无菌注射器"_s, u"医用脱脂纱布块"_s}));
+
+    session().DeptId = kOtherStore;
+    session().DeptName = u"器械库"_s;
+    auto *in = open<TfrmWZ_DBDRKCX>(u"frmWZ_DBDRKCX"_s);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(names(in->lineModel()), QStringList {u"一次性使用无菌注射器"_s});
+    child<QCheckBox>(in, u"ChkXS0"_s)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(names(in->lineModel()),
+              (QStringList {u"一次性使用无菌注射器"_s, u"医用脱脂纱布块"_s}));
+    child<QCheckBox>(in, u"ChkXS0"_s)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(in->lineModel()->rowCount(), 1);
+
+    // The written lines posted nothing: gone again, the ledger holds.
+    his().exec(u"delete from WZ_RCKMX0 where CRKSL0 = 0 and WZID00 = 3"_s);
+    his().commit();
+    EXPECT_TRUE(LedgerHolds(check()));
+}
+
 } // namespace

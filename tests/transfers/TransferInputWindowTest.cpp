@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -230,6 +231,53 @@ TEST_F(TransferInputTest, HandedOverFromTheConfirmation)
     EXPECT_EQ(w->currentDocument(), QString::number(first));
     EXPECT_EQ(w->editState(), StockOutEditState::Browse);
     EXPECT_EQ(handOff().EditDocId, QString());
+}
+
+// Enter in the receiver goes on to the applicant only at the hospital the site setting
+// ApplicantFocusHospitalId names, and never at site "4"; elsewhere it stays (see
+// receiver() above, run with the setting empty).
+TEST_F(TransferInputTest, ReceiverEnterGoesToTheApplicantOnlyWhereTheSettingSays)
+{
+    struct Case
+    {
+        const char *what;
+        QString setting;
+        QString hospital;
+        QString site;
+        bool focuses;
+    };
+    const Case cases[] = {
+        {"no hospital named", QString(), u"H01"_s, QString(), false},
+        {"the login hospital", u"H01"_s, u"H01"_s, QString(), true},
+        {"blanks around", u" H01 "_s, u"H01"_s, u"1"_s, true},
+        {"another hospital", u"H02"_s, u"H01"_s, QString(), false},
+        {"site 4", u"H01"_s, u"H01"_s, u"4"_s, false},
+        {"login without a hospital", u"H01"_s, QString(), QString(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        OutDocumentSettings settings;
+        settings.applicantFocusHospitalId = c.setting;
+        settings.hospitalId = c.hospital;
+        settings.siteVariant = c.site;
+        EXPECT_EQ(ReceiverEnterFocusesApplicant(settings), c.focuses);
+    }
+
+    batch(1, u"20"_s, u"10.00"_s);
+    setParam(u"ApplicantFocusHospitalId"_s, u"H01"_s);
+    const auto restore = qScopeGuard([old = session().HospitalId] { session().HospitalId = old; });
+    session().HospitalId = u"H01"_s;
+    TfrmWZ_CKDBDSR *w = openInput();
+    ASSERT_NE(w, nullptr);
+    click(u"TBtnAdd"_s);
+    ASSERT_EQ(QApplication::focusWidget(), w->receiverEdit());
+    deliverText(u"qxk"_s);
+    deliverKey(Qt::Key_Return);
+    QApplication::processEvents();
+    // The applicant list (WZ_LYRSRFS "1", the default), filled with the receiver's staff.
+    auto *applicants = TransferWindowTest::child<TExpandComboBox>(w, u"ECmbLYR"_s);
+    EXPECT_EQ(QApplication::focusWidget(), applicants);
+    EXPECT_EQ(TransferWindowTest::child<QLineEdit>(w, u"EditSHFMC"_s)->text(), u"器械库"_s);
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 // void and audit.
 #include "TransferWindows.h"
 
+#include "common/session/Credentials.h"
 #include "common/session/HandOff.h"
+#include "components/TfrmYF_UserCheck.h"
 #include "components/ExpandComboBox.h"
 #include "transfers/TfrmWZ_CKDBDQR.h"
 #include "transfers/TfrmWZ_CKDBDSH.h"
 
 #include <QDateEdit>
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -199,6 +202,83 @@ TEST_F(TransferConfirmWindowTest, VoidAndHandOver)
     EXPECT_EQ(texts(Kind::Question).last(), u"该调拨单["_s + number(doc) + u"]将作废,是否继续?"_s);
     EXPECT_TRUE(texts(Kind::Plain).contains(u"调拨单作废成功！"_s));
     EXPECT_EQ(w->documentGrid()->gridModel()->rowCount(), 0);
+}
+
+// With WZ_QLDCKQRSFYZ "Y" a transfer naming a requisition is confirmed only once a member
+// of the receiving storeroom's staff identified: cancelled, nothing moves. A transfer
+// without a requisition asks no one.
+TEST_F(TransferConfirmWindowTest, RecipientCheckedWhenARequisitionIsLinked)
+{
+    his().exec(u"insert into BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00, YHKL00)"
+               " values (7101, 'QX01', '器械库员', 102, '1', ?)"_s,
+               {HashPassword(7101, u"123456"_s)});
+    his().exec(u"insert into XT_YHBMQX (XTDM00, YGBH00, BMBH00) values ('K', 7101, 102)"_s);
+    const qlonglong requisition = his().scalar(u"select nextval('SQ_WZ_QLD000_KSQLDH')"_s).toLongLong();
+    his().exec(u"insert into WZ_QLD000 (KSQLDH, KSQLBZ, CKBMBH, QLBMBH, QLZT00)"
+               " values (?, '1', 101, 102, '0')"_s,
+               {requisition});
+    his().commit();
+    const qlonglong source = batch(1, u"20"_s, u"10.00"_s);
+    const qlonglong linked = transfer(kOtherStore, {{source, u"2"_s}});
+    const qlonglong plain = transfer(kOtherStore, {{source, u"3"_s}});
+    his().exec(u"update WZ_RCK000 set KSQLDH = ? where RCKID0 = ?"_s,
+               {QString::number(requisition), linked});
+    his().commit();
+    setParam(u"WZ_QLDCKQRSFYZ"_s, u"Y"_s);
+
+    auto *w = open<TfrmWZ_CKDBDQR>(u"frmWZ_CKDBDQR"_s);
+    ASSERT_NE(w, nullptr);
+    const auto confirmRow = [&](qlonglong doc, std::initializer_list<bool> answers) {
+        int row = -1;
+        for (int i = 0; i < w->documentGrid()->gridModel()->rowCount(); ++i) {
+            if (shown(w->documentGrid(), i, u"RCKDH0"_s) == number(doc))
+                row = i;
+        }
+        ASSERT_GE(row, 0);
+        select(w->documentGrid(), {row});
+        scripted().answer(answers);
+        click(w, u"TBtnConfirm"_s);
+    };
+    const auto identify = [](bool confirm) {
+        scripted().onModal([confirm](QDialog *d) {
+            auto *check = qobject_cast<TfrmYF_UserCheck *>(d);
+            EXPECT_NE(check, nullptr);
+            if (!check)
+                return int(QDialog::Rejected);
+            check->EdtUser()->setText(u"QX01"_s);
+            check->EdtPasswd()->setText(u"123456"_s);
+            if (confirm)
+                check->BtnConfirmClick();
+            else
+                check->BtnCancelClick();
+            return check->result();
+        });
+    };
+
+    identify(false);
+    confirmRow(linked, {true});
+    EXPECT_EQ(scripted().count(Kind::Modal), 1);
+    EXPECT_EQ(scripted().entries().last().caption, u"身份验证"_s);
+    EXPECT_EQ(texts(Kind::ErrorDialog), QStringList());
+    EXPECT_EQ(status(linked), u"1"_s);
+    EXPECT_EQ(stock(source), u"20|10.00"_s);
+    EXPECT_EQ(checkValue(u"select count(*) from WZ_QLD000 where RCKID0 is not null"_s), u"0"_s);
+
+    scripted().clear();
+    identify(true);
+    confirmRow(linked, {true, false});
+    EXPECT_EQ(scripted().count(Kind::Modal), 1);
+    EXPECT_EQ(texts(Kind::ErrorDialog), QStringList());
+    EXPECT_EQ(status(linked), u"2"_s);
+    EXPECT_EQ(checkValue(u"select RCKID0 from WZ_QLD000 where KSQLDH = ?"_s, {requisition}),
+              QString::number(linked));
+
+    scripted().clear();
+    confirmRow(plain, {true, false});
+    EXPECT_EQ(scripted().count(Kind::Modal), 0);
+    EXPECT_EQ(status(plain), u"2"_s);
+    EXPECT_EQ(stock(source), u"15|7.50"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 } // namespace
