@@ -1,4 +1,9 @@
 #include "components/WindowRegistry.h"
+#include "reports/TfrmWZ_DZYHKSFB.h"
+#include "reports/TfrmWZ_KSLYMX.h"
+#include "reports/TfrmWZ_KSLYMXBB.h"
+#include "reports/TfrmWZ_KSMXZ.h"
+#include "reports/TfrmWZ_LYFBB.h"
 #include "reports/TfrmWZ_WZKCCX.h"
 #include "reports/TfrmWZ_WZKQYJ.h"
 #include "reports/TfrmWZ_WZXQGL.h"
@@ -13,4 +18,10 @@ void registerReportWindows(WindowRegistry &registry)
     registry.registerWindow<TfrmWZ_gwKCCX>(u"TfrmWZ_gwKCCX"_s);
     registry.registerWindow<TfrmWZ_WZKQYJ>(u"TfrmWZ_WZKQYJ"_s);
     registry.registerWindow<TfrmWZ_WZXQGL>(u"TfrmWZ_WZXQGL"_s);
+    // Requisition reports and the low-value ledgers by department.
+    registry.registerWindow<TfrmWZ_KSLYMX>(u"TfrmWZ_KSLYMX"_s);
+    registry.registerWindow<TfrmWZ_KSLYMXBB>(u"TfrmWZ_KSLYMXBB"_s);
+    registry.registerWindow<TfrmWZ_LYFBB>(u"TfrmWZ_LYFBB"_s);
+    registry.registerWindow<TfrmWZ_KSMXZ>(u"TfrmWZ_KSMXZ"_s);
+    registry.registerWindow<TfrmWZ_DZYHKSFB>(u"TfrmWZ_DZYHKSFB"_s);
 }

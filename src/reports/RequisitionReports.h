@@ -3,6 +3,7 @@
 #include "components/GridColumn.h"
 #include "components/QueryOption.h"
 #include "documents/DocumentLists.h"
+#include "documents/DocumentQueryLists.h"
 #include "documents/GridPrintTexts.h"
 #include "documents/ReportRunner.h"
 #include "printing/BandedReport.h"
