@@ -1,5 +1,8 @@
 -- The requisition reports and the low-value ledgers by department.
 --
+-- The routines read the dates as char(8), as QRRQ00 is, so that its indexes serve; they
+-- sort a month of the hospital's issues in memory and compile nothing at run time.
+--
 -- An issue, in every report here, is a posted line of an out-document of the types '21'
 -- to '25' addressed to a department: the lines VW_WZ_KSWZYD counts as what a
 -- department gains (a reversal, its lines negated, nets its document out). Returns,
@@ -80,10 +83,12 @@ create function wz_date_range(p_start text, p_end text, out v_start text, out v_
 create function SP_WZ_KSLYMX(AS_KSBH00 text, AS_DLKSBH bigint, AS_KSRQ00 text, AS_JSRQ00 text,
                              out AD_ID0000 bigint, out AS_YHMSG0 text, out AS_SYSMSG text)
     language plpgsql volatile
+    set jit = off
+    set work_mem = '64MB'
     as $$
 declare
-    v_start text;
-    v_end   text;
+    v_start char(8);
+    v_end   char(8);
     v_dept  bigint;
 begin
     AD_ID0000 := null;
@@ -153,10 +158,12 @@ $$;
 create function SP_WZ_LYFBB(AS_WZID00 text, AS_KSRQ00 text, AS_JSRQ00 text,
                             out AD_ID0000 bigint, out AS_YHMSG0 text, out AS_SYSMSG text)
     language plpgsql volatile
+    set jit = off
+    set work_mem = '64MB'
     as $$
 declare
-    v_start text;
-    v_end   text;
+    v_start char(8);
+    v_end   char(8);
     v_wzid  bigint;
 begin
     AD_ID0000 := null;
@@ -205,10 +212,12 @@ $$;
 create function SP_WZ_KSFBZ0(AN_KSMC00 bigint, AN_WZID00 bigint, AS_KSRQ00 text, AS_JSRQ00 text,
                              out AD_ID0000 bigint, out AS_YHMSG0 text, out AS_SYSMSG text)
     language plpgsql volatile
+    set jit = off
+    set work_mem = '64MB'
     as $$
 declare
-    v_start text;
-    v_end   text;
+    v_start char(8);
+    v_end   char(8);
 begin
     AD_ID0000 := null;
     AS_YHMSG0 := null;
@@ -286,11 +295,13 @@ $$;
 create function SP_WZ_DHKSFB(AN_KSID00 text, AS_KSRQ00 text, AS_JSRQ00 text, AS_XSLX00 text,
                              out AD_ID0000 bigint, out AS_YHMSG0 text, out AS_SYSMSG text)
     language plpgsql volatile
+    set jit = off
+    set work_mem = '64MB'
     as $$
 declare
     v_len   integer;
-    v_start text;
-    v_end   text;
+    v_start char(8);
+    v_end   char(8);
     v_dept  bigint;
 begin
     AD_ID0000 := null;
