@@ -167,7 +167,7 @@ TEST_F(RequisitionReportTest, ReportWithTotals)
     // Nothing matches: the total row alone, with empty sums.
     RequisitionReportFilter none = march();
     none.prefix = u"9%"_s;
-    EXPECT_EQ(statementRows(none, true), QStringList {u"总计：|||||||0|"_s});
+    EXPECT_EQ(statementRows(none, true), QStringList {u"总计：||||||0|"_s});
     // Reversed dates as the print takes them: no row but the total.
     RequisitionReportFilter reversed = march();
     std::swap(reversed.start, reversed.end);
