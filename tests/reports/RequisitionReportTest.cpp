@@ -7,9 +7,21 @@
 #include "printing/DocumentPrintText.h"
 #include "printing/FilledPages.h"
 #include "printing/LayoutFilePrints.h"
+#include "components/InputEditBDE.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
 #include "reports/RequisitionReports.h"
+#include "reports/TfrmWZ_DZYHKSFB.h"
+#include "reports/TfrmWZ_KSLYMX.h"
+#include "reports/TfrmWZ_KSLYMXBB.h"
+#include "reports/TfrmWZ_KSMXZ.h"
+#include "reports/TfrmWZ_LYFBB.h"
 
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QDir>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QFile>
 #include <QSqlQuery>
 
@@ -383,6 +395,113 @@ TEST_F(RequisitionReportTest, ConcurrentRuns)
     a.join();
     b.join();
     EXPECT_TRUE(errors.empty()) << errors.size() << " failed, first: " << errors.front();
+}
+
+// 科室领用明细表: nothing before a run; 全院 runs for "%"; the summary shows the
+// "小计:" rows alone; the print previews the run.
+TEST_F(RequisitionReportTest, DetailWindow)
+{
+    setParam(u"WZ_YYGXH"_s, u"10"_s);
+    auto *w = open<TfrmWZ_KSLYMX>(u"frmWZ_KSLYMX"_s);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u"科室领用明细表"_s);
+    w->TBtnRefreshClick();
+    w->BtnPrintClick();
+    w->ToolButton1Click();
+    w->ToolButton3Click();
+    EXPECT_EQ(w->runId(), 0);
+    EXPECT_TRUE(scripted().entries().isEmpty()) << scripted().texts().join(u'\n').toStdString();
+    EXPECT_TRUE(child<QToolButton>(w, u"ToolButton2"_s)->isVisible());
+
+    w->wholeHospital()->click();
+    EXPECT_EQ(w->departmentEdit()->text(), u"全院"_s);
+    EXPECT_FALSE(w->departmentEdit()->isEnabled());
+    w->startEdit()->setDate(QDate(2024, 3, 31));
+    w->endEdit()->setDate(QDate(2024, 3, 1));
+    w->TBtnRefreshClick();
+    EXPECT_GT(w->runId(), 0);
+    EXPECT_EQ(w->runDepartment(), u"%"_s);
+    EXPECT_EQ(w->grid()->gridModel()->rowCount(), 5);
+    w->ToolButton2Click();
+    EXPECT_EQ(w->runDepartment(), u"%"_s);
+    EXPECT_EQ(w->grid()->gridModel()->rowCount(), 2);
+
+    int previews = 0;
+    scripted().onModal([&](QDialog *) {
+        ++previews;
+        return 0;
+    });
+    w->ToolButton3Click();
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(scripted().texts().filter(u"打印出现故障"_s).isEmpty());
+
+    // One department by its initials.
+    w->wholeHospital()->click();
+    EXPECT_TRUE(w->departmentEdit()->isEnabled());
+    w->departmentEdit()->setFocus();
+    type(u"wk"_s);
+    enter();
+    QApplication::processEvents();
+    EXPECT_EQ(w->runDepartment(), u"202"_s) << scripted().texts().join(u'\n').toStdString();
+    EXPECT_EQ(w->grid()->gridModel()->rowCount(), 2);
+}
+
+// 科室领用明细报表 with totals; no department picked is every one; the print takes the
+// dates as picked.
+TEST_F(RequisitionReportTest, ReportWindow)
+{
+    setParam(u"WZ_KSLYMXBBSFYHJ"_s, u"Y"_s);
+    auto *w = open<TfrmWZ_KSLYMXBB>(u"frmWZ_KSLYMXBB"_s);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->grid()->gridModel()->rowCount(), 0);
+    w->startEdit()->setDate(QDate(2024, 3, 31));
+    w->endEdit()->setDate(QDate(2024, 3, 1));
+    w->TBtnRefreshClick();
+    EXPECT_EQ(w->grid()->gridModel()->rowCount(), 6);
+    EXPECT_EQ(w->currentFilter(false).department, u"%"_s);
+    EXPECT_EQ(w->currentFilter(false).start, u"20240301"_s);
+    EXPECT_EQ(w->currentFilter(true).start, u"20240331"_s);
+    int previews = 0;
+    scripted().onModal([&](QDialog *) {
+        ++previews;
+        return 0;
+    });
+    w->BtnPrintClick();
+    EXPECT_EQ(previews, 1);
+}
+
+// The ledgers: a department without an item runs nothing; by month passes "2".
+TEST_F(RequisitionReportTest, LedgerWindows)
+{
+    auto *ledger = open<TfrmWZ_KSMXZ>(u"frmWZ_KSMXZ"_s);
+    ASSERT_NE(ledger, nullptr);
+    ledger->departmentEdit()->setFocus();
+    type(u"nk"_s);
+    enter();
+    QApplication::processEvents();
+    ledger->TBtnRefreshClick();
+    ledger->BtnPrintClick();
+    EXPECT_EQ(ledger->runId(), 0);
+
+    auto *dist = open<TfrmWZ_DZYHKSFB>(u"frmWZ_DZYHKSFB"_s);
+    ASSERT_NE(dist, nullptr);
+    dist->monthButton()->click();
+    EXPECT_EQ(dist->displayKind(), u"2"_s);
+    dist->startEdit()->setDate(QDate(2024, 3, 1));
+    dist->endEdit()->setDate(QDate(2024, 4, 30));
+    dist->departmentEdit()->setFocus();
+    type(u"nk"_s);
+    enter();
+    QApplication::processEvents();
+    EXPECT_GT(dist->runId(), 0) << scripted().texts().join(u'\n').toStdString();
+    EXPECT_EQ(dist->grid()->gridModel()->rowCount(), 2);
+
+    auto *item = open<TfrmWZ_LYFBB>(u"frmWZ_LYFBB"_s);
+    ASSERT_NE(item, nullptr);
+    item->BtnPrintClick();
+    item->ToolButton1Click();
+    EXPECT_EQ(item->runId(), 0);
+    EXPECT_TRUE(scripted().entries().isEmpty()) << scripted().texts().join(u'\n').toStdString();
 }
 
 } // namespace
