@@ -62,13 +62,19 @@ select l.RCKID0, l.WZID00, l.RCKMXH, l.WZSXMC, d.WZDMBM, l.WZMC00, r.QRRQ00 as G
                       limit 1) r on true
   left join BM_YGBM00 g on g.YGBH00 = r.CGYGBH;
 
--- Two dates 'YYYYMMDD' in ascending order; null when either is no date.
-create function wz_date_range(p_start text, p_end text, out v_start text, out v_end text)
+-- The two dates of a report ('YYYYMMDD', either order) in ascending order, as char(8)
+-- as QRRQ00 is, so that its indexes serve; for a text that is no date, no dates and the
+-- messages the report routines return.
+create function wz_report_dates(p_start text, p_end text, out v_start char(8),
+                                out v_end char(8), out v_yhmsg text, out v_sysmsg text)
     language sql immutable
     as $$
     select to_char(least(wz_date8(p_start), wz_date8(p_end)), 'YYYYMMDD'),
-           to_char(greatest(wz_date8(p_start), wz_date8(p_end)), 'YYYYMMDD')
-     where wz_date8(p_start) is not null and wz_date8(p_end) is not null
+           to_char(greatest(wz_date8(p_start), wz_date8(p_end)), 'YYYYMMDD'),
+           case when wz_date8(p_start) is null or wz_date8(p_end) is null then '日期无效！' end,
+           case when wz_date8(p_start) is null or wz_date8(p_end) is null
+                then format('开始日期[%s]，结束日期[%s]', coalesce(p_start, ''), coalesce(p_end, ''))
+           end
     $$;
 
 -- ---------------------------------------------------------------------------------
@@ -94,11 +100,9 @@ begin
     AD_ID0000 := null;
     AS_YHMSG0 := null;
     AS_SYSMSG := null;
-    select r.v_start, r.v_end into v_start, v_end from wz_date_range(AS_KSRQ00, AS_JSRQ00) r;
-    if v_start is null then
-        AS_YHMSG0 := '日期无效！';
-        AS_SYSMSG := format('开始日期[%s]，结束日期[%s]', coalesce(AS_KSRQ00, ''),
-                            coalesce(AS_JSRQ00, ''));
+    select d.* into v_start, v_end, AS_YHMSG0, AS_SYSMSG
+      from wz_report_dates(AS_KSRQ00, AS_JSRQ00) d;
+    if AS_YHMSG0 is not null then
         return;
     end if;
     if trim(coalesce(AS_KSBH00, '')) <> '%' then
@@ -175,11 +179,9 @@ begin
         return;
     end if;
     v_wzid := trim(AS_WZID00)::bigint;
-    select r.v_start, r.v_end into v_start, v_end from wz_date_range(AS_KSRQ00, AS_JSRQ00) r;
-    if v_start is null then
-        AS_YHMSG0 := '日期无效！';
-        AS_SYSMSG := format('开始日期[%s]，结束日期[%s]', coalesce(AS_KSRQ00, ''),
-                            coalesce(AS_JSRQ00, ''));
+    select d.* into v_start, v_end, AS_YHMSG0, AS_SYSMSG
+      from wz_report_dates(AS_KSRQ00, AS_JSRQ00) d;
+    if AS_YHMSG0 is not null then
         return;
     end if;
 
@@ -230,11 +232,9 @@ begin
         AS_YHMSG0 := '请选择物资！';
         return;
     end if;
-    select r.v_start, r.v_end into v_start, v_end from wz_date_range(AS_KSRQ00, AS_JSRQ00) r;
-    if v_start is null then
-        AS_YHMSG0 := '日期无效！';
-        AS_SYSMSG := format('开始日期[%s]，结束日期[%s]', coalesce(AS_KSRQ00, ''),
-                            coalesce(AS_JSRQ00, ''));
+    select d.* into v_start, v_end, AS_YHMSG0, AS_SYSMSG
+      from wz_report_dates(AS_KSRQ00, AS_JSRQ00) d;
+    if AS_YHMSG0 is not null then
         return;
     end if;
 
@@ -319,11 +319,9 @@ begin
         AS_SYSMSG := format('显示类别[%s]只能是1(日)、2(月)或3(年)', coalesce(AS_XSLX00, ''));
         return;
     end if;
-    select r.v_start, r.v_end into v_start, v_end from wz_date_range(AS_KSRQ00, AS_JSRQ00) r;
-    if v_start is null then
-        AS_YHMSG0 := '日期无效！';
-        AS_SYSMSG := format('开始日期[%s]，结束日期[%s]', coalesce(AS_KSRQ00, ''),
-                            coalesce(AS_JSRQ00, ''));
+    select d.* into v_start, v_end, AS_YHMSG0, AS_SYSMSG
+      from wz_report_dates(AS_KSRQ00, AS_JSRQ00) d;
+    if AS_YHMSG0 is not null then
         return;
     end if;
 
