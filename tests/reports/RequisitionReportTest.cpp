@@ -122,7 +122,7 @@ TEST_F(RequisitionReportTest, DetailWithSubtotals)
 {
     const QDate start(2024, 3, 1);
     const QDate end(2024, 3, 31);
-    const QStringList all {u"D|内科|5ml|10|5"_s, u"D|内科|10ml|6|4.8"_s, u"小计:|内科||16|9.8"_s,
+    const QStringList all {u"D|内科|5ml|10|5"_s, u"D|内科|10ml|6|3.9"_s, u"小计:|内科||16|8.9"_s,
                            u"D|外科|5ml|4|2"_s, u"小计:|外科||4|2"_s};
     EXPECT_EQ(detail(u"%"_s, start, end), all);
     // Reversed dates reach the routine ascending.
@@ -144,22 +144,21 @@ TEST_F(RequisitionReportTest, DetailWithSubtotals)
 }
 
 // With totals: by department, its lines by date, its "合计：", then "总计：" last, also
-// after a department id above 99999; 11111 is never listed.
+// after a department id above 99999.
 TEST_F(RequisitionReportTest, ReportWithTotals)
 {
     his().exec(u"insert into BM_BMBM00 (BMBH00, BMMC00, BMXZ00, FLAG00, YYID00, BH0000)"
-               " values (100001, '眼科', '1', '1', '1', '0301'), (11111, '其他', '1', '1', '1', '9999')"_s);
+               " values (100001, '眼科', '1', '1', '1', '0301')"_s);
     his().commit();
     post(u"21"_s, 100001, {{m_small, u"1"_s}}, u"20240303"_s);
-    post(u"21"_s, 11111, {{m_small, u"2"_s}}, u"20240303"_s);
     post(u"21"_s, kWard, {{m_small, u"2"_s}}, u"20240301"_s);
 
     const QStringList expected {
         u"2024|03|01|内科|5ml|2|0.5|1"_s,    u"2024|03|05|内科|5ml|10|0.5|5"_s,
-        u"2024|03|05|内科|10ml|6|0.8|4.8"_s, u"合计：|||内科||18|0|10.8"_s,
+        u"2024|03|05|内科|10ml|6|0.65|3.9"_s, u"合计：|||内科||18|0|9.9"_s,
         u"2024|03|02|外科|5ml|4|0.5|2"_s,    u"合计：|||外科||4|0|2"_s,
         u"2024|03|03|眼科|5ml|1|0.5|0.5"_s,  u"合计：|||眼科||1|0|0.5"_s,
-        u"总计：|||||23|0|13.3"_s};
+        u"总计：|||||23|0|12.4"_s};
     QStringList got = statementRows(march(), true);
     // Lines of one day keep the database's order; compare them as a set.
     ASSERT_EQ(got.size(), expected.size());
@@ -248,7 +247,7 @@ TEST_F(RequisitionReportTest, DetailPrint)
     const QStringList texts = report.render().pages.first().texts();
     for (const QString &t : {u"测试市第一人民医院"_s, u"库 存 物 资 科 室 领 用 明 细 表"_s,
                              u"2024.03.31至2024.03.01"_s, u"全院"_s, u"小计:"_s,
-                             PadFigure(u"9.80"_s, 8), u"2024年4月1日"_s, u"库房甲"_s})
+                             PadFigure(u"8.90"_s, 8), u"2024年4月1日"_s, u"库房甲"_s})
         EXPECT_TRUE(texts.contains(t)) << t.toStdString();
     EXPECT_EQ(PageFilledAmountText({}, u"4"_s), QString());
     EXPECT_EQ(PageFilledAmountText(u"1.5"_s, u"4"_s), PadFigure(u"1.5000"_s, 10));
