@@ -1,5 +1,10 @@
 #include "components/WindowRegistry.h"
 #include "reports/CrossTabWindows.h"
+#include "reports/TfrmWZ_DZYHKSFB.h"
+#include "reports/TfrmWZ_KSLYMX.h"
+#include "reports/TfrmWZ_KSLYMXBB.h"
+#include "reports/TfrmWZ_KSMXZ.h"
+#include "reports/TfrmWZ_LYFBB.h"
 #include "reports/TfrmWZ_SLMXZ.h"
 #include "reports/TfrmWZ_WZKCCX.h"
 #include "reports/TfrmWZ_WZKQYJ.h"
@@ -24,4 +29,10 @@ void registerReportWindows(WindowRegistry &registry)
     registry.registerWindow<TfrmWZ_WZZZ00>(u"TfrmWZ_WZZZ00"_s);
     registry.registerWindow<TfrmWZ_WZLSZ>(u"TfrmWZ_WZLSZ"_s);
     registerCrossTabWindows(registry);
+    // Requisition reports and the low-value ledgers by department.
+    registry.registerWindow<TfrmWZ_KSLYMX>(u"TfrmWZ_KSLYMX"_s);
+    registry.registerWindow<TfrmWZ_KSLYMXBB>(u"TfrmWZ_KSLYMXBB"_s);
+    registry.registerWindow<TfrmWZ_LYFBB>(u"TfrmWZ_LYFBB"_s);
+    registry.registerWindow<TfrmWZ_KSMXZ>(u"TfrmWZ_KSMXZ"_s);
+    registry.registerWindow<TfrmWZ_DZYHKSFB>(u"TfrmWZ_DZYHKSFB"_s);
 }
