@@ -39,7 +39,7 @@ select g.KCBMBH, g.WZID00, x.WZDMID, d.WZDMBM, d.WZMC00, c.WZSXMC,
        trim_scale(round(g.KCZSL0 / u.n, 4)) as BZKCSL, g.KCZSL0,
        trim_scale(coalesce(l.CGJ000, x.RKDJ00 / u.n, 0) * u.n) as BZDJ00, g.KCZJE0,
        trim_scale(coalesce(l.CKLSJ0, x.LSJ000, 0) * u.n) as BZLSDJ,
-       wz_round_amount(g.LSJE00, wz_amount_decimals()) as LSKCJE,
+       wz_round_amount(g.LSJE00, p.dec) as LSKCJE,
        l.XZZD01, l.XZZD02, l.XZZD03, l.XZZD04,
        coalesce(nullif(trim(l.HGH000), ''), x.HGH000) as HGH000, d.PYSM00, d.WBSM00
   from (select k.KCBMBH, k.WZID00, sum(k.KCZSL0) as KCZSL0, sum(k.KCZJE0) as KCZJE0,
@@ -51,7 +51,8 @@ select g.KCBMBH, g.WZID00, x.WZDMID, d.WZDMBM, d.WZMC00, c.WZSXMC,
   join WZ_WZXX00 x on x.WZID00 = g.WZID00
   join BM_WZDM00 d on d.WZDMID = x.WZDMID
   left join BM_WZSX00 c on c.WZSXBH = coalesce(x.SXDM00, d.WZSX00)
- cross join lateral (select coalesce(nullif(x.BZBHSL, 0), 1) as n) u;
+ cross join lateral (select coalesce(nullif(x.BZBHSL, 0), 1) as n) u
+ cross join (select wz_amount_decimals() as dec) p;
 
 -- The lines of a total stocktake as its count window shows them.
 create view VW_WZ_ZLPDMX as
