@@ -25,8 +25,8 @@ protected:
         StockOutTest::SetUp();
         his().exec(u"update BM_WZSX00 set WZSXMC = '低值易耗品' where WZSXBH = '2'"_s);
         his().commit();
-        const qlonglong kcid = batch(5, u"10"_s, u"80.00"_s, u"E1");
-        batch(1, u"100"_s, u"50.00"_s, u"C1");
+        const qlonglong kcid = batch(5, u"10"_s, u"80.00"_s, u"E1"_s);
+        batch(1, u"100"_s, u"50.00"_s, u"C1"_s);
         const qlonglong doc = outDoc(u"21"_s, kWard, {{kcid, u"4"_s}});
         EXPECT_EQ(confirm(doc), QString());
     }

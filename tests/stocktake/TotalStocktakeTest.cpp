@@ -35,17 +35,17 @@ protected:
         his().exec(u"update WZ_WZXX00 set BZBHSL = 10, RKDJ00 = 6.50 where WZID00 = 2"_s);
         his().exec(u"update WZ_WZXX00 set BZBHSL = 12, RKDJ00 = 20.00 where WZID00 = 4"_s);
         his().commit();
-        a20 = batch(3, u"20"_s, u"24.00"_s, u"A3");
-        a15 = batch(3, u"15"_s, u"18.00"_s, u"A2");
-        a10 = batch(3, u"10"_s, u"12.00"_s, u"A1");
+        a20 = batch(3, u"20"_s, u"24.00"_s, u"A3"_s);
+        a15 = batch(3, u"15"_s, u"18.00"_s, u"A2"_s);
+        a10 = batch(3, u"10"_s, u"12.00"_s, u"A1"_s);
         his().exec(u"update WZ_KC0000 set SXRQ00 = case KCID00 when ? then '20290101'"
                    " when ? then '20280101' else '20270101' end where WZID00 = 3"_s,
                    {a20, a15});
         his().commit();
-        b = batch(2, u"20"_s, u"13.00"_s, u"B1");
-        c = batch(1, u"300"_s, u"150.00"_s, u"C1");
-        d = batch(4, u"7"_s, u"11.67"_s, u"D1");
-        batch(5, u"5"_s, u"40.00"_s, u"E1");
+        b = batch(2, u"20"_s, u"13.00"_s, u"B1"_s);
+        c = batch(1, u"300"_s, u"150.00"_s, u"C1"_s);
+        d = batch(4, u"7"_s, u"11.67"_s, u"D1"_s);
+        batch(5, u"5"_s, u"40.00"_s, u"E1"_s);
     }
 
     qint64 start(SqlSession &db, const QString &prefix = u"1"_s)
@@ -62,9 +62,11 @@ protected:
         QList<CountLine> lines = ReadTotalLines(his(), sheet, false);
         his().rollback();
         QString message;
-        for (CountLine &l : lines)
-            if (counts.contains(l.wzid))
+        for (CountLine &l : lines) {
+            if (counts.contains(l.wzid)) {
                 ASSERT_TRUE(EnterCount(l, counts[l.wzid], 2, &message));
+            }
+        }
         ASSERT_TRUE(SaveTotalStocktake(his(), sheet, kStore, lines));
     }
 

@@ -10,11 +10,13 @@
 #include "stocktake/TfrmWZ_WZZLPD.h"
 #include "stocktake/TfrmWZ_ZLPDSH.h"
 #include "components/ExpandComboBox.h"
+#include "support/TestText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
