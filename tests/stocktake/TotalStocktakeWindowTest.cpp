@@ -108,6 +108,9 @@ TEST_F(TotalStocktakeWindowTest, StartedCountedAndAudited)
     EXPECT_TRUE(scripted().shown(u"盘点单保存成功！是否打印?"_s));
     EXPECT_FALSE(w->isModifying());
     EXPECT_EQ(checkValue(u"select SWS000 || '|' || YKS000 from WZ_PDMX00"_s), u"3|-1.5"_s);
+    // WZ_SHOT_DIR keeps a picture of the main window with the count window in it.
+    if (const QString shots = qEnvironmentVariable("WZ_SHOT_DIR"); !shots.isEmpty())
+        m_main->grab().save(shots + u"/物资总量盘点.png"_s);
 
     // A second start only opens the count window again.
     K_WZZLPDExecute();
