@@ -232,7 +232,7 @@ void K_WZZLPDExecute()
         }
     } catch (const DbError &e) {
         db.rollback();
-        ShowErrorDialog(u"生成盘点单出错！"_s, e.message(), e.fullText());
+        ShowErrorDialog(u"生成盘点单出错！"_s, e.serverTextOrMessage(), e.fullText());
         return;
     }
     OpenChildForm(u"frmWZ_WZZLPD"_s);

@@ -236,7 +236,7 @@ void TfrmWZ_WZZLPD::TBtnDeleteClick()
             return;
         }
     } catch (const DbError &e) {
-        ShowErrorDialog(u"删除错误"_s, e.message(), e.fullText());
+        ShowErrorDialog(u"删除错误"_s, e.serverTextOrMessage(), e.fullText());
         return;
     }
     ShowMsg(u"盘点单删除成功！"_s, 2);
