@@ -109,8 +109,8 @@ QList<MainActionDef> buildDefs()
         {u"K_WZPCTJ"_s, u"调价单输入"_s, u"frmWZ_WZPCTJ"_s},
         {u"K_PCTJQR"_s, u"调价单确认"_s, u"frmWZ_PCTJQR"_s},
         {u"T_PCTJCX"_s, u"调价单查询"_s, u"frmWZ_PCTJCX"_s},
-        // The stocktaking area's handlers ask their own questions first; until they
-        // are registered, the actions open the windows by name.
+        // The stocktaking area registers handlers for these: they check the storeroom's
+        // stocktake state before they open a window.
         {u"K_WZZLPD"_s, u"物资总量盘点"_s, u"frmWZ_WZZLPD"_s},
         {u"K_ZLPDSH"_s, u"总量盘点审核"_s, u"frmWZ_ZLPDSH"_s},
         {u"K_WZQXPD"_s, u"取消盘点状态"_s, QString()},

@@ -37,7 +37,7 @@ QString typedCount(const CountLine &l)
 bool lockOpenSheet(SqlSession &db, qint64 sheetId, qint64 storeroom)
 {
     QSqlQuery q = db.exec(u"select 1 from WZ_PD0000 where PDID00 = ? and PDBMBH = ?"
-                          " and PDBZ00 = '0' for update"_s,
+                          " and PDBZ00 = '0' and coalesce(PDLX00, '0') = '0' for update"_s,
                           {sheetId, storeroom});
     return q.next();
 }

@@ -269,7 +269,8 @@ void FillOpenSheets(SqlSession &db, qint64 storeroom, QComboBox &list)
     const QSignalBlocker quiet(&list);
     list.clear();
     QSqlQuery q = db.select(u"select PDID00, PDDH00 from VW_WZ_PD0000"
-                            " where PDBZ00 = '0' and PDBMBH = ? order by PDID00"_s,
+                            " where PDBZ00 = '0' and PDBMBH = ? and coalesce(PDLX00, '0') = '0'"
+                            " order by PDID00"_s,
                             {storeroom});
     while (q.next())
         list.addItem(q.value(1).toString().trimmed(), q.value(0).toLongLong());

@@ -1,0 +1,224 @@
+#include "stocktake/TfrmWZ_KSPDSH.h"
+
+#include "common/db/DbError.h"
+#include "common/db/UnitDB.h"
+#include "common/messages/Messages.h"
+#include "common/session/Session.h"
+#include "common/session/WzParams.h"
+#include "common/text/AmountRounding.h"
+#include "common/text/TextRoutines.h"
+#include "components/GridLayouts.h"
+#include "components/ToolButton.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
+#include "documents/DocumentFlowWidgets.h"
+#include "documents/DocumentLists.h"
+#include "stocktake/DepartmentStocktake.h"
+#include "stocktake/StocktakeWindowParts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<WzGridColumn> auditColumns()
+{
+    return {WithFooter(ReadOnlyColumn(u"WZSXMC"_s, u"类别"_s, 90), FooterKind::Text, u"合计："_s),
+            WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 160), FooterKind::Count),
+            ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 90), ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 70),
+            ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 40), NumberColumn(u"DJ0000"_s, u"单价(元)"_s, 70),
+            NumberColumn(u"ZMS000"_s, u"帐面|数量"_s, 70),
+            WithFooter(NumberColumn(u"ZMJE00"_s, u"帐面|金额"_s, 80), FooterKind::Sum),
+            NumberColumn(u"SWS000"_s, u"实存|数量"_s, 70),
+            WithFooter(NumberColumn(u"SWJE00"_s, u"实存|金额"_s, 80), FooterKind::Sum),
+            NumberColumn(u"YKS000"_s, u"盈亏|数量"_s, 70),
+            WithFooter(NumberColumn(u"YKJE00"_s, u"盈亏|金额"_s, 80), FooterKind::Sum),
+            ReadOnlyColumn(u"HGH000"_s, u"货柜号"_s, 60)};
+}
+
+QLabel *headerText(QWidget *parent, QHBoxLayout *row, const QString &caption, const QString &name)
+{
+    row->addWidget(new QLabel(caption, parent));
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setMinimumWidth(90);
+    label->setFrameShape(QFrame::StyledPanel);
+    row->addWidget(label);
+    return label;
+}
+
+} // namespace
+
+TfrmWZ_KSPDSH::TfrmWZ_KSPDSH(QWidget *parent) : TfrmOperateModel(parent)
+{
+    setObjectName(u"frmWZ_KSPDSH"_s);
+    setWindowTitle(u"科室盘点单审核"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    QToolBar *toolBar = MakeWindowToolBar(this);
+    AddToolButton(toolBar, u"TBtnConfirm"_s, u"确认(&Q)"_s, this, &TfrmWZ_KSPDSH::TBtnConfirmClick);
+    AddToolButton(toolBar, u"TBtnFind"_s, u"查找(&L)"_s, this, &TfrmWZ_KSPDSH::TBtnFindClick);
+    AddToolButton(toolBar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &TfrmWZ_KSPDSH::TBtnRefreshClick);
+    AddToolButton(toolBar, u"TBtnOption"_s, u"选项(&O)"_s, this, &TfrmWZ_KSPDSH::TBtnOptionClick);
+    AddToolButton(toolBar, u"TBtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_KSPDSH::TBtnPrintClick);
+    AddToolButton(toolBar, u"TBtnExit"_s, u"退出(&X)"_s, this, &TfrmWZ_KSPDSH::TBtnExitClick);
+    layout->addWidget(toolBar);
+
+    auto *header = new QWidget(this);
+    header->setObjectName(u"Panel1"_s);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(6, 2, 6, 2);
+    StPDDH = headerText(header, row, u"盘点单号"_s, u"StPDDH"_s);
+    StPDRQ = headerText(header, row, u"盘点日期"_s, u"StPDRQ"_s);
+    stSX = headerText(header, row, u"属性"_s, u"stSX"_s);
+    row->addWidget(new QLabel(u"备注"_s, header));
+    EditBZ = new QLineEdit(header);
+    EditBZ->setObjectName(u"EditBZ"_s);
+    EditBZ->setMaxLength(100);
+    row->addWidget(EditBZ, 1);
+    layout->addWidget(header);
+
+    DBGridEh1 = new WzDataGrid(this);
+    DBGridEh1->setObjectName(u"DBGridEh1"_s);
+    m_lines = new QSqlQueryModel(this);
+    DBGridEh1->setColumns(auditColumns());
+    DBGridEh1->setSourceModel(m_lines);
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->setAlternateRowColours(true);
+    layout->addWidget(DBGridEh1, 1);
+    AddListNavigator(toolBar, DBGridEh1, [this](int r) {
+        DBGridEh1->setCurrentIndex(
+            DBGridEh1->gridModel()->index(r, std::max(0, DBGridEh1->currentIndex().column())));
+    });
+}
+
+TfrmWZ_KSPDSH::~TfrmWZ_KSPDSH() = default;
+
+void TfrmWZ_KSPDSH::FormShow()
+{
+    const QString format = AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS));
+    for (int c = 0; c < DBGridEh1->gridColumnCount(); ++c) {
+        const QString f = DBGridEh1->columnFieldName(c);
+        if (f == u"ZMJE00"_s || f == u"SWJE00"_s || f == u"YKJE00"_s) {
+            WzGridColumn column = DBGridEh1->gridColumn(c);
+            column.displayFormat = format;
+            DBGridEh1->replaceGridColumn(c, column);
+        }
+    }
+    LoadGridLayout(u"库存物资管理子系统"_s, this);
+    TBtnRefreshClick();
+}
+
+void TfrmWZ_KSPDSH::TBtnRefreshClick()
+{
+    m_sheet = 0;
+    m_rawDate.clear();
+    for (QLabel *l : {StPDDH, StPDRQ, stSX})
+        l->clear();
+    try {
+        QSqlQuery q = hisDb().select(u"select PDID00, WZSXMC, PDRQ00, PDDH00 from VW_WZ_PD0000"
+                                     " where PDBZ00 = '0' and PDLX00 = '2' and PDBMBH = ?"
+                                     " order by PDID00 limit 1"_s,
+                                     {session().DeptId});
+        if (q.next()) {
+            m_sheet = q.value(0).toLongLong();
+            stSX->setText(q.value(1).toString().trimmed());
+            m_rawDate = q.value(2).toString().trimmed();
+            StPDRQ->setText(m_rawDate);
+            StPDDH->setText(q.value(3).toString().trimmed());
+        }
+        ReadLinesModel(*m_lines, DocumentListQuery {u"select * from VW_WZ_PDMX00 where PDID00 = ?"
+                                                    " order by WZSXMC, PDMXID"_s,
+                                                    {m_sheet}});
+        hisDb().rollback();
+        DBGridEh1->clearFilter();
+    } catch (const DbError &e) {
+        hisDb().rollback();
+        ShowErrorDialog(u"错误"_s, e);
+    }
+}
+
+void TfrmWZ_KSPDSH::TBtnConfirmClick()
+{
+    const qint64 sheet = m_sheet;
+    try {
+        if (!ConfirmDepartmentSheet(hisDb(), session().DeptId, session().UserId, EditBZ->text())) {
+            TBtnRefreshClick();
+            return;
+        }
+    } catch (const DbError &e) {
+        hisDb().rollback();
+        ShowErrorDialog(u"错误"_s, u"数据出错,可能是数据重复.*"_s, e.fullText());
+        DBGridEh1->setSelectedGridColumn(0);
+        return;
+    }
+    if (AskYesNo(u"盘点单确认成功！是否打印盘点损益报表?"_s, u"询问"_s))
+        printProfitLoss(sheet);
+    EditBZ->clear();
+    TBtnRefreshClick();
+}
+
+void TfrmWZ_KSPDSH::printProfitLoss(qint64 sheet)
+{
+    ProfitLossTexts t;
+    try {
+        t.hospital = session().HospitalName;
+        t.maker = session().UserName;
+        t.department = session().DeptName;
+        t.sheetDate = FormatDate8(m_rawDate);
+        t.sheetNumber = StPDDH->text();
+        t.remark = EditBZ->text().trimmed();
+        t.today = ServerDateInWords(hisDb());
+        t.total = hisDb()
+                      .scalar(u"select coalesce(sum(YKJE00), 0) from WZ_PDMX00 where PDID00 = ?"_s,
+                              {sheet})
+                      .toString();
+        hisDb().rollback();
+    } catch (const DbError &e) {
+        hisDb().rollback();
+        ShowErrorDialog(u"错误"_s, e);
+        return;
+    }
+    PreviewProfitLoss(hisDb(), sheet, ProfitLossForm::Default, false, t);
+}
+
+void TfrmWZ_KSPDSH::TBtnPrintClick()
+{
+    if (m_sheet != 0)
+        printProfitLoss(m_sheet);
+}
+
+void TfrmWZ_KSPDSH::TBtnFindClick()
+{
+    DBGridEh1->filterByColumn();
+}
+
+void TfrmWZ_KSPDSH::TBtnOptionClick()
+{
+    DBGridEh1->chooseColumns(objectName());
+}
+
+void TfrmWZ_KSPDSH::TBtnExitClick()
+{
+    close();
+}
+
+void TfrmWZ_KSPDSH::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
+{
+    if (key == Qt::Key_Insert || (key == Qt::Key_Delete && (shift & Qt::ControlModifier))) {
+        key = 0;
+        return;
+    }
+    TfrmOperateModel::FormKeyDown(sender, key, shift);
+}

@@ -1,0 +1,349 @@
+#include "stocktake/TfrmWZ_KSPDSR.h"
+
+#include "common/db/DbError.h"
+#include "common/db/UnitDB.h"
+#include "common/messages/Messages.h"
+#include "common/session/Session.h"
+#include "common/session/WzParams.h"
+#include "common/text/AmountRounding.h"
+#include "components/GridLayouts.h"
+#include "components/GridRoutines.h"
+#include "components/InputEditBDE.h"
+#include "components/LookupRules.h"
+#include "components/LookupTypes.h"
+#include "components/PendingEditDelegate.h"
+#include "components/QueryOption.h"
+#include "components/StatusText.h"
+#include "components/ToolButton.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
+#include "documents/DocumentFlowWidgets.h"
+#include "stocktake/StocktakeWindowParts.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<WzGridColumn> entryColumns()
+{
+    auto typed = [](WzGridColumn c) {
+        c.readOnly = false;
+        return c;
+    };
+    return {WithFooter(ReadOnlyColumn(u"WZSXMC"_s, u"类型"_s, 90), FooterKind::Text, u"合计："_s),
+            WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 160), FooterKind::Count),
+            ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 90),
+            typed(ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 70)),
+            ReadOnlyColumn(u"JLDW00"_s, u"单位"_s, 40),
+            typed(NumberColumn(u"CKPFJ0"_s, u"单价(元)"_s, 70)),
+            NumberColumn(u"KCZSL0"_s, u"帐面|数量"_s, 70),
+            WithFooter(NumberColumn(u"KCZJE0"_s, u"帐面|金额"_s, 80), FooterKind::Sum),
+            typed(NumberColumn(u"SWS000"_s, u"实存|数量"_s, 70)),
+            WithFooter(NumberColumn(u"SWJE00"_s, u"实存|金额"_s, 80), FooterKind::Sum),
+            NumberColumn(u"YKS000"_s, u"盈亏|数量"_s, 70),
+            WithFooter(NumberColumn(u"YKJE00"_s, u"盈亏|金额"_s, 80), FooterKind::Sum),
+            ReadOnlyColumn(u"WBSM00"_s, u"五笔码"_s, 60), ReadOnlyColumn(u"PYSM00"_s, u"拼音码"_s, 60)};
+}
+
+// The low-value consumables of the dictionary, by code or initials.
+TQueryOption lowValueLookupOption()
+{
+    TQueryOption o;
+    o.TableName = u"VW_WZ_WZXX00"_s;
+    o.addField(u"WZMC00"_s, u"名称"_s, 150);
+    o.addField(u"WZGG00"_s, u"规格"_s, 100);
+    o.addField(u"PYSM00"_s, u"拼音编码"_s, 60);
+    o.addField(u"WBSM00"_s, u"五笔编码"_s, 60);
+    o.addField(u"WZXH00"_s, u"型号"_s, 40);
+    o.addField(u"WZID00"_s, u"WZID00"_s, 0, false);
+    o.InputFieldBM = u"WZDMBM"_s;
+    o.InputFieldMC = u"WZMC00"_s;
+    o.InputFieldPYM = u"PYSM00"_s;
+    o.InputFieldWBM = u"WBSM00"_s;
+    o.RecordNumber = 30;
+    o.FilterStr = u"SFYX00='Y' and WZSXMC like '低值易耗%'"_s;
+    return o;
+}
+
+} // namespace
+
+TfrmWZ_KSPDSR::TfrmWZ_KSPDSR(QWidget *parent) : TfrmOperateModel(parent)
+{
+    setObjectName(u"frmWZ_KSPDSR"_s);
+    setWindowTitle(u"科室盘点单输入"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    QToolBar *toolBar = MakeWindowToolBar(this);
+    AddToolButton(toolBar, u"TBtnEdit"_s, u"修改(&E)"_s, this, &TfrmWZ_KSPDSR::TBtnEditClick);
+    AddToolButton(toolBar, u"TBtnSave"_s, u"保存(&S)"_s, this, &TfrmWZ_KSPDSR::TBtnSaveClick);
+    AddToolButton(toolBar, u"TBtnCancel"_s, u"取消(&C)"_s, this, &TfrmWZ_KSPDSR::TBtnCancelClick);
+    AddToolButton(toolBar, u"TBtnFind"_s, u"查找(&L)"_s, this, &TfrmWZ_KSPDSR::TBtnFindClick);
+    AddToolButton(toolBar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &TfrmWZ_KSPDSR::TBtnRefreshClick);
+    AddToolButton(toolBar, u"TBtnOption"_s, u"选项(&O)"_s, this, &TfrmWZ_KSPDSR::TBtnOptionClick);
+    AddToolButton(toolBar, u"TBtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_KSPDSR::TBtnPrintClick);
+    AddToolButton(toolBar, u"TBtnEmptyPrint"_s, u"空打(&K)"_s, this,
+                  &TfrmWZ_KSPDSR::TBtnEmptyPrintClick);
+    AddToolButton(toolBar, u"TBtnExit"_s, u"退出(&X)"_s, this, &TfrmWZ_KSPDSR::TBtnExitClick);
+    layout->addWidget(toolBar);
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(u"Panel1"_s);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 2, 6, 2);
+    row->addWidget(new QLabel(u"盘点日期"_s, panel));
+    StPDRQ = new QLabel(panel);
+    StPDRQ->setObjectName(u"StPDRQ"_s);
+    StPDRQ->setMinimumWidth(90);
+    row->addWidget(StPDRQ);
+    row->addWidget(new QLabel(u"类别"_s, panel));
+    auto *category = new QLabel(u"低值易耗品"_s, panel);
+    category->setObjectName(u"StLB"_s);
+    row->addWidget(category);
+    row->addStretch(1);
+    layout->addWidget(panel);
+
+    auto *gridArea = new QWidget(this);
+    auto *gridLayout = new QVBoxLayout(gridArea);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    DBGridEh1 = new WzDataGrid(gridArea);
+    DBGridEh1->setObjectName(u"DBGridEh1"_s);
+    m_lines = new DepartmentCountModel(this);
+    DBGridEh1->setColumns(entryColumns());
+    DBGridEh1->setSourceModel(m_lines);
+    m_delegate = new PendingEditDelegate(DBGridEh1);
+    DBGridEh1->setItemDelegate(m_delegate);
+    DBGridEh1->setAlternateRowColours(true);
+    gridLayout->addWidget(DBGridEh1);
+    // The material lookup lies over the name cell while it is open.
+    IEdtWZMC = new TInputEditBDE(gridArea);
+    IEdtWZMC->setObjectName(u"IEdtWZMC"_s);
+    IEdtWZMC->setDataBaseName(u"HIS_DB"_s);
+    IEdtWZMC->setDispWinWidth(450);
+    IEdtWZMC->setInputFieldIndex(svPYM);
+    IEdtWZMC->installEventFilter(this);
+    IEdtWZMC->hide();
+    layout->addWidget(gridArea, 1);
+    AddListNavigator(toolBar, DBGridEh1, [this](int r) {
+        DBGridEh1->setCurrentIndex(
+            DBGridEh1->gridModel()->index(r, std::max(0, DBGridEh1->currentIndex().column())));
+    });
+    DBGridEh1->installEventFilter(this);
+    connect(m_lines, &DepartmentCountModel::countRefused, this, [](const QString &m) { ShowWarning(m); });
+}
+
+TfrmWZ_KSPDSR::~TfrmWZ_KSPDSR() = default;
+
+void TfrmWZ_KSPDSR::FormShow()
+{
+    const QString format = AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS));
+    for (int c = 0; c < DBGridEh1->gridColumnCount(); ++c) {
+        const QString f = DBGridEh1->columnFieldName(c);
+        if (f == u"KCZJE0"_s || f == u"SWJE00"_s || f == u"YKJE00"_s) {
+            WzGridColumn column = DBGridEh1->gridColumn(c);
+            column.displayFormat = format;
+            DBGridEh1->replaceGridColumn(c, column);
+        }
+    }
+    LoadGridLayout(u"库存物资管理子系统"_s, this);
+    TBtnRefreshClick();
+    SetEditState(false);
+}
+
+void TfrmWZ_KSPDSR::TBtnRefreshClick()
+{
+    try {
+        StPDRQ->setText(hisDb()
+                            .scalar(u"select to_char(clock_timestamp(), 'YYYY.MM.DD')"_s)
+                            .toString());
+        const QList<DepartmentCountLine> lines = ReadDepartmentHoldings(hisDb(), session().DeptId);
+        hisDb().rollback();
+        m_lines->setLines(std::vector<DepartmentCountLine>(lines.begin(), lines.end()));
+    } catch (const DbError &e) {
+        hisDb().rollback();
+        ShowErrorDialog(u"错误"_s, e);
+    }
+    DBGridEh1->clearFilter();
+}
+
+void TfrmWZ_KSPDSR::SetEditState(bool modify)
+{
+    m_modifying = modify;
+    for (const QString &name : {u"TBtnEdit"_s, u"TBtnExit"_s, u"TBtnRefresh"_s})
+        if (auto *b = findChild<QToolButton *>(name))
+            b->setEnabled(!modify);
+    for (const QString &name : {u"TBtnSave"_s, u"TBtnCancel"_s})
+        if (auto *b = findChild<QToolButton *>(name))
+            b->setEnabled(modify);
+    m_lines->setEditable(modify);
+    DBGridEh1->setEditTriggers(modify ? QAbstractItemView::AllEditTriggers
+                                      : QAbstractItemView::NoEditTriggers);
+    ShowStatusText(modify ? u"修改       可修改实存数量与备注"_s : u"浏览"_s);
+}
+
+void TfrmWZ_KSPDSR::TBtnEditClick()
+{
+    SetEditState(true);
+    DBGridEh1->setFocus();
+    if (m_lines->lineCount() > 0)
+        MoveToCell(*DBGridEh1, std::max(0, DBGridEh1->currentIndex().row()), u"SWS000"_s);
+}
+
+void TfrmWZ_KSPDSR::TBtnCancelClick()
+{
+    SetEditState(false);
+    TBtnRefreshClick();
+}
+
+void TfrmWZ_KSPDSR::TBtnSaveClick()
+{
+    m_delegate->commitPendingEdit();
+    const QList<DepartmentCountLine> lines = m_lines->countLines();
+    const QString refusal = DepartmentRowsMessage(lines);
+    if (!refusal.isEmpty()) {
+        ShowWarning(refusal);
+        return;
+    }
+    const qint64 department = session().DeptId;
+    try {
+        // The question comes before the save takes any lock.
+        bool replace = false;
+        if (OpenDepartmentSheet(hisDb(), department) != 0) {
+            hisDb().rollback();
+            if (!AskYesNo(u"还有未确认盘单，是否将其删除后重新生成?"_s, u"询问"_s)) {
+                TBtnCancelClick();
+                return;
+            }
+            replace = true;
+        }
+        hisDb().rollback();
+        qint64 id = 0;
+        if (SaveDepartmentSheet(hisDb(), department, session().UserId, lines, replace, &id)
+            == DepartmentSave::OpenSheetExists) {
+            // Another workstation saved one meanwhile: ask about that one.
+            if (!AskYesNo(u"还有未确认盘单，是否将其删除后重新生成?"_s, u"询问"_s)) {
+                TBtnCancelClick();
+                return;
+            }
+            SaveDepartmentSheet(hisDb(), department, session().UserId, lines, true, &id);
+        }
+        m_saved = id;
+    } catch (const DbError &e) {
+        hisDb().rollback();
+        ShowErrorDialog(u"错误"_s, u"数据出错,可能是数据重复.*"_s, e.fullText());
+        DBGridEh1->setSelectedGridColumn(0);
+        return;
+    }
+    ShowInfo(u"盘点单保存成功！"_s);
+}
+
+void TfrmWZ_KSPDSR::TBtnPrintClick()
+{
+    PreviewStoredCountSheet(hisDb(), m_saved, false);
+}
+
+void TfrmWZ_KSPDSR::TBtnEmptyPrintClick()
+{
+    PreviewEmptyCountSheet(hisDb());
+}
+
+void TfrmWZ_KSPDSR::TBtnFindClick()
+{
+    DBGridEh1->filterByColumn();
+}
+
+void TfrmWZ_KSPDSR::TBtnOptionClick()
+{
+    DBGridEh1->chooseColumns(objectName());
+}
+
+void TfrmWZ_KSPDSR::TBtnExitClick()
+{
+    close();
+}
+
+void TfrmWZ_KSPDSR::openLookup(const QString &text)
+{
+    m_lookupRow = DBGridEh1->currentIndex().row();
+    OpenNameLookup(IEdtWZMC, lowValueLookupOption(), *DBGridEh1, text);
+}
+
+void TfrmWZ_KSPDSR::FillRowFromLookup(bool byEnter)
+{
+    if (m_lookupRow < 0)
+        return;
+    const int row = m_lookupRow;
+    m_lookupRow = -1;
+    DepartmentCountLine line = m_lines->line(row);
+    const qint64 wzid = IEdtWZMC->ResultList().value(5).trimmed().toLongLong();
+    if (!IEdtWZMC->text().trimmed().isEmpty() && wzid != 0) {
+        try {
+            FillDepartmentRow(hisDb(), wzid, line);
+            hisDb().rollback();
+        } catch (const DbError &e) {
+            hisDb().rollback();
+            ShowErrorDialog(u"错误"_s, e);
+        }
+    }
+    m_lines->setLine(row, line);
+    IEdtWZMC->hide();
+    IEdtWZMC->clear();
+    IEdtWZMC->clearResultList();
+    DBGridEh1->setFocus();
+    MoveToCell(*DBGridEh1, row, byEnter ? u"SWS000"_s : u"WZMC00"_s);
+}
+
+void TfrmWZ_KSPDSR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
+{
+    TfrmOperateModel::FormKeyDown(sender, key, shift);
+    if (key == 0)
+        return;
+    if (sender == IEdtWZMC) {
+        if (CellLookupKeyDown(IEdtWZMC, DBGridEh1, key,
+                              [this](bool byEnter) { FillRowFromLookup(byEnter); }))
+            key = 0;
+        return;
+    }
+    if (key == Qt::Key_Delete && (shift & Qt::ControlModifier)) {
+        key = 0;
+        return;
+    }
+    if (key == Qt::Key_Insert) {
+        // A blank row that only the material lookup fills.
+        if (m_modifying)
+            MoveToCell(*DBGridEh1, m_lines->insertLine(std::max(0, DBGridEh1->currentIndex().row() + 1)),
+                       u"WZMC00"_s);
+        key = 0;
+        return;
+    }
+    if (m_modifying)
+        CountGridEnterKey(sender, *DBGridEh1, *m_delegate, key);
+}
+
+bool TfrmWZ_KSPDSR::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGridEh1 && event->type() == QEvent::KeyPress && m_modifying
+        && DBGridEh1->currentIndex().isValid()
+        && DBGridEh1->columnFieldName(DBGridEh1->selectedGridColumn()) == u"WZMC00"_s) {
+        if (const auto typed = TypedCharacter(static_cast<QKeyEvent *>(event))) {
+            if (*typed == u' ' || typed->isDigit() || (typed->toLatin1() >= 'a' && typed->toLatin1() <= 'z')
+                || (typed->toLatin1() >= 'A' && typed->toLatin1() <= 'Z'))
+                openLookup(QString(*typed));
+            return true;
+        }
+    }
+    if (watched == IEdtWZMC && event->type() == QEvent::FocusOut && IEdtWZMC->isVisible()
+        && IEdtWZMC->focusLeaves(event))
+        FillRowFromLookup(false);
+    return TfrmOperateModel::eventFilter(watched, event);
+}
