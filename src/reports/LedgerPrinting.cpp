@@ -7,6 +7,8 @@
 #include "printing/BandedLayout.h"
 #include "printing/BandedReport.h"
 
+#include <QtGlobal>
+
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -26,7 +28,8 @@ bool runLayout(const QString &layout, const std::function<void(BandedReport &)> 
         fill(report);
         out(report);
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qWarning("ledger print: %s", e.what());
         ShowLedgerPrintFault();
         return false;
     }

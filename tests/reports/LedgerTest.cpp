@@ -30,6 +30,12 @@ namespace {
 class LedgerTest : public ReportTest
 {
 protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        installLayouts({u"TfrmWZ_MXZDYN"_s, u"TFrmWZ_SLZDY"_s, u"TfrmWZ_WZZZDY"_s});
+    }
+
     // The history of syringes (item row 1) in storeroom 101 over two years, and a
     // receipt of them in 102:
     //   2024-11-05 receipt of 10 for 5.00 (before the ledger's start)
@@ -416,9 +422,13 @@ TEST_F(LedgerTest, QuantityLedgerWindow)
     EXPECT_EQ(scripted().texts().last(), u"物品信息没有数据，请先刷新物品信息页面的数据!"_s);
     w->pages()->setCurrentIndex(0);
     click(w, u"TBtnRefresh"_s);
-    // One row per item row and purchase price: the two batches' prices differ.
+    // One row per item row and package purchase price: both batches carry the item row's
+    // package price, so the two batches of storeroom 101 make one row.
     const int listed = w->listGrid()->gridModel()->rowCount();
-    ASSERT_EQ(listed, 2);
+    ASSERT_EQ(listed, 1) << checkRows(u"select KCBMBH, CGJBZ0, KCSL00, SFYX00, WZDMBM from VW_WZ_KC0000"
+                                      " where WZID00 = 1"_s, {})
+                                .join(u'\n')
+                                .toStdString();
     // Reversed dates are swapped on screen.
     w->startDate()->setDate(QDate(2025, 12, 31));
     w->endDate()->setDate(QDate(2024, 12, 1));

@@ -44,14 +44,13 @@ protected:
     void SetUp() override
     {
         ReportTest::SetUp();
-        QDir().mkpath(programDir() + u"layouts"_s);
-        for (const char16_t *name : {kRequisitionDetailLayout, kRequisitionSummaryLayout,
-                                     kRequisitionReportLayout, kItemDistributionLayout,
-                                     kDepartmentItemLedgerLayout, kDepartmentDistributionLayout,
-                                     kAssetCardLayout})
-            QFile::copy(qEnvironmentVariable("WZ_SOURCE_DIR") + u"/layouts/"_s
-                            + QString::fromUtf16(name) + u".wzlayout"_s,
-                        LayoutFilePath(QString::fromUtf16(name)));
+        installLayouts({QString::fromUtf16(kRequisitionDetailLayout),
+                        QString::fromUtf16(kRequisitionSummaryLayout),
+                        QString::fromUtf16(kRequisitionReportLayout),
+                        QString::fromUtf16(kItemDistributionLayout),
+                        QString::fromUtf16(kDepartmentItemLedgerLayout),
+                        QString::fromUtf16(kDepartmentDistributionLayout),
+                        QString::fromUtf16(kAssetCardLayout)});
         m_small = batch(1, u"100"_s, u"50.00"_s);
         m_large = batch(2, u"100"_s, u"80.00"_s);
         m_ward = post(u"21"_s, kWard, {{m_small, u"10"_s}, {m_large, u"6"_s}}, u"20240305"_s);

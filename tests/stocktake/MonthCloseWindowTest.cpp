@@ -29,12 +29,8 @@ protected:
     void SetUp() override
     {
         MonthCloseFixture<StockOutWindowTest>::SetUp();
-        QDir().mkpath(programDir() + u"layouts"_s);
-        for (const QString &name : {u"TfrmWZ_ZJMXDY"_s, u"TfrmWZ_JSMXDY"_s, u"TfrmWZ_ZJHZDY"_s,
-                                    u"TfrmWZ_JSEJ_PRIV"_s, u"库存物资减少明细表"_s})
-            QFile::copy(qEnvironmentVariable("WZ_SOURCE_DIR") + u"/layouts/"_s + name
-                            + u".wzlayout"_s,
-                        programDir() + u"layouts/"_s + name + u".wzlayout"_s);
+        installLayouts({u"TfrmWZ_ZJMXDY"_s, u"TfrmWZ_JSMXDY"_s, u"TfrmWZ_ZJHZDY"_s,
+                        u"TfrmWZ_JSEJ_PRIV"_s, u"库存物资减少明细表"_s});
         // March and April 2024 as the database tests have them.
         makeMarch();
         makeApril();

@@ -5,9 +5,12 @@
 #include "support/ScriptedPresenter.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 
 // The test cluster that the test script started, as its environment describes it
@@ -88,6 +91,16 @@ protected:
     QString startDate(const QString &format = QStringLiteral("YYYYMMDD"));
     // A folder for files of the test, set as the program folder of the session.
     QString programDir() const { return m_programDir.path() + QLatin1Char('/'); }
+    // Copies the named layouts of the source tree into the program folder's layouts, where
+    // the prints look for them.
+    void installLayouts(std::initializer_list<QString> baseNames) const
+    {
+        QDir().mkpath(programDir() + QStringLiteral("layouts"));
+        for (const QString &name : baseNames) {
+            const QString file = QStringLiteral("/layouts/") + name + QStringLiteral(".wzlayout");
+            QFile::copy(qEnvironmentVariable("WZ_SOURCE_DIR") + file, m_programDir.path() + file);
+        }
+    }
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TfrmDB> m_dm;
