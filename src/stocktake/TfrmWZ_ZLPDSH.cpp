@@ -175,7 +175,7 @@ void TfrmWZ_ZLPDSH::TBtnConfirmClick()
         AuditTotalStocktake(hisDb(), sheet, session().UserId, EditBZ->text());
     } catch (const DbError &e) {
         hisDb().rollback();
-        ShowErrorDialog(u"确认发生错误！"_s, e.serverTextOrMessage(), e.fullText());
+        ShowErrorDialog(u"确认发生错误！"_s, RaisedMessage(e.serverTextOrMessage()), e.fullText());
         DBGridEh1->setSelectedGridColumn(0);
         return;
     }

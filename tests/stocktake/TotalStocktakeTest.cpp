@@ -84,7 +84,7 @@ protected:
             return {};
         } catch (const DbError &e) {
             db.rollback();
-            return e.serverTextOrMessage();
+            return RaisedMessage(e.serverTextOrMessage());
         }
     }
     // Issued to the ward on another workstation and confirmed there.

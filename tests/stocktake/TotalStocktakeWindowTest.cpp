@@ -157,7 +157,11 @@ TEST_F(TotalStocktakeWindowTest, RefusedAuditKeepsTheSheetAndCancelClears)
     scripted().clear();
     scripted().answer({true});
     click(audit, u"TBtnConfirm"_s);
-    ASSERT_EQ(scripted().count(Kind::ErrorDialog), 1);
+    ASSERT_EQ(scripted().count(Kind::ErrorDialog), 1)
+        << utf8(scripted().texts().join(u'\n')) << "\n"
+        << utf8(checkValue(u"select string_agg(WZID00 || ':' || coalesce(ZMS000::text, '-') || ':'"
+                           " || coalesce(SWS000::text, '-') || ':' || coalesce(ZMJLSL::text, '-') || ':'"
+                           " || coalesce(YKS000::text, '-'), ',') from WZ_PDMX00"_s));
     EXPECT_EQ(scripted().last().caption, u"确认发生错误！"_s);
     EXPECT_TRUE(scripted().last().text.contains(u"库存不足，不能出库！"_s)) << utf8(scripted().last().text);
     EXPECT_NE(audit->currentSheet(), 0);
