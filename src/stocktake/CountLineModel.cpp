@@ -89,7 +89,10 @@ bool CountLineModel::setData(const QModelIndex &index, const QVariant &value, in
     const QString f = fieldName(index.column());
     CountLine line = m_lines[size_t(index.row())];
     if (f == u"SWS000"_s) {
-        if (value.toString().trimmed() == line.counted.trimmed())
+        // Retyping the shown count changes nothing, unless the shown count is only the
+        // placeholder of a line nobody has counted yet (see setUncountedShownAsZero).
+        if ((!m_uncountedShownAsZero || line.countEdited)
+            && value.toString().trimmed() == line.counted.trimmed())
             return true;
         QString message;
         if (!EnterCount(line, value.toString(), m_decimals, &message)) {

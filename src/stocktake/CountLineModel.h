@@ -20,6 +20,9 @@ public:
     void setAmountDecimals(int d) { m_decimals = d; }
     // Whether the batch number and the extra fields take typed values.
     void setDetailsTyped(bool typed) { m_detailsTyped = typed; }
+    // The lines start with 0 counted before anything is counted (a total stocktake): a 0
+    // typed over it is a count of nothing and is taken.
+    void setUncountedShownAsZero(bool zero) { m_uncountedShownAsZero = zero; }
 
     QList<CountLine> countLines() const;
 
@@ -38,4 +41,5 @@ protected:
 private:
     int m_decimals = 2;
     bool m_detailsTyped = true;
+    bool m_uncountedShownAsZero = false;
 };

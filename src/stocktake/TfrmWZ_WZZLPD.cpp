@@ -104,6 +104,7 @@ TfrmWZ_WZZLPD::TfrmWZ_WZZLPD(QWidget *parent) : TfrmOperateModel(parent)
     DBGridEh1 = new WzDataGrid(this);
     DBGridEh1->setObjectName(u"DBGridEh1"_s);
     m_lines = new CountLineModel(this);
+    m_lines->setUncountedShownAsZero(true);
     m_lines->setDetailsTyped(false);
     DBGridEh1->setColumns(totalCountColumns());
     DBGridEh1->setSourceModel(m_lines);
