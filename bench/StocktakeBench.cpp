@@ -74,8 +74,8 @@ void addStock(SqlSession &db)
                 " select nextval('SQ_WZ_KC0000_KCID00') as kcid, x.WZID00, b,"
                 "        to_char(date '2027-01-01' + b * 30, 'YYYYMMDD') as sxrq"
                 "   from WZ_WZXX00 x cross join generate_series(0, 2) b"
-                "  where x.WZID00 between ? and ? + ? - 1"
-                "    and (b = 0 or x.WZID00 < ? + ?)"_s,
+                "  where x.WZID00 between ?::bigint and ?::bigint + ?::bigint - 1"
+                "    and (b = 0 or x.WZID00 < ?::bigint + ?::bigint)"_s,
                 {kFirstItem, kFirstItem, items, kFirstItem, kDifferences});
         db.exec(u"insert into WZ_KC0000 (KCID00, KCBMBH, WZDMID, WZID00, WZMC00, PH0000, SXRQ00,"
                 " CGJ000, CKPFJ0, CKLSJ0, KCZSL0, ZHL000, BZKCSL, BZDJ00, KCZJE0)"
@@ -175,7 +175,7 @@ int main(int argc, char **argv)
 
         // 1,000 losses, each of two whole batches and one unit of the third.
         db.exec(u"update WZ_PDMX00 set SWS000 = (ZMJLSL - 201) / ZHL000, YKS000 = -20.1,"
-                " YKJE00 = -402 where PDID00 = ? and WZID00 < ? + ?"_s,
+                " YKJE00 = -402 where PDID00 = ? and WZID00 < ?::bigint + ?::bigint"_s,
                 {large.sheetId, kFirstItem, kDifferences});
         db.exec(u"Commit"_s);
 

@@ -18,6 +18,9 @@
 #include "stocktake/CountLineModel.h"
 
 #include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QToolButton>
 
@@ -289,4 +292,16 @@ bool CountGridEnterKey(QObject *sender, WzDataGrid &grid, PendingEditDelegate &d
         grid.setCurrentIndex(grid.gridModel()->index(current.row() + 1, current.column()));
     key = 0;
     return true;
+}
+
+QLabel *AddHeaderText(QWidget *parent, QHBoxLayout *row, const QString &caption,
+                      const QString &name, int minimumWidth)
+{
+    row->addWidget(new QLabel(caption, parent));
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setMinimumWidth(minimumWidth);
+    label->setFrameShape(QFrame::StyledPanel);
+    row->addWidget(label);
+    return label;
 }

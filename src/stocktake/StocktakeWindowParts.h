@@ -10,6 +10,8 @@ class CountLineModel;
 class PendingEditDelegate;
 class QObject;
 class QComboBox;
+class QHBoxLayout;
+class QLabel;
 class QWidget;
 class SqlSession;
 class WzDataGrid;
@@ -78,3 +80,8 @@ void FillOpenSheets(SqlSession &db, qint64 storeroom, QComboBox &list);
 // Enter in the count grid (or its cell editor) posts the cell and moves to the next
 // line, same column; the key is then taken (set to 0). False for any other key or sender.
 bool CountGridEnterKey(QObject *sender, WzDataGrid &grid, PendingEditDelegate &delegate, int &key);
+
+// A caption and the framed label beside it, in a window's header row; the label is named
+// name and returned for the window to fill.
+QLabel *AddHeaderText(QWidget *parent, QHBoxLayout *row, const QString &caption,
+                      const QString &name, int minimumWidth = 90);

@@ -45,17 +45,6 @@ QList<WzGridColumn> auditColumns()
             ReadOnlyColumn(u"HGH000"_s, u"货柜号"_s, 60)};
 }
 
-QLabel *headerText(QWidget *parent, QHBoxLayout *row, const QString &caption, const QString &name)
-{
-    row->addWidget(new QLabel(caption, parent));
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setMinimumWidth(90);
-    label->setFrameShape(QFrame::StyledPanel);
-    row->addWidget(label);
-    return label;
-}
-
 } // namespace
 
 TfrmWZ_KSPDSH::TfrmWZ_KSPDSH(QWidget *parent) : TfrmOperateModel(parent)
@@ -79,9 +68,9 @@ TfrmWZ_KSPDSH::TfrmWZ_KSPDSH(QWidget *parent) : TfrmOperateModel(parent)
     header->setObjectName(u"Panel1"_s);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(6, 2, 6, 2);
-    StPDDH = headerText(header, row, u"盘点单号"_s, u"StPDDH"_s);
-    StPDRQ = headerText(header, row, u"盘点日期"_s, u"StPDRQ"_s);
-    stSX = headerText(header, row, u"属性"_s, u"stSX"_s);
+    StPDDH = AddHeaderText(header, row, u"盘点单号"_s, u"StPDDH"_s);
+    StPDRQ = AddHeaderText(header, row, u"盘点日期"_s, u"StPDRQ"_s);
+    stSX = AddHeaderText(header, row, u"属性"_s, u"stSX"_s);
     row->addWidget(new QLabel(u"备注"_s, header));
     EditBZ = new QLineEdit(header);
     EditBZ->setObjectName(u"EditBZ"_s);

@@ -45,17 +45,6 @@ QList<WzGridColumn> totalCountColumns()
     return columns;
 }
 
-QLabel *headerText(QWidget *parent, QHBoxLayout *row, const QString &caption, const QString &name)
-{
-    row->addWidget(new QLabel(caption, parent));
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setMinimumWidth(90);
-    label->setFrameShape(QFrame::StyledPanel);
-    row->addWidget(label);
-    return label;
-}
-
 } // namespace
 
 TfrmWZ_WZZLPD::TfrmWZ_WZZLPD(QWidget *parent) : TfrmOperateModel(parent)
@@ -91,10 +80,10 @@ TfrmWZ_WZZLPD::TfrmWZ_WZZLPD(QWidget *parent) : TfrmOperateModel(parent)
     numberLabel->setBuddy(ECmb_PDDH);
     row->addWidget(numberLabel);
     row->addWidget(ECmb_PDDH);
-    StPDRQ = headerText(panel, row, u"盘点日期"_s, u"StPDRQ"_s);
-    StWZSX = headerText(panel, row, u"一级分类"_s, u"StWZSX"_s);
-    StYJFL = headerText(panel, row, u"二级分类"_s, u"StYJFL"_s);
-    StWZLB = headerText(panel, row, u"三级分类"_s, u"StWZLB"_s);
+    StPDRQ = AddHeaderText(panel, row, u"盘点日期"_s, u"StPDRQ"_s);
+    StWZSX = AddHeaderText(panel, row, u"一级分类"_s, u"StWZSX"_s);
+    StYJFL = AddHeaderText(panel, row, u"二级分类"_s, u"StYJFL"_s);
+    StWZLB = AddHeaderText(panel, row, u"三级分类"_s, u"StWZLB"_s);
     chk_GLZMSWDWL = new QCheckBox(u"过滤账面实物都为0"_s, panel);
     chk_GLZMSWDWL->setObjectName(u"chk_GLZMSWDWL"_s);
     row->addWidget(chk_GLZMSWDWL);

@@ -28,21 +28,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QLabel *headerText(QWidget *parent, QHBoxLayout *row, const QString &caption, const QString &name)
-{
-    row->addWidget(new QLabel(caption, parent));
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setMinimumWidth(80);
-    label->setFrameShape(QFrame::StyledPanel);
-    row->addWidget(label);
-    return label;
-}
-
-} // namespace
-
 TfrmWZ_ZLPDSH::TfrmWZ_ZLPDSH(QWidget *parent) : TfrmOperateModel(parent)
 {
     setObjectName(u"frmWZ_ZLPDSH"_s);
@@ -71,10 +56,10 @@ TfrmWZ_ZLPDSH::TfrmWZ_ZLPDSH(QWidget *parent) : TfrmOperateModel(parent)
     numberLabel->setBuddy(ECmb_PDDH);
     row->addWidget(numberLabel);
     row->addWidget(ECmb_PDDH);
-    StPDRQ = headerText(header, row, u"盘点日期"_s, u"StPDRQ"_s);
-    StWZSX = headerText(header, row, u"一级分类"_s, u"StWZSX"_s);
-    StYJFL = headerText(header, row, u"二级分类"_s, u"StYJFL"_s);
-    StWZLB = headerText(header, row, u"三级分类"_s, u"StWZLB"_s);
+    StPDRQ = AddHeaderText(header, row, u"盘点日期"_s, u"StPDRQ"_s, 80);
+    StWZSX = AddHeaderText(header, row, u"一级分类"_s, u"StWZSX"_s, 80);
+    StYJFL = AddHeaderText(header, row, u"二级分类"_s, u"StYJFL"_s, 80);
+    StWZLB = AddHeaderText(header, row, u"三级分类"_s, u"StWZLB"_s, 80);
     row->addWidget(new QLabel(u"备注"_s, header));
     EditBZ = new QLineEdit(header);
     EditBZ->setObjectName(u"EditBZ"_s);
