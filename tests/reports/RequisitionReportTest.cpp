@@ -151,6 +151,13 @@ TEST_F(RequisitionReportTest, ReportWithTotals)
     his().commit();
     post(u"21"_s, 100001, {{m_small, u"1"_s}}, u"20240303"_s);
     post(u"21"_s, kWard, {{m_small, u"2"_s}}, u"20240301"_s);
+    // Department 11111 is never listed, whatever it received.
+    his().exec(u"insert into BM_BMBM00 (BMBH00, BMMC00, BMXZ00, FLAG00, YYID00, BH0000)"
+               " values (11111, '不列科室', '1', '1', '1', '0302')"_s);
+    his().commit();
+    const qlonglong hidden = post(u"21"_s, kWard, {{m_small, u"3"_s}}, u"20240304"_s);
+    his().exec(u"update WZ_RCK000 set SHBMBH = 11111 where RCKID0 = ?"_s, {hidden});
+    his().commit();
 
     const QStringList expected {
         u"2024|03|01|内科|5ml|2|0.5|1"_s,    u"2024|03|05|内科|5ml|10|0.5|5"_s,
