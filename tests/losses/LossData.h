@@ -28,11 +28,7 @@ protected:
     {
         StockOutWindowTest::SetUp();
         // The ledger's print layout, as the build puts it beside the program.
-        using namespace Qt::StringLiterals;
-        const QString name = u"TFrmWZ_FBZDY.wzlayout"_s;
-        QDir().mkpath(programDir() + u"layouts"_s);
-        QFile::copy(qEnvironmentVariable("WZ_SOURCE_DIR") + u"/layouts/"_s + name,
-                    programDir() + u"layouts/"_s + name);
+        installLayouts({QStringLiteral("TFrmWZ_FBZDY")});
     }
 
     // The settings of the storeroom's clerk, or of the ward's staff.

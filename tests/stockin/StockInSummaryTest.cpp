@@ -48,10 +48,7 @@ protected:
         wzParams().CustomFormatFlags.fill(u"N"_s);
         session().ProgramDir = programDir();
         // The program's layouts, as the build puts them beside it.
-        const QString from = qEnvironmentVariable("WZ_SOURCE_DIR") + u"/layouts/"_s;
-        QDir().mkpath(programDir() + u"layouts"_s);
-        for (const QString &name : {u"TfrmWZ_FKTZDY.wzlayout"_s, u"TfrmWZ_RKHZDY.wzlayout"_s})
-            QFile::copy(from + name, programDir() + u"layouts/"_s + name);
+        installLayouts({u"TfrmWZ_FKTZDY"_s, u"TfrmWZ_RKHZDY"_s});
     }
 
     void TearDown() override
