@@ -191,6 +191,37 @@ TEST_F(CrossTabTest, StatementAndTitlesFollowTheColumnList)
                             u"07:00:00"_s}));
 }
 
+// A material's second-level category is the longest category code its code begins with;
+// a code matching none falls under "未分类", and "_" in a category code is no wildcard.
+TEST_F(CrossTabTest, MaterialsFallUnderTheirLongestCategoryCode)
+{
+    SqlSession &s = his();
+    s.exec(u"insert into BM_WZYJFL (YJFLID, YJFLBH, YJFLMC) values (320, '3019', '细分类'),"
+           " (321, '3_', '下划线类')"_s);
+    s.exec(u"insert into BM_WZDM00 (WZDMID, WZDMBM, WZMC00, WZDW00, WZSX00, KFBMBH) values"
+           " (320, '30190000001', '细分材料', '个', '3', 101),"
+           " (321, '3990000001', '未分材料', '个', '3', 101),"
+           " (322, '3_10000001', '下划线材料', '个', '3', 101)"_s);
+    s.commit();
+    s.exec(u"select wz_fltj_begin()"_s);
+    s.exec(u"select wz_fltj_materials('3', 2)"_s);
+    const struct
+    {
+        int id;
+        const char *category;
+    } cases[] = {{301, "301|分类01"},   {312, "312|分类12"}, {320, "3019|细分类"},
+                 {321, "399|未分类"},   {322, "3_|下划线类"}};
+    for (const auto &c : cases) {
+        // The list is a temporary table of the connection that made it.
+        QSqlQuery q = s.select(u"select FLBH00 || '|' || FLMC00 from pg_temp.wz_fltj_mat"
+                               " where WZDMID = ?"_s,
+                               {c.id});
+        EXPECT_TRUE(q.next()) << c.id;
+        EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(c.category)) << c.id;
+    }
+    s.rollback();
+}
+
 TEST_F(CrossTabTest, IssuesByDepartmentAndCategoryAddUpToTheirLines)
 {
     issueAll();
