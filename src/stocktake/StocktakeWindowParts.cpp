@@ -21,6 +21,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
@@ -170,7 +171,7 @@ QList<WzGridColumn> CountEntryColumns(bool detailsTyped)
       << WithFooter(NumberColumn(u"SWJE00"_s, u"实物|金额"_s, 80), FooterKind::Sum)
       << NumberColumn(u"YKS000"_s, u"盈亏|数量"_s, 70)
       << WithFooter(NumberColumn(u"YKJE00"_s, u"盈亏|金额"_s, 80), FooterKind::Sum)
-      << ReadOnlyColumn(u"WBSM00"_s, u"五笔码"_s, 60) << ReadOnlyColumn(u"PYSM00"_s, u"拼音码"_s, 60)
+      << ReadOnlyColumn(u"WBSM00"_s, u"五笔码"_s, 90) << ReadOnlyColumn(u"PYSM00"_s, u"拼音码"_s, 90)
       << typed(ReadOnlyColumn(u"BZ0000"_s, u"增减原因"_s, 140))
       << WithFooter(NumberColumn(u"LSZJE0"_s, u"零售|帐面金额"_s, 90), FooterKind::Sum)
       << WithFooter(NumberColumn(u"SWJE01"_s, u"零售|实际金额"_s, 90), FooterKind::Sum)
@@ -401,12 +402,33 @@ WzDataGrid *AddStocktakeGrid(QWidget *window, const StocktakeFrame &frame,
     return grid;
 }
 
+namespace {
+
+// The count cells' editor opens as the current cell moves onto it, showing what the line
+// holds (0 on a line nobody has counted yet). Only what was typed into it is a count:
+// leaving the cell, or saving, with the editor as it opened changes nothing.
+class CountEditDelegate : public PendingEditDelegate
+{
+public:
+    using PendingEditDelegate::PendingEditDelegate;
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && !edit->isModified())
+            return;
+        PendingEditDelegate::setModelData(editor, model, index);
+    }
+};
+
+} // namespace
+
 PendingEditDelegate *AddCountGrid(QWidget *window, const StocktakeFrame &frame,
                                   const QList<WzGridColumn> &columns, CountLineModel *lines,
                                   WzDataGrid **grid)
 {
     *grid = AddStocktakeGrid(window, frame, columns, lines);
-    auto *delegate = new PendingEditDelegate(*grid);
+    auto *delegate = new CountEditDelegate(*grid);
     (*grid)->setItemDelegate(delegate);
     QObject::connect(lines, &CountLineModel::countRefused, window,
                      [](const QString &m) { ShowWarning(m); });
