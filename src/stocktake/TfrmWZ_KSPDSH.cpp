@@ -56,7 +56,7 @@ TfrmWZ_KSPDSH::TfrmWZ_KSPDSH(QWidget *parent) : TfrmOperateModel(parent)
     using B = StocktakeButton;
     AddStocktakeButtons(frame.toolBar, this,
                         {B::Confirm, B::Find, B::Refresh, B::Option, B::Print, B::Exit});
-    StPDDH = AddHeaderText(frame.header, frame.row, u"盘点单号"_s, u"StPDDH"_s);
+    StPDDH = AddHeaderText(frame.header, frame.row, u"盘点单号"_s, u"StPDDH"_s, 130);
     StPDRQ = AddHeaderText(frame.header, frame.row, u"盘点日期"_s, u"StPDRQ"_s);
     stSX = AddHeaderText(frame.header, frame.row, u"属性"_s, u"stSX"_s);
     frame.row->addWidget(new QLabel(u"备注"_s, frame.header));
