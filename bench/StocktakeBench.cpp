@@ -24,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -94,28 +95,33 @@ void addStock(SqlSession &db)
     db.exec(u"Commit"_s);
 }
 
-// Everything the bench added, its documents included, deleted and committed.
-void removeStock(SqlSession &db)
+// Everything the bench added, its documents included, deleted and committed, as the
+// administrator with the foreign keys' and the tables' own triggers off for this
+// transaction (session_replication_role): the requisition lines refer to item rows without
+// an index on the item (the program never deletes an item row), so the checks of 40,000
+// deleted item rows would read the history's requisition lines 40,000 times, for hours.
+// Nothing but the bench's own documents, batches and sheets, deleted here as well, refers
+// to the bench's item rows and storerooms; confirmed sheets, final for the program, go too.
+void removeStock(SqlSession &admin)
 {
-    db.exec(u"RollBack"_s);
+    admin.exec(u"RollBack"_s);
+    admin.exec(u"set local search_path to vj_hospital"_s);
+    admin.exec(u"set local session_replication_role = replica"_s);
     const QVariantList stores {kSmallStore, kLargeStore};
-    db.exec(u"update BM_BMBM00 set FYBZ00 = '0' where BMBH00 in (?, ?)"_s, stores);
-    db.exec(u"delete from WZ_PD0000 where PDBMBH in (?, ?) and PDBZ00 = '0'"_s, stores);
-    // Confirmed sheets are final for the program; the bench's own go with a bare delete.
-    db.exec(u"alter table WZ_PD0000 disable trigger TR_WZ_PD0000_FINAL"_s);
-    db.exec(u"alter table WZ_PDMX00 disable trigger TR_WZ_PDMX00_FINAL"_s);
-    db.exec(u"delete from WZ_PD0000 where PDBMBH in (?, ?)"_s, stores);
-    db.exec(u"alter table WZ_PD0000 enable trigger TR_WZ_PD0000_FINAL"_s);
-    db.exec(u"alter table WZ_PDMX00 enable trigger TR_WZ_PDMX00_FINAL"_s);
-    db.exec(u"delete from WZ_RCKMX0 where RCKID0 in (select RCKID0 from WZ_RCK000 where KFBMBH in (?, ?))"_s,
-            stores);
-    db.exec(u"delete from WZ_RCK000 where KFBMBH in (?, ?)"_s, stores);
-    db.exec(u"delete from WZ_KC0000 where KCBMBH in (?, ?)"_s, stores);
-    db.exec(u"delete from WZ_WZXX00 where WZID00 >= ?"_s, {kFirstItem});
-    db.exec(u"delete from BM_WZDM00 where WZDMID >= ?"_s, {kFirstItem});
-    db.exec(u"delete from BM_WZKFB0 where KFBMBH in (?, ?)"_s, stores);
-    db.exec(u"delete from BM_BMBM00 where BMBH00 in (?, ?)"_s, stores);
-    db.exec(u"Commit"_s);
+    admin.exec(u"delete from WZ_PDMX00 where PDID00 in (select PDID00 from WZ_PD0000"
+               " where PDBMBH in (?, ?))"_s,
+               stores);
+    admin.exec(u"delete from WZ_PD0000 where PDBMBH in (?, ?)"_s, stores);
+    admin.exec(u"delete from WZ_RCKMX0 where RCKID0 in (select RCKID0 from WZ_RCK000"
+               " where KFBMBH in (?, ?))"_s,
+               stores);
+    admin.exec(u"delete from WZ_RCK000 where KFBMBH in (?, ?)"_s, stores);
+    admin.exec(u"delete from WZ_KC0000 where KCBMBH in (?, ?)"_s, stores);
+    admin.exec(u"delete from WZ_WZXX00 where WZID00 >= ?"_s, {kFirstItem});
+    admin.exec(u"delete from BM_WZDM00 where WZDMID >= ?"_s, {kFirstItem});
+    admin.exec(u"delete from BM_WZKFB0 where KFBMBH in (?, ?)"_s, stores);
+    admin.exec(u"delete from BM_BMBM00 where BMBH00 in (?, ?)"_s, stores);
+    admin.exec(u"Commit"_s);
 }
 
 // One unit of an uncounted item row issued to a department and confirmed: its time.
@@ -146,11 +152,12 @@ int main(int argc, char **argv)
     try {
         const history::Where where = history::where();
         SqlSession db(u"_stocktake_bench"_s);
+        SqlSession admin(u"_stocktake_admin"_s);
         QString error;
-        if (!db.open(where.main, &error))
+        if (!db.open(where.main, &error) || !admin.open(where.admin, &error))
             throw std::runtime_error(error.toStdString());
         bench::printLoad();
-        removeStock(db); // what an interrupted run left
+        removeStock(admin); // what an interrupted run left
         auto step = Clock::now();
         addStock(db);
         std::printf("stocktake: %d and %d item rows added to storerooms %lld and %lld in %.1f s\n",
@@ -181,23 +188,42 @@ int main(int argc, char **argv)
 
         std::atomic<bool> auditing {true};
         std::vector<std::vector<double>> waits(4);
+        std::vector<std::string> failures(4);
         std::vector<std::thread> others;
         for (int i = 0; i < 4; ++i) {
             others.emplace_back([&, i] {
-                SqlSession ws(u"_stocktake_ws%1"_s.arg(i));
-                if (!ws.open(where.main))
-                    return;
-                for (int n = 0; auditing; ++n)
-                    waits[size_t(i)].push_back(
-                        issueOne(ws, kFirstItem + kDifferences + (i * 7919 + n * 31) % (kLargeItems - kDifferences)));
+                try {
+                    SqlSession ws(u"_stocktake_ws%1"_s.arg(i));
+                    QString wsError;
+                    if (!ws.open(where.main, &wsError))
+                        throw std::runtime_error(wsError.toStdString());
+                    for (int n = 0; auditing; ++n)
+                        waits[size_t(i)].push_back(issueOne(
+                            ws, kFirstItem + kDifferences + (i * 7919 + n * 31) % (kLargeItems - kDifferences)));
+                } catch (const std::exception &e) {
+                    failures[size_t(i)] = e.what();
+                }
             });
         }
+        const auto stopOthers = [&] {
+            auditing = false;
+            for (std::thread &t : others)
+                t.join();
+            for (const std::string &f : failures)
+                if (!f.empty())
+                    throw std::runtime_error("a workstation's stock-out failed: " + f);
+        };
         step = Clock::now();
-        AuditTotalStocktake(db, large.sheetId, 1, u"bench"_s);
+        try {
+            AuditTotalStocktake(db, large.sheetId, 1, u"bench"_s);
+        } catch (...) {
+            auditing = false;
+            for (std::thread &t : others)
+                t.join();
+            throw;
+        }
         const double audit = seconds(step);
-        auditing = false;
-        for (std::thread &t : others)
-            t.join();
+        stopOthers();
         double worst = 0;
         size_t issued = 0;
         for (const auto &w : waits) {
@@ -218,7 +244,9 @@ int main(int argc, char **argv)
         std::printf("meanwhile: %zu stock-outs on 4 workstations, longest %.3f s (target < 1 s)\n",
                     issued, worst);
         met = met && audit < 10 && wrong == 0 && worst < 1;
-        removeStock(db);
+        step = Clock::now();
+        removeStock(admin);
+        std::printf("stocktake: the bench's rows removed in %.1f s\n", seconds(step));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "stocktake bench: %s\n", e.what());
         return 1;

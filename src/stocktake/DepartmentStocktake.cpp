@@ -52,6 +52,19 @@ QString *fieldOf(DepartmentCountLine &l, const QString &f)
     return it == members.constEnd() ? nullptr : &(l.*(*it));
 }
 
+// A quantity as the grid shows it: without the trailing zeros of the holdings' exact
+// value ("10.0000000000000000" is "10").
+QString plainQuantity(QString quantity)
+{
+    if (quantity.contains(u'.')) {
+        while (quantity.endsWith(u'0'))
+            quantity.chop(1);
+        if (quantity.endsWith(u'.'))
+            quantity.chop(1);
+    }
+    return quantity;
+}
+
 } // namespace
 
 QList<DepartmentCountLine> ReadDepartmentHoldings(SqlSession &db, qint64 department)
@@ -68,11 +81,11 @@ QList<DepartmentCountLine> ReadDepartmentHoldings(SqlSession &db, qint64 departm
         l.WZXH00 = text(q, "WZXH00");
         l.JLDW00 = text(q, "JLDW00");
         l.CKPFJ0 = text(q, "CKPFJ0");
-        l.KCZSL0 = text(q, "KCZSL0");
+        l.KCZSL0 = plainQuantity(text(q, "KCZSL0"));
         l.KCZJE0 = text(q, "KCZJE0");
-        l.SWS000 = text(q, "SWS000");
+        l.SWS000 = plainQuantity(text(q, "SWS000"));
         l.SWJE00 = text(q, "SWJE00");
-        l.YKS000 = text(q, "YKS000");
+        l.YKS000 = plainQuantity(text(q, "YKS000"));
         l.YKJE00 = text(q, "YKJE00");
         l.HGH000 = text(q, "HGH000");
         l.WBSM00 = text(q, "WBSM00");

@@ -21,8 +21,11 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSqlQuery>
+#include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
@@ -168,7 +171,7 @@ QList<WzGridColumn> CountEntryColumns(bool detailsTyped)
       << WithFooter(NumberColumn(u"SWJE00"_s, u"实物|金额"_s, 80), FooterKind::Sum)
       << NumberColumn(u"YKS000"_s, u"盈亏|数量"_s, 70)
       << WithFooter(NumberColumn(u"YKJE00"_s, u"盈亏|金额"_s, 80), FooterKind::Sum)
-      << ReadOnlyColumn(u"WBSM00"_s, u"五笔码"_s, 60) << ReadOnlyColumn(u"PYSM00"_s, u"拼音码"_s, 60)
+      << ReadOnlyColumn(u"WBSM00"_s, u"五笔码"_s, 90) << ReadOnlyColumn(u"PYSM00"_s, u"拼音码"_s, 90)
       << typed(ReadOnlyColumn(u"BZ0000"_s, u"增减原因"_s, 140))
       << WithFooter(NumberColumn(u"LSZJE0"_s, u"零售|帐面金额"_s, 90), FooterKind::Sum)
       << WithFooter(NumberColumn(u"SWJE01"_s, u"零售|实际金额"_s, 90), FooterKind::Sum)
@@ -244,7 +247,7 @@ void PreviewEmptyCountSheet(SqlSession &db)
     PreviewCountSheet(db, 0, false, true, t);
 }
 
-void SetCountEntryState(QWidget &window, CountLineModel &lines, WzDataGrid &grid, bool modify)
+void EnableEditButtons(QWidget &window, bool modify)
 {
     for (const QString &name : {u"TBtnEdit"_s, u"TBtnExit"_s, u"TBtnRefresh"_s})
         if (auto *b = window.findChild<QToolButton *>(name))
@@ -252,6 +255,11 @@ void SetCountEntryState(QWidget &window, CountLineModel &lines, WzDataGrid &grid
     for (const QString &name : {u"TBtnSave"_s, u"TBtnCancel"_s})
         if (auto *b = window.findChild<QToolButton *>(name))
             b->setEnabled(modify);
+}
+
+void SetCountEntryState(QWidget &window, CountLineModel &lines, WzDataGrid &grid, bool modify)
+{
+    EnableEditButtons(window, modify);
     lines.setEditable(modify);
     grid.setEditTriggers(modify ? QAbstractItemView::AllEditTriggers
                                 : QAbstractItemView::NoEditTriggers);
@@ -297,11 +305,141 @@ bool CountGridEnterKey(QObject *sender, WzDataGrid &grid, PendingEditDelegate &d
 QLabel *AddHeaderText(QWidget *parent, QHBoxLayout *row, const QString &caption,
                       const QString &name, int minimumWidth)
 {
+    QLabel *label = AddPlainText(parent, row, caption, name, minimumWidth);
+    label->setFrameShape(QFrame::StyledPanel);
+    return label;
+}
+
+QLabel *AddPlainText(QWidget *parent, QHBoxLayout *row, const QString &caption,
+                     const QString &name, int minimumWidth)
+{
     row->addWidget(new QLabel(caption, parent));
     auto *label = new QLabel(parent);
     label->setObjectName(name);
     label->setMinimumWidth(minimumWidth);
-    label->setFrameShape(QFrame::StyledPanel);
     row->addWidget(label);
     return label;
+}
+
+StocktakeFrame MakeStocktakeFrame(QWidget *window)
+{
+    StocktakeFrame f;
+    f.layout = new QVBoxLayout(window);
+    f.layout->setContentsMargins(0, 0, 0, 0);
+    f.layout->setSpacing(2);
+    f.toolBar = MakeWindowToolBar(window);
+    f.layout->addWidget(f.toolBar);
+    f.header = new QWidget(window);
+    f.header->setObjectName(u"Panel1"_s);
+    f.row = new QHBoxLayout(f.header);
+    f.row->setContentsMargins(6, 2, 6, 2);
+    f.layout->addWidget(f.header);
+    return f;
+}
+
+QComboBox *AddSheetList(QWidget *parent, QHBoxLayout *row, int minimumWidth)
+{
+    auto *label = new QLabel(u"盘点单号"_s, parent);
+    auto *list = new QComboBox(parent);
+    list->setObjectName(u"ECmb_PDDH"_s);
+    list->setMinimumWidth(minimumWidth);
+    label->setBuddy(list);
+    row->addWidget(label);
+    row->addWidget(list);
+    return list;
+}
+
+void ShowSheets(QComboBox &list, const QList<QPair<qint64, QString>> &sheets)
+{
+    const QSignalBlocker quiet(&list);
+    list.clear();
+    for (const auto &s : sheets)
+        list.addItem(s.second, s.first);
+    list.setCurrentIndex(list.count() > 0 ? 0 : -1);
+}
+
+void AddWindowButton(QToolBar *bar, QWidget *window, StocktakeButton button)
+{
+    using B = StocktakeButton;
+    const auto grid = [window] { return window->findChild<WzDataGrid *>(u"DBGridEh1"_s); };
+    QToolButton *b = nullptr;
+    if (button == B::Find) {
+        b = MakeToolButton(bar, u"TBtnFind"_s, u"查找(&L)"_s);
+        QObject::connect(b, &QToolButton::clicked, window, [grid] {
+            if (WzDataGrid *g = grid())
+                g->filterByColumn();
+        });
+    } else if (button == B::Option) {
+        b = MakeToolButton(bar, u"TBtnOption"_s, u"选项(&O)"_s);
+        QObject::connect(b, &QToolButton::clicked, window, [window, grid] {
+            if (WzDataGrid *g = grid())
+                g->chooseColumns(window->objectName());
+        });
+    } else if (button == B::Exit) {
+        b = MakeToolButton(bar, u"TBtnExit"_s, u"退出(&X)"_s);
+        QObject::connect(b, &QToolButton::clicked, window, &QWidget::close);
+    } else if (button == B::Help) {
+        bar->addWidget(MakeToolButton(bar, u"TBtnHelp"_s, u"帮助(&H)"_s))->setVisible(false);
+        return;
+    }
+    if (b)
+        bar->addWidget(b);
+}
+
+WzDataGrid *AddStocktakeGrid(QWidget *window, const StocktakeFrame &frame,
+                             const QList<WzGridColumn> &columns, QAbstractItemModel *model,
+                             bool alternateColours)
+{
+    auto *grid = new WzDataGrid(window);
+    grid->setObjectName(u"DBGridEh1"_s);
+    grid->setColumns(columns);
+    grid->setSourceModel(model);
+    grid->setAlternateRowColours(alternateColours);
+    frame.layout->addWidget(grid, 1);
+    AddListNavigator(frame.toolBar, grid, [grid](int r) {
+        grid->setCurrentIndex(grid->gridModel()->index(r, std::max(0, grid->currentIndex().column())));
+    });
+    return grid;
+}
+
+namespace {
+
+// The count cells' editor opens as the current cell moves onto it, showing what the line
+// holds (0 on a line nobody has counted yet). Only what was typed into it is a count:
+// leaving the cell, or saving, with the editor as it opened changes nothing.
+class CountEditDelegate : public PendingEditDelegate
+{
+public:
+    using PendingEditDelegate::PendingEditDelegate;
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && !edit->isModified())
+            return;
+        PendingEditDelegate::setModelData(editor, model, index);
+    }
+};
+
+} // namespace
+
+PendingEditDelegate *AddCountGrid(QWidget *window, const StocktakeFrame &frame,
+                                  const QList<WzGridColumn> &columns, CountLineModel *lines,
+                                  WzDataGrid **grid)
+{
+    *grid = AddStocktakeGrid(window, frame, columns, lines);
+    auto *delegate = new CountEditDelegate(*grid);
+    (*grid)->setItemDelegate(delegate);
+    QObject::connect(lines, &CountLineModel::countRefused, window,
+                     [](const QString &m) { ShowWarning(m); });
+    return delegate;
+}
+
+bool TakeLineKeys(int &key, Qt::KeyboardModifiers shift)
+{
+    if (key == Qt::Key_Insert || (key == Qt::Key_Delete && (shift & Qt::ControlModifier))) {
+        key = 0;
+        return true;
+    }
+    return false;
 }

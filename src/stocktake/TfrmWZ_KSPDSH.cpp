@@ -52,44 +52,22 @@ TfrmWZ_KSPDSH::TfrmWZ_KSPDSH(QWidget *parent) : TfrmOperateModel(parent)
     setObjectName(u"frmWZ_KSPDSH"_s);
     setWindowTitle(u"科室盘点单审核"_s);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    QToolBar *toolBar = MakeWindowToolBar(this);
-    AddToolButton(toolBar, u"TBtnConfirm"_s, u"确认(&Q)"_s, this, &TfrmWZ_KSPDSH::TBtnConfirmClick);
-    AddToolButton(toolBar, u"TBtnFind"_s, u"查找(&L)"_s, this, &TfrmWZ_KSPDSH::TBtnFindClick);
-    AddToolButton(toolBar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &TfrmWZ_KSPDSH::TBtnRefreshClick);
-    AddToolButton(toolBar, u"TBtnOption"_s, u"选项(&O)"_s, this, &TfrmWZ_KSPDSH::TBtnOptionClick);
-    AddToolButton(toolBar, u"TBtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_KSPDSH::TBtnPrintClick);
-    AddToolButton(toolBar, u"TBtnExit"_s, u"退出(&X)"_s, this, &TfrmWZ_KSPDSH::TBtnExitClick);
-    layout->addWidget(toolBar);
-
-    auto *header = new QWidget(this);
-    header->setObjectName(u"Panel1"_s);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(6, 2, 6, 2);
-    StPDDH = AddHeaderText(header, row, u"盘点单号"_s, u"StPDDH"_s);
-    StPDRQ = AddHeaderText(header, row, u"盘点日期"_s, u"StPDRQ"_s);
-    stSX = AddHeaderText(header, row, u"属性"_s, u"stSX"_s);
-    row->addWidget(new QLabel(u"备注"_s, header));
-    EditBZ = new QLineEdit(header);
+    const StocktakeFrame frame = MakeStocktakeFrame(this);
+    using B = StocktakeButton;
+    AddStocktakeButtons(frame.toolBar, this,
+                        {B::Confirm, B::Find, B::Refresh, B::Option, B::Print, B::Exit});
+    StPDDH = AddHeaderText(frame.header, frame.row, u"盘点单号"_s, u"StPDDH"_s, 130);
+    StPDRQ = AddHeaderText(frame.header, frame.row, u"盘点日期"_s, u"StPDRQ"_s);
+    stSX = AddHeaderText(frame.header, frame.row, u"属性"_s, u"stSX"_s);
+    frame.row->addWidget(new QLabel(u"备注"_s, frame.header));
+    EditBZ = new QLineEdit(frame.header);
     EditBZ->setObjectName(u"EditBZ"_s);
     EditBZ->setMaxLength(100);
-    row->addWidget(EditBZ, 1);
-    layout->addWidget(header);
+    frame.row->addWidget(EditBZ, 1);
 
-    DBGridEh1 = new WzDataGrid(this);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
     m_lines = new QSqlQueryModel(this);
-    DBGridEh1->setColumns(auditColumns());
-    DBGridEh1->setSourceModel(m_lines);
+    DBGridEh1 = AddStocktakeGrid(this, frame, auditColumns(), m_lines);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setAlternateRowColours(true);
-    layout->addWidget(DBGridEh1, 1);
-    AddListNavigator(toolBar, DBGridEh1, [this](int r) {
-        DBGridEh1->setCurrentIndex(
-            DBGridEh1->gridModel()->index(r, std::max(0, DBGridEh1->currentIndex().column())));
-    });
 }
 
 TfrmWZ_KSPDSH::~TfrmWZ_KSPDSH() = default;
@@ -188,26 +166,9 @@ void TfrmWZ_KSPDSH::TBtnPrintClick()
         printProfitLoss(m_sheet);
 }
 
-void TfrmWZ_KSPDSH::TBtnFindClick()
-{
-    DBGridEh1->filterByColumn();
-}
-
-void TfrmWZ_KSPDSH::TBtnOptionClick()
-{
-    DBGridEh1->chooseColumns(objectName());
-}
-
-void TfrmWZ_KSPDSH::TBtnExitClick()
-{
-    close();
-}
-
 void TfrmWZ_KSPDSH::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
 {
-    if (key == Qt::Key_Insert || (key == Qt::Key_Delete && (shift & Qt::ControlModifier))) {
-        key = 0;
+    if (TakeLineKeys(key, shift))
         return;
-    }
     TfrmOperateModel::FormKeyDown(sender, key, shift);
 }

@@ -23,9 +23,6 @@ public:
     void TBtnConfirmClick();
     void TBtnRefreshClick();
     void TBtnPrintClick();
-    void TBtnFindClick();
-    void TBtnOptionClick();
-    void TBtnExitClick();
 
 protected:
     void FormShow() override;

@@ -81,37 +81,17 @@ TfrmWZ_KSPDSR::TfrmWZ_KSPDSR(QWidget *parent) : TfrmOperateModel(parent)
     setObjectName(u"frmWZ_KSPDSR"_s);
     setWindowTitle(u"科室盘点单输入"_s);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    QToolBar *toolBar = MakeWindowToolBar(this);
-    AddToolButton(toolBar, u"TBtnEdit"_s, u"修改(&E)"_s, this, &TfrmWZ_KSPDSR::TBtnEditClick);
-    AddToolButton(toolBar, u"TBtnSave"_s, u"保存(&S)"_s, this, &TfrmWZ_KSPDSR::TBtnSaveClick);
-    AddToolButton(toolBar, u"TBtnCancel"_s, u"取消(&C)"_s, this, &TfrmWZ_KSPDSR::TBtnCancelClick);
-    AddToolButton(toolBar, u"TBtnFind"_s, u"查找(&L)"_s, this, &TfrmWZ_KSPDSR::TBtnFindClick);
-    AddToolButton(toolBar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &TfrmWZ_KSPDSR::TBtnRefreshClick);
-    AddToolButton(toolBar, u"TBtnOption"_s, u"选项(&O)"_s, this, &TfrmWZ_KSPDSR::TBtnOptionClick);
-    AddToolButton(toolBar, u"TBtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_KSPDSR::TBtnPrintClick);
-    AddToolButton(toolBar, u"TBtnEmptyPrint"_s, u"空打(&K)"_s, this,
-                  &TfrmWZ_KSPDSR::TBtnEmptyPrintClick);
-    AddToolButton(toolBar, u"TBtnExit"_s, u"退出(&X)"_s, this, &TfrmWZ_KSPDSR::TBtnExitClick);
-    layout->addWidget(toolBar);
-
-    auto *panel = new QWidget(this);
-    panel->setObjectName(u"Panel1"_s);
-    auto *row = new QHBoxLayout(panel);
-    row->setContentsMargins(6, 2, 6, 2);
-    row->addWidget(new QLabel(u"盘点日期"_s, panel));
-    StPDRQ = new QLabel(panel);
-    StPDRQ->setObjectName(u"StPDRQ"_s);
-    StPDRQ->setMinimumWidth(90);
-    row->addWidget(StPDRQ);
-    row->addWidget(new QLabel(u"类别"_s, panel));
-    auto *category = new QLabel(u"低值易耗品"_s, panel);
+    const StocktakeFrame frame = MakeStocktakeFrame(this);
+    using B = StocktakeButton;
+    AddStocktakeButtons(frame.toolBar, this,
+                        {B::Edit, B::Save, B::Cancel, B::Find, B::Refresh, B::Option, B::Print,
+                         B::EmptyPrint, B::Exit});
+    StPDRQ = AddHeaderText(frame.header, frame.row, u"盘点日期"_s, u"StPDRQ"_s);
+    frame.row->addWidget(new QLabel(u"类别"_s, frame.header));
+    auto *category = new QLabel(u"低值易耗品"_s, frame.header);
     category->setObjectName(u"StLB"_s);
-    row->addWidget(category);
-    row->addStretch(1);
-    layout->addWidget(panel);
+    frame.row->addWidget(category);
+    frame.row->addStretch(1);
 
     auto *gridArea = new QWidget(this);
     auto *gridLayout = new QVBoxLayout(gridArea);
@@ -133,8 +113,8 @@ TfrmWZ_KSPDSR::TfrmWZ_KSPDSR(QWidget *parent) : TfrmOperateModel(parent)
     IEdtWZMC->setInputFieldIndex(svPYM);
     IEdtWZMC->installEventFilter(this);
     IEdtWZMC->hide();
-    layout->addWidget(gridArea, 1);
-    AddListNavigator(toolBar, DBGridEh1, [this](int r) {
+    frame.layout->addWidget(gridArea, 1);
+    AddListNavigator(frame.toolBar, DBGridEh1, [this](int r) {
         DBGridEh1->setCurrentIndex(
             DBGridEh1->gridModel()->index(r, std::max(0, DBGridEh1->currentIndex().column())));
     });
@@ -179,12 +159,7 @@ void TfrmWZ_KSPDSR::TBtnRefreshClick()
 void TfrmWZ_KSPDSR::SetEditState(bool modify)
 {
     m_modifying = modify;
-    for (const QString &name : {u"TBtnEdit"_s, u"TBtnExit"_s, u"TBtnRefresh"_s})
-        if (auto *b = findChild<QToolButton *>(name))
-            b->setEnabled(!modify);
-    for (const QString &name : {u"TBtnSave"_s, u"TBtnCancel"_s})
-        if (auto *b = findChild<QToolButton *>(name))
-            b->setEnabled(modify);
+    EnableEditButtons(*this, modify);
     m_lines->setEditable(modify);
     DBGridEh1->setEditTriggers(modify ? QAbstractItemView::AllEditTriggers
                                       : QAbstractItemView::NoEditTriggers);
@@ -255,21 +230,6 @@ void TfrmWZ_KSPDSR::TBtnPrintClick()
 void TfrmWZ_KSPDSR::TBtnEmptyPrintClick()
 {
     PreviewEmptyCountSheet(hisDb());
-}
-
-void TfrmWZ_KSPDSR::TBtnFindClick()
-{
-    DBGridEh1->filterByColumn();
-}
-
-void TfrmWZ_KSPDSR::TBtnOptionClick()
-{
-    DBGridEh1->chooseColumns(objectName());
-}
-
-void TfrmWZ_KSPDSR::TBtnExitClick()
-{
-    close();
 }
 
 void TfrmWZ_KSPDSR::openLookup(const QString &text)

@@ -29,12 +29,9 @@ public:
     void TBtnEditClick();
     void TBtnSaveClick();
     void TBtnCancelClick();
-    void TBtnFindClick();
     void TBtnRefreshClick();
-    void TBtnOptionClick();
     void TBtnPrintClick();
     void TBtnEmptyPrintClick();
-    void TBtnExitClick();
     // The material picked in the lookup goes into the row it was opened on.
     void FillRowFromLookup(bool byEnter);
 

@@ -35,59 +35,23 @@ TfrmWZ_PDDSH::TfrmWZ_PDDSH(QWidget *parent) : TfrmOperateModel(parent)
     setObjectName(u"frmWZ_PDDSH"_s);
     setWindowTitle(u"库存物资盘点单审核"_s);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    QToolBar *toolBar = MakeWindowToolBar(this);
-    AddToolButton(toolBar, u"TBtnConfirm"_s, u"确认(&Q)"_s, this, &TfrmWZ_PDDSH::TBtnConfirmClick);
-    AddToolButton(toolBar, u"TBtnFind"_s, u"查找(&L)"_s, this, &TfrmWZ_PDDSH::TBtnFindClick);
-    AddToolButton(toolBar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &TfrmWZ_PDDSH::TBtnRefreshClick);
-    AddToolButton(toolBar, u"TBtnOption"_s, u"选项(&O)"_s, this, &TfrmWZ_PDDSH::TBtnOptionClick);
-    AddToolButton(toolBar, u"TBtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_PDDSH::TBtnPrintClick);
-    AddToolButton(toolBar, u"TBtnExit"_s, u"退出(&X)"_s, this, &TfrmWZ_PDDSH::TBtnExitClick);
-    toolBar->addWidget(MakeToolButton(toolBar, u"TBtnHelp"_s, u"帮助(&H)"_s))->setVisible(false);
-    layout->addWidget(toolBar);
-
-    auto *header = new QWidget(this);
-    header->setObjectName(u"Panel1"_s);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(6, 2, 6, 2);
-    auto *numberLabel = new QLabel(u"盘点单号"_s, header);
-    ECmb_PDDH = new QComboBox(header);
-    ECmb_PDDH->setObjectName(u"ECmb_PDDH"_s);
-    ECmb_PDDH->setMinimumWidth(180);
-    numberLabel->setBuddy(ECmb_PDDH);
-    row->addWidget(numberLabel);
-    row->addWidget(ECmb_PDDH);
-    row->addWidget(new QLabel(u"盘点单生成日期"_s, header));
-    LabelRQ = new QLabel(header);
-    LabelRQ->setObjectName(u"LabelRQ"_s);
-    LabelRQ->setMinimumWidth(90);
-    row->addWidget(LabelRQ);
-    row->addWidget(new QLabel(u"类别"_s, header));
-    LabelLB = new QLabel(header);
-    LabelLB->setObjectName(u"LabelLB"_s);
-    LabelLB->setMinimumWidth(90);
-    row->addWidget(LabelLB);
-    row->addWidget(new QLabel(u"备注"_s, header));
-    EdtBZ = new QLineEdit(header);
+    const StocktakeFrame frame = MakeStocktakeFrame(this);
+    using B = StocktakeButton;
+    AddStocktakeButtons(frame.toolBar, this,
+                        {B::Confirm, B::Find, B::Refresh, B::Option, B::Print, B::Exit, B::Help});
+    ECmb_PDDH = AddSheetList(frame.header, frame.row, 180);
+    LabelRQ = AddPlainText(frame.header, frame.row, u"盘点单生成日期"_s, u"LabelRQ"_s);
+    LabelLB = AddPlainText(frame.header, frame.row, u"类别"_s, u"LabelLB"_s);
+    frame.row->addWidget(new QLabel(u"备注"_s, frame.header));
+    EdtBZ = new QLineEdit(frame.header);
     EdtBZ->setObjectName(u"EdtBZ"_s);
     EdtBZ->setMaxLength(100);
-    row->addWidget(EdtBZ, 1);
-    layout->addWidget(header);
+    frame.row->addWidget(EdtBZ, 1);
 
-    DBGridEh1 = new WzDataGrid(this);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
     m_lines = new QSqlQueryModel(this);
     m_lines->clear();
-    DBGridEh1->setColumns(SheetLineColumns(false));
-    DBGridEh1->setSourceModel(m_lines);
+    DBGridEh1 = AddStocktakeGrid(this, frame, SheetLineColumns(false), m_lines, false);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(DBGridEh1, 1);
-    AddListNavigator(toolBar, DBGridEh1, [this](int r) {
-        DBGridEh1->setCurrentIndex(
-            DBGridEh1->gridModel()->index(r, std::max(0, DBGridEh1->currentIndex().column())));
-    });
     connect(ECmb_PDDH, &QComboBox::currentIndexChanged, this, [this] { TBtnRefreshClick(); });
 }
 
@@ -198,21 +162,6 @@ void TfrmWZ_PDDSH::TBtnPrintClick()
     if (m_sheet == 0)
         return;
     printProfitLoss();
-}
-
-void TfrmWZ_PDDSH::TBtnFindClick()
-{
-    DBGridEh1->filterByColumn();
-}
-
-void TfrmWZ_PDDSH::TBtnOptionClick()
-{
-    DBGridEh1->chooseColumns(objectName());
-}
-
-void TfrmWZ_PDDSH::TBtnExitClick()
-{
-    close();
 }
 
 void TfrmWZ_PDDSH::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)

@@ -52,28 +52,13 @@ TfrmWZ_PDDSR::TfrmWZ_PDDSR(QWidget *parent) : TfrmOperateModel(parent)
     setObjectName(u"frmWZ_PDDSR"_s);
     setWindowTitle(u"消耗品盘点单生成"_s);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    QToolBar *toolBar = MakeWindowToolBar(this);
-    AddToolButton(toolBar, u"TBtnEdit"_s, u"修改(&E)"_s, this, &TfrmWZ_PDDSR::TBtnEditClick);
-    AddToolButton(toolBar, u"TBtnSave"_s, u"保存(&S)"_s, this, &TfrmWZ_PDDSR::TBtnSaveClick);
-    AddToolButton(toolBar, u"TBtnCancel"_s, u"取消(&C)"_s, this, &TfrmWZ_PDDSR::TBtnCancelClick);
-    AddToolButton(toolBar, u"TBtnFind"_s, u"查找(&L)"_s, this, &TfrmWZ_PDDSR::TBtnFindClick);
-    AddToolButton(toolBar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &TfrmWZ_PDDSR::TBtnRefreshClick);
-    AddToolButton(toolBar, u"TBtnOption"_s, u"选项(&O)"_s, this, &TfrmWZ_PDDSR::TBtnOptionClick);
-    AddToolButton(toolBar, u"TBtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_PDDSR::TBtnPrintClick);
-    AddToolButton(toolBar, u"TBtnPrintGrid"_s, u"打印(&T)"_s, this, &TfrmWZ_PDDSR::TBtnPrintGridClick);
-    AddToolButton(toolBar, u"TBtnEmptyPrint"_s, u"空打(&K)"_s, this,
-                  &TfrmWZ_PDDSR::TBtnEmptyPrintClick);
-    AddToolButton(toolBar, u"TBtnExit"_s, u"退出(&X)"_s, this, &TfrmWZ_PDDSR::TBtnExitClick);
-    toolBar->addWidget(MakeToolButton(toolBar, u"TBtnHelp"_s, u"帮助(&H)"_s))->setVisible(false);
-    layout->addWidget(toolBar);
-
-    auto *panel = new QWidget(this);
-    panel->setObjectName(u"Panel1"_s);
-    auto *row = new QHBoxLayout(panel);
-    row->setContentsMargins(6, 2, 6, 2);
+    const StocktakeFrame frame = MakeStocktakeFrame(this);
+    using B = StocktakeButton;
+    AddStocktakeButtons(frame.toolBar, this,
+                        {B::Edit, B::Save, B::Cancel, B::Find, B::Refresh, B::Option, B::Print,
+                         B::PrintGrid, B::EmptyPrint, B::Exit, B::Help});
+    QWidget *panel = frame.header;
+    QHBoxLayout *row = frame.row;
     auto *categoryLabel = new QLabel(u"类别"_s, panel);
     ECmb_LB = new QComboBox(panel);
     ECmb_LB->setObjectName(u"ECmb_LB"_s);
@@ -91,28 +76,16 @@ TfrmWZ_PDDSR::TfrmWZ_PDDSR(QWidget *parent) : TfrmOperateModel(parent)
     CheckBox1 = new QCheckBox(u"不打印帐面数为零"_s, panel);
     CheckBox1->setObjectName(u"CheckBox1"_s);
     row->addWidget(CheckBox1);
-    row->addWidget(new QLabel(u"盘点日期"_s, panel));
-    LabelRQ = new QLabel(panel);
-    LabelRQ->setObjectName(u"LabelRQ"_s);
-    LabelRQ->setMinimumWidth(90);
-    row->addWidget(LabelRQ);
+    LabelRQ = AddPlainText(panel, row, u"盘点日期"_s, u"LabelRQ"_s);
     BtnPDKS = new QPushButton(kStart, panel);
     BtnPDKS->setObjectName(u"BtnPDKS"_s);
     BtnPDKS->setToolTip(u"开始后，科室将无法请领！"_s);
     connect(BtnPDKS, &QPushButton::clicked, this, &TfrmWZ_PDDSR::BtnPDKSClick);
     row->addWidget(BtnPDKS);
     row->addStretch(1);
-    layout->addWidget(panel);
 
-    DBGridEh1 = new WzDataGrid(this);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
     m_lines = new CountLineModel(this);
-    DBGridEh1->setColumns(CountEntryColumns(true));
-    DBGridEh1->setSourceModel(m_lines);
-    m_delegate = new PendingEditDelegate(DBGridEh1);
-    DBGridEh1->setItemDelegate(m_delegate);
-    DBGridEh1->setAlternateRowColours(true);
-    layout->addWidget(DBGridEh1, 1);
+    m_delegate = AddCountGrid(this, frame, CountEntryColumns(true), m_lines, &DBGridEh1);
     // The material lookup lies over the name cell of an inserted line while it is open.
     IEdtWZMC = new TInputEditBDE(this);
     IEdtWZMC->setObjectName(u"IEdtWZMC"_s);
@@ -120,11 +93,6 @@ TfrmWZ_PDDSR::TfrmWZ_PDDSR(QWidget *parent) : TfrmOperateModel(parent)
     IEdtWZMC->setDispWinWidth(600);
     IEdtWZMC->setInputFieldIndex(svPYM);
     IEdtWZMC->hide();
-    AddListNavigator(toolBar, DBGridEh1, [this](int r) {
-        DBGridEh1->setCurrentIndex(
-            DBGridEh1->gridModel()->index(r, std::max(0, DBGridEh1->currentIndex().column())));
-    });
-    connect(m_lines, &CountLineModel::countRefused, this, [](const QString &m) { ShowWarning(m); });
     connect(ECmb_LB, &QComboBox::currentIndexChanged, this, [this] { categoryChanged(); });
     connect(ECmb_YJFL, &QComboBox::currentIndexChanged, this, [this] { TBtnRefreshClick(); });
 }
@@ -290,21 +258,6 @@ void TfrmWZ_PDDSR::BtnPDKSClick()
     } catch (const DbError &e) {
         ShowErrorDialog(u"错误"_s, e);
     }
-}
-
-void TfrmWZ_PDDSR::TBtnFindClick()
-{
-    DBGridEh1->filterByColumn();
-}
-
-void TfrmWZ_PDDSR::TBtnOptionClick()
-{
-    DBGridEh1->chooseColumns(objectName());
-}
-
-void TfrmWZ_PDDSR::TBtnExitClick()
-{
-    close();
 }
 
 void TfrmWZ_PDDSR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)

@@ -38,13 +38,10 @@ public:
     void TBtnEditClick();
     void TBtnSaveClick();
     void TBtnCancelClick();
-    void TBtnFindClick();
     void TBtnRefreshClick();
-    void TBtnOptionClick();
     void TBtnPrintClick();
     void TBtnPrintGridClick();
     void TBtnEmptyPrintClick();
-    void TBtnExitClick();
     void BtnPDKSClick();
 
 protected:

@@ -39,66 +39,22 @@ TfrmWZ_PDDXG::TfrmWZ_PDDXG(QWidget *parent) : TfrmOperateModel(parent)
     setObjectName(u"frmWZ_PDDXG"_s);
     setWindowTitle(u"消耗品盘点单修改"_s);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    QToolBar *toolBar = MakeWindowToolBar(this);
-    AddToolButton(toolBar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &TfrmWZ_PDDXG::TBtnRefreshClick);
-    AddToolButton(toolBar, u"TBtnEdit"_s, u"修改(&E)"_s, this, &TfrmWZ_PDDXG::TBtnEditClick);
-    AddToolButton(toolBar, u"TBtnDelete"_s, u"删除(&D)"_s, this, &TfrmWZ_PDDXG::TBtnDeleteClick);
-    AddToolButton(toolBar, u"TBtnSave"_s, u"保存(&S)"_s, this, &TfrmWZ_PDDXG::TBtnSaveClick);
-    AddToolButton(toolBar, u"TBtnCancel"_s, u"取消(&C)"_s, this, &TfrmWZ_PDDXG::TBtnCancelClick);
-    AddToolButton(toolBar, u"TBtnFind"_s, u"查找(&L)"_s, this, &TfrmWZ_PDDXG::TBtnFindClick);
-    AddToolButton(toolBar, u"TBtnOption"_s, u"选项(&O)"_s, this, &TfrmWZ_PDDXG::TBtnOptionClick);
-    AddToolButton(toolBar, u"TBtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_PDDXG::TBtnPrintClick);
-    AddToolButton(toolBar, u"TBtnEmptyPrint"_s, u"空打(&K)"_s, this,
-                  &TfrmWZ_PDDXG::TBtnEmptyPrintClick);
-    AddToolButton(toolBar, u"TBtnExit"_s, u"退出(&X)"_s, this, &TfrmWZ_PDDXG::TBtnExitClick);
-    toolBar->addWidget(MakeToolButton(toolBar, u"TBtnHelp"_s, u"帮助(&H)"_s))->setVisible(false);
-    layout->addWidget(toolBar);
-
-    auto *panel = new QWidget(this);
-    panel->setObjectName(u"Panel1"_s);
-    auto *row = new QHBoxLayout(panel);
-    row->setContentsMargins(6, 2, 6, 2);
-    auto *numberLabel = new QLabel(u"盘点单号"_s, panel);
-    ECmb_PDDH = new QComboBox(panel);
-    ECmb_PDDH->setObjectName(u"ECmb_PDDH"_s);
-    ECmb_PDDH->setMinimumWidth(180);
-    numberLabel->setBuddy(ECmb_PDDH);
-    row->addWidget(numberLabel);
-    row->addWidget(ECmb_PDDH);
-    row->addWidget(new QLabel(u"当前日期"_s, panel));
-    LabelDQRQ = new QLabel(panel);
-    LabelDQRQ->setObjectName(u"LabelDQRQ"_s);
-    LabelDQRQ->setMinimumWidth(90);
-    row->addWidget(LabelDQRQ);
-    row->addWidget(new QLabel(u"盘点单生成日期"_s, panel));
-    LabelRQ = new QLabel(panel);
-    LabelRQ->setObjectName(u"LabelRQ"_s);
-    LabelRQ->setMinimumWidth(90);
-    row->addWidget(LabelRQ);
-    CheckBox1 = new QCheckBox(u"不打印帐面数为零"_s, panel);
+    const StocktakeFrame frame = MakeStocktakeFrame(this);
+    using B = StocktakeButton;
+    AddStocktakeButtons(frame.toolBar, this,
+                        {B::Refresh, B::Edit, B::Delete, B::Save, B::Cancel, B::Find, B::Option,
+                         B::Print, B::EmptyPrint, B::Exit, B::Help});
+    ECmb_PDDH = AddSheetList(frame.header, frame.row, 180);
+    LabelDQRQ = AddPlainText(frame.header, frame.row, u"当前日期"_s, u"LabelDQRQ"_s);
+    LabelRQ = AddPlainText(frame.header, frame.row, u"盘点单生成日期"_s, u"LabelRQ"_s);
+    CheckBox1 = new QCheckBox(u"不打印帐面数为零"_s, frame.header);
     CheckBox1->setObjectName(u"CheckBox1"_s);
-    row->addWidget(CheckBox1);
-    row->addStretch(1);
-    layout->addWidget(panel);
+    frame.row->addWidget(CheckBox1);
+    frame.row->addStretch(1);
 
-    DBGridEh1 = new WzDataGrid(this);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
     m_lines = new CountLineModel(this);
     m_lines->setDetailsTyped(false);
-    DBGridEh1->setColumns(CountEntryColumns(false));
-    DBGridEh1->setSourceModel(m_lines);
-    m_delegate = new PendingEditDelegate(DBGridEh1);
-    DBGridEh1->setItemDelegate(m_delegate);
-    DBGridEh1->setAlternateRowColours(true);
-    layout->addWidget(DBGridEh1, 1);
-    AddListNavigator(toolBar, DBGridEh1, [this](int r) {
-        DBGridEh1->setCurrentIndex(
-            DBGridEh1->gridModel()->index(r, std::max(0, DBGridEh1->currentIndex().column())));
-    });
-    connect(m_lines, &CountLineModel::countRefused, this, [](const QString &m) { ShowWarning(m); });
+    m_delegate = AddCountGrid(this, frame, CountEntryColumns(false), m_lines, &DBGridEh1);
     connect(ECmb_PDDH, &QComboBox::currentIndexChanged, this, [this] { TBtnRefreshClick(); });
 }
 
@@ -219,21 +175,6 @@ void TfrmWZ_PDDXG::TBtnPrintClick()
 void TfrmWZ_PDDXG::TBtnEmptyPrintClick()
 {
     PreviewEmptyCountSheet(hisDb());
-}
-
-void TfrmWZ_PDDXG::TBtnFindClick()
-{
-    DBGridEh1->filterByColumn();
-}
-
-void TfrmWZ_PDDXG::TBtnOptionClick()
-{
-    DBGridEh1->chooseColumns(objectName());
-}
-
-void TfrmWZ_PDDXG::TBtnExitClick()
-{
-    close();
 }
 
 void TfrmWZ_PDDXG::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)

@@ -30,11 +30,8 @@ public:
     void TBtnDeleteClick();
     void TBtnSaveClick();
     void TBtnCancelClick();
-    void TBtnFindClick();
-    void TBtnOptionClick();
     void TBtnPrintClick();
     void TBtnEmptyPrintClick();
-    void TBtnExitClick();
 
 protected:
     void FormShow() override;

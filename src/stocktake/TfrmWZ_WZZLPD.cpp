@@ -52,60 +52,25 @@ TfrmWZ_WZZLPD::TfrmWZ_WZZLPD(QWidget *parent) : TfrmOperateModel(parent)
     setObjectName(u"frmWZ_WZZLPD"_s);
     setWindowTitle(u"物资总量盘点"_s);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    QToolBar *toolBar = MakeWindowToolBar(this);
-    AddToolButton(toolBar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &TfrmWZ_WZZLPD::TBtnRefreshClick);
-    AddToolButton(toolBar, u"TBtnEdit"_s, u"修改(&E)"_s, this, &TfrmWZ_WZZLPD::TBtnEditClick);
-    AddToolButton(toolBar, u"TBtnDelete"_s, u"删除(&D)"_s, this, &TfrmWZ_WZZLPD::TBtnDeleteClick);
-    AddToolButton(toolBar, u"TBtnSave"_s, u"保存(&S)"_s, this, &TfrmWZ_WZZLPD::TBtnSaveClick);
-    AddToolButton(toolBar, u"TBtnCancel"_s, u"取消(&C)"_s, this, &TfrmWZ_WZZLPD::TBtnCancelClick);
-    AddToolButton(toolBar, u"TBtnFind"_s, u"查找(&L)"_s, this, &TfrmWZ_WZZLPD::TBtnFindClick);
-    AddToolButton(toolBar, u"TBtnOption"_s, u"选项(&O)"_s, this, &TfrmWZ_WZZLPD::TBtnOptionClick);
-    AddToolButton(toolBar, u"TBtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_WZZLPD::TBtnPrintClick);
-    AddToolButton(toolBar, u"TBtnEmptyPrint"_s, u"空打(&K)"_s, this,
-                  &TfrmWZ_WZZLPD::TBtnEmptyPrintClick);
-    AddToolButton(toolBar, u"TBtnExit"_s, u"退出(&X)"_s, this, &TfrmWZ_WZZLPD::TBtnExitClick);
-    layout->addWidget(toolBar);
-
-    auto *panel = new QWidget(this);
-    panel->setObjectName(u"Panel1"_s);
-    auto *row = new QHBoxLayout(panel);
-    row->setContentsMargins(6, 2, 6, 2);
-    auto *numberLabel = new QLabel(u"盘点单号"_s, panel);
-    ECmb_PDDH = new QComboBox(panel);
-    ECmb_PDDH->setObjectName(u"ECmb_PDDH"_s);
-    ECmb_PDDH->setMinimumWidth(160);
-    numberLabel->setBuddy(ECmb_PDDH);
-    row->addWidget(numberLabel);
-    row->addWidget(ECmb_PDDH);
-    StPDRQ = AddHeaderText(panel, row, u"盘点日期"_s, u"StPDRQ"_s);
-    StWZSX = AddHeaderText(panel, row, u"一级分类"_s, u"StWZSX"_s);
-    StYJFL = AddHeaderText(panel, row, u"二级分类"_s, u"StYJFL"_s);
-    StWZLB = AddHeaderText(panel, row, u"三级分类"_s, u"StWZLB"_s);
-    chk_GLZMSWDWL = new QCheckBox(u"过滤账面实物都为0"_s, panel);
+    const StocktakeFrame frame = MakeStocktakeFrame(this);
+    using B = StocktakeButton;
+    AddStocktakeButtons(frame.toolBar, this,
+                        {B::Refresh, B::Edit, B::Delete, B::Save, B::Cancel, B::Find, B::Option,
+                         B::Print, B::EmptyPrint, B::Exit});
+    ECmb_PDDH = AddSheetList(frame.header, frame.row, 160);
+    StPDRQ = AddHeaderText(frame.header, frame.row, u"盘点日期"_s, u"StPDRQ"_s);
+    StWZSX = AddHeaderText(frame.header, frame.row, u"一级分类"_s, u"StWZSX"_s);
+    StYJFL = AddHeaderText(frame.header, frame.row, u"二级分类"_s, u"StYJFL"_s);
+    StWZLB = AddHeaderText(frame.header, frame.row, u"三级分类"_s, u"StWZLB"_s);
+    chk_GLZMSWDWL = new QCheckBox(u"过滤账面实物都为0"_s, frame.header);
     chk_GLZMSWDWL->setObjectName(u"chk_GLZMSWDWL"_s);
-    row->addWidget(chk_GLZMSWDWL);
-    row->addStretch(1);
-    layout->addWidget(panel);
+    frame.row->addWidget(chk_GLZMSWDWL);
+    frame.row->addStretch(1);
 
-    DBGridEh1 = new WzDataGrid(this);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
     m_lines = new CountLineModel(this);
     m_lines->setUncountedShownAsZero(true);
     m_lines->setDetailsTyped(false);
-    DBGridEh1->setColumns(totalCountColumns());
-    DBGridEh1->setSourceModel(m_lines);
-    m_delegate = new PendingEditDelegate(DBGridEh1);
-    DBGridEh1->setItemDelegate(m_delegate);
-    DBGridEh1->setAlternateRowColours(true);
-    layout->addWidget(DBGridEh1, 1);
-    AddListNavigator(toolBar, DBGridEh1, [this](int r) {
-        DBGridEh1->setCurrentIndex(
-            DBGridEh1->gridModel()->index(r, std::max(0, DBGridEh1->currentIndex().column())));
-    });
-    connect(m_lines, &CountLineModel::countRefused, this, [](const QString &m) { ShowWarning(m); });
+    m_delegate = AddCountGrid(this, frame, totalCountColumns(), m_lines, &DBGridEh1);
     connect(ECmb_PDDH, &QComboBox::currentIndexChanged, this, [this] { readLines(); });
     connect(chk_GLZMSWDWL, &QCheckBox::toggled, this, [this] { readLines(); });
 }
@@ -132,11 +97,7 @@ void TfrmWZ_WZZLPD::TBtnRefreshClick()
     try {
         const QList<QPair<qint64, QString>> sheets = OpenTotalSheets(hisDb(), session().DeptId);
         hisDb().rollback();
-        const QSignalBlocker quiet(ECmb_PDDH);
-        ECmb_PDDH->clear();
-        for (const auto &s : sheets)
-            ECmb_PDDH->addItem(s.second, s.first);
-        ECmb_PDDH->setCurrentIndex(ECmb_PDDH->count() > 0 ? 0 : -1);
+        ShowSheets(*ECmb_PDDH, sheets);
     } catch (const DbError &e) {
         hisDb().rollback();
         ShowErrorDialog(u"错误"_s, e);
@@ -244,28 +205,11 @@ void TfrmWZ_WZZLPD::TBtnEmptyPrintClick()
     PreviewEmptyCountSheet(hisDb());
 }
 
-void TfrmWZ_WZZLPD::TBtnFindClick()
-{
-    DBGridEh1->filterByColumn();
-}
-
-void TfrmWZ_WZZLPD::TBtnOptionClick()
-{
-    DBGridEh1->chooseColumns(objectName());
-}
-
-void TfrmWZ_WZZLPD::TBtnExitClick()
-{
-    close();
-}
-
 void TfrmWZ_WZZLPD::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
 {
     // Lines are neither added nor removed one by one here.
-    if (key == Qt::Key_Insert || (key == Qt::Key_Delete && (shift & Qt::ControlModifier))) {
-        key = 0;
+    if (TakeLineKeys(key, shift))
         return;
-    }
     TfrmOperateModel::FormKeyDown(sender, key, shift);
     if (key != 0)
         CountGridEnterKey(sender, *DBGridEh1, *m_delegate, key);

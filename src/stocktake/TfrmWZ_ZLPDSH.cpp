@@ -33,56 +33,28 @@ TfrmWZ_ZLPDSH::TfrmWZ_ZLPDSH(QWidget *parent) : TfrmOperateModel(parent)
     setObjectName(u"frmWZ_ZLPDSH"_s);
     setWindowTitle(u"总量盘点单审核"_s);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    QToolBar *toolBar = MakeWindowToolBar(this);
-    AddToolButton(toolBar, u"TBtnConfirm"_s, u"确认(&Q)"_s, this, &TfrmWZ_ZLPDSH::TBtnConfirmClick);
-    AddToolButton(toolBar, u"TBtnFind"_s, u"查找(&L)"_s, this, &TfrmWZ_ZLPDSH::TBtnFindClick);
-    AddToolButton(toolBar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &TfrmWZ_ZLPDSH::TBtnRefreshClick);
-    AddToolButton(toolBar, u"TBtnOption"_s, u"选项(&O)"_s, this, &TfrmWZ_ZLPDSH::TBtnOptionClick);
-    AddToolButton(toolBar, u"TBtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_ZLPDSH::TBtnPrintClick);
-    AddToolButton(toolBar, u"TBtnExit"_s, u"退出(&X)"_s, this, &TfrmWZ_ZLPDSH::TBtnExitClick);
-    layout->addWidget(toolBar);
-
-    auto *header = new QWidget(this);
-    header->setObjectName(u"Panel1"_s);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(6, 2, 6, 2);
-    auto *numberLabel = new QLabel(u"盘点单号"_s, header);
-    ECmb_PDDH = new QComboBox(header);
-    ECmb_PDDH->setObjectName(u"ECmb_PDDH"_s);
-    ECmb_PDDH->setMinimumWidth(160);
-    numberLabel->setBuddy(ECmb_PDDH);
-    row->addWidget(numberLabel);
-    row->addWidget(ECmb_PDDH);
-    StPDRQ = AddHeaderText(header, row, u"盘点日期"_s, u"StPDRQ"_s, 80);
-    StWZSX = AddHeaderText(header, row, u"一级分类"_s, u"StWZSX"_s, 80);
-    StYJFL = AddHeaderText(header, row, u"二级分类"_s, u"StYJFL"_s, 80);
-    StWZLB = AddHeaderText(header, row, u"三级分类"_s, u"StWZLB"_s, 80);
-    row->addWidget(new QLabel(u"备注"_s, header));
-    EditBZ = new QLineEdit(header);
+    const StocktakeFrame frame = MakeStocktakeFrame(this);
+    using B = StocktakeButton;
+    AddStocktakeButtons(frame.toolBar, this,
+                        {B::Confirm, B::Find, B::Refresh, B::Option, B::Print, B::Exit});
+    ECmb_PDDH = AddSheetList(frame.header, frame.row, 160);
+    StPDRQ = AddHeaderText(frame.header, frame.row, u"盘点日期"_s, u"StPDRQ"_s, 80);
+    StWZSX = AddHeaderText(frame.header, frame.row, u"一级分类"_s, u"StWZSX"_s, 80);
+    StYJFL = AddHeaderText(frame.header, frame.row, u"二级分类"_s, u"StYJFL"_s, 80);
+    StWZLB = AddHeaderText(frame.header, frame.row, u"三级分类"_s, u"StWZLB"_s, 80);
+    frame.row->addWidget(new QLabel(u"备注"_s, frame.header));
+    EditBZ = new QLineEdit(frame.header);
     EditBZ->setObjectName(u"EditBZ"_s);
     EditBZ->setMaxLength(100);
-    row->addWidget(EditBZ, 1);
-    layout->addWidget(header);
+    frame.row->addWidget(EditBZ, 1);
 
-    DBGridEh1 = new WzDataGrid(this);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
     m_lines = new QSqlQueryModel(this);
     QList<WzGridColumn> columns;
     for (const WzGridColumn &c : SheetLineColumns(false))
         if (c.fieldName != u"PH0000"_s)
             columns << c;
-    DBGridEh1->setColumns(columns);
-    DBGridEh1->setSourceModel(m_lines);
+    DBGridEh1 = AddStocktakeGrid(this, frame, columns, m_lines);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setAlternateRowColours(true);
-    layout->addWidget(DBGridEh1, 1);
-    AddListNavigator(toolBar, DBGridEh1, [this](int r) {
-        DBGridEh1->setCurrentIndex(
-            DBGridEh1->gridModel()->index(r, std::max(0, DBGridEh1->currentIndex().column())));
-    });
     connect(ECmb_PDDH, &QComboBox::currentIndexChanged, this, [this] { showSheet(); });
 }
 
@@ -100,11 +72,7 @@ void TfrmWZ_ZLPDSH::fillSheets()
     try {
         const QList<QPair<qint64, QString>> sheets = OpenTotalSheets(hisDb(), session().DeptId);
         hisDb().rollback();
-        const QSignalBlocker quiet(ECmb_PDDH);
-        ECmb_PDDH->clear();
-        for (const auto &s : sheets)
-            ECmb_PDDH->addItem(s.second, s.first);
-        ECmb_PDDH->setCurrentIndex(ECmb_PDDH->count() > 0 ? 0 : -1);
+        ShowSheets(*ECmb_PDDH, sheets);
     } catch (const DbError &e) {
         hisDb().rollback();
         ShowErrorDialog(u"错误"_s, e);
@@ -201,26 +169,9 @@ void TfrmWZ_ZLPDSH::TBtnPrintClick()
         printProfitLoss(m_sheet);
 }
 
-void TfrmWZ_ZLPDSH::TBtnFindClick()
-{
-    DBGridEh1->filterByColumn();
-}
-
-void TfrmWZ_ZLPDSH::TBtnOptionClick()
-{
-    DBGridEh1->chooseColumns(objectName());
-}
-
-void TfrmWZ_ZLPDSH::TBtnExitClick()
-{
-    close();
-}
-
 void TfrmWZ_ZLPDSH::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
 {
-    if (key == Qt::Key_Insert || (key == Qt::Key_Delete && (shift & Qt::ControlModifier))) {
-        key = 0;
+    if (TakeLineKeys(key, shift))
         return;
-    }
     TfrmOperateModel::FormKeyDown(sender, key, shift);
 }

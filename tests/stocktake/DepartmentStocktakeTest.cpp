@@ -39,6 +39,19 @@ protected:
     }
 };
 
+// The holdings' exact quantities are shown without trailing zeros.
+TEST_F(DepartmentStocktakeTest, HoldingsShowPlainQuantities)
+{
+    const qlonglong kcid = batch(5, u"10"_s, u"80.00"_s, u"E2"_s);
+    EXPECT_EQ(confirm(outDoc(u"21"_s, kWard, {{kcid, u"1.50"_s}})), QString());
+    const QList<DepartmentCountLine> lines = holdings();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].KCZSL0, u"5.5"_s);
+    EXPECT_EQ(lines[0].SWS000, u"5.5"_s);
+    EXPECT_EQ(lines[0].YKS000, u"0"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
+}
+
 TEST_F(DepartmentStocktakeTest, HoldingsAndCountEntry)
 {
     QList<DepartmentCountLine> lines = holdings();

@@ -6,6 +6,7 @@
 #include "stockout/StockOutWindows.h"
 
 #include "common/db/DbError.h"
+#include "documents/OutDocumentStore.h"
 #include "stocktake/CountSheets.h"
 #include "stocktake/TotalStocktake.h"
 #include "support/TestText.h"
@@ -237,6 +238,28 @@ TEST_F(TotalStocktakeTest, AuditPostsGainsAndLossesAsDocuments)
               u"4"_s);
     // A confirmed sheet is final.
     EXPECT_EQ(audit(his(), sheet), StaleSheetMessage());
+}
+
+// 盘亏出库 is the audit's own: the stock-out input does not offer it for a document typed
+// by hand, while the audit's loss document still reads as 盘亏出库.
+TEST_F(TotalStocktakeTest, LossTypeIsNotOfferedForHandEntry)
+{
+    const QList<ComboEntry> types = StockOutTypeEntries(his());
+    his().rollback();
+    QStringList codes;
+    for (const ComboEntry &t : types)
+        codes << t.value;
+    EXPECT_TRUE(codes.contains(u"21"_s));
+    EXPECT_FALSE(codes.contains(u"28"_s));
+
+    const qint64 sheet = start(his());
+    count(sheet, {{3, u"3"_s}});
+    ASSERT_EQ(audit(his(), sheet), QString());
+    EXPECT_EQ(checkValue(u"select trim(RCKBMC) from VW_WZ_RCK000 where RCKID0 ="
+                         " (select CKDID0 from WZ_PD0000 where PDID00 = ?)"_s,
+                         {sheet}),
+              u"盘亏出库"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 TEST_F(TotalStocktakeTest, WhatMovesDuringTheCountStays)

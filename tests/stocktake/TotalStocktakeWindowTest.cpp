@@ -10,6 +10,9 @@
 #include "stocktake/TfrmWZ_WZZLPD.h"
 #include "stocktake/TfrmWZ_ZLPDSH.h"
 #include "components/ExpandComboBox.h"
+#include "components/GridRoutines.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
 #include "support/TestText.h"
 
 #include <QCheckBox>
@@ -95,6 +98,17 @@ TEST_F(TotalStocktakeWindowTest, StartedCountedAndAudited)
     ASSERT_EQ(w->lineModel()->lineCount(), 1); // the catheter is of category 2
     EXPECT_EQ(child<QLabel>(w, u"StWZSX"_s)->text(), u"卫生材料"_s);
     EXPECT_EQ(shown(w->grid(), 0, u"KCSL00"_s), u"4.5"_s);
+
+    // The count cell's editor opened and left as it was counts nothing.
+    click(w, u"TBtnEdit"_s);
+    const QModelIndex cell = w->grid()->gridModel()->index(
+        0, w->grid()->logicalColumn(FindGridColumn(*w->grid(), u"SWS000"_s)));
+    w->grid()->setCurrentIndex(cell);
+    w->grid()->edit(cell);
+    ASSERT_NE(w->grid()->findChild<QLineEdit *>(), nullptr);
+    scripted().answer({false});
+    click(w, u"TBtnSave"_s);
+    EXPECT_EQ(checkValue(u"select YKS000 from WZ_PDMX00"_s), u"0"_s);
 
     // Counted 3 packages; text is refused.
     click(w, u"TBtnEdit"_s);
