@@ -61,6 +61,13 @@ qlonglong readRun(SqlSession &db, const ReportRun &run, const DocumentListQuery 
     return readAll(db, rows);
 }
 
+// The routine's part of each stock-on-hand run, the rest being the read of its rows.
+std::vector<double> &stockOnHandRoutineMs()
+{
+    static std::vector<double> ms;
+    return ms;
+}
+
 std::vector<Case> cases()
 {
     const qlonglong store = history::kMainStore;
@@ -76,7 +83,10 @@ std::vector<Case> cases()
              StockOnHandChoice c;
              c.deptId = store;
              c.splitBatches = true;
+             const auto start = Clock::now();
              const ReportRun run = RunStockOnHand(db, c);
+             stockOnHandRoutineMs().push_back(
+                 std::chrono::duration<double, std::milli>(Clock::now() - start).count());
              return readRun(db, run, StockOnHandRows(run.runId, true), runs);
          }},
         {"Shortage", 200,
@@ -139,6 +149,15 @@ int main(int argc, char **argv)
             met = met && ok;
             std::printf("%-14s %9lld %10.1f %10.1f %10.0f  %s\n", c.name, rows, median, times.back(),
                         c.targetMs, c.targetMs <= 0 ? "" : ok ? "met" : "MISSED");
+        }
+        // The first run warmed the cache, as in the table above.
+        const std::vector<double> &routineRuns = stockOnHandRoutineMs();
+        if (routineRuns.size() > 1) {
+            std::vector<double> routine(routineRuns.begin() + 1, routineRuns.end());
+            std::sort(routine.begin(), routine.end());
+            std::printf("StockOnHand: routine (SP_WZ_KCCX00) median %.1f ms, max %.1f ms; the rest"
+                        " is the read of the run's rows\n",
+                        routine[routine.size() / 2], routine.back());
         }
         for (qlonglong run : runs)
             db.exec(u"delete from WZ_TEMP00 where TJID00 = ?"_s, {run});
