@@ -91,6 +91,8 @@ void PagedQueryModel::read(SqlSession &main, const QString &sql, const QVariantL
         m_pages.clear();
         m_rows = 0;
         m_record = QSqlRecord();
+        m_sql.clear();
+        m_params.clear();
         m_done = true;
         endResetModel();
         throw;

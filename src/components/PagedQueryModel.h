@@ -45,6 +45,8 @@ public:
     void reread(const QString &sql);
     void clear();
 
+    // Whether a statement was read and the list not cleared since.
+    bool isActive() const { return !m_sql.isEmpty(); }
     const QString &statement() const { return m_sql; }
     const QVariantList &params() const { return m_params; }
     // Whether every row of the statement has been read (also before any read).

@@ -260,6 +260,8 @@ bool WzGridModel::isOpen() const
         return false;
     if (const QSqlQueryModel *query = asQueryModel(m_source))
         return query->query().isActive();
+    if (const auto *paged = qobject_cast<const PagedQueryModel *>(m_source.data()))
+        return paged->isActive();
     return true;
 }
 

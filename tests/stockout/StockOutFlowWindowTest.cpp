@@ -398,10 +398,11 @@ TEST_F(StockOutFlowWindowTest, QueryReadsLongListsByPages)
     for (int r = 0; r < 8; ++r)
         whole << shown(grid, r, u"RCKDH0"_s) + shown(grid, r, u"WZMC00"_s);
 
-    // Pages of three lines: a document's two lines fall on two pages.
+    // Pages of three lines: a document's two lines fall on two pages. (The handlers are
+    // called directly: between events the grid asks for more rows while it has room.)
     w->lineModel()->setReadAhead(false);
     w->lineModel()->setPageRows(3, 3);
-    click(w, u"BtnRefresh"_s);
+    w->BtnRefreshClick();
     ASSERT_EQ(model->rowCount(), 3);
     EXPECT_EQ(model->footerText(numberColumn), QString());
     EXPECT_EQ(model->footerText(amountColumn), QString());
@@ -409,10 +410,9 @@ TEST_F(StockOutFlowWindowTest, QueryReadsLongListsByPages)
     ASSERT_TRUE(model->canFetchMore({}));
     model->fetchMore({});
     EXPECT_EQ(model->rowCount(), 6);
-    // Scrolling to the end of the grid reads the rest.
-    grid->scrollToBottom();
-    while (model->canFetchMore({}))
-        model->fetchMore({});
+    // The grid, with room for more rows, reads the rest.
+    for (int i = 0; i < 20 && model->canFetchMore({}); ++i)
+        QApplication::processEvents();
     ASSERT_EQ(model->rowCount(), 8);
     QStringList paged;
     for (int r = 0; r < 8; ++r)
@@ -423,7 +423,7 @@ TEST_F(StockOutFlowWindowTest, QueryReadsLongListsByPages)
     EXPECT_EQ(model->footerText(typeColumn), u"8"_s);
 
     // 打印(T) from the first page prints every line.
-    click(w, u"BtnRefresh"_s);
+    w->BtnRefreshClick();
     ASSERT_EQ(model->rowCount(), 3);
     PrintSheet sheet;
     scripted().onModal([&](QDialog *dialog) {
@@ -431,15 +431,27 @@ TEST_F(StockOutFlowWindowTest, QueryReadsLongListsByPages)
             sheet = print->sheet();
         return int(QDialog::Rejected);
     });
-    click(w, u"ToolButton1"_s);
+    w->ToolButton1Click();
     EXPECT_EQ(model->rowCount(), 8);
     EXPECT_EQ(sheet.text(4 + 7, 1), u"已确认"_s);
     EXPECT_EQ(model->footerText(amountColumn), amount);
 
-    // In the background the rest comes by itself.
-    w->lineModel()->setReadAhead(true);
-    click(w, u"BtnRefresh"_s);
+    // 查找's filter looks at every line too.
+    w->BtnRefreshClick();
     ASSERT_EQ(model->rowCount(), 3);
+    FilterCondition byNumber;
+    byNumber.fieldName = u"RCKDH0"_s;
+    byNumber.low = shown(grid, 2, u"RCKDH0"_s);
+    model->addFilterCondition(byNumber);
+    EXPECT_EQ(model->rowCount(), 2);
+    model->clearFilter();
+    EXPECT_EQ(model->rowCount(), 8);
+
+    // Left alone, the list reads the rest by itself.
+    w->lineModel()->setReadAhead(true);
+    w->BtnRefreshClick();
+    ASSERT_EQ(model->rowCount(), 3);
+    w->lineGrid()->hide();
     for (int i = 0; i < 10 && model->rowCount() < 8; ++i)
         QApplication::processEvents();
     EXPECT_EQ(model->rowCount(), 8);
