@@ -60,15 +60,10 @@ SqlSession &PagedQueryModel::reader(SqlSession &main)
 void PagedQueryModel::read(SqlSession &main, const QString &sql, const QVariantList &params)
 {
     beginResetModel();
-    endCursor();
-    m_pages.clear();
-    m_rows = 0;
-    m_record = QSqlRecord();
+    forget();
     m_sql = sql;
     m_params = params;
     m_main = &main;
-    m_done = true;
-    ++m_generation;
     try {
         if (main.inTransaction()) {
             // Only the main session sees the work of its open transaction.
@@ -87,13 +82,7 @@ void PagedQueryModel::read(SqlSession &main, const QString &sql, const QVariantL
             readPage(m_firstPageRows);
         }
     } catch (const DbError &) {
-        endCursor();
-        m_pages.clear();
-        m_rows = 0;
-        m_record = QSqlRecord();
-        m_sql.clear();
-        m_params.clear();
-        m_done = true;
+        forget();
         endResetModel();
         throw;
     }
@@ -106,13 +95,21 @@ void PagedQueryModel::read(SqlSession &main, const QString &sql, const QVariantL
 
 void PagedQueryModel::reread(const QString &sql)
 {
-    if (m_main)
-        read(*m_main, sql, m_params);
+    if (!m_main)
+        return;
+    const QVariantList params = m_params; // read() forgets its own
+    read(*m_main, sql, params);
 }
 
 void PagedQueryModel::clear()
 {
     beginResetModel();
+    forget();
+    endResetModel();
+}
+
+void PagedQueryModel::forget()
+{
     endCursor();
     m_pages.clear();
     m_rows = 0;
@@ -120,8 +117,7 @@ void PagedQueryModel::clear()
     m_sql.clear();
     m_params.clear();
     m_done = true;
-    ++m_generation;
-    endResetModel();
+    ++m_generation; // a read-ahead step still queued finds nothing to do
 }
 
 void PagedQueryModel::endCursor()

@@ -81,7 +81,8 @@ private:
     SqlSession &reader(SqlSession &main);
     // Reads a page; true when it was the last.
     bool readPage(int rows);
-    void finish();
+    // Ends the cursor and drops the rows and the statement.
+    void forget();
     void endCursor();
     void scheduleReadAhead();
     // The page holding a row, positioned on it; nullptr outside the rows.
