@@ -17,6 +17,11 @@
 // < 300 ms, one year < 2 s. Each statement runs once to warm the cache, then
 // WZ_BENCH_QUERY_ROUNDS times (5), the three ranges taking turns.
 //
+// The two line lists are read by pages (PagedQueryModel): what counts for them is the
+// time until the window shows its first page. Each round reads the list that way (first
+// page, then the rest) and, right after, whole as the windows read it before, so that
+// old and new alternate under the same load.
+//
 // Then, for a year of the two line lists, the server's execution of the statement
 // against the whole run in the program.
 //
@@ -32,6 +37,7 @@
 #include "common/db/SqlSession.h"
 #include "common/db/UnitDB.h"
 #include "components/LookupQuery.h"
+#include "components/PagedQueryModel.h"
 #include "documents/DocumentQuerySql.h"
 #include "stockin/StockInFlowLists.h"
 #include "stockin/StockInGridSettings.h"
@@ -73,6 +79,7 @@ struct Window
 {
     const char *name;
     std::function<QueryStatement(const QDate &, const QDate &)> statement;
+    bool paged = false; // read by pages, as the line lists are
 };
 
 QueryStatement of(const DocumentListQuery &q)
@@ -103,7 +110,8 @@ std::vector<Window> windows()
         return f;
     };
     return {
-        {"StockInLines", [=](const QDate &a, const QDate &b) { return stockInLineQuery(stockIn(a, b)); }},
+        {"StockInLines", [=](const QDate &a, const QDate &b) { return stockInLineQuery(stockIn(a, b)); },
+         true},
         {"StockInDocuments",
          [=](const QDate &a, const QDate &b) { return stockInDocumentQuery(stockIn(a, b)); }},
         {"StockInConfirm",
@@ -115,7 +123,8 @@ std::vector<Window> windows()
              return of(AuditListQuery(store, ListQueryDates(a, b), QString()));
          }},
         {"StockOutLines",
-         [=](const QDate &a, const QDate &b) { return of(StockOutQueryLines(stockOut(a, b))); }},
+         [=](const QDate &a, const QDate &b) { return of(StockOutQueryLines(stockOut(a, b))); },
+         true},
         {"StockOutConfirm",
          [=](const QDate &a, const QDate &b) {
              return of(StockOutConfirmList(store, QString::fromUtf16(kAllReceiversConfirm), a, b));
@@ -147,6 +156,29 @@ std::pair<double, int> runOnce(SqlSession &db, const QueryStatement &st)
     return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), rows};
 }
 
+// One paged reading as the window does it: the time until the first page is in the
+// list, then the time to read the rest, and the rows.
+struct PagedRun
+{
+    double firstMs = 0;
+    double restMs = 0;
+    int rows = 0;
+};
+
+PagedRun runPaged(SqlSession &db, PagedQueryModel &model, const QueryStatement &st)
+{
+    PagedRun run;
+    const auto start = Clock::now();
+    model.read(db, st.sql, st.params);
+    const auto shown = Clock::now();
+    model.readAll();
+    run.firstMs = std::chrono::duration<double, std::milli>(shown - start).count();
+    run.restMs = std::chrono::duration<double, std::milli>(Clock::now() - shown).count();
+    run.rows = model.rowCount();
+    model.clear();
+    return run;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -156,17 +188,35 @@ double median(std::vector<double> v)
 bool measureWindows(SqlSession &db)
 {
     const int n = rounds();
+    PagedQueryModel model;
+    model.setReadAhead(false);
     std::printf("%-18s %-6s %9s %10s %10s %10s  %s\n", "window", "range", "rows", "median_ms",
                 "worst_ms", "target_ms", "");
     bool met = true;
+    std::vector<std::string> pagedLines;
     for (const Window &w : windows()) {
         std::vector<double> times[3];
+        std::vector<double> rest[3];
+        std::vector<double> whole[3];
         int rows[3] = {0, 0, 0};
-        for (int r = 0; r < 3; ++r)
-            runOnce(db, w.statement(kRanges[r].start, kRanges[r].end));
+        for (int r = 0; r < 3; ++r) {
+            const QueryStatement st = w.statement(kRanges[r].start, kRanges[r].end);
+            runOnce(db, st);
+            if (w.paged)
+                runPaged(db, model, st);
+        }
         for (int i = 0; i < n; ++i) {
             for (int r = 0; r < 3; ++r) {
-                const auto [ms, count] = runOnce(db, w.statement(kRanges[r].start, kRanges[r].end));
+                const QueryStatement st = w.statement(kRanges[r].start, kRanges[r].end);
+                if (w.paged) {
+                    const PagedRun p = runPaged(db, model, st);
+                    times[r].push_back(p.firstMs);
+                    rest[r].push_back(p.restMs);
+                    rows[r] = p.rows;
+                    whole[r].push_back(runOnce(db, st).first);
+                    continue;
+                }
+                const auto [ms, count] = runOnce(db, st);
                 times[r].push_back(ms);
                 rows[r] = count;
             }
@@ -175,11 +225,24 @@ bool measureWindows(SqlSession &db)
             const double m = median(times[r]);
             const bool ok = m < kRanges[r].targetMs;
             met = met && ok;
-            std::printf("%-18s %-6s %9d %10.1f %10.1f %10.0f  %s\n", w.name, kRanges[r].name,
+            std::printf("%-18s %-6s %9d %10.1f %10.1f %10.0f  %s%s\n", w.name, kRanges[r].name,
                         rows[r], m, *std::max_element(times[r].begin(), times[r].end()),
-                        kRanges[r].targetMs, ok ? "met" : "MISSED");
+                        kRanges[r].targetMs, ok ? "met" : "MISSED", w.paged ? " (first page)" : "");
+            if (w.paged) {
+                char line[200];
+                std::snprintf(line, sizeof line,
+                              "%-18s %-6s %9d first page %8.1f ms, rest %9.1f ms; read whole (before)"
+                              " %9.1f ms",
+                              w.name, kRanges[r].name, rows[r], m, median(rest[r]), median(whole[r]));
+                pagedLines.push_back(line);
+            }
         }
     }
+    std::printf("\nline lists by pages (%d rows first), medians, against the whole list read at"
+                " once in the same rounds:\n",
+                PagedQueryModel::kFirstPageRows);
+    for (const std::string &line : pagedLines)
+        std::printf("  %s\n", line.c_str());
     return met;
 }
 
@@ -205,6 +268,18 @@ void measureYearLines(SqlSession &db)
         }
         const auto [ms, rows] = runOnce(db, st);
         std::printf("  %-16s %9d rows: server %8.1f ms, whole run %8.1f ms\n", w.name, rows, server, ms);
+        // The server's part of the first page: its rows as the cursor gives them.
+        double first = 0;
+        q = db.select(u"explain (analyze, timing off) select * from ("_s + st.sql
+                          + u") l limit %1"_s.arg(PagedQueryModel::kFirstPageRows),
+                      st.params, kDateRangePlan);
+        while (q.next()) {
+            const QString line = q.value(0).toString();
+            if (line.startsWith(u"Execution Time:"_s))
+                first = line.section(u' ', 2, 2).toDouble();
+        }
+        std::printf("  %-16s first %d rows: server %8.1f ms\n", w.name,
+                    PagedQueryModel::kFirstPageRows, first);
     }
 }
 

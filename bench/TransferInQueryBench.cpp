@@ -5,8 +5,12 @@
 // month and one year of the largest storeroom, run through the program's SQL session as
 // the window runs it (planned for its dates each time) and read to its last row.
 //
-// Target: p95 of the year under 100 ms. The lines are added inside one transaction on
-// the history and rolled back at the end, so the history stays as it was.
+// Target: p95 of the year under 100 ms, for the time until the window shows its list: the
+// line list is read by pages (PagedQueryModel), on a reading connection of its own, so
+// the transfers added are committed for the run and deleted again at its end (and at the
+// start of the next run, should one stop in between), so the history stays as it was.
+// Each round reads the list that way (first page, then the rest) and, right after, whole
+// as the window read it before, so that old and new alternate under the same load.
 //
 // Needs the history: run it through scripts/bench.sh (--benchmark_filter=TransferInQuery).
 
@@ -15,6 +19,7 @@
 
 #include "common/db/SqlSession.h"
 #include "common/db/UnitDB.h"
+#include "components/PagedQueryModel.h"
 #include "documents/DocumentQuerySql.h"
 #include "documents/InDocumentQuerySql.h"
 
@@ -57,10 +62,10 @@ void addTransfersIn(SqlSession &db)
             "   from generate_series(0, 9999) n"_s);
     db.exec(u"insert into WZ_RCK000 (RCKID0, RCKLB0, RCKLX0, KFBMBH, FHBMBH, FHBMMC, SHBMBH, SHBMMC,"
             "                      RCKDH0, KDRQ00, KDSJ00, RKYGBH, ZTBZ00, QRRQ00, QRSJ00, QRJSR0,"
-            "                      CXBZ00)"
+            "                      CXBZ00, BZ0000)"
             " select t.id, '1', '35', t.store, t.sender, f.BMMC00, t.store, s.BMMC00,"
             "        'DR' || lpad(t.n::text, 10, '0'), t.day, '10:00:00', 1, '2', t.day, '10:00:00',"
-            "        1, 'Z'"
+            "        1, 'Z', 'bench transfer in'"
             "   from t_in t join BM_BMBM00 f on f.BMBH00 = t.sender"
             "   join BM_BMBM00 s on s.BMBH00 = t.store"_s);
     db.exec(u"insert into WZ_RCKMX0 (RCKMXH, RCKID0, WZID00, WZDMID, WZMC00, GG0000, WZDW00, BZDW00,"
@@ -74,6 +79,15 @@ void addTransfersIn(SqlSession &db)
             "   join BM_WZDM00 d on d.WZDMID = x.WZDMID"_s);
     db.exec(u"analyze WZ_RCK000"_s);
     db.exec(u"analyze WZ_RCKMX0"_s);
+}
+
+// The transfers in a run added, also those of a run that stopped before deleting them.
+void removeTransfersIn(SqlSession &db)
+{
+    db.exec(u"delete from WZ_RCKMX0 where RCKID0 in (select RCKID0 from WZ_RCK000"
+            " where RCKLX0 = '35' and BZ0000 = 'bench transfer in')"_s);
+    db.exec(u"delete from WZ_RCK000 where RCKLX0 = '35' and BZ0000 = 'bench transfer in'"_s);
+    db.commit();
 }
 
 std::pair<double, int> runOnce(SqlSession &db, const QueryStatement &st)
@@ -107,9 +121,23 @@ int main(int argc, char **argv)
             throw std::runtime_error(error.toStdString());
         SqlSession &db = dm.dbHis();
         bench::printLoad();
-        Transaction tx(db); // rolled back: the history stays as it was
+        removeTransfersIn(db);
         const auto added = Clock::now();
         addTransfersIn(db);
+        db.commit();
+        struct Remove
+        {
+            SqlSession &db;
+            ~Remove()
+            {
+                try {
+                    db.rollback();
+                    removeTransfersIn(db);
+                } catch (const DbError &e) {
+                    std::fprintf(stderr, "transfers in not removed: %s\n", qPrintable(e.message()));
+                }
+            }
+        } remove {db};
         std::printf("transfer-in query of storeroom %lld: 100,000 transfer-in lines added in %.1f s;"
                     " %lld transfer-in lines in all\n",
                     history::kMainStore,
@@ -119,7 +147,10 @@ int main(int argc, char **argv)
                         .toLongLong());
         const QByteArray env = qgetenv("WZ_BENCH_QUERY_ROUNDS");
         const int rounds = env.isEmpty() ? 40 : std::max(1, env.toInt());
-        std::printf("%-6s %7s %10s %10s %10s\n", "range", "rows", "median_ms", "p95_ms", "worst_ms");
+        PagedQueryModel model;
+        model.setReadAhead(false);
+        std::printf("%-6s %7s  %-28s %10s %10s %10s\n", "range", "rows", "", "median_ms", "p95_ms",
+                    "worst_ms");
         bool met = true;
         for (const Range &r : kRanges) {
             StockInQueryFilter f;
@@ -129,20 +160,34 @@ int main(int argc, char **argv)
             f.transfersIn = true;
             const QueryStatement st = stockInLineQuery(f);
             runOnce(db, st);
-            std::vector<double> times;
+            model.read(db, st.sql, st.params);
+            model.readAll();
+            std::vector<double> first, rest, whole;
             int rows = 0;
             for (int i = 0; i < rounds; ++i) {
-                const auto [ms, count] = runOnce(db, st);
-                times.push_back(ms);
-                rows = count;
+                const auto start = Clock::now();
+                model.read(db, st.sql, st.params);
+                const auto shown = Clock::now();
+                model.readAll();
+                first.push_back(std::chrono::duration<double, std::milli>(shown - start).count());
+                rest.push_back(std::chrono::duration<double, std::milli>(Clock::now() - shown).count());
+                rows = model.rowCount();
+                model.clear();
+                whole.push_back(runOnce(db, st).first);
             }
-            const double p95 = quantile(times, 95);
+            const double p95 = quantile(first, 95);
             if (QByteArray(r.name) == "year")
                 met = p95 < 100;
-            std::printf("%-6s %7d %10.1f %10.1f %10.1f\n", r.name, rows, quantile(times, 50), p95,
-                        *std::max_element(times.begin(), times.end()));
+            const auto line = [&](const char *what, const std::vector<double> &v) {
+                std::printf("%-6s %7d  %-28s %10.1f %10.1f %10.1f\n", r.name, rows, what,
+                            quantile(v, 50), quantile(v, 95), *std::max_element(v.begin(), v.end()));
+            };
+            line("first page (shown)", first);
+            line("rest of the list", rest);
+            line("read whole (before)", whole);
         }
-        std::printf("transfer-in query target (year p95 < 100 ms) %s\n", met ? "met" : "missed");
+        std::printf("transfer-in query target (year p95 < 100 ms until the list shows) %s\n",
+                    met ? "met" : "missed");
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\nRun the benchmarks through scripts/bench.sh.\n", e.what());
         return 1;

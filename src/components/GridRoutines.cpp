@@ -7,6 +7,7 @@
 #include "common/session/UserOptions.h"
 #include "components/InputEditBDE.h"
 #include "components/LookupRules.h"
+#include "components/PagedQueryModel.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 
@@ -57,6 +58,12 @@ void MoveToCell(WzDataGrid &grid, int row, const QString &fieldName)
 
 void ApplyGridSortOrder(WzDataGrid &grid)
 {
+    // A paged list is sorted by the server, which sees every row; it is read anew.
+    if (auto *paged = qobject_cast<PagedQueryModel *>(grid.sourceModel())) {
+        if (!paged->statement().isEmpty() && paged->rowCount() > 0)
+            paged->reread(sortedStatement(paged->statement(), GridSortFields(grid)));
+        return;
+    }
     auto *query = qobject_cast<QSqlQueryModel *>(grid.sourceModel());
     if (!query)
         return;

@@ -1,6 +1,7 @@
 #include "components/WzGridModel.h"
 
 #include "common/session/UserOptions.h"
+#include "components/PagedQueryModel.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -17,6 +18,11 @@ namespace {
 const QSqlQueryModel *asQueryModel(const QAbstractItemModel *model)
 {
     return qobject_cast<const QSqlQueryModel *>(model);
+}
+
+PagedQueryModel *asPagedModel(QAbstractItemModel *model)
+{
+    return qobject_cast<PagedQueryModel *>(model);
 }
 
 int findSourceField(const QAbstractItemModel *source, const QString &field)
@@ -142,6 +148,9 @@ void WzGridModel::connectSource()
             mapSourceColumns();
     });
     on(&QObject::destroyed, [this] { setSourceModel(nullptr); });
+    if (PagedQueryModel *paged = asPagedModel(s))
+        m_connections << connect(paged, &PagedQueryModel::allRowsRead, this,
+                                 &WzGridModel::invalidateFooters);
 }
 
 void WzGridModel::beginRowChange(bool inserted, int first, int last)
@@ -188,6 +197,9 @@ void WzGridModel::fetchAll()
         return;
     // A query model that was never given a query answers "more rows" for ever.
     if (const QSqlQueryModel *query = asQueryModel(m_source); query && !query->query().isActive())
+        return;
+    // A paged list is read as the grid scrolls; what needs every row reads the rest.
+    if (asPagedModel(m_source) && !filtered())
         return;
     const Reset before = m_reset;
     // The rows fetched now belong to the reset or set-up under way.
@@ -248,6 +260,8 @@ bool WzGridModel::isOpen() const
         return false;
     if (const QSqlQueryModel *query = asQueryModel(m_source))
         return query->query().isActive();
+    if (const auto *paged = qobject_cast<const PagedQueryModel *>(m_source.data()))
+        return paged->isActive();
     return true;
 }
 
@@ -334,8 +348,35 @@ QModelIndex WzGridModel::mapToSource(const QModelIndex &index) const
     return m_source->index(sourceRow(index.row()), sc);
 }
 
+void WzGridModel::readAllRows()
+{
+    PagedQueryModel *paged = asPagedModel(m_source);
+    if (paged && !paged->allRead())
+        paged->readAll();
+}
+
+bool WzGridModel::allRowsRead() const
+{
+    const PagedQueryModel *paged = qobject_cast<const PagedQueryModel *>(m_source.data());
+    return !paged || paged->allRead();
+}
+
+bool WzGridModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !filtered() && m_source && asPagedModel(m_source)
+        && m_source->canFetchMore({});
+}
+
+void WzGridModel::fetchMore(const QModelIndex &parent)
+{
+    if (canFetchMore(parent))
+        m_source->fetchMore({});
+}
+
 void WzGridModel::addFilterCondition(const FilterCondition &condition)
 {
+    // The filter looks at every row of the list.
+    readAllRows();
     beginResetModel();
     m_conditions << condition;
     rebuild();
@@ -391,8 +432,13 @@ QString WzGridModel::computeFooter(int column) const
     case FooterKind::Text:
         return c.footerText;
     case FooterKind::Count:
-        return QString::number(rowCount());
     case FooterKind::Sum:
+        // Counts and sums of a list still being read would look final: they wait for
+        // its last row.
+        if (!allRowsRead())
+            return {};
+        if (c.footerKind == FooterKind::Count)
+            return QString::number(rowCount());
         break;
     }
     // Amounts arrive as decimal texts; long double adds them without losing a cent.

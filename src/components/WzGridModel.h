@@ -21,7 +21,9 @@ public:
     explicit WzGridModel(QObject *parent = nullptr);
 
     // The source is not owned. A query model's rows are all fetched at once, as the
-    // footers and the filter need every row.
+    // footers and the filter need every row. A paged list (PagedQueryModel) is read as
+    // the grid scrolls; its counts and sums show once its last row is read, and a
+    // filter reads the rest first.
     void setSourceModel(QAbstractItemModel *source);
     QAbstractItemModel *sourceModel() const { return m_source; }
     // Whether there is data to show: a query model only while its query is active.
@@ -31,6 +33,11 @@ public:
     const QList<WzGridColumn> &columns() const { return m_columns; }
     const WzGridColumn &column(int column) const { return m_columns.at(column); }
     void setCaption(int column, const QString &caption);
+    // Reads the rows of a paged list not read yet (print, export, counts over every
+    // row). Throws DbError.
+    void readAllRows();
+    // Whether the source's every row is read (always, but for a paged list).
+    bool allRowsRead() const;
     // Makes the footer of the column the given text (windows set counts of their own).
     void setFooterText(int column, const QString &text);
 
@@ -75,6 +82,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
 Q_SIGNALS:
     void footersChanged();

@@ -79,6 +79,13 @@ void printGridWithStatusNames(WzDataGrid *grid, const QString &statusName,
                               const QString &caption, const QString &title,
                               const QString &subtitle, const QString &footer)
 {
+    try {
+        // The print holds every row of the list.
+        grid->gridModel()->readAllRows();
+    } catch (const DbError &e) {
+        ShowErrorDialog({}, e);
+        return;
+    }
     const WzGridColumn status = grid->gridColumn(0);
     WzGridColumn named = status;
     named.fieldName = statusName;

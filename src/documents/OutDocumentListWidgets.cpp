@@ -208,6 +208,11 @@ void CountDocumentNumbers(WzDataGrid &grid)
         return;
     const int column = grid.logicalColumn(position);
     WzGridModel *model = grid.gridModel();
+    // Like the other counts, it waits for the last row of a list still being read.
+    if (!model->allRowsRead()) {
+        model->setFooterText(column, QString());
+        return;
+    }
     QSet<QString> numbers;
     for (int row = 0; row < model->rowCount(); ++row)
         numbers.insert(model->fieldValue(row, column).toString().trimmed());

@@ -95,19 +95,21 @@ DocumentListQuery StockOutQueryLines(const StockOutQueryFilter &f)
           " left(nullif(concat(trim(b.GG0000), trim(x.WZXH00)), ''), 100) as GGXH00,"
           " b.GG0000, x.WZXH00, b.WZDW00, b.CRKSL0, b.CGJ000, b.PH0000, b.YXQ000, b.CKPFJ0,"
           " b.ZJE000, b.JCS000, b.WZSXMC, a.RCKID0, c.PYSM00, c.WBSM00, b.CXBZ00, b.BZ0000,"
-          " a.CGYGXM, b.XZZD01, b.XZZD02, b.XZZD03, b.XZZD04, a.QLQRR0,"
+          " a.CGYGXM, b.XZZD01, b.XZZD02, b.XZZD03, b.XZZD04, r.QLQRR0,"
           " b.MJRQ00, b.LSJE00, b.CKLSJ0 as LSJ000, a.SHYGXM, a.QRYGXM,"
           " a.RKYGXM, b.RCKMXH"
           " from "_s
         + documentHeaders(u"h.QRRQ00 >= ? and h.QRRQ00 <= ? and h.KFBMBH = ? and h.RCKLB0 = '2'"_s
                               + (f.transfers ? u" and h.RCKLX0 = '36'"_s
                                              : u" and h.RCKLX0 not in ('27', '36')"
-                                               " and (h.RCKLX0 = ? or ? = '-1')"_s),
-                          // The approvers of the requisitions it was made from.
-                          u"(select string_agg(distinct left(trim(y.ZWXM00), 10), ',')"
-                          "   from WZ_QLD000 q join BM_YGBM00 y on y.YGBH00 = q.QRRBH0"
-                          "  where q.RCKID0 = h.RCKID0) as QLQRR0"_s)
-        + u" join WZ_RCKMX0 b on b.RCKID0 = a.RCKID0"
+                                               " and (h.RCKLX0 = ? or ? = '-1')"_s))
+        // The approvers of the requisitions it was made from, once per document as its
+        // lines are read: worked out for every document of the range before the first
+        // line, they held back the first page of a year by most of a second.
+        + u" cross join lateral (select string_agg(distinct left(trim(y.ZWXM00), 10), ',') as QLQRR0"
+          "   from WZ_QLD000 q join BM_YGBM00 y on y.YGBH00 = q.QRRBH0"
+          "  where q.RCKID0 = a.RCKID0) r"
+          " join WZ_RCKMX0 b on b.RCKID0 = a.RCKID0"
           " left join WZ_WZXX00 x on x.WZID00 = b.WZID00"
           " join BM_WZDM00 c on c.WZDMID = b.WZDMID"
           " where c.WZDMBM like ?"_s;

@@ -10,6 +10,7 @@
 #include "components/ExpandComboBox.h"
 #include "components/GridLayouts.h"
 #include "components/InputEditBDE.h"
+#include "components/PagedQueryModel.h"
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
@@ -181,7 +182,7 @@ void TfrmWZ_WZRKCX::buildControls()
     m_docGrid->hide();
     m_lineGrid = new WzDataGrid(splitter);
     m_lineGrid->setObjectName(u"DBGridEh1"_s);
-    m_lines = new QSqlQueryModel(this);
+    m_lines = new PagedQueryModel(this);
     m_lineGrid->setColumns(stockInLineColumns(wzParams()));
     m_lineGrid->setSourceModel(m_lines);
     m_lineGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -295,9 +296,9 @@ void TfrmWZ_WZRKCX::readList()
         m_lineGrid->setFocus();
         const QueryStatement st = stockInLineQuery(filter);
         // The marked columns keep their order over a new reading. Planned for its dates
-        // each time (see kDateRangePlan).
-        m_lines->setQuery(
-            db.select(gridOrderedStatement(*m_lineGrid, st.sql), st.params, kDateRangePlan));
+        // each time (see kDateRangePlan); the first page shows at once, the rest follows
+        // as the grid scrolls.
+        m_lines->read(db, gridOrderedStatement(*m_lineGrid, st.sql), st.params);
         m_lineGrid->clearFilter();
         return;
     }
@@ -323,7 +324,7 @@ void TfrmWZ_WZRKCX::showDocumentLines()
     try {
         const QueryStatement st
             = stockInDocumentLinesQuery(docId, wzParams().WZ_SFXSWZLB == u"Y"_s);
-        m_lines->setQuery(hisDb().select(st.sql, st.params));
+        m_lines->read(hisDb(), st.sql, st.params);
         m_lineGrid->clearFilter();
     } catch (const DbError &e) {
         m_lines->clear();

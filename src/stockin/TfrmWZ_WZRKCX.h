@@ -8,6 +8,7 @@
 class QCheckBox;
 class QDateEdit;
 class QLabel;
+class PagedQueryModel;
 class QSqlQueryModel;
 class QToolButton;
 class TExpandComboBox;
@@ -16,7 +17,7 @@ class WzDataGrid;
 
 // "消耗品入库查询": the stock-in lines of the login storeroom by stock-in date, as one
 // flat list, or (site variant "9") as documents with the lines of the current one
-// below. Read only. The statements are built by StockInQuerySql; this window reads its
+// below. Read only. The statements are built by InDocumentQuerySql; this window reads its
 // controls into a filter and shows the result.
 class TfrmWZ_WZRKCX : public TfrmQueryModel
 {
@@ -81,6 +82,6 @@ private:
     QToolButton *m_printList = nullptr;
     WzDataGrid *m_lineGrid = nullptr;
     WzDataGrid *m_docGrid = nullptr;
-    QSqlQueryModel *m_lines = nullptr;
+    PagedQueryModel *m_lines = nullptr;
     QSqlQueryModel *m_docs = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "components/ExpandComboBox.h"
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"
+#include "components/PagedQueryModel.h"
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
@@ -25,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -104,8 +104,8 @@ void TfrmWZ_WZCKCX::buildControls()
 
     DBGridEh1 = new WzDataGrid(this);
     DBGridEh1->setObjectName(u"DBGridEh1"_s);
-    m_lines = new QSqlQueryModel(this);
-    m_lines->clear(); // until it runs, a query model offers rows to fetch for ever
+    m_lines = new PagedQueryModel(this);
+    connect(m_lines, &PagedQueryModel::allRowsRead, this, &TfrmWZ_WZCKCX::TJCKDHGS);
     DBGridEh1->setColumns(StockOutQueryColumns(AmountDisplayFormat(2)));
     DBGridEh1->setSourceModel(m_lines);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -182,10 +182,8 @@ void TfrmWZ_WZCKCX::BtnRefreshClick()
     DBGridEh1->setFocus();
     try {
         const DocumentListQuery q = StockOutQueryLines(currentFilter());
-        m_lines->setQuery(
-            hisDb().select(gridOrderedStatement(*DBGridEh1, q.sql), q.params, kDateRangePlan));
-        while (m_lines->canFetchMore())
-            m_lines->fetchMore();
+        // The first page shows at once; the rest follows as the grid scrolls.
+        m_lines->read(hisDb(), gridOrderedStatement(*DBGridEh1, q.sql), q.params);
     } catch (const DbError &e) {
         m_lines->clear();
         ShowErrorDialog({}, e);

@@ -6,7 +6,7 @@
 
 class QCheckBox;
 class QDateEdit;
-class QSqlQueryModel;
+class PagedQueryModel;
 class QToolButton;
 class TExpandComboBox;
 class WzDataGrid;
@@ -22,7 +22,7 @@ public:
     ~TfrmWZ_WZCKCX() override;
 
     WzDataGrid *lineGrid() const { return DBGridEh1; }
-    QSqlQueryModel *lineModel() const { return m_lines; }
+    PagedQueryModel *lineModel() const { return m_lines; }
     // The filter as the controls stand (the category prefix read from the dictionaries).
     StockOutQueryFilter currentFilter() const;
 
@@ -33,7 +33,8 @@ public:
     void BtnPrintClick();
     void ToolButton1Click();
     void BtnExitClick();
-    // Distinct document numbers of the rows shown, into the number column's footer.
+    // Distinct document numbers of the rows shown, into the number column's footer
+    // (once every line of the list is read).
     void TJCKDHGS();
 
 protected:
@@ -59,6 +60,6 @@ private:
     QCheckBox *ChkXS0 = nullptr;
     QToolButton *BtnSPDY = nullptr;
     WzDataGrid *DBGridEh1 = nullptr;
-    QSqlQueryModel *m_lines = nullptr;
+    PagedQueryModel *m_lines = nullptr;
     OutDocumentSettings m_settings;
 };

@@ -10,6 +10,7 @@
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
+#include "components/PagedQueryModel.h"
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
@@ -122,8 +123,7 @@ void TfrmWZ_DBDRKCX::buildControls()
     m_docGrid->hide();
     m_lineGrid = new WzDataGrid(splitter);
     m_lineGrid->setObjectName(u"DBGridEh1"_s);
-    m_lines = new QSqlQueryModel(this);
-    m_lines->clear();
+    m_lines = new PagedQueryModel(this);
     m_lineGrid->setColumns(stockInLineColumns(wzParams()));
     m_lineGrid->setSourceModel(m_lines);
     m_lineGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -189,8 +189,8 @@ void TfrmWZ_DBDRKCX::BtnRefreshClick()
         if (!m_documentView) {
             m_lineGrid->setFocus();
             const QueryStatement st = stockInLineQuery(filter);
-            m_lines->setQuery(
-                db.select(gridOrderedStatement(*m_lineGrid, st.sql), st.params, kDateRangePlan));
+            // The first page shows at once, the rest follows as the grid scrolls.
+            m_lines->read(db, gridOrderedStatement(*m_lineGrid, st.sql), st.params);
             m_lineGrid->clearFilter();
             return;
         }
@@ -220,7 +220,7 @@ void TfrmWZ_DBDRKCX::showDocumentLines()
     try {
         const QueryStatement st
             = stockInDocumentLinesQuery(docId, wzParams().WZ_SFXSWZLB.trimmed() == u"Y"_s, true);
-        m_lines->setQuery(hisDb().select(st.sql, st.params));
+        m_lines->read(hisDb(), st.sql, st.params);
         m_lineGrid->clearFilter();
     } catch (const DbError &e) {
         m_lines->clear();

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QDateEdit;
+class PagedQueryModel;
 class QSqlQueryModel;
 class TExpandComboBox;
 class TInputEditBDE;
@@ -25,7 +26,7 @@ public:
 
     WzDataGrid *lineGrid() const { return m_lineGrid; }
     WzDataGrid *documentGrid() const { return m_docGrid; }
-    QSqlQueryModel *lineModel() const { return m_lines; }
+    PagedQueryModel *lineModel() const { return m_lines; }
     TInputEditBDE *senderEdit() const { return IEdtGHDW; }
     StockInQueryFilter currentFilter() const;
 
@@ -59,5 +60,5 @@ private:
     WzDataGrid *m_docGrid = nullptr;
     WzDataGrid *m_lineGrid = nullptr;
     QSqlQueryModel *m_docs = nullptr;
-    QSqlQueryModel *m_lines = nullptr;
+    PagedQueryModel *m_lines = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "common/session/WzParams.h"
 #include "components/ExpandComboBox.h"
 #include "components/InputEditBDE.h"
+#include "components/PagedQueryModel.h"
 #include "components/WindowRegistry.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridHeader.h"
@@ -102,10 +103,13 @@ protected:
     // The rows the grid shows: the document's name, ":" and the field's stored value.
     QStringList shown(const WzDataGrid *grid, const QString &field)
     {
+        // The document list is a query model, the line list a paged one.
         auto *source = qobject_cast<QSqlQueryModel *>(grid->sourceModel());
+        auto *paged = qobject_cast<PagedQueryModel *>(grid->sourceModel());
         QStringList rows;
         for (int r = 0; r < grid->gridModel()->rowCount(); ++r) {
-            const QSqlRecord rec = source->record(grid->gridModel()->sourceRow(r));
+            const int row = grid->gridModel()->sourceRow(r);
+            const QSqlRecord rec = source ? source->record(row) : paged->record(row);
             const qlonglong id = rec.indexOf(u"RCKID0"_s) >= 0
                 ? rec.value(u"RCKID0"_s).toLongLong()
                 : rec.value(u"RCKDH0"_s).toString().mid(1).toLongLong();

@@ -4,6 +4,7 @@
 
 #include "common/session/HandOff.h"
 #include "components/ExpandComboBox.h"
+#include "components/PagedQueryModel.h"
 #include "components/TfrmYF_UserCheck.h"
 #include "printing/PrintSheet.h"
 #include "printing/TfrmPrintGrid.h"
@@ -369,6 +370,92 @@ TEST_F(StockOutFlowWindowTest, Query)
     click(w, u"BtnRefresh"_s);
     EXPECT_EQ(grid->gridModel()->rowCount(), 0);
     EXPECT_EQ(grid->gridModel()->footerText(numbers), u"0"_s);
+}
+
+// A long list shows its first page and reads the rest as the grid scrolls; its counts
+// and sums wait for the last row, and the print and the filter read every row first.
+TEST_F(StockOutFlowWindowTest, QueryReadsLongListsByPages)
+{
+    const qlonglong syringes = batch(1, u"100"_s, u"50.00"_s);
+    const qlonglong catheters = batch(5, u"10"_s, u"80.00"_s);
+    QStringList numbers;
+    for (int i = 0; i < 4; ++i) {
+        const qlonglong doc = outDoc(u"21"_s, kWard, {{syringes, u"2"_s}, {catheters, u"1"_s}});
+        ASSERT_EQ(confirm(doc), QString());
+    }
+    auto *w = open<TfrmWZ_WZCKCX>(u"frmWZ_WZCKCX"_s);
+    ASSERT_NE(w, nullptr);
+    WzDataGrid *grid = w->lineGrid();
+    WzGridModel *model = grid->gridModel();
+    ASSERT_EQ(model->rowCount(), 8);
+    const int numberColumn = grid->logicalColumn(FindGridColumn(*grid, u"RCKDH0"_s));
+    const int amountColumn = grid->logicalColumn(FindGridColumn(*grid, u"ZJE000"_s));
+    const int typeColumn = grid->logicalColumn(FindGridColumn(*grid, u"RCKBMC"_s));
+    const QString amount = model->footerText(amountColumn);
+    EXPECT_EQ(model->footerText(numberColumn), u"4"_s);
+    EXPECT_EQ(model->footerText(typeColumn), u"8"_s);
+    QStringList whole;
+    for (int r = 0; r < 8; ++r)
+        whole << shown(grid, r, u"RCKDH0"_s) + shown(grid, r, u"WZMC00"_s);
+
+    // Pages of three lines: a document's two lines fall on two pages. (The handlers are
+    // called directly: between events the grid asks for more rows while it has room.)
+    w->lineModel()->setReadAhead(false);
+    w->lineModel()->setPageRows(3, 3);
+    w->BtnRefreshClick();
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->footerText(numberColumn), QString());
+    EXPECT_EQ(model->footerText(amountColumn), QString());
+    EXPECT_EQ(model->footerText(typeColumn), QString());
+    ASSERT_TRUE(model->canFetchMore({}));
+    model->fetchMore({});
+    EXPECT_EQ(model->rowCount(), 6);
+    // The grid, with room for more rows, reads the rest.
+    for (int i = 0; i < 20 && model->canFetchMore({}); ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(model->rowCount(), 8);
+    QStringList paged;
+    for (int r = 0; r < 8; ++r)
+        paged << shown(grid, r, u"RCKDH0"_s) + shown(grid, r, u"WZMC00"_s);
+    EXPECT_EQ(paged, whole);
+    EXPECT_EQ(model->footerText(numberColumn), u"4"_s);
+    EXPECT_EQ(model->footerText(amountColumn), amount);
+    EXPECT_EQ(model->footerText(typeColumn), u"8"_s);
+
+    // 打印(T) from the first page prints every line.
+    w->BtnRefreshClick();
+    ASSERT_EQ(model->rowCount(), 3);
+    PrintSheet sheet;
+    scripted().onModal([&](QDialog *dialog) {
+        if (auto *print = qobject_cast<TfrmPrintGrid *>(dialog))
+            sheet = print->sheet();
+        return int(QDialog::Rejected);
+    });
+    w->ToolButton1Click();
+    EXPECT_EQ(model->rowCount(), 8);
+    EXPECT_EQ(sheet.text(4 + 7, 1), u"已确认"_s);
+    EXPECT_EQ(model->footerText(amountColumn), amount);
+
+    // 查找's filter looks at every line too.
+    w->BtnRefreshClick();
+    ASSERT_EQ(model->rowCount(), 3);
+    FilterCondition byNumber;
+    byNumber.fieldName = u"RCKDH0"_s;
+    byNumber.low = shown(grid, 2, u"RCKDH0"_s);
+    model->addFilterCondition(byNumber);
+    EXPECT_EQ(model->rowCount(), 2);
+    model->clearFilter();
+    EXPECT_EQ(model->rowCount(), 8);
+
+    // Left alone, the list reads the rest by itself.
+    w->lineModel()->setReadAhead(true);
+    w->BtnRefreshClick();
+    ASSERT_EQ(model->rowCount(), 3);
+    w->lineGrid()->hide();
+    for (int i = 0; i < 10 && model->rowCount() < 8; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(model->rowCount(), 8);
+    EXPECT_EQ(model->footerText(numberColumn), u"4"_s);
 }
 
 } // namespace

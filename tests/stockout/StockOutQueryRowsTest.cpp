@@ -6,6 +6,7 @@
 #include "StockOutData.h"
 
 #include "common/db/SqlHelpers.h"
+#include "components/PagedQueryModel.h"
 #include "documents/OutDocumentLists.h"
 
 #include <QDate>
@@ -47,6 +48,21 @@ DocumentListQuery viewQueryLines(const StockOutQueryFilter &f)
 class StockOutQueryRowsTest : public StockOutTest
 {
 protected:
+    // The rows of a paged list as checkRows gives them.
+    static QStringList modelRows(const PagedQueryModel &model)
+    {
+        QStringList rows;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            QStringList values;
+            for (int c = 0; c < model.columnCount(); ++c) {
+                const QVariant v = model.index(r, c).data();
+                values << (v.isNull() ? QString() : v.toString());
+            }
+            rows << values.join(u'|');
+        }
+        return rows;
+    }
+
     QStringList columns(const DocumentListQuery &st)
     {
         QSqlQuery q = check().select(st.sql, st.params);
@@ -132,6 +148,86 @@ TEST_F(StockOutQueryRowsTest, LinesReadWhatTheViewsRead)
               u"2"_s);
     his().exec(u"update WZ_RCKMX0 set CRKSL0 = 100 where RCKID0 = ? and WZID00 = 1"_s, {changed});
     his().commit();
+}
+
+// The paged read of the list gives the rows of the statement read whole, in its order,
+// whatever the page boundaries cut: a document's lines split over two pages, a last page
+// that is full, pages of one row. Read while a transaction is open, the list sees its work.
+TEST_F(StockOutQueryRowsTest, PagedListReadsEveryRowInOrder)
+{
+    const qlonglong syringes = batch(1, u"1000"_s, u"500.00"_s);
+    const qlonglong gauze = batch(3, u"500"_s, u"600.00"_s);
+    const qlonglong catheters = batch(5, u"40"_s, u"320.00"_s, u"P002"_s);
+    for (int i = 0; i < 3; ++i) {
+        const qlonglong doc = outDoc(u"21"_s, kWard,
+                                     {{syringes, u"2"_s}, {gauze, u"3"_s}, {catheters, u"1"_s}});
+        ASSERT_EQ(confirm(doc), u""_s);
+    }
+    const qlonglong small = outDoc(u"25"_s, 202, {{gauze, u"1"_s}});
+    ASSERT_EQ(confirm(small), u""_s);
+
+    StockOutQueryFilter f;
+    f.storeroom = kStore;
+    f.start = QDate::currentDate().addDays(-1);
+    f.end = QDate::currentDate().addDays(1);
+    const DocumentListQuery st = StockOutQueryLines(f);
+    const QStringList whole = checkRows(st.sql, st.params);
+    ASSERT_EQ(whole.size(), 10);
+
+    struct Pages
+    {
+        int first;
+        int later;
+    };
+    for (const Pages p : {Pages {2, 3}, Pages {1, 1}, Pages {4, 6}, Pages {10, 10}, Pages {11, 2}}) {
+        PagedQueryModel model;
+        model.setReadAhead(false);
+        model.setPageRows(p.first, p.later);
+        int inserted = 0;
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                         [&](const QModelIndex &, int first, int last) {
+                             EXPECT_EQ(first, model.rowCount() - (last - first + 1));
+                             inserted += last - first + 1;
+                         });
+        int finished = 0;
+        QObject::connect(&model, &PagedQueryModel::allRowsRead, [&] { ++finished; });
+        model.read(his(), st.sql, st.params);
+        const int firstPage = std::min(p.first, 10);
+        EXPECT_EQ(model.rowCount(), firstPage) << p.first;
+        EXPECT_EQ(model.record().fieldName(0).toUpper(), u"ZTBZ00"_s);
+        int pages = 0;
+        while (model.canFetchMore()) {
+            model.fetchMore();
+            ASSERT_LT(++pages, 20);
+        }
+        EXPECT_TRUE(model.allRead());
+        EXPECT_EQ(finished, 1) << p.first;
+        EXPECT_EQ(inserted, 10 - firstPage) << p.first;
+        EXPECT_EQ(modelRows(model), whole) << p.first << "/" << p.later;
+        // Whatever page a row was read in, its record carries its own values.
+        EXPECT_EQ(model.record(9).value(u"RCKID0"_s).toLongLong(), model.index(9, model.record().indexOf(u"RCKID0"_s)).data().toLongLong());
+    }
+
+    // readAll after the first page; the same list read anew starts again.
+    PagedQueryModel model;
+    model.setReadAhead(false);
+    model.setPageRows(3, 3);
+    model.read(his(), st.sql, st.params);
+    model.readAll();
+    EXPECT_EQ(modelRows(model), whole);
+    model.read(his(), st.sql, st.params);
+    EXPECT_EQ(model.rowCount(), 3);
+    model.clear();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(model.canFetchMore());
+
+    // Inside an open transaction the main session reads it, with the transaction's work.
+    his().exec(u"update WZ_RCKMX0 set BZ0000 = 'open' where RCKID0 = ?"_s, {small});
+    model.read(his(), st.sql, st.params);
+    EXPECT_TRUE(model.allRead());
+    EXPECT_EQ(model.rowCount(), 10);
+    EXPECT_TRUE(modelRows(model).join(u'\n').contains(u"|open|"_s));
+    his().rollback();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "components/InputEditBDE.h"
 #include "transfers/TfrmWZ_CKDBDCX.h"
 #include "transfers/TfrmWZ_CKDBDTC.h"
+#include "components/PagedQueryModel.h"
 #include "transfers/TfrmWZ_DBDRKCX.h"
 
 #include <QCheckBox>
@@ -36,7 +37,9 @@ protected:
         select(grid, {row});
     }
 
-    static QStringList column(const QSqlQueryModel &model, const QString &field)
+    // A query model or a paged list.
+    template <class Model>
+    static QStringList column(const Model &model, const QString &field)
     {
         QStringList values;
         for (int row = 0; row < model.rowCount(); ++row)
@@ -224,7 +227,7 @@ TEST_F(TransferCorrectionQueryTest, ZeroLinesOnlyWithShowZero)
                    " from WZ_KC0000 k join WZ_WZXX00 x on x.WZID00 = k.WZID00 where k.KCID00 = ?"_s,
                    {document, gauze});
     his().commit();
-    const auto names = [&](QSqlQueryModel *model) { return column(*model, u"WZMC00"_s); };
+    const auto names = [&](auto *model) { return column(*model, u"WZMC00"_s); };
 
     auto *out = open<TfrmWZ_CKDBDCX>(u"frmWZ_CKDBDCX"_s);
     ASSERT_NE(out, nullptr);
