@@ -338,20 +338,22 @@ DocumentListQuery quantityLedger(qint64 store, qint64 wzid, const LedgerDates &d
                   " from VW_WZ_ZYMX00 v"_s
             + kBatchLines + u" where v.KCBMBH = ? and v.WZID00 = ? and v.QRRQ00 < ?"_s;
         lines = kBatchLines;
-        params << key << store << wzid << dates.start << key;
+        params << key << store << wzid << dates.start;
     } else {
         opening = u"select coalesce(sum(qty), 0) as qty, coalesce(sum(amount), 0) as amount"
                   " from wz_ledger_opening(?, ?, ?)"_s;
         params << store << wzid << dates.start;
     }
     params << store << wzid << dates.start << dates.end;
+    if (batch)
+        params << QVariantList {batch->batchNo, batch->price, batch->size};
     return {u"with o as ("_s + opening
                 + u"),"
                   " mv as (select v.*, row_number() over (order by v.QRRQ00, v.RCKMXH nulls last,"
                   "                                              v.QRSJ00, v.RCKID0, v.KCID00) as n"
-                  "          from VW_WZ_ZYMX00 v"_s
+                  "          from wz_item_movements(?, ?, ?, ?) v"_s
                 + lines
-                + u"         where v.KCBMBH = ? and v.WZID00 = ? and v.QRRQ00 between ? and ?),"
+                + u"),"
                   " b as (select mv.*, o.qty + sum(mv.YDSL00) over w as bal_qty,"
                   "              o.amount + sum(mv.YDJE00) over w as bal_amount"
                   "         from mv, o window w as (order by mv.n rows unbounded preceding))"
@@ -421,8 +423,7 @@ void FillQuantityLedgerReport(BandedReport &report, SqlSession &db, qint64 store
 
 bool HasLedgerMovements(SqlSession &db, qint64 store, qint64 wzid, const LedgerDates &dates)
 {
-    return db.scalar(u"select exists (select 1 from VW_WZ_ZYMX00 where KCBMBH = ? and WZID00 = ?"
-                     " and QRRQ00 between ? and ?)"_s,
+    return db.scalar(u"select exists (select 1 from wz_item_movements(?, ?, ?, ?))"_s,
                      {store, wzid, dates.start, dates.end})
         .toBool();
 }
