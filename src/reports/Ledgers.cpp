@@ -158,7 +158,8 @@ QList<WzGridColumn> LedgerMaterialColumns(bool variant)
                            ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 80),
                            ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 40),
                            NumberColumn(u"JSJE00"_s, u"购进价"_s, 70),
-                           NumberColumn(u"JSSL00"_s, u"库存数量"_s, 70),
+                           // The run keeps the quantity at the scale of its division.
+                           NumberColumn(u"JSSL00"_s, u"库存数量"_s, 70, u"0.####"_s),
                            NumberColumn(u"ZJJE00"_s, u"库存金额"_s, 90)};
     if (!variant)
         c << ReadOnlyColumn(u"WZDMBM"_s, u"物资编码"_s, 90);
