@@ -518,6 +518,15 @@ TEST_F(LedgerPageTest, VariantPageShowsPricesAndDirectionsAndCarriesForward)
 TEST_F(LedgerTest, GeneralLedgerMonthsAgreeWithTheClosedMonths)
 {
     makeTwoYears();
+    // The detail ledger before the close, from a month end of the year and from the end
+    // of the year before: once months are closed its openings come from their balances.
+    const auto detail = [this](const QString &start) {
+        return runRows(ledger(kStore, start, u"20251231"_s).runId,
+                       u"WZMC00, WZSXMC, SJSSL0, SZJJE0, SJCJE0, ZJSL00, JSSL00"_s);
+    };
+    const QStringList fromApril = detail(u"20250401"_s);
+    const QStringList fromJanuary = detail(u"20250101"_s);
+    const QStringList fromJune = detail(u"20250615"_s);
     for (int guard = 0; guard < 12; ++guard) {
         const QString month = checkValue(u"select wz_month_to_close(?)"_s, {kStore});
         if (month > u"202506"_s)
@@ -561,6 +570,10 @@ TEST_F(LedgerTest, GeneralLedgerMonthsAgreeWithTheClosedMonths)
     }
     // Months without movements close at the balance of the last month that had them.
     EXPECT_EQ(closed.last().section(u'|', 3).toDouble(), fromLedger.last().section(u'|', 3).toDouble());
+    EXPECT_EQ(detail(u"20250401"_s), fromApril);
+    EXPECT_EQ(detail(u"20250101"_s), fromJanuary);
+    EXPECT_EQ(detail(u"20250615"_s), fromJune);
+    EXPECT_EQ(fromJune.first().section(u'|', 3, 4), u"21|12.50"_s) << fromJune.first().toStdString();
 }
 
 // --- Windows ----------------------------------------------------------------------------------
