@@ -3,6 +3,7 @@
 #include "common/db/DbError.h"
 #include "common/messages/Presenter.h"
 #include "common/session/Session.h"
+#include "common/session/WzParams.h"
 #include "common/db/UnitDB.h"
 #include "printing/BandedLayout.h"
 #include "printing/BandedReport.h"
@@ -52,15 +53,20 @@ void ShowLedgerPrintFault()
     presenter().messageBox(u"警告"_s, u"打印出现故障!请稍后重试!"_s, Presenter::Icon::Error);
 }
 
-void PreviewDetailLedger(qint64 runId, qint64 wzid)
+bool VariantLedgerPage(bool variantWindow)
 {
-    PrintDetailLedger(runId, wzid, preview);
+    return variantWindow || wzParams().WZ_YYGXH.trimmed() == u"9"_s;
 }
 
-bool PrintDetailLedger(qint64 runId, qint64 wzid, const LedgerPrintSink &sink)
+void PreviewDetailLedger(qint64 runId, qint64 wzid, bool variant)
+{
+    PrintDetailLedger(runId, wzid, preview, variant);
+}
+
+bool PrintDetailLedger(qint64 runId, qint64 wzid, const LedgerPrintSink &sink, bool variant)
 {
     return runLayout(
-        u"TfrmWZ_MXZDYN"_s,
+        variant ? u"TfrmWZ_MXZDYN_JV"_s : u"TfrmWZ_MXZDYN"_s,
         [&](BandedReport &r) {
             FillDetailLedgerReport(r, hisDb(), runId, wzid, session().HospitalName, session().DeptName);
         },
@@ -79,6 +85,23 @@ bool PrintQuantityLedger(qint64 wzid, const LedgerDates &dates, const LedgerPrin
         [&](BandedReport &r) {
             FillQuantityLedgerReport(r, hisDb(), session().DeptId, wzid, dates,
                                      session().HospitalName, session().DeptName);
+        },
+        sink);
+}
+
+void PreviewBatchLedger(qint64 wzid, const LedgerBatch &batch, const LedgerDates &dates)
+{
+    PrintBatchLedger(wzid, batch, dates, preview);
+}
+
+bool PrintBatchLedger(qint64 wzid, const LedgerBatch &batch, const LedgerDates &dates,
+                      const LedgerPrintSink &sink)
+{
+    return runLayout(
+        u"TFrmWZ_SLZDY_JV"_s,
+        [&](BandedReport &r) {
+            FillBatchLedgerReport(r, hisDb(), session().DeptId, wzid, batch, dates,
+                                  session().HospitalName, session().DeptName);
         },
         sink);
 }

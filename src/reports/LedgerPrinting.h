@@ -19,14 +19,25 @@ LedgerPrintSink PrinterSink();
 
 void ShowLedgerPrintFault();
 
-// The detail ledger page (TfrmWZ_MXZDYN) of a run of SP_WZ_WZMXZ0 for the item row.
-void PreviewDetailLedger(qint64 runId, qint64 wzid);
+// Whether a detail ledger prints on the variant's page: always in the variant window,
+// otherwise where the site works with it (WZ_YYGXH "9").
+bool VariantLedgerPage(bool variantWindow);
+
+// The detail ledger page (TfrmWZ_MXZDYN, TfrmWZ_MXZDYN_JV for the site variant) of a run
+// of SP_WZ_WZMXZ0 for the item row.
+void PreviewDetailLedger(qint64 runId, qint64 wzid, bool variant = false);
 // The same to the sink; false after a failure (already shown).
-bool PrintDetailLedger(qint64 runId, qint64 wzid, const LedgerPrintSink &sink);
+bool PrintDetailLedger(qint64 runId, qint64 wzid, const LedgerPrintSink &sink,
+                       bool variant = false);
 
 // The quantity ledger page (TFrmWZ_SLZDY) of the item row in the login storeroom.
 void PreviewQuantityLedger(qint64 wzid, const LedgerDates &dates);
 bool PrintQuantityLedger(qint64 wzid, const LedgerDates &dates, const LedgerPrintSink &sink);
+
+// The ledger page of one batch (TFrmWZ_SLZDY_JV) of the item row in the login storeroom.
+void PreviewBatchLedger(qint64 wzid, const LedgerBatch &batch, const LedgerDates &dates);
+bool PrintBatchLedger(qint64 wzid, const LedgerBatch &batch, const LedgerDates &dates,
+                      const LedgerPrintSink &sink);
 
 // The general ledger page (TfrmWZ_WZZZDY) of a run of SP_WZ_WZZZ00.
 void PreviewGeneralLedger(qint64 runId, const QString &categoryLine);

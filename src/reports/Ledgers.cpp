@@ -158,7 +158,8 @@ QList<WzGridColumn> LedgerMaterialColumns(bool variant)
                            ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 80),
                            ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 40),
                            NumberColumn(u"JSJE00"_s, u"购进价"_s, 70),
-                           NumberColumn(u"JSSL00"_s, u"库存数量"_s, 70),
+                           // The run keeps the quantity at the scale of its division.
+                           NumberColumn(u"JSSL00"_s, u"库存数量"_s, 70, u"0.####"_s),
                            NumberColumn(u"ZJJE00"_s, u"库存金额"_s, 90)};
     if (!variant)
         c << ReadOnlyColumn(u"WZDMBM"_s, u"物资编码"_s, 90);
@@ -169,8 +170,10 @@ QList<WzGridColumn> LedgerMaterialColumns(bool variant)
 
 ReportDataset DetailLedgerDataset(SqlSession &db, qint64 runId)
 {
+    // The price and the document with its direction (DJ0000, RCKDH1) as the grid shows
+    // them, for the variant's page.
     QSqlQuery q = db.select(
-        u"select "_s + kDateParts
+        u"select d.*, v.DJ0000, v.RCKDH1 from (select TJID00, TJPX00, "_s + kDateParts
             + u", SHRQ00, trim(RCKDH0) as RCKDH0,"
               " case when DJ0000 = 0 then trim(WZMC00) else trim(SHBMMC) end as WZMC00,"
               " case when nullif(QRRQ00, '') is not null"
@@ -183,7 +186,9 @@ ReportDataset DetailLedgerDataset(SqlSession &db, qint64 runId)
               " SJSJE0 as CKJ000, SZJSL0 as CKJE00, SZJJE0 as JCS000, SJCS00 as JCDJ00,"
               " SJCJE0 as JCJE00, ZJSL00 as NLRKSL, ZJJE00 as NLRKJE, JSSL00 as NLCKSL,"
               " JSJE00 as NLCKJE"
-              " from WZ_TEMP00 where TJID00 = ? order by TJPX00"_s,
+              " from WZ_TEMP00 where TJID00 = ?) d"
+              " join VW_WZ_WZMXZ0_WZZY v on v.TJID00 = d.TJID00 and v.TJPX00 = d.TJPX00"
+              " order by d.TJPX00"_s,
         {runId});
     ReportDataset rows = ReportDataset::fromQuery(q);
     prependField(rows, u"NF0000"_s, pageYears(rows));
@@ -312,28 +317,56 @@ QList<WzGridColumn> QuantityLedgerMaterialColumns()
 
 namespace {
 
+// The lines of a batch among an item row's movements (v): those whose batch number,
+// issue price and specification are the batch's.
+const QString kBatchLines = u" join WZ_RCKMX0 l on l.RCKMXH = v.RCKMXH"
+                            "  and wz_key(l.PH0000) = wz_key(?)"
+                            "  and l.CKPFJ0 is not distinct from nullif(trim(?), '')::numeric"
+                            "  and wz_key(l.GG0000) = wz_key(?)"_s;
+
 // The opening line (BJ0000 0), the movements (1, in the order of XH0000) with the balance
-// after each and the opening quantity of each (QCSL00), the total line (2).
-DocumentListQuery quantityLedger(qint64 store, qint64 wzid, const LedgerDates &dates)
+// after each and the opening quantity of each (QCSL00), the total line (2); of the
+// batch's lines only when one is given.
+DocumentListQuery quantityLedger(qint64 store, qint64 wzid, const LedgerDates &dates,
+                                 const LedgerBatch *batch = nullptr)
 {
-    return {u"with o as (select coalesce(sum(qty), 0) as qty, coalesce(sum(amount), 0) as amount"
-            "              from wz_ledger_opening(?, ?, ?)),"
-            " mv as (select v.*, row_number() over (order by v.QRRQ00, v.RCKMXH nulls last,"
-            "                                              v.QRSJ00, v.RCKID0, v.KCID00) as n"
-            "          from VW_WZ_SLMXZ0 v"
-            "         where v.KFBMBH = ? and v.WZID00 = ? and v.QRRQ00 between ? and ?),"
-            " b as (select mv.*, o.qty + sum(mv.YDSL00) over w as bal_qty,"
-            "              o.amount + sum(mv.YDJE00) over w as bal_amount"
-            "         from mv, o window w as (order by mv.n rows unbounded preceding))"
-            " select 0 as BJ0000, 0::bigint as XH0000, null::text as QRRQ00, null::text as QRN000, null::text as QRY000,"
-            "        null::text as QRR000, null::text as RCKDH0, '期初数'::text as RCKBMC,"
-            "        null::numeric as RKSL00, null::numeric as CKSL00, o.qty as JCS000,"
-            "        o.amount as JCJE00, o.qty as QCSL00"
-            "   from o"
-            " union all"
-            " select 1, b.n, b.QRRQ00, "_s
+    QVariantList params;
+    QString opening;
+    QString lines;
+    if (batch) {
+        const QVariantList key {batch->batchNo, batch->price, batch->size};
+        opening = u"select coalesce(sum(v.YDSL00), 0) as qty, coalesce(sum(v.YDJE00), 0) as amount"
+                  " from VW_WZ_ZYMX00 v"_s
+            + kBatchLines + u" where v.KCBMBH = ? and v.WZID00 = ? and v.QRRQ00 < ?"_s;
+        lines = kBatchLines;
+        params << key << store << wzid << dates.start;
+    } else {
+        opening = u"select coalesce(sum(qty), 0) as qty, coalesce(sum(amount), 0) as amount"
+                  " from wz_ledger_opening(?, ?, ?)"_s;
+        params << store << wzid << dates.start;
+    }
+    params << store << wzid << dates.start << dates.end;
+    if (batch)
+        params << QVariantList {batch->batchNo, batch->price, batch->size};
+    return {u"with o as ("_s + opening
+                + u"),"
+                  " mv as (select v.*, row_number() over (order by v.QRRQ00, v.RCKMXH nulls last,"
+                  "                                              v.QRSJ00, v.RCKID0, v.KCID00) as n"
+                  "          from wz_item_movements(?, ?, ?, ?) v"_s
+                + lines
+                + u"),"
+                  " b as (select mv.*, o.qty + sum(mv.YDSL00) over w as bal_qty,"
+                  "              o.amount + sum(mv.YDJE00) over w as bal_amount"
+                  "         from mv, o window w as (order by mv.n rows unbounded preceding))"
+                  " select 0 as BJ0000, 0::bigint as XH0000, null::text as QRRQ00, null::text as QRN000,"
+                  "        null::text as QRY000, null::text as QRR000, null::text as RCKDH0,"
+                  "        '期初数'::text as RCKBMC, null::numeric as RKSL00, null::numeric as CKSL00,"
+                  "        o.qty as JCS000, o.amount as JCJE00, o.qty as QCSL00"
+                  "   from o"
+                  " union all"
+                  " select 1, b.n, b.QRRQ00, "_s
                 + kDateParts
-                + u", concat(trim(b.RCKBMC), '-', trim(b.RCKDH0)), b.FHBMMC::text, b.RKSL00,"
+                + u", concat(trim(b.RCKBMC), '-', trim(b.RCKDH0)), b.DFMC00::text, b.RKSL00,"
                   " b.CKSL00, b.bal_qty, b.bal_amount,"
                   " b.bal_qty + coalesce(b.CKSL00, 0) - coalesce(b.RKSL00, 0)"
                   "   from b"
@@ -344,18 +377,26 @@ DocumentListQuery quantityLedger(qint64 store, qint64 wzid, const LedgerDates &d
                   "                   coalesce(sum(YDSL00), 0) as q, coalesce(sum(YDJE00), 0) as a"
                   "              from mv) s"
                   " order by BJ0000, XH0000"_s,
-            {store, wzid, dates.start, store, wzid, dates.start, dates.end}};
+            params};
+}
+
+// The rows of a ledger of the item row (or of one batch) with the columns given, those
+// of the kinds given (BJ0000: 0 opening, 1 movements, 2 total), in order.
+DocumentListQuery ledgerPart(const DocumentListQuery &ledger, const QString &columns, int lastKind,
+                             int firstKind = 0)
+{
+    return {u"select "_s + columns + u" from ("_s + ledger.sql
+                + u") l where BJ0000 between "_s + QString::number(firstKind) + u" and "_s
+                + QString::number(lastKind) + u" order by BJ0000, XH0000"_s,
+            ledger.params};
 }
 
 } // namespace
 
 DocumentListQuery QuantityLedgerRows(qint64 store, qint64 wzid, const LedgerDates &dates)
 {
-    DocumentListQuery q = quantityLedger(store, wzid, dates);
-    q.sql = u"select QRN000, QRY000, QRR000, RCKDH0, RCKBMC, RKSL00, CKSL00, JCS000, JCJE00"
-            " from ("_s
-        + q.sql + u") l order by BJ0000, XH0000"_s;
-    return q;
+    return ledgerPart(quantityLedger(store, wzid, dates),
+                      u"QRN000, QRY000, QRR000, RCKDH0, RCKBMC, RKSL00, CKSL00, JCS000, JCJE00"_s, 2);
 }
 
 QList<WzGridColumn> QuantityLedgerColumns(const QString &amountFormat)
@@ -374,9 +415,8 @@ void FillQuantityLedgerReport(BandedReport &report, SqlSession &db, qint64 store
                               const LedgerDates &dates, const QString &hospital,
                               const QString &storeroom)
 {
-    const DocumentListQuery q = quantityLedger(store, wzid, dates);
-    QSqlQuery rows = db.select(u"select * from ("_s + q.sql + u") l where BJ0000 = 1 order by XH0000"_s,
-                               q.params);
+    const DocumentListQuery q = ledgerPart(quantityLedger(store, wzid, dates), u"*"_s, 1, 1);
+    QSqlQuery rows = db.select(q.sql, q.params);
     report.setDataset(u"QrySL"_s, ReportDataset::fromQuery(rows));
     setHeading(report, ReadLedgerHeading(db, wzid), hospital, storeroom);
     report.setMemoText(u"QRLabYear"_s, dates.start.left(4));
@@ -384,10 +424,58 @@ void FillQuantityLedgerReport(BandedReport &report, SqlSession &db, qint64 store
 
 bool HasLedgerMovements(SqlSession &db, qint64 store, qint64 wzid, const LedgerDates &dates)
 {
-    return db.scalar(u"select exists (select 1 from VW_WZ_SLMXZ0 where KFBMBH = ? and WZID00 = ?"
-                     " and QRRQ00 between ? and ?)"_s,
+    return db.scalar(u"select exists (select 1 from wz_item_movements(?, ?, ?, ?))"_s,
                      {store, wzid, dates.start, dates.end})
         .toBool();
+}
+
+// --- Per-batch quantity ledger --------------------------------------------------------------
+
+DocumentListQuery QuantityLedgerBatches(qint64 store, const QString &pattern)
+{
+    return {u"select WZSXMC, WZID00, WZMC00, GG0000, WZXH00, JLDW00, CGJBZ0, KCSL00, KCZJE0,"
+            " PH0000, HGH000, trim_scale(CKPFJ0)::text as CKPFJ0, KCID00"
+            " from VW_WZ_KC0000 where coalesce(WZDMBM, '') like ? and KCBMBH = ?"
+            " order by WZID00, KCID00"_s,
+            {pattern, store}};
+}
+
+QList<WzGridColumn> QuantityLedgerBatchColumns()
+{
+    return QuantityLedgerMaterialColumns()
+        << ReadOnlyColumn(u"PH0000"_s, u"生产批号"_s, 100) << ReadOnlyColumn(u"CKPFJ0"_s, u"出库价"_s, 70);
+}
+
+DocumentListQuery BatchLedgerRows(qint64 store, qint64 wzid, const LedgerBatch &batch,
+                                  const LedgerDates &dates)
+{
+    return ledgerPart(quantityLedger(store, wzid, dates, &batch),
+                      u"QRN000, QRY000, QRR000, RCKDH0, RCKBMC, RKSL00, CKSL00, JCS000"_s, 1);
+}
+
+QList<WzGridColumn> BatchLedgerColumns()
+{
+    QList<WzGridColumn> c = QuantityLedgerColumns(QString());
+    c.removeLast();
+    return c;
+}
+
+void FillBatchLedgerReport(BandedReport &report, SqlSession &db, qint64 store, qint64 wzid,
+                           const LedgerBatch &batch, const LedgerDates &dates,
+                           const QString &hospital, const QString &storeroom)
+{
+    const DocumentListQuery q = BatchLedgerRows(store, wzid, batch, dates);
+    QSqlQuery rows = db.select(q.sql, q.params);
+    report.setDataset(u"QrySL"_s, ReportDataset::fromQuery(rows));
+    setHeading(report, ReadLedgerHeading(db, wzid), hospital, storeroom);
+    report.setMemoText(u"QRLabYear"_s, dates.start.left(4));
+}
+
+bool HasBatchMovements(SqlSession &db, qint64 store, qint64 wzid, const LedgerBatch &batch,
+                       const LedgerDates &dates)
+{
+    const DocumentListQuery q = ledgerPart(quantityLedger(store, wzid, dates, &batch), u"1"_s, 1, 1);
+    return db.scalar(u"select exists ("_s + q.sql + u")"_s, q.params).toBool();
 }
 
 // --- General ledger -----------------------------------------------------------------------

@@ -113,6 +113,34 @@ void FillQuantityLedgerReport(BandedReport &report, SqlSession &db, qint64 store
 // Whether the item row has a movement in the range.
 bool HasLedgerMovements(SqlSession &db, qint64 store, qint64 wzid, const LedgerDates &dates);
 
+// --- Per-batch quantity ledger (the site variant of 库存物资数量明细账) ------------------------
+
+// A stock batch as its lines carry it: batch number, issue price (empty: none) and
+// specification; texts compare trimmed, empty matching empty.
+struct LedgerBatch
+{
+    QString batchNo;
+    QString price;
+    QString size;
+};
+// The list: one row per stock batch of the storeroom, of the codes like the pattern,
+// whatever the status, by item row.
+DocumentListQuery QuantityLedgerBatches(qint64 store, const QString &pattern);
+QList<WzGridColumn> QuantityLedgerBatchColumns();
+// The batch's ledger: the opening line ("期初数", the batch's receipts less issues before
+// the start) and its movements of the range in ledger order with the batch's balance
+// after each; quantities only. Over all batches of an item row these are the quantity
+// ledger's movements, and the balances add up to its balances.
+DocumentListQuery BatchLedgerRows(qint64 store, qint64 wzid, const LedgerBatch &batch,
+                                  const LedgerDates &dates);
+QList<WzGridColumn> BatchLedgerColumns();
+// The ledger page (TFrmWZ_SLZDY_JV): the same rows.
+void FillBatchLedgerReport(BandedReport &report, SqlSession &db, qint64 store, qint64 wzid,
+                           const LedgerBatch &batch, const LedgerDates &dates,
+                           const QString &hospital, const QString &storeroom);
+bool HasBatchMovements(SqlSession &db, qint64 store, qint64 wzid, const LedgerBatch &batch,
+                       const LedgerDates &dates);
+
 // --- General ledger (库存物资总账) ----------------------------------------------------------
 
 // SP_WZ_WZZZ00. Throws DbError.

@@ -6,6 +6,7 @@
 #include "reports/TfrmWZ_KSMXZ.h"
 #include "reports/TfrmWZ_LYFBB.h"
 #include "reports/TfrmWZ_SLMXZ.h"
+#include "reports/TfrmWZ_SLMXZ_JV.h"
 #include "reports/TfrmWZ_WZKCCX.h"
 #include "reports/TfrmWZ_WZKQYJ.h"
 #include "reports/TfrmWZ_WZLSZ.h"
@@ -26,6 +27,7 @@ void registerReportWindows(WindowRegistry &registry)
     registry.registerWindow<TfrmWZ_WZMXZ>(u"TfrmWZ_WZMXZ"_s);
     registry.registerWindow<TfrmWZ_WZMXZ_JV>(u"TfrmWZ_WZMXZ_JV"_s);
     registry.registerWindow<TfrmWZ_SLMXZ>(u"TfrmWZ_SLMXZ"_s);
+    registry.registerWindow<TfrmWZ_SLMXZ_JV>(u"TfrmWZ_SLMXZ_JV"_s);
     registry.registerWindow<TfrmWZ_WZZZ00>(u"TfrmWZ_WZZZ00"_s);
     registry.registerWindow<TfrmWZ_WZLSZ>(u"TfrmWZ_WZLSZ"_s);
     registerCrossTabWindows(registry);

@@ -41,7 +41,8 @@ QString gridValue(const WzDataGrid &grid, int row, const QString &field)
 
 } // namespace
 
-TfrmWZ_SLMXZ::TfrmWZ_SLMXZ(QWidget *parent) : TfrmQueryModel(parent), m_sink(PrinterSink())
+TfrmWZ_SLMXZ::TfrmWZ_SLMXZ(QWidget *parent, bool variant)
+    : TfrmQueryModel(parent), m_variant(variant), m_sink(PrinterSink())
 {
     setObjectName(u"frmWZ_SLMXZ"_s);
     setWindowTitle(u"库存物资明数量细帐"_s);
@@ -50,7 +51,8 @@ TfrmWZ_SLMXZ::TfrmWZ_SLMXZ(QWidget *parent) : TfrmQueryModel(parent), m_sink(Pri
 
     FillReportCombo(*ECmb_WZSX, LedgerCategoryEntries(hisDb()), 0);
     fillSecondLevel();
-    FillReportCombo(*ECmb_YPZT, {{u"正常"_s, u"Y"_s}, {u"停用"_s, u"N"_s}}, 0);
+    if (ECmb_YPZT)
+        FillReportCombo(*ECmb_YPZT, {{u"正常"_s, u"Y"_s}, {u"停用"_s, u"N"_s}}, 0);
     StartDate->setDate(QDate::currentDate());
     EndDate->setDate(QDate::currentDate());
     PageControl1->setCurrentIndex(0);
@@ -63,7 +65,8 @@ TfrmWZ_SLMXZ::TfrmWZ_SLMXZ(QWidget *parent) : TfrmQueryModel(parent), m_sink(Pri
         }
     });
     connect(ECmb_EJLB, &QComboBox::currentIndexChanged, this, &TfrmWZ_SLMXZ::refreshList);
-    connect(ECmb_YPZT, &QComboBox::currentIndexChanged, this, &TfrmWZ_SLMXZ::refreshList);
+    if (ECmb_YPZT)
+        connect(ECmb_YPZT, &QComboBox::currentIndexChanged, this, &TfrmWZ_SLMXZ::refreshList);
     connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         takeListRow(index.row());
         PageControl1->setCurrentIndex(1);
@@ -85,7 +88,8 @@ void TfrmWZ_SLMXZ::buildControls()
     QHBoxLayout *filters = frame.filters;
     ECmb_WZSX = AddReportCombo(this, filters, u"类别"_s, u"ECmb_WZSX"_s, 110);
     ECmb_EJLB = AddReportCombo(this, filters, u"二级类别"_s, u"ECmb_EJLB"_s, 130);
-    ECmb_YPZT = AddReportCombo(this, filters, u"状态"_s, u"ECmb_YPZT"_s, 70);
+    if (!m_variant)
+        ECmb_YPZT = AddReportCombo(this, filters, u"状态"_s, u"ECmb_YPZT"_s, 70);
     AddReportCaption(this, filters, u"库 存 物 资 数 量 明 细 帐"_s);
     filters->addStretch();
 
@@ -94,7 +98,9 @@ void TfrmWZ_SLMXZ::buildControls()
     frame.root->addWidget(PageControl1, 1);
 
     m_list = new QSqlQueryModel(this);
-    DBGridEh2 = MakeReportGrid(this, u"DBGridEh2"_s, QuantityLedgerMaterialColumns(), m_list);
+    DBGridEh2 = MakeReportGrid(this, u"DBGridEh2"_s,
+                               m_variant ? QuantityLedgerBatchColumns() : QuantityLedgerMaterialColumns(),
+                               m_list);
     DBGridEh2->agent()->AgentCreate();
     PageControl1->addTab(DBGridEh2, u"物资信息"_s);
     connect(DBGridEh2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -119,7 +125,9 @@ void TfrmWZ_SLMXZ::buildControls()
     layout->addLayout(row);
     m_ledger = new QSqlQueryModel(this);
     DBGridEh1 = MakeReportGrid(page, u"DBGridEh1"_s,
-                               QuantityLedgerColumns(StockAmountFormat(wzParams())), m_ledger);
+                               m_variant ? BatchLedgerColumns()
+                                         : QuantityLedgerColumns(StockAmountFormat(wzParams())),
+                               m_ledger);
     DBGridEh1->agent()->AgentCreate();
     layout->addWidget(DBGridEh1, 1);
     PageControl1->addTab(page, u"物资数量细帐"_s);
@@ -148,6 +156,9 @@ void TfrmWZ_SLMXZ::takeListRow(int row)
     m_name = gridValue(*DBGridEh2, row, u"WZMC00"_s);
     m_size = gridValue(*DBGridEh2, row, u"GG0000"_s);
     m_model = gridValue(*DBGridEh2, row, u"WZXH00"_s);
+    if (m_variant)
+        m_batch = {gridValue(*DBGridEh2, row, u"PH0000"_s), gridValue(*DBGridEh2, row, u"CKPFJ0"_s),
+                   m_size};
     LabelPM->setText(m_name);
     LabelGG->setText(m_size);
     LabelXH->setText(m_model);
@@ -168,8 +179,9 @@ void TfrmWZ_SLMXZ::refreshList()
         const QString prefix
             = StockCodePrefix(hisDb(), ECmb_WZSX->currentValue(), ECmb_EJLB->currentValue());
         m_ledger->clear();
-        ReadLinesModel(*m_list, QuantityLedgerMaterials(session().DeptId, prefix,
-                                                        ECmb_YPZT->currentValue()));
+        ReadLinesModel(*m_list, m_variant ? QuantityLedgerBatches(session().DeptId, prefix)
+                                          : QuantityLedgerMaterials(session().DeptId, prefix,
+                                                                    ECmb_YPZT->currentValue()));
         DBGridEh2->clearFilter();
         const int row = before >= 0 && before < m_list->rowCount() ? before : 0;
         if (m_list->rowCount() > 0) {
@@ -194,12 +206,42 @@ void TfrmWZ_SLMXZ::refreshLedger()
         takeListRow(std::max(0, DBGridEh2->currentIndex().row()));
     try {
         const int before = DBGridEh1->currentIndex().row();
-        ReadLinesModel(*m_ledger, QuantityLedgerRows(session().DeptId, m_wzid.toLongLong(), d));
+        readLedger(d);
         DBGridEh1->clearFilter();
         if (before >= 0 && before < m_ledger->rowCount())
             DBGridEh1->setCurrentIndex(DBGridEh1->gridModel()->index(before, 0));
     } catch (const DbError &e) {
         ShowErrorDialog({}, e);
+    }
+}
+
+void TfrmWZ_SLMXZ::readLedger(const LedgerDates &d)
+{
+    const qint64 store = session().DeptId;
+    ReadLinesModel(*m_ledger, m_variant ? BatchLedgerRows(store, m_wzid.toLongLong(), m_batch, d)
+                                        : QuantityLedgerRows(store, m_wzid.toLongLong(), d));
+}
+
+bool TfrmWZ_SLMXZ::hasMovements(const LedgerDates &d)
+{
+    const qint64 store = session().DeptId;
+    return m_variant ? HasBatchMovements(hisDb(), store, m_wzid.toLongLong(), m_batch, d)
+                     : HasLedgerMovements(hisDb(), store, m_wzid.toLongLong(), d);
+}
+
+// The page of the current item row (or batch), to the sink or, without one, the preview.
+void TfrmWZ_SLMXZ::printLedger(const LedgerDates &d, const LedgerPrintSink &sink)
+{
+    const qint64 wzid = m_wzid.toLongLong();
+    if (m_variant) {
+        if (sink)
+            PrintBatchLedger(wzid, m_batch, d, sink);
+        else
+            PreviewBatchLedger(wzid, m_batch, d);
+    } else if (sink) {
+        PrintQuantityLedger(wzid, d, sink);
+    } else {
+        PreviewQuantityLedger(wzid, d);
     }
 }
 
@@ -221,7 +263,7 @@ void TfrmWZ_SLMXZ::BtnPrintClick()
         const LedgerDates d = dates();
         StartDate->setDate(QDate::fromString(d.start, u"yyyyMMdd"_s));
         EndDate->setDate(QDate::fromString(d.end, u"yyyyMMdd"_s));
-        PreviewQuantityLedger(m_wzid.toLongLong(), d);
+        printLedger(d, {});
         return;
     }
     if (m_list->rowCount() == 0)
@@ -252,17 +294,17 @@ void TfrmWZ_SLMXZ::Allprint()
         if (m_wzid.isEmpty())
             continue;
         try {
-            if (!HasLedgerMovements(hisDb(), session().DeptId, m_wzid.toLongLong(), d))
+            if (!hasMovements(d))
                 continue;
         } catch (const DbError &e) {
             ShowErrorDialog({}, e);
             continue;
         }
-        PrintQuantityLedger(m_wzid.toLongLong(), d, m_sink);
+        printLedger(d, m_sink);
     }
     DBGridEh2->setUpdatesEnabled(true);
     try {
-        ReadLinesModel(*m_ledger, QuantityLedgerRows(session().DeptId, m_wzid.toLongLong(), d));
+        readLedger(d);
     } catch (const DbError &e) {
         ShowErrorDialog({}, e);
     }

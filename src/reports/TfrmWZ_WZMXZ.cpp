@@ -320,7 +320,7 @@ void TfrmWZ_WZMXZ::BtnPrintClick()
 
 void TfrmWZ_WZMXZ::printLedgerPage()
 {
-    PreviewDetailLedger(m_ledgerRun, m_wzid.toLongLong());
+    PreviewDetailLedger(m_ledgerRun, m_wzid.toLongLong(), VariantLedgerPage(m_variant));
 }
 
 void TfrmWZ_WZMXZ::BtnPrintAll()

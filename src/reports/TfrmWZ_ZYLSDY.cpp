@@ -134,7 +134,7 @@ void TfrmWZ_ZYLSDY::TBtnConfirmClick()
             }
             if (!LedgerRunHasMovements(hisDb(), run.runId))
                 continue;
-            PrintDetailLedger(run.runId, id.toLongLong(), m_sink);
+            PrintDetailLedger(run.runId, id.toLongLong(), m_sink, VariantLedgerPage(m_variant));
         } catch (const DbError &e) {
             messages << e.message();
         }

@@ -2,14 +2,17 @@
 // ledger's routine and its page print with carried-forward lines, the quantity ledger,
 // the general ledger, the journal and their windows.
 #include "ReportData.h"
+#include "printing/PdfText.h"
 
 #include "common/db/SqlSession.h"
 #include "common/db/UnitDB.h"
 #include "documents/ReportRunner.h"
 #include "printing/BandedLayout.h"
 #include "printing/BandedReport.h"
+#include "components/GridRoutines.h"
 #include "reports/Ledgers.h"
 #include "reports/TfrmWZ_SLMXZ.h"
+#include "reports/TfrmWZ_SLMXZ_JV.h"
 #include "reports/TfrmWZ_WZLSZ.h"
 #include "reports/TfrmWZ_WZMXZ.h"
 #include "reports/TfrmWZ_WZZZ00.h"
@@ -33,7 +36,8 @@ protected:
     void SetUp() override
     {
         ReportTest::SetUp();
-        installLayouts({u"TfrmWZ_MXZDYN"_s, u"TFrmWZ_SLZDY"_s, u"TfrmWZ_WZZZDY"_s});
+        installLayouts({u"TfrmWZ_MXZDYN"_s, u"TfrmWZ_MXZDYN_JV"_s, u"TFrmWZ_SLZDY"_s,
+                        u"TFrmWZ_SLZDY_JV"_s, u"TfrmWZ_WZZZDY"_s});
     }
 
     // The history of syringes (item row 1) in storeroom 101 over two years, and a
@@ -363,6 +367,215 @@ TEST_F(LedgerPageTest, OpeningValuesAndYearsOfTheDataset)
     EXPECT_TRUE(SplitItemIds(QString()).isEmpty());
 }
 
+// The batches of storeroom 101 with their ledgers: each its opening and movement rows
+// (document|receipt|issue|balance).
+QMap<QString, QStringList> batchLedgers(SqlSession &db, qlonglong store, const LedgerDates &dates)
+{
+    QMap<QString, QStringList> out;
+    const DocumentListQuery list = QuantityLedgerBatches(store, u"%"_s);
+    QSqlQuery batches = db.select(list.sql, list.params);
+    while (batches.next()) {
+        const LedgerBatch batch {batches.value(u"PH0000"_s).toString(),
+                                 batches.value(u"CKPFJ0"_s).toString(),
+                                 batches.value(u"GG0000"_s).toString()};
+        const DocumentListQuery q = BatchLedgerRows(store, batches.value(u"WZID00"_s).toLongLong(),
+                                                    batch, dates);
+        QSqlQuery rows = db.select(u"select concat_ws('|', coalesce(RCKDH0, ''), coalesce(RKSL00::text, ''),"
+                                   " coalesce(CKSL00::text, ''), JCS000) from ("_s
+                                       + q.sql + u") q"_s,
+                                   q.params);
+        QStringList &ledger = out[batch.batchNo];
+        while (rows.next())
+            ledger << rows.value(0).toString();
+    }
+    return out;
+}
+
+TEST_F(LedgerTest, BatchLedgersAddUpToTheQuantityLedgerRowForRow)
+{
+    makeTwoYears();
+    const LedgerDates dates {u"20241201"_s, u"20251231"_s};
+    const QMap<QString, QStringList> batches = batchLedgers(his(), kStore, dates);
+    ASSERT_EQ(batches.keys(), (QStringList {u"L1"_s, u"L2"_s}));
+    EXPECT_EQ(batches[u"L1"_s].size(), 2); // opening 10, the issue of 4
+    EXPECT_EQ(batches[u"L1"_s].first(), u"|||10"_s);
+    EXPECT_EQ(batches[u"L2"_s].size(), 3); // opening 0, the receipt, the issue of 5
+    EXPECT_EQ(batches[u"L2"_s].first(), u"|||0"_s);
+
+    // Walk the quantity ledger: each movement is the next row of exactly one batch, and
+    // the batches' balances after it add up to the quantity ledger's.
+    const DocumentListQuery q = QuantityLedgerRows(kStore, 1, dates);
+    const QStringList rows = checkRows(u"select coalesce(RCKDH0, ''), coalesce(RKSL00::text, ''),"
+                                       " coalesce(CKSL00::text, ''), JCS000, RCKBMC from ("_s
+                                           + q.sql + u") q"_s,
+                                       q.params);
+    QMap<QString, int> next;
+    QMap<QString, double> balance;
+    for (auto it = batches.begin(); it != batches.end(); ++it) {
+        next[it.key()] = 1;
+        balance[it.key()] = it.value().first().section(u'|', 3).toDouble();
+    }
+    const auto total = [&balance] {
+        double sum = 0;
+        for (double b : balance)
+            sum += b;
+        return sum;
+    };
+    ASSERT_EQ(rows.size(), 5) << rows.join(u'\n').toStdString();
+    EXPECT_EQ(total(), rows.first().section(u'|', 3, 3).toDouble());
+    for (int i = 1; i + 1 < rows.size(); ++i) {
+        const QString movement = rows[i].section(u'|', 0, 2);
+        QStringList holders;
+        for (auto it = batches.begin(); it != batches.end(); ++it) {
+            const QStringList &ledger = it.value();
+            const int at = next[it.key()];
+            if (at < ledger.size() && ledger[at].section(u'|', 0, 2) == movement) {
+                holders << it.key();
+                balance[it.key()] = ledger[at].section(u'|', 3).toDouble();
+                ++next[it.key()];
+            }
+        }
+        EXPECT_EQ(holders.size(), 1) << rows[i].toStdString();
+        EXPECT_EQ(total(), rows[i].section(u'|', 3, 3).toDouble()) << rows[i].toStdString();
+    }
+    for (auto it = batches.begin(); it != batches.end(); ++it)
+        EXPECT_EQ(next[it.key()], it.value().size()) << it.key().toStdString();
+}
+
+TEST_F(LedgerTest, BatchLedgerPagePrintsTwentyFiveLinesAPage)
+{
+    makeTwoYears();
+    // 26 more issues of 1 from L2 in one document: the batch's ledger of 2025 has its
+    // opening, the receipt and 27 issues, 29 rows: 25 on page 1, 4 and 21 blank on page 2.
+    QList<QPair<qlonglong, QString>> lines;
+    for (int i = 0; i < 26; ++i)
+        lines << qMakePair(m_second, u"0.5"_s);
+    const qlonglong doc = outDoc(u"21"_s, kWard, lines);
+    ASSERT_EQ(confirm(doc), QString());
+    dateAll(doc, u"20250720"_s, u"10:00:00"_s);
+
+    BandedReport report;
+    QString error;
+    ASSERT_TRUE(report.load(qEnvironmentVariable("WZ_SOURCE_DIR") + u"/layouts/TFrmWZ_SLZDY_JV.wzlayout"_s,
+                            &error))
+        << error.toStdString();
+    const LedgerBatch l2 {u"L2"_s,
+                          checkValue(u"select trim_scale(CKPFJ0)::text from WZ_KC0000 where KCID00 = ?"_s, {m_second}),
+                          checkValue(u"select GG0000 from WZ_KC0000 where KCID00 = ?"_s, {m_second})};
+    FillBatchLedgerReport(report, his(), kStore, 1, l2, {u"20250101"_s, u"20251231"_s}, u"人民医院"_s,
+                          u"物资总库"_s);
+    ASSERT_EQ(report.dataset(u"QrySL"_s)->rowCount(), 29);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"batch.pdf"_s);
+    ASSERT_TRUE(report.writePdf(pdf, &error)) << error.toStdString();
+    ASSERT_EQ(pdftest::pdfPageCount(pdf), 2);
+    const QString page1 = pdftest::withoutBlanks(pdftest::pdfText(pdf, 1, 1));
+    const QString page2 = pdftest::withoutBlanks(pdftest::pdfText(pdf, 2, 2));
+    EXPECT_TRUE(page1.contains(u"第1页"_s)) << page1.toStdString();
+    EXPECT_TRUE(page2.contains(u"第2页"_s)) << page2.toStdString();
+    EXPECT_TRUE(page1.contains(u"库存物资数量明细帐"_s));
+    EXPECT_FALSE(page1.contains(u"总页"_s));
+    EXPECT_TRUE(page1.contains(u"期初数"_s));
+    EXPECT_EQ(page1.count(u"内科"_s), 23);
+    EXPECT_EQ(page2.count(u"内科"_s), 4);
+    // The last balance: 20 received, 5 and 13 issued.
+    EXPECT_TRUE(page2.contains(u"2"_s));
+}
+
+TEST_F(LedgerPageTest, VariantPageShowsPricesAndDirectionsAndCarriesForward)
+{
+    makeTwoYears();
+    const ReportRun run = ledger(kStore, u"20241201"_s, u"20251231"_s);
+    QString error;
+    QTemporaryDir dir;
+    const auto pdfOf = [&](qlonglong runId) {
+        BandedReport report;
+        EXPECT_TRUE(report.load(qEnvironmentVariable("WZ_SOURCE_DIR")
+                                    + u"/layouts/TfrmWZ_MXZDYN_JV.wzlayout"_s,
+                                &error));
+        FillDetailLedgerReport(report, his(), runId, 1, u"人民医院"_s, u"物资总库"_s);
+        const QString path = dir.filePath(QString::number(runId) + u".pdf"_s);
+        EXPECT_TRUE(report.writePdf(path, &error)) << error.toStdString();
+        return path;
+    };
+    const QString one = pdfOf(run.runId);
+    EXPECT_EQ(pdftest::pdfPageCount(one), 1);
+    const QString text = pdftest::withoutBlanks(pdftest::pdfText(one));
+    EXPECT_TRUE(text.contains(u"出-"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"入-"_s));
+    EXPECT_TRUE(text.contains(u"领用内科"_s));
+    EXPECT_TRUE(text.contains(u"单价"_s));
+    EXPECT_FALSE(text.contains(u"期初数量"_s));
+    // 30 rows: page 2 opens with the carried-forward line.
+    const QString two = pdfOf(fakeRun(29));
+    ASSERT_EQ(pdftest::pdfPageCount(two), 2);
+    EXPECT_TRUE(pdftest::withoutBlanks(pdftest::pdfText(two, 2, 2)).contains(u"承前页"_s));
+    EXPECT_FALSE(pdftest::withoutBlanks(pdftest::pdfText(two, 1, 1)).contains(u"承前页"_s));
+}
+
+// The general ledger against the month close: every closed month's "本月合计" holds the
+// increase and decrease of the month's 合计 line (code 9) and ends at its closing.
+TEST_F(LedgerTest, GeneralLedgerMonthsAgreeWithTheClosedMonths)
+{
+    makeTwoYears();
+    // The detail ledger before the close, from a month end of the year and from the end
+    // of the year before: once months are closed its openings come from their balances.
+    const auto detail = [this](const QString &start) {
+        return runRows(ledger(kStore, start, u"20251231"_s).runId,
+                       u"WZMC00, WZSXMC, SJSSL0, SZJJE0, SJCJE0, ZJSL00, JSSL00"_s);
+    };
+    const QStringList fromApril = detail(u"20250401"_s);
+    const QStringList fromJanuary = detail(u"20250101"_s);
+    const QStringList fromJune = detail(u"20250615"_s);
+    for (int guard = 0; guard < 12; ++guard) {
+        const QString month = checkValue(u"select wz_month_to_close(?)"_s, {kStore});
+        if (month > u"202506"_s)
+            break;
+        QSqlQuery q = his().exec(u"select AS_MONTH, AS_YHMSG0 from SP_WZ_YJYJ00(?)"_s, {kStore});
+        ASSERT_TRUE(q.next());
+        ASSERT_EQ(q.value(1).toString(), QString()) << month.toStdString();
+        his().commit();
+        ASSERT_EQ(his().scalar(u"select AS_YHMSG0 from SP_WZ_YJZSJZ(?, ?)"_s, {kStore, month}).toString(),
+                  QString());
+        his().commit();
+    }
+    const QStringList closed = checkRows(u"select substr(JZRQ00, 1, 6), BQZJ00, BQJS00, BQJC00 from WZ_ZJYB00"
+                                         " where YKBMBH = ? and WZDMID = 9 and ZTBZ00 = '1'"
+                                         " order by JZRQ00"_s,
+                                         {kStore});
+    ASSERT_EQ(closed.size(), 8) << closed.join(u'\n').toStdString();
+    QStringList fromLedger;
+    for (const QString &year : {u"2024"_s, u"2025"_s}) {
+        const ReportRun run = RunGeneralLedger(his(), kStore, year, u"12"_s, u"%"_s);
+        ASSERT_TRUE(run.succeeded()) << run.userMessage.toStdString();
+        // Each month's total with the month of the day above it.
+        fromLedger << checkRows(u"select m, coalesce(SZJJE0, 0), coalesce(SJSJE0, 0), SJCJE0 from"
+                                " (select WZMC00, SZJJE0, SJSJE0, SJCJE0, TJPX00,"
+                                "         substr(max(QRRQ00) over (order by TJPX00), 1, 6) as m"
+                                "    from WZ_TEMP00 where TJID00 = ?) t"
+                                " where WZMC00 = '本月合计' and m <= '202506' order by TJPX00"_s,
+                                {run.runId});
+    }
+    // The ledger has a total only for months with movements; the close has every month.
+    ASSERT_EQ(fromLedger.size(), 4) << fromLedger.join(u'\n').toStdString();
+    for (const QString &row : fromLedger) {
+        const QString month = row.section(u'|', 0, 0);
+        const auto match = std::find_if(closed.begin(), closed.end(), [&](const QString &c) {
+            return c.section(u'|', 0, 0) == month;
+        });
+        ASSERT_NE(match, closed.end()) << row.toStdString();
+        for (int field = 1; field <= 3; ++field)
+            EXPECT_EQ(row.section(u'|', field, field).toDouble(), match->section(u'|', field, field).toDouble())
+                << row.toStdString() << " / " << match->toStdString();
+    }
+    // Months without movements close at the balance of the last month that had them.
+    EXPECT_EQ(closed.last().section(u'|', 3).toDouble(), fromLedger.last().section(u'|', 3).toDouble());
+    EXPECT_EQ(detail(u"20250401"_s), fromApril);
+    EXPECT_EQ(detail(u"20250101"_s), fromJanuary);
+    EXPECT_EQ(detail(u"20250615"_s), fromJune);
+    EXPECT_EQ(fromJune.first().section(u'|', 3, 4), u"21|12.50"_s) << fromJune.first().toStdString();
+}
+
 // --- Windows ----------------------------------------------------------------------------------
 
 TEST_F(LedgerTest, DetailLedgerWindowAndContinuousPrinting)
@@ -455,6 +668,46 @@ TEST_F(LedgerTest, QuantityLedgerWindow)
     w->listGrid()->setCurrentIndex(w->listGrid()->gridModel()->index(0, 0));
     click(w, u"Allprint"_s);
     EXPECT_TRUE(printed.isEmpty());
+}
+
+TEST_F(LedgerTest, BatchQuantityLedgerWindow)
+{
+    makeTwoYears();
+    auto *w = open<TfrmWZ_SLMXZ_JV>(u"frmWZ_SLMXZ_JV"_s);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->findChild<QWidget *>(u"ECmb_YPZT"_s), nullptr);
+    click(w, u"TBtnRefresh"_s);
+    // One row per batch of storeroom 101.
+    ASSERT_EQ(w->listGrid()->gridModel()->rowCount(), 2);
+    w->listGrid()->setCurrentIndex(w->listGrid()->gridModel()->index(1, 0));
+    EXPECT_EQ(w->currentBatch().batchNo, u"L2"_s);
+    w->startDate()->setDate(QDate(2025, 12, 31));
+    w->endDate()->setDate(QDate(2024, 12, 1));
+    w->pages()->setCurrentIndex(1);
+    click(w, u"TBtnRefresh"_s);
+    EXPECT_EQ(w->startDate()->date(), QDate(2024, 12, 1));
+    // The batch's opening, its receipt and its issue; no amount column.
+    ASSERT_EQ(w->ledgerGrid()->gridModel()->rowCount(), 3);
+    EXPECT_EQ(shown(w->ledgerGrid(), 2, u"JCS000"_s), u"15"_s);
+    EXPECT_LT(FindGridColumn(*w->ledgerGrid(), u"JCJE00"_s), 0);
+
+    // Continuous printing walks the batches from the current row on.
+    QStringList printed;
+    w->setPrintSink([&printed](const BandedReport &r) {
+        printed << QString::number(r.dataset(u"QrySL"_s)->rowCount());
+    });
+    w->listGrid()->setCurrentIndex(w->listGrid()->gridModel()->index(0, 0));
+    click(w, u"Allprint"_s);
+    EXPECT_EQ(printed, (QStringList {u"2"_s, u"3"_s}));
+    int previews = 0;
+    scripted().onModal([&previews](QDialog *) {
+        ++previews;
+        return int(QDialog::Rejected);
+    });
+    w->pages()->setCurrentIndex(1);
+    click(w, u"BtnPrint"_s);
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(texts(Kind::Error).isEmpty()) << texts(Kind::Error).join(u'\n').toStdString();
 }
 
 TEST_F(LedgerTest, GeneralLedgerAndJournalWindows)
