@@ -318,7 +318,7 @@ QList<WzGridColumn> QuantityLedgerMaterialColumns()
 namespace {
 
 // The lines of a batch among an item row's movements (v): those whose batch number,
-// issue price and specification are the batch's.
+// issue price and 规格 (model) are the batch's.
 const QString kBatchLines = u" join WZ_RCKMX0 l on l.RCKMXH = v.RCKMXH"
                             "  and wz_key(l.PH0000) = wz_key(?)"
                             "  and l.CKPFJ0 is not distinct from nullif(trim(?), '')::numeric"

@@ -116,7 +116,7 @@ bool HasLedgerMovements(SqlSession &db, qint64 store, qint64 wzid, const LedgerD
 // --- Per-batch quantity ledger (the site variant of 库存物资数量明细账) ------------------------
 
 // A stock batch as its lines carry it: batch number, issue price (empty: none) and
-// specification; texts compare trimmed, empty matching empty.
+// 规格 (model); texts compare trimmed, empty matching empty.
 struct LedgerBatch
 {
     QString batchNo;
