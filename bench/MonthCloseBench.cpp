@@ -72,6 +72,9 @@ int main(int argc, char **argv)
         bench::printLoad();
         const qlonglong store = history::kMainStore;
         Transaction tx(db); // rolled back: the history stays as it was
+        // The history may already hold month ends (as a server that has closed for years
+        // does): the closes measured here start from none.
+        db.exec(u"truncate WZ_YJKC00, WZ_YJKCRQ"_s);
 
         // The first close over the whole history: November 2025 stands as closed, with
         // no balances, so December's opening sums every movement since 2021.
