@@ -3,6 +3,7 @@
 #include "components/QueryOption.h"
 #include "documents/DocumentLists.h"
 #include "documents/GridPrintTexts.h"
+#include "documents/MaterialPick.h"
 #include "documents/ReportRunner.h"
 #include "printing/BandedReport.h"
 
@@ -21,19 +22,9 @@ QString LedgerCaption();
 QString LedgerTitle();
 QString LedgerPrintFailedMessage();
 
-// The material the ledger is about, as its labels and the print's head show it.
-struct LedgerMaterial
-{
-    QString WZID00;
-    QString WZMC00;
-    QString WZGG00;
-    QString WZXH00;
-    QString JLDW00;
-};
-// The material lookup: item rows of the low-value class ('1').
-TQueryOption LedgerMaterialLookupOption();
-// The pick of that lookup; nothing (empty WZID00) without a pick.
-LedgerMaterial LedgerMaterialFromPick(const QStringList &values);
+// The material the ledger is about, as its labels and the print's head show it; chosen
+// in the low-value material lookup (MaterialPickLookupOption(true)).
+using LedgerMaterial = PickedMaterial;
 // An item row as the print's head reads it (empty fields when there is none). Throws
 // DbError.
 LedgerMaterial ReadLedgerMaterial(SqlSession &db, qint64 wzid);

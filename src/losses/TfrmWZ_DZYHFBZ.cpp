@@ -79,7 +79,7 @@ TfrmWZ_DZYHFBZ::TfrmWZ_DZYHFBZ(QWidget *parent) : TfrmOperateModel(parent)
     IEdtMC->setDataBaseName(u"HIS_DB"_s);
     IEdtMC->setDispWinWidth(520);
     IEdtMC->setMinimumWidth(200);
-    IEdtMC->setQueryOption(LedgerMaterialLookupOption());
+    IEdtMC->setQueryOption(MaterialPickLookupOption(true));
     IEdtMC->setInputFieldIndex(svPYM);
     auto *materialLabel = new QLabel(u"品名(&1)"_s, header);
     materialLabel->setBuddy(IEdtMC);
@@ -155,7 +155,7 @@ LedgerMaterial TfrmWZ_DZYHFBZ::pickedMaterial() const
 {
     if (IEdtMC->text().trimmed().isEmpty())
         return {};
-    return LedgerMaterialFromPick(IEdtMC->ResultList());
+    return PickedMaterialFromLookup(IEdtMC->ResultList());
 }
 
 QString TfrmWZ_DZYHFBZ::displayKind() const

@@ -112,34 +112,6 @@ TQueryOption LedgerDepartmentLookupOption(const QString &tableName)
     return departmentOption(tableName, u"部门名称"_s, u"部门编码"_s, u"拼音码"_s, u"五笔码"_s);
 }
 
-TQueryOption RequisitionMaterialLookupOption(bool lowValueOnly)
-{
-    TQueryOption o;
-    o.TableName = u"VW_WZ_WZXX00"_s;
-    o.addField(u"WZMC00"_s, u"名称"_s, 170);
-    o.addField(u"WZGG00"_s, u"规格"_s, 100);
-    o.addField(u"JLDW00"_s, u"计量单位"_s, 60);
-    o.addField(u"PYSM00"_s, u"拼音编码"_s, 70);
-    o.addField(u"WBSM00"_s, u"五笔编码"_s, 70);
-    o.addField(u"WZID00"_s, u"WZID00"_s, 0, false);
-    o.addField(u"WZXH00"_s, u"型号"_s, 0, false);
-    o.InputFieldBM = u"WZDMBM"_s;
-    o.InputFieldMC = u"WZMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
-    if (lowValueOnly)
-        o.FilterStr = u"SXDM00='1'"_s;
-    return o;
-}
-
-PickedItem PickedItemFromLookup(const QStringList &values)
-{
-    if (values.size() < 7 || values.value(5).trimmed().isEmpty())
-        return {};
-    return {values.value(5).trimmed(), values.value(0).trimmed(), values.value(1).trimmed(),
-            values.value(6).trimmed(), values.value(2).trimmed()};
-}
-
 // --- 科室领用明细表 ---------------------------------------------------------------------
 
 ReportRun RunRequisitionDetail(SqlSession &db, const QString &department, qint64 storeId,
@@ -342,7 +314,7 @@ void FillItemDistributionPrint(BandedReport &report, SqlSession &db, qint64 runI
 }
 
 GridPrintTexts ItemGridPrintTexts(const QString &title, const QString &department,
-                                  const PickedItem &item, const QString &userName,
+                                  const PickedMaterial &item, const QString &userName,
                                   const QDate &today)
 {
     GridPrintTexts t;

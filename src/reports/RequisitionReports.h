@@ -5,6 +5,7 @@
 #include "documents/DocumentLists.h"
 #include "documents/DocumentQueryLists.h"
 #include "documents/GridPrintTexts.h"
+#include "documents/MaterialPick.h"
 #include "documents/ReportRunner.h"
 #include "printing/BandedReport.h"
 
@@ -41,20 +42,6 @@ QPair<QString, QString> AscendingDates(const QDate &start, const QDate &end);
 TQueryOption RequisitionDepartmentLookupOption();
 // The department lookup of the low-value ledgers over BM_BMBM00, the same fields.
 TQueryOption LedgerDepartmentLookupOption(const QString &tableName);
-// The material lookup over VW_WZ_WZXX00: name 0, size 1, unit 2, WZID00 5, model 6; the
-// low-value class ('1') only when lowValueOnly.
-TQueryOption RequisitionMaterialLookupOption(bool lowValueOnly);
-
-// The item picked in a material lookup (empty WZID00 without a pick).
-struct PickedItem
-{
-    QString WZID00;
-    QString WZMC00;
-    QString WZGG00;
-    QString WZXH00;
-    QString JLDW00;
-};
-PickedItem PickedItemFromLookup(const QStringList &values);
 
 // --- 科室领用明细表 (SP_WZ_KSLYMX) --------------------------------------------------------
 
@@ -137,7 +124,7 @@ void FillItemDistributionPrint(BandedReport &report, SqlSession &db, qint64 runI
                                const RequisitionPrintLabels &labels,
                                const QString &WZ_SYDJJEBLSWXS);
 GridPrintTexts ItemGridPrintTexts(const QString &title, const QString &department,
-                                  const PickedItem &item, const QString &userName,
+                                  const PickedMaterial &item, const QString &userName,
                                   const QDate &today);
 
 // --- 低值易耗品科室明细帐 (SP_WZ_KSFBZ0) and 低值易耗分布帐（按科室） (SP_WZ_DHKSFB) ---------

@@ -52,7 +52,7 @@ void AddRequisitionDates(QWidget *parent, QHBoxLayout *row, const QString &capti
     (*end)->setDate(today);
 }
 
-void ItemLabels::show(const PickedItem &item)
+void ItemLabels::show(const PickedMaterial &item)
 {
     name->setText(item.WZMC00);
     size->setText(item.WZGG00);
@@ -60,7 +60,7 @@ void ItemLabels::show(const PickedItem &item)
     unit->setText(item.JLDW00);
 }
 
-PickedItem ItemLabels::shown() const
+PickedMaterial ItemLabels::shown() const
 {
     return {{}, name->text(), size->text(), model->text(), unit->text()};
 }

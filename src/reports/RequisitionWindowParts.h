@@ -25,8 +25,8 @@ struct ItemLabels
     QLabel *size = nullptr;
     QLabel *model = nullptr;
     QLabel *unit = nullptr;
-    void show(const PickedItem &item);
-    PickedItem shown() const;
+    void show(const PickedMaterial &item);
+    PickedMaterial shown() const;
 };
 ItemLabels AddItemLabels(QWidget *parent, QHBoxLayout *row);
 

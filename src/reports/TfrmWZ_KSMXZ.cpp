@@ -52,7 +52,7 @@ TfrmWZ_KSMXZ::TfrmWZ_KSMXZ(QWidget *parent) : TfrmQueryModel(parent)
     IEdtKS = AddRequisitionLookup(this, frame.filters, u"科室(&1)"_s, u"IEdtKS"_s,
                                   LedgerDepartmentLookupOption(u"BM_BMBM00"_s));
     IEdtMC = AddRequisitionLookup(this, frame.filters, u"名称(&2)"_s, u"IEdtMC"_s,
-                                  RequisitionMaterialLookupOption(true));
+                                  MaterialPickLookupOption(true));
     frame.filters->addSpacing(12);
     AddRequisitionDates(this, frame.filters, u"日期"_s, &StartDate, &EndDate);
     auto *labels = new QHBoxLayout;
@@ -77,7 +77,7 @@ void TfrmWZ_KSMXZ::TBtnRefreshClick()
 {
     if (IEdtMC->text().trimmed().isEmpty() || IEdtKS->text().trimmed().isEmpty())
         return;
-    const PickedItem item = PickedItemFromLookup(IEdtMC->ResultList());
+    const PickedMaterial item = PickedMaterialFromLookup(IEdtMC->ResultList());
     const QString department = IEdtKS->ResultList().value(4).trimmed();
     if (item.WZID00.isEmpty() || department.isEmpty())
         return;

@@ -42,7 +42,7 @@ TfrmWZ_LYFBB::TfrmWZ_LYFBB(QWidget *parent) : TfrmQueryModel(parent)
     bar->addWidget(MakeToolButton(bar, u"BtnHelp"_s, u"帮助(&H)"_s));
 
     IEdtMC = AddRequisitionLookup(this, frame.filters, u"名称(&1)"_s, u"IEdtMC"_s,
-                                  RequisitionMaterialLookupOption(false));
+                                  MaterialPickLookupOption(false));
     frame.filters->addSpacing(12);
     AddRequisitionDates(this, frame.filters, u"日期(&2)"_s, &StartDate, &EndDate);
     auto *labels = new QHBoxLayout;
@@ -67,7 +67,7 @@ void TfrmWZ_LYFBB::TBtnRefreshClick()
 {
     if (IEdtMC->text().trimmed().isEmpty())
         return;
-    const PickedItem item = PickedItemFromLookup(IEdtMC->ResultList());
+    const PickedMaterial item = PickedMaterialFromLookup(IEdtMC->ResultList());
     if (item.WZID00.isEmpty())
         return;
     DBGridEh1->setFocus();
