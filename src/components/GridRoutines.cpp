@@ -8,6 +8,7 @@
 #include "components/InputEditBDE.h"
 #include "components/LookupRules.h"
 #include "components/PagedQueryModel.h"
+#include "components/UnitRootModel.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 
@@ -257,6 +258,29 @@ void GridTabNavigate(QWidget *window, WzDataGrid &grid, int &key, Qt::KeyboardMo
         grid.setCurrentIndex(model->index(row, grid.logicalColumn(shown[at])));
     else
         grid.setSelectedGridColumn(shown[at]);
+}
+
+bool ReadOnlyGridKey(QWidget *window, QObject *sender, WzDataGrid &grid, int &key,
+                     Qt::KeyboardModifiers shift)
+{
+    if (!KeyFromWithin(sender, &grid))
+        return false;
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        GridTabNavigate(window, grid, key,
+                        key == Qt::Key_Backtab ? shift | Qt::ShiftModifier : shift);
+        return true;
+    }
+    const QModelIndex current = grid.currentIndex();
+    const bool lastRow = current.isValid() && current.row() == grid.gridModel()->rowCount() - 1;
+    if ((key == Qt::Key_Down && lastRow) || key == Qt::Key_Insert
+        || (key == Qt::Key_Delete && shift.testFlag(Qt::ControlModifier))) {
+        key = 0;
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (current.isValid() && !lastRow)
+            grid.setCurrentIndex(current.sibling(current.row() + 1, current.column()));
+        key = 0;
+    }
+    return true;
 }
 
 void ShowEditorOverCell(QWidget *edit, WzDataGrid &grid, const QString &text)

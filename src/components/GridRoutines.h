@@ -89,6 +89,13 @@ QString JoinSelectedValues(const WzDataGrid &grid, const QString &fieldName,
 // to the first of the next row, before the first to the last of the previous row.
 void GridTabNavigate(QWidget *window, WzDataGrid &grid, int &key, Qt::KeyboardModifiers shift);
 
+// A key pressed within a read-only list grid: Tab / Shift+Tab move across the shown
+// columns (GridTabNavigate), Enter moves to the next line, Down on the last line, Ins and
+// Ctrl+Del do nothing; each of them is consumed (key set to 0). False, the key untouched,
+// when it did not come from within the grid.
+bool ReadOnlyGridKey(QWidget *window, QObject *sender, WzDataGrid &grid, int &key,
+                     Qt::KeyboardModifiers shift);
+
 // The character a key press types (not one with Ctrl or Alt, nor a control key);
 // nothing otherwise. Grids open their cell lookups on it.
 std::optional<QChar> TypedCharacter(const QKeyEvent *key);

@@ -240,22 +240,5 @@ void TfrmWZ_DZYHFBZ::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifier
             TBtnRefreshClick();
         return;
     }
-    auto *widget = qobject_cast<QWidget *>(sender);
-    if (!widget || (widget != DBGridEhFBZ && !DBGridEhFBZ->isAncestorOf(widget)))
-        return;
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-        GridTabNavigate(this, *DBGridEhFBZ, key,
-                        key == Qt::Key_Backtab ? shift | Qt::ShiftModifier : shift);
-        return;
-    }
-    const QModelIndex current = DBGridEhFBZ->currentIndex();
-    const bool lastRow = current.isValid() && current.row() == DBGridEhFBZ->gridModel()->rowCount() - 1;
-    if ((key == Qt::Key_Down && lastRow) || key == Qt::Key_Insert
-        || (key == Qt::Key_Delete && shift.testFlag(Qt::ControlModifier))) {
-        key = 0;
-    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (current.isValid() && !lastRow)
-            DBGridEhFBZ->setCurrentIndex(current.sibling(current.row() + 1, current.column()));
-        key = 0;
-    }
+    ReadOnlyGridKey(this, sender, *DBGridEhFBZ, key, shift);
 }

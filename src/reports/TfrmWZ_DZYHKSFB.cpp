@@ -141,21 +141,5 @@ void TfrmWZ_DZYHKSFB::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifie
             TBtnRefreshClick();
         return;
     }
-    if (!KeyFromWithin(sender, DBGridEh1))
-        return;
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-        GridTabNavigate(this, *DBGridEh1, key,
-                        key == Qt::Key_Backtab ? shift | Qt::ShiftModifier : shift);
-        return;
-    }
-    const QModelIndex current = DBGridEh1->currentIndex();
-    const bool lastRow = current.isValid() && current.row() == DBGridEh1->gridModel()->rowCount() - 1;
-    if ((key == Qt::Key_Down && lastRow) || key == Qt::Key_Insert
-        || (key == Qt::Key_Delete && shift.testFlag(Qt::ControlModifier))) {
-        key = 0;
-    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (current.isValid() && !lastRow)
-            DBGridEh1->setCurrentIndex(current.sibling(current.row() + 1, current.column()));
-        key = 0;
-    }
+    ReadOnlyGridKey(this, sender, *DBGridEh1, key, shift);
 }
