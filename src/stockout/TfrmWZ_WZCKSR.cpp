@@ -26,6 +26,7 @@
 #include "stockout/RequisitionWidgets.h"
 #include "stockout/StockOutFlow.h"
 #include "documents/OutDocumentGridDelegate.h"
+#include "documents/OutDocumentInputWidgets.h"
 #include "documents/OutDocumentLineModel.h"
 #include "printing/DocumentPrints.h"
 #include "printing/TfrmPrintGrid.h"
@@ -142,97 +143,25 @@ void TfrmWZ_WZCKSR::buildLayout()
     LblTitle = MakeDocumentTitle(this, StockOutTitle());
     layout->addWidget(LblTitle);
 
-    auto *header = new QWidget(this);
-    header->setObjectName(u"PnlHeader"_s);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(6, 2, 6, 2);
-    row->setSpacing(4);
-    const auto label = [&](const QString &text) {
-        auto *l = new QLabel(text, header);
-        row->addWidget(l);
-        return l;
-    };
-    label(u"出库类型"_s);
-    ECmbRKLX = new TExpandComboBox(header);
-    ECmbRKLX->setObjectName(u"ECmbRKLX"_s);
-    ECmbRKLX->setMinimumWidth(100);
-    row->addWidget(ECmbRKLX);
-    label(u"(&1)"_s)->setBuddy(ECmbRKLX);
-    row->addSpacing(8);
-    label(u"收货方"_s);
-    IEdtSHF = new TInputEditBDE(header);
-    IEdtSHF->setObjectName(u"IEdtSHF"_s);
-    IEdtSHF->setDataBaseName(u"HIS_DB"_s);
-    IEdtSHF->setDispWinWidth(420);
-    IEdtSHF->setMinimumWidth(200);
-    IEdtSHF->setMaximumWidth(320);
-    IEdtSHF->installEventFilter(this);
-    row->addWidget(IEdtSHF);
-    EditSHFMC = new QLineEdit(header);
-    EditSHFMC->setObjectName(u"EditSHFMC"_s);
-    EditSHFMC->setReadOnly(true);
-    EditSHFMC->setMinimumWidth(200);
-    EditSHFMC->setMaximumWidth(320);
-    row->addWidget(EditSHFMC);
-    IEdtSHBMBH = new QLineEdit(header);
-    IEdtSHBMBH->setObjectName(u"IEdtSHBMBH"_s);
-    IEdtSHBMBH->hide();
-    row->addSpacing(8);
-    LblLYR = label(u"领用人"_s);
-    ECmbLYR = new TExpandComboBox(header);
-    ECmbLYR->setObjectName(u"ECmbLYR"_s);
-    ECmbLYR->setMinimumWidth(110);
-    row->addWidget(ECmbLYR);
-    IEdtLYR = new TInputEditBDE(header);
-    IEdtLYR->setObjectName(u"IEdtLYR"_s);
-    IEdtLYR->setDataBaseName(u"HIS_DB"_s);
-    IEdtLYR->setDispWinWidth(380);
-    IEdtLYR->setMinimumWidth(110);
-    IEdtLYR->setQueryOption(RecipientLookupOption());
-    IEdtLYR->installEventFilter(this);
-    row->addWidget(IEdtLYR);
-    row->addSpacing(8);
-    label(u"开单日期"_s);
-    EditDATE = new QLineEdit(header);
-    EditDATE->setObjectName(u"EditDATE"_s);
-    EditDATE->setEnabled(false);
-    EditDATE->setMaximumWidth(EditDATE->fontMetrics().horizontalAdvance(u"0000.00.00"_s) + 16);
-    row->addWidget(EditDATE);
-    LblRKDate = label(u"出库日期"_s);
-    RKDate = MakeDatePicker(header, u"RKDate"_s);
-    row->addWidget(RKDate);
-    LblRKDate->hide();
-    RKDate->hide();
-    LblRKDH = label(u"出库单号"_s);
-    UMEdtRKDH = new QLineEdit(header);
-    UMEdtRKDH->setObjectName(u"UMEdtRKDH"_s);
-    UMEdtRKDH->setReadOnly(true);
-    UMEdtRKDH->setFocusPolicy(Qt::NoFocus);
-    UMEdtRKDH->setMinimumWidth(UMEdtRKDH->fontMetrics().horizontalAdvance(u"000000000000"_s) + 16);
-    UMEdtRKDH->setMaximumWidth(UMEdtRKDH->minimumWidth() + 20);
-    row->addWidget(UMEdtRKDH);
-    row->addSpacing(8);
-    label(u"库存:"_s);
-    LabKC = new QLabel(header);
-    LabKC->setObjectName(u"LabKC"_s);
-    LabKC->setMinimumWidth(60);
-    row->addWidget(LabKC);
-    row->addStretch(1);
-    layout->addWidget(header);
-
-    auto *gridArea = new QWidget(this);
-    gridArea->setObjectName(u"PnlGrid"_s);
-    auto *gridLayout = new QVBoxLayout(gridArea);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    DBGridEh1 = new WzDataGrid(gridArea);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
-    DBGridEh1->setColumns(stockOutLineColumns(AmountDisplayFormat(2)));
-    DBGridEh1->setSourceModel(m_lines);
-    DBGridEh1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                               | QAbstractItemView::EditKeyPressed);
-    m_delegate = new OutDocumentGridDelegate(m_lines, this);
-    DBGridEh1->setItemDelegate(m_delegate);
-    gridLayout->addWidget(DBGridEh1);
+    const OutDocumentInputWidgets w = MakeOutDocumentInputWidgets(
+        this, layout, {u"出库类型"_s, u"收货方"_s, u"领用人"_s, u"出库日期"_s, u"出库单号"_s},
+        stockOutLineColumns(AmountDisplayFormat(2)), m_lines);
+    ECmbRKLX = w.ECmbRKLX;
+    IEdtSHF = w.IEdtSHF;
+    EditSHFMC = w.EditSHFMC;
+    IEdtSHBMBH = w.IEdtSHBMBH;
+    LblLYR = w.LblLYR;
+    ECmbLYR = w.ECmbLYR;
+    IEdtLYR = w.IEdtLYR;
+    EditDATE = w.EditDATE;
+    LblRKDate = w.LblRKDate;
+    RKDate = w.RKDate;
+    LblRKDH = w.LblRKDH;
+    UMEdtRKDH = w.UMEdtRKDH;
+    LabKC = w.LabKC;
+    DBGridEh1 = w.DBGridEh1;
+    m_delegate = w.delegate;
+    QWidget *gridArea = w.gridArea;
     connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { currentLineChanged(); });
     // The lookups lie over the name cell while they are open.
@@ -249,7 +178,6 @@ void TfrmWZ_WZCKSR::buildLayout()
     IEdtWZMC->setInputFieldIndex(svPYM);
     IEdtTKMC = lineLookup(u"IEdtTKMC"_s);
     IEdtTKMC->setInputFieldIndex(svBM);
-    layout->addWidget(gridArea, 1);
 
     IEdtSHF->setQueryOption(ReceiverLookupOption());
     connect(IEdtSHF, &TInputEditBDE::entered, this, [this] { receiverEntered(); });

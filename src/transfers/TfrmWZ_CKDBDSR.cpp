@@ -25,6 +25,7 @@
 #include "documents/DocumentStatus.h"
 #include "documents/DocumentTitle.h"
 #include "documents/OutDocumentGridDelegate.h"
+#include "documents/OutDocumentInputWidgets.h"
 #include "documents/OutDocumentLineModel.h"
 #include "documents/OutDocumentRules.h"
 #include "transfers/TransferInput.h"
@@ -95,98 +96,26 @@ void TfrmWZ_CKDBDSR::buildLayout()
     LblTitle = MakeDocumentTitle(this, TransferTitle());
     layout->addWidget(LblTitle);
 
-    auto *header = new QWidget(this);
-    header->setObjectName(u"PnlHeader"_s);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(6, 2, 6, 2);
-    row->setSpacing(4);
-    const auto label = [&](const QString &text) {
-        auto *l = new QLabel(text, header);
-        row->addWidget(l);
-        return l;
-    };
-    label(u"调拨类型"_s);
-    ECmbRKLX = new TExpandComboBox(header);
-    ECmbRKLX->setObjectName(u"ECmbRKLX"_s);
-    ECmbRKLX->setMinimumWidth(100);
-    row->addWidget(ECmbRKLX);
-    label(u"(&1)"_s)->setBuddy(ECmbRKLX);
-    row->addSpacing(8);
-    label(u"调入部门"_s);
-    IEdtSHF = new TInputEditBDE(header);
-    IEdtSHF->setObjectName(u"IEdtSHF"_s);
-    IEdtSHF->setDataBaseName(u"HIS_DB"_s);
-    IEdtSHF->setDispWinWidth(420);
-    IEdtSHF->setMinimumWidth(200);
-    IEdtSHF->setMaximumWidth(320);
+    const OutDocumentInputWidgets w = MakeOutDocumentInputWidgets(
+        this, layout, {u"调拨类型"_s, u"调入部门"_s, u"调拨申请人"_s, u"调拨日期"_s, u"调拨单号"_s},
+        TransferLineColumns(AmountDisplayFormat(2)), m_lines);
+    ECmbRKLX = w.ECmbRKLX;
+    IEdtSHF = w.IEdtSHF;
+    EditSHFMC = w.EditSHFMC;
+    IEdtSHBMBH = w.IEdtSHBMBH;
+    LblLYR = w.LblLYR;
+    ECmbLYR = w.ECmbLYR;
+    IEdtLYR = w.IEdtLYR;
+    EditDATE = w.EditDATE;
+    LblRKDate = w.LblRKDate;
+    RKDate = w.RKDate;
+    LblRKDH = w.LblRKDH;
+    UMEdtRKDH = w.UMEdtRKDH;
+    LabKC = w.LabKC;
+    DBGridEh1 = w.DBGridEh1;
+    m_delegate = w.delegate;
+    QWidget *gridArea = w.gridArea;
     IEdtSHF->setQueryOption(TransferReceiverLookupOption());
-    IEdtSHF->installEventFilter(this);
-    row->addWidget(IEdtSHF);
-    EditSHFMC = new QLineEdit(header);
-    EditSHFMC->setObjectName(u"EditSHFMC"_s);
-    EditSHFMC->setReadOnly(true);
-    EditSHFMC->setMinimumWidth(200);
-    EditSHFMC->setMaximumWidth(320);
-    row->addWidget(EditSHFMC);
-    IEdtSHBMBH = new QLineEdit(header);
-    IEdtSHBMBH->setObjectName(u"IEdtSHBMBH"_s);
-    IEdtSHBMBH->hide();
-    row->addSpacing(8);
-    LblLYR = label(u"调拨申请人"_s);
-    ECmbLYR = new TExpandComboBox(header);
-    ECmbLYR->setObjectName(u"ECmbLYR"_s);
-    ECmbLYR->setMinimumWidth(110);
-    row->addWidget(ECmbLYR);
-    IEdtLYR = new TInputEditBDE(header);
-    IEdtLYR->setObjectName(u"IEdtLYR"_s);
-    IEdtLYR->setDataBaseName(u"HIS_DB"_s);
-    IEdtLYR->setDispWinWidth(380);
-    IEdtLYR->setMinimumWidth(110);
-    IEdtLYR->setQueryOption(RecipientLookupOption());
-    IEdtLYR->installEventFilter(this);
-    row->addWidget(IEdtLYR);
-    row->addSpacing(8);
-    label(u"开单日期"_s);
-    EditDATE = new QLineEdit(header);
-    EditDATE->setObjectName(u"EditDATE"_s);
-    EditDATE->setEnabled(false);
-    EditDATE->setMaximumWidth(EditDATE->fontMetrics().horizontalAdvance(u"0000.00.00"_s) + 16);
-    row->addWidget(EditDATE);
-    LblRKDate = label(u"调拨日期"_s);
-    RKDate = MakeDatePicker(header, u"RKDate"_s);
-    row->addWidget(RKDate);
-    LblRKDate->hide();
-    RKDate->hide();
-    LblRKDH = label(u"调拨单号"_s);
-    UMEdtRKDH = new QLineEdit(header);
-    UMEdtRKDH->setObjectName(u"UMEdtRKDH"_s);
-    UMEdtRKDH->setReadOnly(true);
-    UMEdtRKDH->setFocusPolicy(Qt::NoFocus);
-    UMEdtRKDH->setMinimumWidth(UMEdtRKDH->fontMetrics().horizontalAdvance(u"000000000000"_s) + 16);
-    UMEdtRKDH->setMaximumWidth(UMEdtRKDH->minimumWidth() + 20);
-    row->addWidget(UMEdtRKDH);
-    row->addSpacing(8);
-    label(u"库存:"_s);
-    LabKC = new QLabel(header);
-    LabKC->setObjectName(u"LabKC"_s);
-    LabKC->setMinimumWidth(60);
-    row->addWidget(LabKC);
-    row->addStretch(1);
-    layout->addWidget(header);
-
-    auto *gridArea = new QWidget(this);
-    gridArea->setObjectName(u"PnlGrid"_s);
-    auto *gridLayout = new QVBoxLayout(gridArea);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    DBGridEh1 = new WzDataGrid(gridArea);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
-    DBGridEh1->setColumns(TransferLineColumns(AmountDisplayFormat(2)));
-    DBGridEh1->setSourceModel(m_lines);
-    DBGridEh1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                               | QAbstractItemView::EditKeyPressed);
-    m_delegate = new OutDocumentGridDelegate(m_lines, this);
-    DBGridEh1->setItemDelegate(m_delegate);
-    gridLayout->addWidget(DBGridEh1);
     connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { currentLineChanged(); });
     IEdtWZMC = new TInputEditBDE(gridArea);
@@ -196,7 +125,6 @@ void TfrmWZ_CKDBDSR::buildLayout()
     IEdtWZMC->installEventFilter(this);
     IEdtWZMC->hide();
     IEdtWZMC->setInputFieldIndex(svPYM);
-    layout->addWidget(gridArea, 1);
 }
 
 // ---- showing -------------------------------------------------------------------------
