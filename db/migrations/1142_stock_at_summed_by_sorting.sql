@@ -1,13 +1,16 @@
 -- The stock of a storeroom at an instant: summed by sorting.
 --
--- wz_stock_at (1140) hashed its sums per item row. A hashed sum of numbers keeps a
--- state of about 1 kB per item row (6 MB for a large storeroom's 6,000), and built it
--- ten times slower than a sort of the same rows followed by the sums in order: at the
--- first second of a month, where only the month end's balances are summed, 75 ms against
--- 7 ms. The call now sums by sorting, in memory. Results unchanged.
+-- Over a short period (a month end within 62 days, as for every instant of a storeroom
+-- that closes its months) wz_stock_at (1140) hashed its sums per item row. A hashed sum
+-- of numbers keeps a state of about 1 kB per item row (6 MB for a large storeroom's
+-- 6,000) and was built ten times slower than a sort of the same rows followed by the
+-- sums in order: at the first second of a month, where only the month end's balances
+-- are summed, 75 ms against 7 ms. Over a short period the call now sums by sorting, in
+-- memory; over the whole history (no month end yet) it sums as before. Results
+-- unchanged.
 
 -- The stock of storeroom p_storeroom at the instant (p_date 'YYYYMMDD', p_time
--- 'HH24:MI:SS') per item row, as 1140 made it, summed by sorting.
+-- 'HH24:MI:SS') per item row, as 1140 made it, over a short period summed by sorting.
 create or replace function wz_stock_at(p_storeroom bigint, p_date text, p_time text)
     returns table (WZID00 bigint, qty numeric, amount numeric)
     language plpgsql volatile
@@ -40,10 +43,10 @@ begin
         perform set_config('enable_mergejoin', 'off', true);
         perform set_config('jit', 'off', true);
         perform set_config('max_parallel_workers_per_gather', '0', true);
+        -- Summed by sorting, in memory: a hashed sum of numbers keeps some 1 kB per
+        -- item row and took ten times as long.
+        perform set_config('enable_hashagg', 'off', true);
     end if;
-    -- Summed by sorting, in memory: a hashed sum of numbers keeps some 1 kB per item
-    -- row and took ten times as long.
-    perform set_config('enable_hashagg', 'off', true);
     if pg_size_bytes(v_work_mem) < pg_size_bytes('32MB') then
         perform set_config('work_mem', '32MB', true);
     end if;
@@ -68,12 +71,12 @@ begin
     $sql$
     using p_storeroom, v_date, v_time, p_date, p_time;
     perform set_config('work_mem', v_work_mem, true);
-    perform set_config('enable_hashagg', v_hashagg, true);
     if v_short then
         perform set_config('enable_hashjoin', v_hash, true);
         perform set_config('enable_mergejoin', v_merge, true);
         perform set_config('jit', v_jit, true);
         perform set_config('max_parallel_workers_per_gather', v_workers, true);
+        perform set_config('enable_hashagg', v_hashagg, true);
     end if;
 end
 $fn$;
