@@ -122,6 +122,7 @@ int main(int argc, char **argv)
         // The stock at past instants.
         std::vector<double> past;
         qlonglong rows = 0;
+        QString slowest;
         QRandomGenerator random(50);
         const qint64 days = history::kFirstDay.daysTo(history::kLastDay);
         for (int i = 0; i < 200; ++i) {
@@ -133,13 +134,16 @@ int main(int argc, char **argv)
                             {store, day.toString(u"yyyyMMdd"_s), time.toString(u"HH:mm:ss"_s)});
             while (q.next())
                 ++rows;
-            past.push_back(since(start));
+            const double ms = since(start);
+            if (past.empty() || ms > *std::max_element(past.begin(), past.end()))
+                slowest = day.toString(u"yyyy-MM-dd"_s) + u' ' + time.toString(u"HH:mm:ss"_s);
+            past.push_back(ms);
         }
         std::printf(
             "stock at a past instant, 200 instants (%lld item rows on average): p50 %.1f ms,"
-            " p95 %.1f ms, worst %.1f ms; target < 100 ms %s\n",
+            " p95 %.1f ms, worst %.1f ms (%s); target < 100 ms %s\n",
             rows / 200, quantile(past, 50), quantile(past, 95),
-            *std::max_element(past.begin(), past.end()),
+            *std::max_element(past.begin(), past.end()), qPrintable(slowest),
             *std::max_element(past.begin(), past.end()) < 100 ? "met" : "missed");
 
         // The "<全院>" summary of each year.
