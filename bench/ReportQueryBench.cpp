@@ -3,6 +3,8 @@
 // its last row, for the largest storeroom (901):
 //
 //   StockOnHand    物资库存查询, batches apart: SP_WZ_KCCX00 and the read of its run  < 500 ms
+//   StockOnHandShown  the same until the window shows it: SP_WZ_KCCX00 and the first
+//                  page of its run (the window reads the rest by pages)            < 500 ms
 //   Shortage       物资库缺预警, every category                                      < 200 ms
 //   Expiry         消耗品有效期管理, up to the history's last day                     < 100 ms
 //   PastMonth      过往库存查询 one month before the history's end
@@ -19,6 +21,7 @@
 
 #include "common/db/SqlSession.h"
 #include "common/db/UnitDB.h"
+#include "components/PagedQueryModel.h"
 #include "reports/StockQueries.h"
 
 #include <QCoreApplication>
@@ -88,6 +91,23 @@ std::vector<Case> cases()
              stockOnHandRoutineMs().push_back(
                  std::chrono::duration<double, std::milli>(Clock::now() - start).count());
              return readRun(db, run, StockOnHandRows(run.runId, true), runs);
+         }},
+        {"StockOnHandShown", 500,
+         [store](SqlSession &db, std::vector<qlonglong> &runs) {
+             StockOnHandChoice c;
+             c.deptId = store;
+             c.splitBatches = true;
+             const ReportRun run = RunStockOnHand(db, c);
+             if (!run.succeeded())
+                 throw std::runtime_error(run.userMessage.toStdString());
+             runs.push_back(run.runId);
+             PagedQueryModel model;
+             model.setReadAhead(false);
+             const DocumentListQuery rows = StockOnHandRows(run.runId, true);
+             model.read(db, rows.sql, rows.params);
+             const qlonglong shown = model.rowCount();
+             model.clear();
+             return shown;
          }},
         {"Shortage", 200,
          [store](SqlSession &db, std::vector<qlonglong> &) {

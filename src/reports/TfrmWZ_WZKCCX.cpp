@@ -10,9 +10,11 @@
 #include "components/GridLayouts.h"
 #include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
+#include "components/PagedQueryModel.h"
 #include "components/TDBgridEhAgent.h"
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "documents/DocumentQueryWidgets.h"
 #include "printing/GridPrinter.h"
@@ -24,7 +26,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSqlQueryModel>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -112,7 +113,7 @@ void TfrmWZ_WZKCCX::buildControls()
     IedtSCCJ = makeLookup(u"IedtSCCJ"_s);
     IedtGHDW = makeLookup(u"IedtGHDW"_s);
 
-    m_rows = new QSqlQueryModel(this);
+    m_rows = new PagedQueryModel(this);
     const bool footer = GetCS(u"WZ_KCCXSFXSXJ"_s, u"N"_s) != u"Y"_s;
     DBGridEh1 = AddReportGrid(this, frame, StockOnHandColumns(wzParams(), withLoans(), footer), m_rows);
     DBGridEh1->setFooterVisible(footer);
@@ -160,7 +161,7 @@ void TfrmWZ_WZKCCX::TBtnRefreshClick()
         const int code = FindGridColumn(*DBGridEh1, u"WZDMBM"_s);
         const DocumentListQuery rows
             = StockOnHandRows(run.runId, code >= 0 && DBGridEh1->isGridColumnVisible(code));
-        ReadLinesModel(*m_rows, {gridOrderedStatement(*DBGridEh1, rows.sql), rows.params});
+        m_rows->read(hisDb(), gridOrderedStatement(*DBGridEh1, rows.sql), rows.params);
         m_runId = run.runId;
         DBGridEh1->clearFilter();
     } catch (const DbError &e) {
@@ -184,6 +185,18 @@ void TfrmWZ_WZKCCX::BtnSelectClick()
     }
 }
 
+bool TfrmWZ_WZKCCX::readAllRows()
+{
+    // A print holds every row of the list, not only the pages read so far.
+    try {
+        DBGridEh1->gridModel()->readAllRows();
+        return true;
+    } catch (const DbError &e) {
+        ShowErrorDialog({}, e);
+        return false;
+    }
+}
+
 void TfrmWZ_WZKCCX::BtnPrintClick()
 {
     const QString variant = wzParams().WZ_YYGXH.trimmed();
@@ -196,13 +209,15 @@ void TfrmWZ_WZKCCX::BtnPrintClick()
             return;
         }
     }
+    if (!readAllRows())
+        return;
     PrintDictionaryGrid(*DBGridEh1, StockPrintTitle(variant, ECmb_WZSX->currentText()), false,
                         u"库存日期:"_s + date);
 }
 
 void TfrmWZ_WZKCCX::ToolButton1Click()
 {
-    if (m_rows->rowCount() == 0)
+    if (m_rows->rowCount() == 0 || !readAllRows())
         return;
     const GridPrintTexts t
         = StockGridPrintTexts(session().HospitalName, wzParams().WZ_YYGXH, ECmb_WZSX->currentText(),

@@ -4,7 +4,7 @@
 #include "reports/StockQueries.h"
 
 class QCheckBox;
-class QSqlQueryModel;
+class PagedQueryModel;
 class TExpandComboBox;
 class TInputEditBDE;
 class WzDataGrid;
@@ -45,6 +45,8 @@ private:
     // The lookup's pick chooses the combo item of its id, then refreshes.
     void takeLookup(TInputEditBDE *lookup, TExpandComboBox *combo);
     bool withLoans() const;
+    // Reads the rows of the list not read yet; false (and said) when that fails.
+    bool readAllRows();
 
     TExpandComboBox *ECmb_WZSX = nullptr;
     TExpandComboBox *ECmb_EJLB = nullptr;
@@ -54,6 +56,6 @@ private:
     TInputEditBDE *IedtSCCJ = nullptr;
     TInputEditBDE *IedtGHDW = nullptr;
     WzDataGrid *DBGridEh1 = nullptr;
-    QSqlQueryModel *m_rows = nullptr;
+    PagedQueryModel *m_rows = nullptr;
     qint64 m_runId = 0;
 };
