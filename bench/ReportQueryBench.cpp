@@ -101,7 +101,9 @@ std::vector<Case> cases()
              if (!run.succeeded())
                  throw std::runtime_error(run.userMessage.toStdString());
              runs.push_back(run.runId);
-             PagedQueryModel model;
+             // One list for every run, as the window keeps its own (and its reading
+             // connection) from one refresh to the next.
+             static PagedQueryModel model;
              model.setReadAhead(false);
              const DocumentListQuery rows = StockOnHandRows(run.runId, true);
              model.read(db, rows.sql, rows.params);
