@@ -4,7 +4,8 @@
 --
 -- It compared the confirmation date, a char(8), with the dates given as text, which
 -- made it compare as text and ruled out every index by date: the storeroom's documents
--- of all years were read and filtered. The dates are now given as the column's type.
+-- of all years were read and filtered (and so were its requisitions, for 科室申领汇总表).
+-- The dates are now given as the column's type.
 --
 -- It joined each line to the materials' categories kept in a temporary table of the
 -- connection, which only the process running the statement can read, and it wrote its
@@ -203,15 +204,44 @@ begin
 end;
 $$;
 
+-- Approved and processed requisitions to the storeroom by requesting department, as
+-- 0961 reads them; the requisition date compared as a date, so that the storeroom's
+-- requisitions of the range come from the index by storeroom and date.
+create or replace function wz_fltj_requisitions(p_store bigint, p_start text, p_end text)
+    returns void
+    language plpgsql volatile
+    as $$
+begin
+    execute 'insert into pg_temp.wz_fltj_cells (KSBH00, BMMC00, FLBH00, FLMC00, SL0000, JE0000)
+             select g.QLBMBH::text, trim(b.BMMC00), g.FLBH00, g.FLMC00, g.SL, g.JE
+               from (select q.QLBMBH, t.FLBH00, max(t.FLMC00) as FLMC00,
+                            sum(coalesce(l.WZSL00, 0)) as SL,
+                            sum(coalesce(l.WZSL00, 0) * coalesce(l.WZDJ00, 0)) as JE
+                       from WZ_QLD000 q
+                       join WZ_QLDMX0 l on l.KSQLDH = q.KSQLDH
+                       join WZ_WZXX00 x on x.WZID00 = l.WZID00
+                       join pg_temp.wz_fltj_mat t on t.WZDMID = x.WZDMID
+                      where q.CKBMBH = $1
+                        and q.QLZT00 in (''1'', ''2'')
+                        and q.QLRQ00 between $2::bpchar and $3::bpchar
+                      group by q.QLBMBH, t.FLBH00) g
+               left join BM_BMBM00 b on b.BMBH00 = g.QLBMBH'
+        using p_store, p_start, p_end;
+end;
+$$;
+
 -- The routines: the sums of the call, filed under categories, made into the result. The
 -- sums per row and beginning of code are estimated at hundreds of thousands of groups
 -- (there are a few thousand): with room for them in memory they are summed in a hash
--- rather than sorted on disk.
+-- rather than sorted on disk. A year's documents of a storeroom are some thousands of
+-- pages of the document table, which by the default sizes earns the statement one
+-- worker besides the calling process; it is given two.
 create or replace function SP_WZ_KSFLLYTJ(P_KSRQ00 text, P_JSRQ00 text, P_WZSX00 text,
                                           P_CKBMBH bigint, out P_YHMSG0 text, out P_SYSMSG text)
     language plpgsql volatile
     set jit = off
     set work_mem = '64MB'
+    set min_parallel_table_scan_size = '1MB'
     as $$
 declare
     v_prefix text := coalesce(trim(P_WZSX00), '');
@@ -239,6 +269,7 @@ create or replace function SP_WZ_YJFLTJ(P_KSRQ00 text, P_JSRQ00 text, P_CKBMBH b
     language plpgsql volatile
     set jit = off
     set work_mem = '64MB'
+    set min_parallel_table_scan_size = '1MB'
     as $$
 begin
     P_YHMSG0 := wz_fltj_bad_input(P_KSRQ00, P_JSRQ00);
@@ -264,6 +295,7 @@ create or replace function SP_WZ_CKEJFLTJ(P_KSRQ00 text, P_JSRQ00 text, P_WZSX00
     language plpgsql volatile
     set jit = off
     set work_mem = '64MB'
+    set min_parallel_table_scan_size = '1MB'
     as $$
 begin
     P_YHMSG0 := wz_fltj_bad_input(P_KSRQ00, P_JSRQ00);
@@ -293,6 +325,7 @@ create or replace function SP_WZ_KSRKHZB(P_KSRQ00 text, P_JSRQ00 text, P_WZSX00 
     language plpgsql volatile
     set jit = off
     set work_mem = '64MB'
+    set min_parallel_table_scan_size = '1MB'
     as $$
 declare
     v_prefix text := coalesce(trim(P_WZSX00), '');
@@ -326,6 +359,7 @@ create or replace function SP_WZ_KSTHHZB(P_KSRQ00 text, P_JSRQ00 text, P_WZSX00 
     language plpgsql volatile
     set jit = off
     set work_mem = '64MB'
+    set min_parallel_table_scan_size = '1MB'
     as $$
 declare
     v_prefix text := coalesce(trim(P_WZSX00), '');
