@@ -201,7 +201,8 @@ TEST_F(CrossTabTest, MaterialsFallUnderTheirLongestCategoryCode)
     s.exec(u"insert into BM_WZDM00 (WZDMID, WZDMBM, WZMC00, WZDW00, WZSX00, KFBMBH) values"
            " (320, '30190000001', '细分材料', '个', '3', 101),"
            " (321, '3990000001', '未分材料', '个', '3', 101),"
-           " (322, '3_10000001', '下划线材料', '个', '3', 101)"_s);
+           " (322, '3_10000001', '下划线材料', '个', '3', 101),"
+           " (323, '3', '短码材料', '个', '3', 101)"_s);
     s.commit();
     s.exec(u"select wz_fltj_begin()"_s);
     s.exec(u"select wz_fltj_materials('3', 2)"_s);
@@ -210,7 +211,7 @@ TEST_F(CrossTabTest, MaterialsFallUnderTheirLongestCategoryCode)
         int id;
         const char *category;
     } cases[] = {{301, "301|分类01"},   {312, "312|分类12"}, {320, "3019|细分类"},
-                 {321, "399|未分类"},   {322, "3_|下划线类"}};
+                 {321, "399|未分类"},   {322, "3_|下划线类"}, {323, "3|未分类"}};
     for (const auto &c : cases) {
         // The list is a temporary table of the connection that made it.
         QSqlQuery q = s.select(u"select FLBH00 || '|' || FLMC00 from pg_temp.wz_fltj_mat"
@@ -218,6 +219,25 @@ TEST_F(CrossTabTest, MaterialsFallUnderTheirLongestCategoryCode)
                                {c.id});
         EXPECT_TRUE(q.next()) << c.id;
         EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(c.category)) << c.id;
+    }
+    // The statistics that sum lines by the beginning of the code file each beginning
+    // where the list files its materials, at both levels: the code is cut at the longest
+    // category code (here 3019, four characters), a shorter code is taken whole.
+    EXPECT_EQ(s.scalar(u"select wz_fltj_key_length(2)"_s).toInt(), 4);
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        s.exec(u"select wz_fltj_begin()"_s);
+        s.exec(u"select wz_fltj_materials('3', ?)"_s, {level});
+        EXPECT_EQ(s.scalar(u"select count(*) from pg_temp.wz_fltj_mat t"
+                           " join BM_WZDM00 d on d.WZDMID = t.WZDMID"
+                           " join wz_fltj_key_categories(array(select distinct left(WZDMBM, "
+                           "wz_fltj_key_length(?)) from pg_temp.wz_fltj_mat t2 join BM_WZDM00 d2"
+                           " on d2.WZDMID = t2.WZDMID), ?) c"
+                           " on c.FLKEY = left(d.WZDMBM, wz_fltj_key_length(?))"
+                           " where (c.FLBH00, c.FLMC00) = (t.FLBH00, t.FLMC00)"_s,
+                           {level, level, level})
+                      .toInt(),
+                  s.scalar(u"select count(*) from pg_temp.wz_fltj_mat"_s).toInt());
     }
     s.rollback();
 }
