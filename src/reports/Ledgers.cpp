@@ -327,33 +327,50 @@ const QString kBatchLines = u" join WZ_RCKMX0 l on l.RCKMXH = v.RCKMXH"
 // The opening line (BJ0000 0), the movements (1, in the order of XH0000) with the balance
 // after each and the opening quantity of each (QCSL00), the total line (2); of the
 // batch's lines only when one is given.
+//
+// The item row's opening is that of wz_ledger_opening: the balance of the storeroom's last
+// month end before the start and the movements since, or, without a balance of the item
+// row there, its movements before the start. The movements since the month end and those
+// of the range are read in one pass.
 DocumentListQuery quantityLedger(qint64 store, qint64 wzid, const LedgerDates &dates,
                                  const LedgerBatch *batch = nullptr)
 {
+    const QString numbered = u"row_number() over (order by v.QRRQ00, v.RCKMXH nulls last, v.QRSJ00,"
+                             " v.RCKID0, v.KCID00) as n"_s;
     QVariantList params;
-    QString opening;
-    QString lines;
+    QString ledger;
     if (batch) {
         const QVariantList key {batch->batchNo, batch->price, batch->size};
-        opening = u"select coalesce(sum(v.YDSL00), 0) as qty, coalesce(sum(v.YDJE00), 0) as amount"
-                  " from VW_WZ_ZYMX00 v"_s
-            + kBatchLines + u" where v.KCBMBH = ? and v.WZID00 = ? and v.QRRQ00 < ?"_s;
-        lines = kBatchLines;
-        params << key << store << wzid << dates.start;
+        ledger = u"with o as (select coalesce(sum(v.YDSL00), 0) as qty, coalesce(sum(v.YDJE00), 0) as amount"
+                 " from VW_WZ_ZYMX00 v"_s
+            + kBatchLines + u" where v.KCBMBH = ? and v.WZID00 = ? and v.QRRQ00 < ?),"
+                            " mv as (select v.*, "_s
+            + numbered + u" from wz_item_movements(?, ?, ?, ?) v"_s + kBatchLines;
+        params << key << store << wzid << dates.start << store << wzid << dates.start << dates.end << key;
     } else {
-        opening = u"select coalesce(sum(qty), 0) as qty, coalesce(sum(amount), 0) as amount"
-                  " from wz_ledger_opening(?, ?, ?)"_s;
-        params << store << wzid << dates.start;
+        ledger = u"with me as (select r.JZRQ00, r.JZSJ00 from WZ_YJKCRQ r"
+                 "              where r.YKBMBH = ? and r.JZRQ00 < ?::char(8)"
+                 "              order by r.JZRQ00 desc, r.JZSJ00 desc limit 1),"
+                 " bal as (select b.KCSL00, b.KCJE00, me.JZRQ00, me.JZSJ00"
+                 "           from me join WZ_YJKC00 b on b.YKBMBH = ? and b.JZRQ00 = me.JZRQ00"
+                 "                                  and b.JZSJ00 = me.JZSJ00 and b.WZID00 = ?),"
+                 " all_ as materialized (select v.* from wz_item_movements(?, ?,"
+                 "            coalesce((select bal.JZRQ00 from bal), ?::char(8)), ?) v),"
+                 " o as (select coalesce(sum(s.qty), 0) as qty, coalesce(sum(s.amount), 0) as amount"
+                 "         from (select bal.KCSL00 as qty, bal.KCJE00 as amount from bal"
+                 "               union all"
+                 "               select a.YDSL00, a.YDJE00 from all_ a, bal"
+                 "                where (a.QRRQ00, a.QRSJ00) > (bal.JZRQ00, bal.JZSJ00)"
+                 "                  and a.QRRQ00 < ?::char(8)"
+                 "               union all"
+                 "               select w.qty, w.amount from wz_ledger_opening(?, ?, ?) w"
+                 "                where not exists (select 1 from bal)) s),"
+                 " mv as (select v.*, "_s
+            + numbered + u" from all_ v where v.QRRQ00 >= ?::char(8)"_s;
+        params << store << dates.start << store << wzid << store << wzid << dates.start << dates.end
+               << dates.start << store << wzid << dates.start << dates.start;
     }
-    params << store << wzid << dates.start << dates.end;
-    if (batch)
-        params << QVariantList {batch->batchNo, batch->price, batch->size};
-    return {u"with o as ("_s + opening
-                + u"),"
-                  " mv as (select v.*, row_number() over (order by v.QRRQ00, v.RCKMXH nulls last,"
-                  "                                              v.QRSJ00, v.RCKID0, v.KCID00) as n"
-                  "          from wz_item_movements(?, ?, ?, ?) v"_s
-                + lines
+    return {ledger
                 + u"),"
                   " b as (select mv.*, o.qty + sum(mv.YDSL00) over w as bal_qty,"
                   "              o.amount + sum(mv.YDJE00) over w as bal_amount"

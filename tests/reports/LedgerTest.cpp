@@ -80,6 +80,23 @@ protected:
         dateAll(doc, date, time);
     }
 
+    // Closes the storeroom's months, one after the other, up to the month last ('YYYYMM').
+    void closeMonthsThrough(const QString &last)
+    {
+        for (int guard = 0; guard < 24; ++guard) {
+            const QString month = checkValue(u"select wz_month_to_close(?)"_s, {kStore});
+            if (month > last)
+                break;
+            QSqlQuery q = his().exec(u"select AS_MONTH, AS_YHMSG0 from SP_WZ_YJYJ00(?)"_s, {kStore});
+            ASSERT_TRUE(q.next());
+            ASSERT_EQ(q.value(1).toString(), QString()) << month.toStdString();
+            his().commit();
+            ASSERT_EQ(his().scalar(u"select AS_YHMSG0 from SP_WZ_YJZSJZ(?, ?)"_s, {kStore, month}).toString(),
+                      QString());
+            his().commit();
+        }
+    }
+
     ReportRun ledger(qlonglong store, const QString &start, const QString &end)
     {
         const ReportRun r = RunReportRoutine(his(), u"SP_WZ_WZMXZ0"_s, {store, 1, start, end});
@@ -527,18 +544,7 @@ TEST_F(LedgerTest, GeneralLedgerMonthsAgreeWithTheClosedMonths)
     const QStringList fromApril = detail(u"20250401"_s);
     const QStringList fromJanuary = detail(u"20250101"_s);
     const QStringList fromJune = detail(u"20250615"_s);
-    for (int guard = 0; guard < 12; ++guard) {
-        const QString month = checkValue(u"select wz_month_to_close(?)"_s, {kStore});
-        if (month > u"202506"_s)
-            break;
-        QSqlQuery q = his().exec(u"select AS_MONTH, AS_YHMSG0 from SP_WZ_YJYJ00(?)"_s, {kStore});
-        ASSERT_TRUE(q.next());
-        ASSERT_EQ(q.value(1).toString(), QString()) << month.toStdString();
-        his().commit();
-        ASSERT_EQ(his().scalar(u"select AS_YHMSG0 from SP_WZ_YJZSJZ(?, ?)"_s, {kStore, month}).toString(),
-                  QString());
-        his().commit();
-    }
+    closeMonthsThrough(u"202506"_s);
     const QStringList closed = checkRows(u"select substr(JZRQ00, 1, 6), BQZJ00, BQJS00, BQJC00 from WZ_ZJYB00"
                                          " where YKBMBH = ? and WZDMID = 9 and ZTBZ00 = '1'"
                                          " order by JZRQ00"_s,
@@ -574,6 +580,59 @@ TEST_F(LedgerTest, GeneralLedgerMonthsAgreeWithTheClosedMonths)
     EXPECT_EQ(detail(u"20250101"_s), fromJanuary);
     EXPECT_EQ(detail(u"20250615"_s), fromJune);
     EXPECT_EQ(fromJune.first().section(u'|', 3, 4), u"21|12.50"_s) << fromJune.first().toStdString();
+}
+
+// The general ledger of all codes reads the day sums of closed months and the lines after
+// the last month end; a code pattern matching every code ("%%") reads the lines alone. Both
+// give the same rows before and after the close, after a posting that follows it and after
+// month ends are taken back; so do the quantity ledger and its opening from a month end.
+TEST_F(LedgerTest, GeneralLedgerFromClosedMonthsEqualsTheLines)
+{
+    makeTwoYears();
+    const auto general = [this](const QString &year, const QString &pattern) {
+        const ReportRun run = RunGeneralLedger(his(), kStore, year, u"12"_s, pattern);
+        EXPECT_TRUE(run.succeeded()) << run.userMessage.toStdString() << run.systemMessage.toStdString();
+        return runRows(run.runId, u"QRRQ00, WZMC00, SZJJE0, SJSJE0, SJCJE0"_s);
+    };
+    const auto agree = [&](const char *when) {
+        for (const QString &year : {u"2024"_s, u"2025"_s}) {
+            const QStringList fromSums = general(year, u"%"_s);
+            EXPECT_EQ(fromSums, general(year, u"%%"_s)) << when << " " << year.toStdString();
+            EXPECT_GT(fromSums.size(), 1) << when;
+        }
+    };
+    const QStringList quantityFromApril = quantityRows(kStore, u"20250401"_s, u"20251231"_s);
+    const QStringList quantityFromJuly = quantityRows(kStore, u"20250701"_s, u"20251231"_s);
+    const QStringList before2025 = general(u"2025"_s, u"%"_s);
+    agree("before the close");
+
+    closeMonthsThrough(u"202506"_s);
+    EXPECT_GT(checkValue(u"select count(*) from WZ_ZZRHZ0 where YKBMBH = ?"_s, {kStore}).toInt(), 0);
+    agree("after the close");
+    EXPECT_EQ(general(u"2025"_s, u"%"_s), before2025);
+    EXPECT_EQ(quantityRows(kStore, u"20250401"_s, u"20251231"_s), quantityFromApril);
+    EXPECT_EQ(quantityRows(kStore, u"20250701"_s, u"20251231"_s), quantityFromJuly);
+
+    // A posting after the last month end.
+    const qlonglong issue = outDoc(u"21"_s, kWard, {{m_second, u"3"_s}});
+    ASSERT_EQ(confirm(issue), QString());
+    dateAll(issue, u"20250715"_s, u"11:00:00"_s);
+    agree("after a posting that follows the close");
+    EXPECT_NE(general(u"2025"_s, u"%"_s), before2025);
+
+    // Month ends taken back: the last, then one between two others.
+    for (const QString &monthEnd : {u"20250630"_s, u"20250331"_s}) {
+        his().exec(u"delete from WZ_YJKC00 where YKBMBH = ? and JZRQ00 = ?"_s, {kStore, monthEnd});
+        his().exec(u"delete from WZ_YJKCRQ where YKBMBH = ? and JZRQ00 = ?"_s, {kStore, monthEnd});
+        his().commit();
+        agree(qPrintable(u"without the month end "_s + monthEnd));
+    }
+    // Every month end at once, as a rehearsal of the closes does.
+    his().exec(u"truncate WZ_YJKC00, WZ_YJKCRQ"_s);
+    his().commit();
+    EXPECT_EQ(checkValue(u"select count(*) from WZ_ZZRHZ0"_s).toInt(), 0);
+    agree("without month ends");
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 // --- Windows ----------------------------------------------------------------------------------
