@@ -6,6 +6,8 @@
 //                   SP_WZ_WZMXZ0 and the read of its run                      p95 < 20 ms
 //   QuantityLedger  数量明细账 of a random material for a random one-year range p95 < 20 ms
 //   JournalMonth    流水帐 of the storeroom for a month                        p95 < 1 s
+//   JournalMonthShown  the same until the window shows it: the first page (the
+//                   window reads the rest by pages)                           p95 < 1 s
 //   GeneralYear     总账 of the storeroom for a year                           p95 < 2 s
 //
 // Each case runs once to warm the cache, then WZ_BENCH_QUERY_ROUNDS times (40); the
@@ -18,6 +20,7 @@
 
 #include "common/db/SqlSession.h"
 #include "common/db/UnitDB.h"
+#include "components/PagedQueryModel.h"
 #include "reports/Ledgers.h"
 
 #include <QCoreApplication>
@@ -119,6 +122,20 @@ int main(int argc, char **argv)
                  const QDate first(history::kLastDay.year(), 1 + int(random() % 12), 1);
                  return readAll(s, JournalRows(store, OrderedLedgerDates(first, first.addMonths(1).addDays(-1)),
                                                {}));
+             }},
+            {"JournalMonthShown", 1000,
+             [&](SqlSession &s, std::vector<qlonglong> &) {
+                 // One list for every run, as the window keeps its own (and its reading
+                 // connection) from one refresh to the next.
+                 static PagedQueryModel model;
+                 model.setReadAhead(false);
+                 const QDate first(history::kLastDay.year(), 1 + int(random() % 12), 1);
+                 const DocumentListQuery rows = JournalRows(
+                     store, OrderedLedgerDates(first, first.addMonths(1).addDays(-1)), {});
+                 model.read(s, rows.sql, rows.params);
+                 const qlonglong shown = model.rowCount();
+                 model.clear();
+                 return shown;
              }},
             {"GeneralYear", 2000,
              [&](SqlSession &s, std::vector<qlonglong> &runs) {

@@ -6,9 +6,11 @@
 #include "common/session/Session.h"
 #include "common/session/WzParams.h"
 #include "components/ExpandComboBox.h"
+#include "components/PagedQueryModel.h"
 #include "components/TDBgridEhAgent.h"
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "printing/TfrmPrintGrid.h"
 #include "reports/Ledgers.h"
@@ -18,7 +20,6 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSqlQueryModel>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -48,7 +49,7 @@ TfrmWZ_WZLSZ::TfrmWZ_WZLSZ(QWidget *parent) : TfrmQueryModel(parent)
     ECmb_EJLB = AddReportCombo(this, filters, u"二级类别："_s, u"ECmb_EJLB"_s, 130);
     AddReportCaption(this, filters, u"库 存 物 资 流 水 帐"_s);
 
-    m_rows = new QSqlQueryModel(this);
+    m_rows = new PagedQueryModel(this);
     DBGridEh1 = AddReportGrid(this, frame, JournalColumns(StockAmountFormat(wzParams())), m_rows);
     DBGridEh1->setFooterVisible(true);
 
@@ -78,10 +79,10 @@ void TfrmWZ_WZLSZ::TBtnRefreshClick()
     EndDate->setFocus();
     StartDate->setFocus();
     try {
-        ReadLinesModel(*m_rows, JournalRows(session().DeptId,
-                                            OrderedLedgerDates(StartDate->date(), EndDate->date()),
-                                            JournalCode(ECmb_WZSX->currentValue(),
-                                                        ECmb_EJLB->currentValue())));
+        const DocumentListQuery rows
+            = JournalRows(session().DeptId, OrderedLedgerDates(StartDate->date(), EndDate->date()),
+                          JournalCode(ECmb_WZSX->currentValue(), ECmb_EJLB->currentValue()));
+        m_rows->read(hisDb(), rows.sql, rows.params);
         DBGridEh1->clearFilter();
     } catch (const DbError &e) {
         ShowErrorDialog({}, e);
@@ -100,6 +101,13 @@ void TfrmWZ_WZLSZ::BtnSelectClick()
 
 void TfrmWZ_WZLSZ::BtnPrintClick()
 {
+    // A print holds every row of the list, not only the pages read so far.
+    try {
+        DBGridEh1->gridModel()->readAllRows();
+    } catch (const DbError &e) {
+        ShowErrorDialog({}, e);
+        return;
+    }
     const SessionValues &s = session();
     PrintGrid(DBGridEh1, s.HospitalName + u"库存物资流水帐"_s, u"  "_s,
               u"   制表人:"_s + s.UserName + u"      制表时间:"_s

@@ -3,7 +3,7 @@
 #include "components/UnitQueryModel.h"
 
 class QDateEdit;
-class QSqlQueryModel;
+class PagedQueryModel;
 class TExpandComboBox;
 class WzDataGrid;
 
@@ -35,5 +35,5 @@ private:
     TExpandComboBox *ECmb_WZSX = nullptr;
     TExpandComboBox *ECmb_EJLB = nullptr;
     WzDataGrid *DBGridEh1 = nullptr;
-    QSqlQueryModel *m_rows = nullptr;
+    PagedQueryModel *m_rows = nullptr;
 };

@@ -14,6 +14,8 @@
 #include "reports/TfrmWZ_SLMXZ.h"
 #include "reports/TfrmWZ_SLMXZ_JV.h"
 #include "reports/TfrmWZ_WZLSZ.h"
+#include "components/PagedQueryModel.h"
+#include "components/WzGridModel.h"
 #include "reports/TfrmWZ_WZMXZ.h"
 #include "reports/TfrmWZ_WZZZ00.h"
 #include "reports/TfrmWZ_ZYLSDY.h"
@@ -790,6 +792,21 @@ TEST_F(LedgerTest, GeneralLedgerAndJournalWindows)
     j->startDate()->setDate(QDate(2024, 1, 1));
     j->endDate()->setDate(QDate(2025, 12, 31));
     click(j, u"TBtnRefresh"_s);
+    ASSERT_EQ(j->grid()->gridModel()->rowCount(), 4);
+    EXPECT_EQ(shown(j->grid(), 1, u"RCKLB0"_s), u"领用(内科)"_s);
+
+    // The journal is read by pages: the first one shows, the rest follows in order. (The
+    // handler is called directly: between events the grid asks for more rows while it
+    // has room.)
+    auto *paged = j->findChild<PagedQueryModel *>();
+    ASSERT_NE(paged, nullptr);
+    paged->setPageRows(1, 2);
+    paged->setReadAhead(false);
+    his().commit(); // inside an open transaction the list is read whole on the main session
+    j->TBtnRefreshClick();
+    EXPECT_LT(j->grid()->gridModel()->rowCount(), 4);
+    EXPECT_FALSE(j->grid()->gridModel()->allRowsRead());
+    j->grid()->gridModel()->readAllRows();
     ASSERT_EQ(j->grid()->gridModel()->rowCount(), 4);
     EXPECT_EQ(shown(j->grid(), 1, u"RCKLB0"_s), u"领用(内科)"_s);
 }
