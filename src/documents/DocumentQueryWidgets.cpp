@@ -75,17 +75,23 @@ void refillThirdLevelCategories(const TExpandComboBox &level2, TExpandComboBox &
     }
 }
 
+bool readAllGridRows(WzDataGrid &grid)
+{
+    try {
+        grid.gridModel()->readAllRows();
+        return true;
+    } catch (const DbError &e) {
+        ShowErrorDialog({}, e);
+        return false;
+    }
+}
+
 void printGridWithStatusNames(WzDataGrid *grid, const QString &statusName,
                               const QString &caption, const QString &title,
                               const QString &subtitle, const QString &footer)
 {
-    try {
-        // The print holds every row of the list.
-        grid->gridModel()->readAllRows();
-    } catch (const DbError &e) {
-        ShowErrorDialog({}, e);
+    if (!readAllGridRows(*grid))
         return;
-    }
     const WzGridColumn status = grid->gridColumn(0);
     WzGridColumn named = status;
     named.fieldName = statusName;

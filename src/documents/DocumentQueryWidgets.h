@@ -30,6 +30,10 @@ void refillSecondLevelCategories(const TExpandComboBox &level1, TExpandComboBox 
                                  TExpandComboBox &level3);
 void refillThirdLevelCategories(const TExpandComboBox &level2, TExpandComboBox &level3);
 
+// Reads the rows of a list read by pages that are not read yet (a print or an export
+// holds every row); false, the failure shown, when that fails.
+bool readAllGridRows(WzDataGrid &grid);
+
 // Prints the grid through PrintGrid with its first column showing the field statusName
 // under the caption instead (a status as its name: the sheet takes stored values, not
 // the grid's pick-list texts); the grid gets its column back afterwards.

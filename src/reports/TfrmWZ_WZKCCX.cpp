@@ -14,7 +14,6 @@
 #include "components/TDBgridEhAgent.h"
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
-#include "components/WzGridModel.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "documents/DocumentQueryWidgets.h"
 #include "printing/GridPrinter.h"
@@ -185,18 +184,6 @@ void TfrmWZ_WZKCCX::BtnSelectClick()
     }
 }
 
-bool TfrmWZ_WZKCCX::readAllRows()
-{
-    // A print holds every row of the list, not only the pages read so far.
-    try {
-        DBGridEh1->gridModel()->readAllRows();
-        return true;
-    } catch (const DbError &e) {
-        ShowErrorDialog({}, e);
-        return false;
-    }
-}
-
 void TfrmWZ_WZKCCX::BtnPrintClick()
 {
     const QString variant = wzParams().WZ_YYGXH.trimmed();
@@ -209,7 +196,8 @@ void TfrmWZ_WZKCCX::BtnPrintClick()
             return;
         }
     }
-    if (!readAllRows())
+    // A print holds every row of the list, not only the pages read so far.
+    if (!readAllGridRows(*DBGridEh1))
         return;
     PrintDictionaryGrid(*DBGridEh1, StockPrintTitle(variant, ECmb_WZSX->currentText()), false,
                         u"库存日期:"_s + date);
@@ -217,7 +205,7 @@ void TfrmWZ_WZKCCX::BtnPrintClick()
 
 void TfrmWZ_WZKCCX::ToolButton1Click()
 {
-    if (m_rows->rowCount() == 0 || !readAllRows())
+    if (m_rows->rowCount() == 0 || !readAllGridRows(*DBGridEh1))
         return;
     const GridPrintTexts t
         = StockGridPrintTexts(session().HospitalName, wzParams().WZ_YYGXH, ECmb_WZSX->currentText(),

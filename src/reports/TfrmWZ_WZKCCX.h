@@ -45,8 +45,6 @@ private:
     // The lookup's pick chooses the combo item of its id, then refreshes.
     void takeLookup(TInputEditBDE *lookup, TExpandComboBox *combo);
     bool withLoans() const;
-    // Reads the rows of the list not read yet; false (and said) when that fails.
-    bool readAllRows();
 
     TExpandComboBox *ECmb_WZSX = nullptr;
     TExpandComboBox *ECmb_EJLB = nullptr;

@@ -10,8 +10,8 @@
 #include "components/TDBgridEhAgent.h"
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
-#include "components/WzGridModel.h"
 #include "documents/DocumentFlowWidgets.h"
+#include "documents/DocumentQueryWidgets.h"
 #include "printing/TfrmPrintGrid.h"
 #include "reports/Ledgers.h"
 #include "reports/ReportWindowParts.h"
@@ -102,12 +102,8 @@ void TfrmWZ_WZLSZ::BtnSelectClick()
 void TfrmWZ_WZLSZ::BtnPrintClick()
 {
     // A print holds every row of the list, not only the pages read so far.
-    try {
-        DBGridEh1->gridModel()->readAllRows();
-    } catch (const DbError &e) {
-        ShowErrorDialog({}, e);
+    if (!readAllGridRows(*DBGridEh1))
         return;
-    }
     const SessionValues &s = session();
     PrintGrid(DBGridEh1, s.HospitalName + u"库存物资流水帐"_s, u"  "_s,
               u"   制表人:"_s + s.UserName + u"      制表时间:"_s
