@@ -342,11 +342,12 @@ DocumentListQuery quantityLedger(qint64 store, qint64 wzid, const LedgerDates &d
     if (batch) {
         const QVariantList key {batch->batchNo, batch->price, batch->size};
         ledger = u"with o as (select coalesce(sum(v.YDSL00), 0) as qty, coalesce(sum(v.YDJE00), 0) as amount"
-                 " from VW_WZ_ZYMX00 v"_s
-            + kBatchLines + u" where v.KCBMBH = ? and v.WZID00 = ? and v.QRRQ00 < ?),"
+                 " from wz_item_movements(?, ?, '00000000',"
+                 "                        to_char(to_date(?, 'YYYYMMDD') - 1, 'YYYYMMDD')) v"_s
+            + kBatchLines + u"),"
                             " mv as (select v.*, "_s
             + numbered + u" from wz_item_movements(?, ?, ?, ?) v"_s + kBatchLines;
-        params << key << store << wzid << dates.start << store << wzid << dates.start << dates.end << key;
+        params << store << wzid << dates.start << key << store << wzid << dates.start << dates.end << key;
     } else {
         ledger = u"with me as (select r.JZRQ00, r.JZSJ00 from WZ_YJKCRQ r"
                  "              where r.YKBMBH = ? and r.JZRQ00 < ?::char(8)"

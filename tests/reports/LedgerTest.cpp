@@ -152,6 +152,46 @@ TEST_F(LedgerTest, DetailLedgerAddsUpToTheStockAndTheQuantityLedgerAgrees)
               u"1|7"_s);
 }
 
+// The ledgers find an item row's documents through WZ_YDSY00: it gains a row whenever a
+// document gets its day or another storeroom, a line is added to a dated document or a
+// line is moved to another item row. (Every test's ledger check also asks for the rows of
+// all posted lines.)
+TEST_F(LedgerTest, MovementIndexFollowsDaysStoreroomsAndLines)
+{
+    makeTwoYears();
+    const qlonglong doc = checkValue(u"select min(RCKID0) from WZ_RCK000 where RCKLB0 = '2'"
+                                     "   and QRRQ00 = '20241202'"_s)
+                              .toLongLong();
+    const auto rows = [&](qlonglong wzid) {
+        // The day of the confirmation itself (today, before the fixture dated it) aside.
+        return checkRows(u"select KCBMBH, QRRQ00 from WZ_YDSY00 where WZID00 = ? and RCKID0 = ?"
+                         "   and QRRQ00 < '2025' order by 1, 2"_s,
+                         {wzid, doc});
+    };
+    EXPECT_EQ(rows(1), (QStringList {u"101|20241202"_s}));
+    his().exec(u"insert into WZ_RCKMX0 (RCKID0, WZID00, CRKSL0)"
+               " select RCKID0, 2, 1 from WZ_RCKMX0 where RCKID0 = ?"_s,
+               {doc});
+    his().commit();
+    EXPECT_EQ(rows(2), (QStringList {u"101|20241202"_s}));
+    his().exec(u"update WZ_RCKMX0 set WZID00 = 3 where RCKID0 = ? and WZID00 = 2"_s, {doc});
+    his().commit();
+    EXPECT_EQ(rows(3), (QStringList {u"101|20241202"_s}));
+    his().exec(u"update WZ_RCK000 set QRRQ00 = '20241203', FHBMBH = ? where RCKID0 = ?"_s,
+               {kOtherStore, doc});
+    his().commit();
+    EXPECT_EQ(rows(3), (QStringList {u"101|20241202"_s, u"101|20241203"_s, u"102|20241203"_s}));
+    // Status changes alone add nothing.
+    const QString before = checkValue(u"select count(*) from WZ_YDSY00"_s);
+    his().exec(u"update WZ_RCK000 set ZTBZ00 = ZTBZ00 where RCKID0 = ?"_s, {doc});
+    his().commit();
+    EXPECT_EQ(checkValue(u"select count(*) from WZ_YDSY00"_s), before);
+    // The line was never posted; gone again, the document is as its posting left it.
+    his().exec(u"delete from WZ_RCKMX0 where RCKID0 = ? and WZID00 = 3"_s, {doc});
+    his().commit();
+    EXPECT_TRUE(LedgerHolds(check()));
+}
+
 TEST_F(LedgerTest, JournalAndGeneralLedgerOfTheSameMovements)
 {
     makeTwoYears();

@@ -7,10 +7,10 @@ using namespace Qt::StringLiterals;
 
 ::testing::AssertionResult LedgerHolds(SqlSession &session, qlonglong store)
 {
+    const QVariant storeParam = store == 0 ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(store);
     QSqlQuery q = session.select(u"select KCID00, KCBMBH, WZID00, KCZSL0, KCZJE0, YDSL00, YDJE00,"
                                  " WTSM00 from SF_WZ_KCHD00(?)"_s,
-                                 {store == 0 ? QVariant(QMetaType(QMetaType::LongLong))
-                                             : QVariant(store)});
+                                 {storeParam});
     QStringList problems;
     while (q.next()) {
         const auto text = [&](int i) {
@@ -19,6 +19,19 @@ using namespace Qt::StringLiterals;
         problems << u"批次%1 库房%2 物资%3: 库存 %4 / %5, 明细合计 %6 / %7: %8"_s.arg(
             text(0), text(1), text(2), text(3), text(4), text(5), text(6), text(7));
     }
+    // Every posted line can be found by its item row, storeroom and day (WZ_YDSY00): the
+    // ledgers of an item row read only the documents named there.
+    QSqlQuery lost = session.select(
+        u"select y.KCBMBH, y.WZID00, y.RCKID0, y.QRRQ00 from VW_WZ_YDMX00 y"
+        " where y.RCKMXH is not null and (?::bigint is null or y.KCBMBH = ?::bigint)"
+        "   and not exists (select 1 from WZ_YDSY00 s where s.WZID00 = y.WZID00"
+        "                      and s.KCBMBH = y.KCBMBH and s.QRRQ00 = y.QRRQ00"
+        "                      and s.RCKID0 = y.RCKID0)"_s,
+        {storeParam, storeParam});
+    while (lost.next())
+        problems << u"库房%1 物资%2 单据%3 (%4): 物资流水索引中没有"_s.arg(
+            lost.value(0).toString(), lost.value(1).toString(), lost.value(2).toString(),
+            lost.value(3).toString());
     if (problems.isEmpty())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()

@@ -10,6 +10,8 @@
 // moved, nothing is negative, an empty batch holds no amount, and the lines of a
 // batch that is gone add up to zero. What counts as a posted line is decided in the
 // database (the VW_WZ_KCYD_ views), so every kind of document is checked the same way.
+// It also checks that every posted line is in the index of movements by item row,
+// storeroom and day (WZ_YDSY00) that the ledgers read.
 //
 // Every test that posts stock ends with
 //     EXPECT_TRUE(LedgerHolds(check()));
