@@ -19,11 +19,12 @@ using namespace Qt::StringLiterals;
         problems << u"批次%1 库房%2 物资%3: 库存 %4 / %5, 明细合计 %6 / %7: %8"_s.arg(
             text(0), text(1), text(2), text(3), text(4), text(5), text(6), text(7));
     }
-    // Every posted line can be found by its item row, storeroom and day (WZ_YDSY00): the
-    // ledgers of an item row read only the documents named there.
+    // Every posted line of a dated document can be found by its item row, storeroom and
+    // day (WZ_YDSY00): the ledgers of an item row read only the documents named there
+    // (an undated one is in no range of days).
     QSqlQuery lost = session.select(
         u"select y.KCBMBH, y.WZID00, y.RCKID0, y.QRRQ00 from VW_WZ_YDMX00 y"
-        " where y.RCKMXH is not null and (?::bigint is null or y.KCBMBH = ?::bigint)"
+        " where y.RCKMXH is not null and y.QRRQ00 is not null and (?::bigint is null or y.KCBMBH = ?::bigint)"
         "   and not exists (select 1 from WZ_YDSY00 s where s.WZID00 = y.WZID00"
         "                      and s.KCBMBH = y.KCBMBH and s.QRRQ00 = y.QRRQ00"
         "                      and s.RCKID0 = y.RCKID0)"_s,
