@@ -52,6 +52,7 @@ history_up() {
       echo "checkpoint_timeout = 30min"
     } | pg_as_server tee -a "$dir/pg/pgdata/postgresql.conf" >/dev/null
   fi
+  pg_reserve_huge_pages "$dir/pg"
   pg_cluster_start "$dir/pg"
   pg_on_exit "pg_cluster_stop '$dir/pg'"
 

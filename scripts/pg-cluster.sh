@@ -85,6 +85,35 @@ pg_cluster_running() {
   pg_as_server "$PG_BIN/pg_ctl" -D "$base/pgdata" status >/dev/null 2>&1
 }
 
+# pg_reserve_huge_pages BASE: the shared memory of the (stopped) cluster at BASE on huge
+# pages. Every server process maps the shared buffers and, with the kernel's 4 kB pages,
+# takes a page fault for each page of them it touches the first time; on a virtual
+# machine these are expensive, and with 50 sessions they cost more than the work itself
+# (stock-outs of 50 clients fell to a third of those of 8). With 2 MB pages there are
+# 512 times fewer. Only root can reserve them (vm.nr_hugepages): as many as the
+# cluster needs beyond those still free, given back when the calling script exits. The
+# server takes them by itself (huge_pages = try, its default) and uses ordinary pages
+# when there are none.
+pg_reserve_huge_pages() {
+  local base="$1"
+  [[ $(id -u) -eq 0 && -w /proc/sys/vm/nr_hugepages ]] || return 0
+  if pg_cluster_running "$base"; then
+    return 0
+  fi
+  local need
+  need="$(pg_as_server "$PG_BIN/postgres" -D "$base/pgdata" -C shared_memory_size_in_huge_pages 2>/dev/null)" || return 0
+  [[ "$need" =~ ^[0-9]+$ ]] || return 0
+  local free rsvd total
+  free="$(awk '/^HugePages_Free:/ {print $2}' /proc/meminfo)"
+  rsvd="$(awk '/^HugePages_Rsvd:/ {print $2}' /proc/meminfo)"
+  total="$(cat /proc/sys/vm/nr_hugepages)"
+  local more=$(( need - (free - rsvd) ))
+  if (( more > 0 )); then
+    echo $(( total + more )) >/proc/sys/vm/nr_hugepages 2>/dev/null || return 0
+    pg_on_exit "echo \$(( \$(cat /proc/sys/vm/nr_hugepages) - $more )) >/proc/sys/vm/nr_hugepages"
+  fi
+}
+
 pg_cluster_start() {
   local base="$1"
   # Clusters made before the folder was closed are closed here too.
@@ -126,6 +155,9 @@ pg_test_cluster_up() {
     echo "autovacuum_naptime = 1" | pg_as_server tee -a "$WZ_TMP/pg/pgdata/postgresql.conf" >/dev/null
   else
     pg_cluster_init "$WZ_TMP/pg" fast
+  fi
+  if [[ -n "$durable" ]]; then
+    pg_reserve_huge_pages "$WZ_TMP/pg"
   fi
   pg_cluster_start "$WZ_TMP/pg"
 
