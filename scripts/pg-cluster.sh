@@ -106,7 +106,7 @@ pg_reserve_huge_pages() {
   local free rsvd total
   free="$(awk '/^HugePages_Free:/ {print $2}' /proc/meminfo)"
   rsvd="$(awk '/^HugePages_Rsvd:/ {print $2}' /proc/meminfo)"
-  total="$(cat /proc/sys/vm/nr_hugepages)"
+  total="$(awk '/^HugePages_Total:/ {print $2}' /proc/meminfo)"
   local more=$(( need - (free - rsvd) ))
   if (( more > 0 )); then
     echo $(( total + more )) >/proc/sys/vm/nr_hugepages 2>/dev/null || return 0
