@@ -44,13 +44,9 @@ create function tr_wz_rck000_ydsy()
     language plpgsql
     as $$
 begin
-    insert into WZ_YDSY00 (WZID00, KCBMBH, QRRQ00, RCKID0)
-    select distinct m.WZID00, s.store, new.QRRQ00, new.RCKID0
-      from WZ_RCKMX0 m
-     cross join lateral (values (new.KFBMBH), (new.FHBMBH)) as s(store)
-     where m.RCKID0 = new.RCKID0
-       and s.store is not null
-    on conflict do nothing;
+    perform wz_ydsy_add(array_agg(m.RCKID0), array_agg(m.WZID00))
+       from WZ_RCKMX0 m
+      where m.RCKID0 = new.RCKID0;
     return null;
 end
 $$;
@@ -71,8 +67,9 @@ create function tr_wz_rckmx0_ydsy_ins()
     language plpgsql
     as $$
 begin
-    perform wz_ydsy_add(array(select n.RCKID0 from new_lines n),
-                        array(select n.WZID00 from new_lines n));
+    -- Both arrays from one pass, so that each document stays paired with its item row.
+    perform wz_ydsy_add(array_agg(n.RCKID0), array_agg(n.WZID00))
+       from new_lines n;
     return null;
 end
 $$;
@@ -100,7 +97,7 @@ create trigger tr_wz_rckmx0_ydsy_upd
     when (old.WZID00 is distinct from new.WZID00 or old.RCKID0 is distinct from new.RCKID0)
     execute function tr_wz_rckmx0_ydsy_upd();
 
--- The documents there are.
+-- The documents there are, as wz_ydsy_add names them, in one pass before the key is built.
 insert into WZ_YDSY00 (WZID00, KCBMBH, QRRQ00, RCKID0)
 select distinct m.WZID00, s.store, h.QRRQ00, h.RCKID0
   from WZ_RCK000 h
