@@ -1,12 +1,54 @@
--- The detail ledger of an item row with many movements.
+-- The detail ledger of an item row with many movements, and of any item row run after
+-- run.
 --
--- Reading an item row's movements the planner cannot know how many documents the
--- movement index names, expects one or two, and joins the transaction types by reading
--- their whole table again for every movement: on an item row with a thousand movements
--- a third of the read. Without sequential scans it looks each type up by its key.
-alter function wz_item_movements(bigint, bigint, text, text) set enable_seqscan = off;
+-- Both routines ran their reads as dynamic statements, planned anew at every call; on
+-- an item row with few movements the planning cost more than the read, most of it in
+-- the memory the planner takes for the movement view's three parts, which the server
+-- process gives back at the end of each statement and faults in again at the next. As
+-- static statements their plans are kept by the session.
 
--- As before (1011), with every running sum (balance, year to date, month) over one sort:
+-- As before (1160), the documents of the movement index first and then their movements.
+-- The planner cannot know how many documents the index names and expects one or two:
+-- it would then join the transaction types by reading their whole table again for
+-- every movement (a third of the read on an item row with a thousand movements);
+-- without sequential scans it sorts the movements by type and reads the types once.
+create or replace function wz_item_movements(p_store bigint, p_wzid bigint, p_from text, p_to text)
+    returns table (WZID00 bigint, QRRQ00 char(8), QRSJ00 char(8), RCKID0 bigint,
+                   RCKMXH bigint, KCID00 bigint, YDLY00 varchar(2), RCKBMC varchar(20),
+                   RCKDH0 varchar(20), DFMC00 text, YDSL00 numeric, YDJE00 numeric,
+                   RKSL00 numeric, RKJE00 numeric, CKSL00 numeric, CKJE00 numeric,
+                   DJ0000 numeric)
+    language plpgsql stable
+    set enable_seqscan = off
+    as $f$
+#variable_conflict use_column
+declare
+    v_from char(8) := p_from;
+    v_to char(8) := p_to;
+    v_docs bigint[];
+begin
+    v_docs := array(select s.RCKID0
+                      from WZ_YDSY00 s
+                     where s.WZID00 = p_wzid
+                       and s.KCBMBH = p_store
+                       and s.QRRQ00 between v_from and v_to)
+              || array(select a.TJLSH0
+                         from WZ_PCTJ00 a
+                        where a.KCBMBH = p_store
+                          and a.QRRQ00 between v_from and v_to);
+    return query
+    select z.WZID00, z.QRRQ00, z.QRSJ00, z.RCKID0, z.RCKMXH, z.KCID00, z.YDLY00, z.RCKBMC,
+           z.RCKDH0, z.DFMC00, z.YDSL00, z.YDJE00, z.RKSL00, z.RKJE00, z.CKSL00, z.CKJE00,
+           z.DJ0000
+      from VW_WZ_ZYMX00 z
+     where z.KCBMBH = p_store
+       and z.WZID00 = p_wzid
+       and z.QRRQ00 between v_from and v_to
+       and z.RCKID0 = any (v_docs);
+end
+$f$;
+
+-- As before (1011), a static statement, with every running sum (balance, year to date, month) over one sort:
 -- the rows ordered by year and month ahead of the ledger's order, which orders them the
 -- same, so that the year's and the month's partitions need no sort of their own; the
 -- last row of a month is the one the next row's month differs from.
@@ -15,25 +57,27 @@ create or replace function wz_ledger_fill(p_run bigint, p_store bigint, p_wzid b
     returns void
     language plpgsql volatile
     as $f$
+declare
+    v_start char(8) := p_start;
+    v_end char(8) := p_end;
 begin
-    -- Planned for the values of each call: a plan for any storeroom and range could read
-    -- a whole year of the storeroom to find one item row's lines.
-    execute $q$
+    -- One plan for every call, kept by the session: the item row's lines come through
+    -- wz_item_movements, so no value of a call changes how the rest is best read.
     with year_ as (
         -- The item row's movements from 1 January of the start's year to the end, read
         -- once for the opening since the last month end, the year to date before the
         -- start and the rows.
         select z.*
-          from wz_item_movements($2, $3, substr($4, 1, 4) || '0101', $5) z
+          from wz_item_movements(p_store, p_wzid, substr(v_start, 1, 4) || '0101', v_end) z
     ), me as (
         -- The storeroom's last month end before the start, when it lies in the start's
         -- year or is the end of the year before: the movements since are in year_.
         select r.JZRQ00, r.JZSJ00
           from WZ_YJKCRQ r
-         where r.YKBMBH = $2
-           and r.JZRQ00 < $4
-           and (r.JZRQ00 >= (substr($4, 1, 4) || '0101')::char(8)
-                or (r.JZRQ00 = ((substr($4, 1, 4)::int - 1)::text || '1231')::char(8)
+         where r.YKBMBH = p_store
+           and r.JZRQ00 < v_start
+           and (r.JZRQ00 >= (substr(v_start, 1, 4) || '0101')::char(8)
+                or (r.JZRQ00 = ((substr(v_start, 1, 4)::int - 1)::text || '1231')::char(8)
                     and r.JZSJ00 = '23:59:59'))
          order by r.JZRQ00 desc, r.JZSJ00 desc
          limit 1
@@ -43,22 +87,22 @@ begin
         select coalesce(sum(s.qty), 0) as qty, coalesce(sum(s.amount), 0) as amount
           from (select b.KCSL00 as qty, b.KCJE00 as amount
                   from me
-                  join WZ_YJKC00 b on b.YKBMBH = $2 and b.JZRQ00 = me.JZRQ00
-                                  and b.JZSJ00 = me.JZSJ00 and b.WZID00 = $3
+                  join WZ_YJKC00 b on b.YKBMBH = p_store and b.JZRQ00 = me.JZRQ00
+                                  and b.JZSJ00 = me.JZSJ00 and b.WZID00 = p_wzid
                 union all
                 select y.YDSL00, y.YDJE00
                   from me
                   join year_ y on (y.QRRQ00, y.QRSJ00) > (me.JZRQ00, me.JZSJ00)
-                              and y.QRRQ00 < $4
+                              and y.QRRQ00 < v_start
                 union all
                 select o.qty, o.amount
-                  from wz_ledger_opening($2, $3, $4) o
+                  from wz_ledger_opening(p_store, p_wzid, v_start) o
                  where not exists (select 1 from me)) s
     ), ytd0 as (
         select coalesce(sum(y.RKSL00), 0) as rsl, coalesce(sum(y.RKJE00), 0) as rje,
                coalesce(sum(y.CKSL00), 0) as csl, coalesce(sum(y.CKJE00), 0) as cje
           from year_ y
-         where y.QRRQ00 < $4
+         where y.QRRQ00 < v_start
     ), run_ as (
         -- One sort for every running sum: by year, month, then the ledger's order.
         select y.*,
@@ -66,16 +110,16 @@ begin
                open_.qty + sum(y.YDSL00) over w as bal_qty,
                open_.amount + sum(y.YDJE00) over w as bal_amount,
                sum(coalesce(y.RKSL00, 0)) over wy
-                   + case when left(y.QRRQ00, 4) = left($4, 4) then ytd0.rsl else 0 end
+                   + case when left(y.QRRQ00, 4) = left(v_start, 4) then ytd0.rsl else 0 end
                    as y_rsl,
                sum(coalesce(y.RKJE00, 0)) over wy
-                   + case when left(y.QRRQ00, 4) = left($4, 4) then ytd0.rje else 0 end
+                   + case when left(y.QRRQ00, 4) = left(v_start, 4) then ytd0.rje else 0 end
                    as y_rje,
                sum(coalesce(y.CKSL00, 0)) over wy
-                   + case when left(y.QRRQ00, 4) = left($4, 4) then ytd0.csl else 0 end
+                   + case when left(y.QRRQ00, 4) = left(v_start, 4) then ytd0.csl else 0 end
                    as y_csl,
                sum(coalesce(y.CKJE00, 0)) over wy
-                   + case when left(y.QRRQ00, 4) = left($4, 4) then ytd0.cje else 0 end
+                   + case when left(y.QRRQ00, 4) = left(v_start, 4) then ytd0.cje else 0 end
                    as y_cje,
                sum(coalesce(y.RKSL00, 0)) over wm as m_rsl,
                sum(coalesce(y.RKJE00, 0)) over wm as m_rje,
@@ -83,7 +127,7 @@ begin
                sum(coalesce(y.CKJE00, 0)) over wm as m_cje,
                lead(left(y.QRRQ00, 6)) over w is distinct from left(y.QRRQ00, 6) as month_end
           from year_ y, open_, ytd0
-         where y.QRRQ00 >= $4
+         where y.QRRQ00 >= v_start
         window w as (order by left(y.QRRQ00, 4), left(y.QRRQ00, 6), y.QRRQ00,
                               y.RCKMXH nulls last, y.QRSJ00, y.RCKID0, y.KCID00
                      rows unbounded preceding),
@@ -131,11 +175,10 @@ begin
     insert into WZ_TEMP00 (TJID00, TJPX00, WZID00, QRRQ00, SHRQ00, RCKDH0, DJ0000, WZMC00,
                            SHBMMC, PH0000, WZSXMC, SDJ000, SJSJE0, SJSSL0, SZJSL0, SZJJE0,
                            SJCS00, SJCJE0, ZJSL00, ZJJE00, JSSL00, JSJE00, RCKMXH, RCKLX0)
-    select $1, row_number() over (order by k), $3, QRRQ00, SHRQ00, RCKDH0, DJ0000,
+    select p_run, row_number() over (order by k), p_wzid, QRRQ00, SHRQ00, RCKDH0, DJ0000,
            WZMC00, SHBMMC, PH0000, RKSL00::text, RKJE00, CKDJ00, CKSL00, CKJE00, bal_qty,
            case when bal_qty <> 0 then round(bal_amount / bal_qty, 4) end, bal_amount,
            y_rsl, y_rje, y_csl, y_cje, RCKMXH, left(RCKLX0, 20)
-      from rows_
-    $q$ using p_run, p_store, p_wzid, p_start::char(8), p_end::char(8);
+      from rows_;
 end
 $f$;
