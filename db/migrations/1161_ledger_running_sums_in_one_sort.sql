@@ -7,17 +7,82 @@
 -- process gives back at the end of each statement and faults in again at the next. As
 -- static statements their plans are kept by the session.
 
--- As before (1160), the documents of the movement index first and then their movements.
+-- The movements carry their document's audit day (SHRQ00; none for a price adjustment),
+-- which the detail ledger shows: read with the document's row, not looked up again.
+create or replace view VW_WZ_YDMX00 as
+select h.KFBMBH as KCBMBH, m.KCID00, h.RCKID0, m.RCKMXH, h.RCKLB0, h.RCKLX0,
+       t.RCKBMC::varchar(20) as RCKBMC, h.RCKDH0::varchar(20) as RCKDH0, h.ZTBZ00,
+       m.CXBZ00, h.QRRQ00, h.QRSJ00, h.FHBMBH, h.FHBMMC::varchar(60) as FHBMMC, h.SHBMBH,
+       h.SHBMMC::varchar(60) as SHBMMC, m.WZID00, x.WZDMID, d.WZDMBM, m.WZMC00, m.WZSXMC,
+       m.GG0000, m.PH0000, m.CRKSL0, m.ZJE000, m.JZJE00,
+       case when h.RCKLB0 = '1' then m.CRKSL0 else -m.CRKSL0 end as YDSL00,
+       case when h.RCKLB0 = '1' then m.JZJE00 else -m.JZJE00 end as YDJE00,
+       (case when h.RCKLB0 = '1' then 'RK' else 'CK' end)::varchar(2) as YDLY00,
+       h.SHRQ00
+  from WZ_RCK000 h
+  join WZ_RCKMX0 m on m.RCKID0 = h.RCKID0
+  left join BM_RCKLB0 t on t.RCKBBH = h.RCKLX0
+  left join WZ_WZXX00 x on x.WZID00 = m.WZID00
+  left join BM_WZDM00 d on d.WZDMID = x.WZDMID
+ where m.KCID00 is not null
+   and m.JZJE00 is not null
+   and h.RCKLX0 <> '27'
+   and (h.RCKLB0 = '1' or h.ZTBZ00 in ('2', '3', '5'))
+union all
+select coalesce(h.FHBMBH, h.KFBMBH), m.KCID00, h.RCKID0, m.RCKMXH, h.RCKLB0, h.RCKLX0,
+       t.RCKBMC::varchar(20), h.RCKDH0::varchar(20), h.ZTBZ00, m.CXBZ00, h.QRRQ00, h.QRSJ00,
+       h.FHBMBH, h.FHBMMC::varchar(60), h.SHBMBH, h.SHBMMC::varchar(60), m.WZID00, x.WZDMID,
+       d.WZDMBM, m.WZMC00, m.WZSXMC, m.GG0000, m.PH0000, m.CRKSL0, m.ZJE000, m.JZJE00,
+       -m.CRKSL0, -m.JZJE00, 'BS'::varchar(2), h.SHRQ00
+  from WZ_RCK000 h
+  join WZ_RCKMX0 m on m.RCKID0 = h.RCKID0
+  left join BM_RCKLB0 t on t.RCKBBH = h.RCKLX0
+  left join WZ_WZXX00 x on x.WZID00 = m.WZID00
+  left join BM_WZDM00 d on d.WZDMID = x.WZDMID
+ where h.RCKLB0 = '2'
+   and h.RCKLX0 = '27'
+   and m.JZJE00 is not null
+union all
+select h.KCBMBH, m.KCID00, h.TJLSH0, null::bigint, null::char(1), null::char(2),
+       '调价'::varchar(20), h.TJDH00::varchar(20), '2'::char(1), 'Z'::char(1), h.QRRQ00,
+       h.QRSJ00, null::bigint, null::varchar(60), null::bigint, null::varchar(60),
+       coalesce(m.WZID00, k.WZID00), x.WZDMID, d.WZDMBM, m.WZMC00, null::varchar(60),
+       m.GG0000, m.PH0000, 0::numeric, m.TJJE00, m.TJJE00, 0::numeric, m.TJJE00,
+       'TJ'::varchar(2), null::char(8)
+  from WZ_PCTJMX m
+  join WZ_PCTJ00 h on h.TJLSH0 = m.TJLSH0
+  left join WZ_KC0000 k on k.KCID00 = m.KCID00
+  left join WZ_WZXX00 x on x.WZID00 = coalesce(m.WZID00, k.WZID00)
+  left join BM_WZDM00 d on d.WZDMID = x.WZDMID
+ where h.ZT0000 = '1'
+   and m.TJJE00 is not null;
+
+create or replace view VW_WZ_ZYMX00 as
+select y.KCBMBH, y.WZID00, y.WZDMBM, y.QRRQ00, y.QRSJ00, y.RCKID0, y.RCKMXH, y.KCID00,
+       y.YDLY00, y.RCKLB0, y.RCKLX0, y.RCKBMC, y.RCKDH0, y.FHBMMC, y.SHBMMC, y.WZMC00,
+       y.GG0000, y.PH0000, y.YDSL00, y.YDJE00,
+       case when y.YDLY00 = 'RK' then y.YDSL00 end as RKSL00,
+       case when y.YDLY00 in ('RK', 'TJ') then y.YDJE00 end as RKJE00,
+       case when y.YDLY00 in ('CK', 'BS') then -y.YDSL00 end as CKSL00,
+       case when y.YDLY00 in ('CK', 'BS') then -y.YDJE00 end as CKJE00,
+       case when y.YDSL00 <> 0 then abs(round(y.YDJE00 / y.YDSL00, 4)) end as DJ0000,
+       -- The counterpart: the sender of what came in, the receiver of what went out.
+       trim(case when y.YDLY00 = 'RK' then y.FHBMMC else y.SHBMMC end) as DFMC00,
+       y.SHRQ00
+  from VW_WZ_YDMX00 y;
+
+-- As before (1160), with the audit day; the documents of the movement index first and then their movements.
 -- The planner cannot know how many documents the index names and expects one or two:
 -- it would then join the transaction types by reading their whole table again for
 -- every movement (a third of the read on an item row with a thousand movements);
 -- without sequential scans it sorts the movements by type and reads the types once.
-create or replace function wz_item_movements(p_store bigint, p_wzid bigint, p_from text, p_to text)
+drop function wz_item_movements(bigint, bigint, text, text);
+create function wz_item_movements(p_store bigint, p_wzid bigint, p_from text, p_to text)
     returns table (WZID00 bigint, QRRQ00 char(8), QRSJ00 char(8), RCKID0 bigint,
                    RCKMXH bigint, KCID00 bigint, YDLY00 varchar(2), RCKBMC varchar(20),
                    RCKDH0 varchar(20), DFMC00 text, YDSL00 numeric, YDJE00 numeric,
                    RKSL00 numeric, RKJE00 numeric, CKSL00 numeric, CKJE00 numeric,
-                   DJ0000 numeric)
+                   DJ0000 numeric, SHRQ00 char(8))
     language plpgsql stable
     set enable_seqscan = off
     as $f$
@@ -39,7 +104,7 @@ begin
     return query
     select z.WZID00, z.QRRQ00, z.QRSJ00, z.RCKID0, z.RCKMXH, z.KCID00, z.YDLY00, z.RCKBMC,
            z.RCKDH0, z.DFMC00, z.YDSL00, z.YDJE00, z.RKSL00, z.RKJE00, z.CKSL00, z.CKJE00,
-           z.DJ0000
+           z.DJ0000, z.SHRQ00
       from VW_WZ_ZYMX00 z
      where z.KCBMBH = p_store
        and z.WZID00 = p_wzid
@@ -149,7 +214,7 @@ begin
                null::bigint as RCKMXH, null::text as RCKLX0
           from open_, ytd0
         union all
-        select r.n * 3, r.QRRQ00, h.SHRQ00, trim(r.RCKDH0), 1, null,
+        select r.n * 3, r.QRRQ00, r.SHRQ00, trim(r.RCKDH0), 1, null,
                left(concat_ws(' ', trim(r.RCKBMC), nullif(r.DFMC00, '')), 30),
                case when r.RKSL00 is not null or r.YDLY00 = 'TJ'
                     then coalesce(trim_scale(r.DJ0000), 0)::text end,
@@ -158,7 +223,6 @@ begin
                r.CKSL00, r.CKJE00, r.bal_qty, r.bal_amount, r.y_rsl, r.y_rje, r.y_csl,
                r.y_cje, r.RCKMXH, trim(r.RCKBMC)
           from run_ r
-          left join WZ_RCK000 h on h.RCKID0 = r.RCKID0 and r.YDLY00 <> 'TJ'
         union all
         select r.n * 3 + 1, null, null, null, 0, '本月合计', null, null, r.m_rsl, r.m_rje,
                null, r.m_csl, r.m_cje, r.bal_qty, r.bal_amount, r.y_rsl, r.y_rje, r.y_csl,
