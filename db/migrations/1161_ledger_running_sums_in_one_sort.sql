@@ -76,8 +76,11 @@ select y.KCBMBH, y.WZID00, y.WZDMBM, y.QRRQ00, y.QRSJ00, y.RCKID0, y.RCKMXH, y.K
 -- it would then join the transaction types by reading their whole table again for
 -- every movement (a third of the read on an item row with a thousand movements);
 -- without sequential scans it sorts the movements by type and reads the types once.
+-- With p_amounts_only only the day, instant, quantities and amounts, which the indexes
+-- of the lines and the documents hold: no document row is read.
 drop function wz_item_movements(bigint, bigint, text, text);
-create function wz_item_movements(p_store bigint, p_wzid bigint, p_from text, p_to text)
+create function wz_item_movements(p_store bigint, p_wzid bigint, p_from text, p_to text,
+                                  p_amounts_only boolean default false)
     returns table (WZID00 bigint, QRRQ00 char(8), QRSJ00 char(8), RCKID0 bigint,
                    RCKMXH bigint, KCID00 bigint, YDLY00 varchar(2), RCKBMC varchar(20),
                    RCKDH0 varchar(20), DFMC00 text, YDSL00 numeric, YDJE00 numeric,
@@ -101,6 +104,18 @@ begin
                          from WZ_PCTJ00 a
                         where a.KCBMBH = p_store
                           and a.QRRQ00 between v_from and v_to);
+    if p_amounts_only then
+        return query
+        select z.WZID00, z.QRRQ00, z.QRSJ00, z.RCKID0, null::bigint, null::bigint, z.YDLY00,
+               null::varchar(20), null::varchar(20), null::text, z.YDSL00, z.YDJE00,
+               z.RKSL00, z.RKJE00, z.CKSL00, z.CKJE00, null::numeric, null::char(8)
+          from VW_WZ_ZYMX00 z
+         where z.KCBMBH = p_store
+           and z.WZID00 = p_wzid
+           and z.QRRQ00 between v_from and v_to
+           and z.RCKID0 = any (v_docs);
+        return;
+    end if;
     return query
     select z.WZID00, z.QRRQ00, z.QRSJ00, z.RCKID0, z.RCKMXH, z.KCID00, z.YDLY00, z.RCKBMC,
            z.RCKDH0, z.DFMC00, z.YDSL00, z.YDJE00, z.RKSL00, z.RKJE00, z.CKSL00, z.CKJE00,
@@ -113,10 +128,12 @@ begin
 end
 $f$;
 
--- As before (1011), a static statement, with every running sum (balance, year to date, month) over one sort:
--- the rows ordered by year and month ahead of the ledger's order, which orders them the
--- same, so that the year's and the month's partitions need no sort of their own; the
--- last row of a month is the one the next row's month differs from.
+-- As before (1011), a static statement; the movements before the start (for the opening
+-- and the year to date) read for their amounts only; every running sum (balance, year
+-- to date, month) over one sort: the rows ordered by year and month ahead of the
+-- ledger's order, which orders them the same, so that the year's and the month's
+-- partitions need no sort of their own; the last row of a month is the one the next
+-- row's month differs from.
 create or replace function wz_ledger_fill(p_run bigint, p_store bigint, p_wzid bigint, p_start text,
                                p_end text)
     returns void
@@ -125,18 +142,25 @@ create or replace function wz_ledger_fill(p_run bigint, p_store bigint, p_wzid b
 declare
     v_start char(8) := p_start;
     v_end char(8) := p_end;
+    v_before char(8) := to_char(to_date(p_start, 'YYYYMMDD') - 1, 'YYYYMMDD');
+    v_year text := substr(p_start, 1, 4);
 begin
     -- One plan for every call, kept by the session: the item row's lines come through
     -- wz_item_movements, so no value of a call changes how the rest is best read.
-    with year_ as (
-        -- The item row's movements from 1 January of the start's year to the end, read
-        -- once for the opening since the last month end, the year to date before the
-        -- start and the rows.
-        select z.*
-          from wz_item_movements(p_store, p_wzid, substr(v_start, 1, 4) || '0101', v_end) z
+    with before_ as (
+        -- The item row's movements from 1 January of the start's year to the day before
+        -- it, for the opening since the last month end and the year to date.
+        select z.QRRQ00, z.QRSJ00, z.YDSL00, z.YDJE00, z.RKSL00, z.RKJE00, z.CKSL00,
+               z.CKJE00
+          from wz_item_movements(p_store, p_wzid, substr(v_start, 1, 4) || '0101', v_before,
+                                 true) z
+    ), year_ as (
+        -- Those of the range, the ledger's rows, with their year and month.
+        select z.*, substr(z.QRRQ00, 1, 4) as yr, substr(z.QRRQ00, 1, 6) as mo
+          from wz_item_movements(p_store, p_wzid, v_start, v_end) z
     ), me as (
         -- The storeroom's last month end before the start, when it lies in the start's
-        -- year or is the end of the year before: the movements since are in year_.
+        -- year or is the end of the year before: the movements since are in before_.
         select r.JZRQ00, r.JZSJ00
           from WZ_YJKCRQ r
          where r.YKBMBH = p_store
@@ -157,8 +181,7 @@ begin
                 union all
                 select y.YDSL00, y.YDJE00
                   from me
-                  join year_ y on (y.QRRQ00, y.QRSJ00) > (me.JZRQ00, me.JZSJ00)
-                              and y.QRRQ00 < v_start
+                  join before_ y on (y.QRRQ00, y.QRSJ00) > (me.JZRQ00, me.JZSJ00)
                 union all
                 select o.qty, o.amount
                   from wz_ledger_opening(p_store, p_wzid, v_start) o
@@ -166,8 +189,7 @@ begin
     ), ytd0 as (
         select coalesce(sum(y.RKSL00), 0) as rsl, coalesce(sum(y.RKJE00), 0) as rje,
                coalesce(sum(y.CKSL00), 0) as csl, coalesce(sum(y.CKJE00), 0) as cje
-          from year_ y
-         where y.QRRQ00 < v_start
+          from before_ y
     ), run_ as (
         -- One sort for every running sum: by year, month, then the ledger's order.
         select y.*,
@@ -175,32 +197,31 @@ begin
                open_.qty + sum(y.YDSL00) over w as bal_qty,
                open_.amount + sum(y.YDJE00) over w as bal_amount,
                sum(coalesce(y.RKSL00, 0)) over wy
-                   + case when left(y.QRRQ00, 4) = left(v_start, 4) then ytd0.rsl else 0 end
+                   + case when y.yr = v_year then ytd0.rsl else 0 end
                    as y_rsl,
                sum(coalesce(y.RKJE00, 0)) over wy
-                   + case when left(y.QRRQ00, 4) = left(v_start, 4) then ytd0.rje else 0 end
+                   + case when y.yr = v_year then ytd0.rje else 0 end
                    as y_rje,
                sum(coalesce(y.CKSL00, 0)) over wy
-                   + case when left(y.QRRQ00, 4) = left(v_start, 4) then ytd0.csl else 0 end
+                   + case when y.yr = v_year then ytd0.csl else 0 end
                    as y_csl,
                sum(coalesce(y.CKJE00, 0)) over wy
-                   + case when left(y.QRRQ00, 4) = left(v_start, 4) then ytd0.cje else 0 end
+                   + case when y.yr = v_year then ytd0.cje else 0 end
                    as y_cje,
                sum(coalesce(y.RKSL00, 0)) over wm as m_rsl,
                sum(coalesce(y.RKJE00, 0)) over wm as m_rje,
                sum(coalesce(y.CKSL00, 0)) over wm as m_csl,
                sum(coalesce(y.CKJE00, 0)) over wm as m_cje,
-               lead(left(y.QRRQ00, 6)) over w is distinct from left(y.QRRQ00, 6) as month_end
+               lead(y.mo) over w is distinct from y.mo as month_end
           from year_ y, open_, ytd0
-         where y.QRRQ00 >= v_start
-        window w as (order by left(y.QRRQ00, 4), left(y.QRRQ00, 6), y.QRRQ00,
+        window w as (order by y.yr, y.mo, y.QRRQ00,
                               y.RCKMXH nulls last, y.QRSJ00, y.RCKID0, y.KCID00
                      rows unbounded preceding),
-               wy as (partition by left(y.QRRQ00, 4)
-                      order by left(y.QRRQ00, 6), y.QRRQ00, y.RCKMXH nulls last, y.QRSJ00,
+               wy as (partition by y.yr
+                      order by y.mo, y.QRRQ00, y.RCKMXH nulls last, y.QRSJ00,
                                y.RCKID0, y.KCID00
                       rows unbounded preceding),
-               wm as (partition by left(y.QRRQ00, 4), left(y.QRRQ00, 6)
+               wm as (partition by y.yr, y.mo
                       order by y.QRRQ00, y.RCKMXH nulls last, y.QRSJ00, y.RCKID0, y.KCID00
                       rows unbounded preceding)
     ), rows_ as (
