@@ -136,6 +136,10 @@ TEST_F(LedgerTest, DetailLedgerAddsUpToTheStockAndTheQuantityLedgerAgrees)
                             u"本月合计|||0|0|5|2.50|21|12.50|20|5"_s,
                             u"本年累计|||20|12.00|5|2.50|21|12.50|20|5"_s}))
         << runRows(run.runId, u"WZMC00, RCKDH1"_s, u"VW_WZ_WZMXZ0_WZZY"_s).join(u'\n').toStdString();
+    // A movement shows its document's status as the run read it; the opening and the
+    // total rows show none.
+    EXPECT_EQ(runRows(run.runId, u"coalesce(ZTBZMC, '-')"_s, u"VW_WZ_WZMXZ0_WZZY"_s).join(u','),
+              u"-,已审核,-,-,已审核,-,-,已审核,-,-"_s);
     // Opening + receipts - issues = last balance = stock on hand of 101, 102 left out.
     EXPECT_EQ(checkValue(u"select sum(KCZSL0) || '|' || sum(KCZJE0) from WZ_KC0000"
                          " where KCBMBH = 101 and WZID00 = 1"_s),
