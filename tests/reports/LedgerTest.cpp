@@ -148,6 +148,18 @@ TEST_F(LedgerTest, DetailLedgerAddsUpToTheStockAndTheQuantityLedgerAgrees)
     EXPECT_EQ(quantityRows(kStore, u"20241201"_s, u"20251231"_s),
               (QStringList {u"期初数|||10|5.00"_s, u"内科||4|6|3.00"_s, u"测试医药有限公司|20||26|15.00"_s,
                             u"内科||5|21|12.50"_s, u"合计|20|9|21|12.50"_s}));
+    // From the first receipt on: each year's running figures start again in January, each
+    // month closes with its two rows, and the rows stand in their places one after another.
+    const ReportRun both = ledger(kStore, u"20241101"_s, u"20251231"_s);
+    EXPECT_EQ(runRows(both.runId, u"TJPX00, WZMC00, RKSL00, CKSL00, JCS000, NLRKSL, NLCKSL"_s,
+                      u"VW_WZ_WZMXZ0_WZZY"_s),
+              (QStringList {u"1|期初结存|||0|0|0"_s, u"2|采购入库 测试医药有限公司|10||10|10|0"_s,
+                            u"3|本月合计|10|0|10|10|0"_s, u"4|本年累计|10|0|10|10|0"_s,
+                            u"5|领用 内科||4|6|10|4"_s, u"6|本月合计|0|4|6|10|4"_s,
+                            u"7|本年累计|10|4|6|10|4"_s,
+                            u"8|采购入库 测试医药有限公司|20||26|20|0"_s, u"9|本月合计|20|0|26|20|0"_s,
+                            u"10|本年累计|20|0|26|20|0"_s, u"11|领用 内科||5|21|20|5"_s,
+                            u"12|本月合计|0|5|21|20|5"_s, u"13|本年累计|20|5|21|20|5"_s}));
     // Storeroom 102's ledger holds only its own receipt.
     const ReportRun other = ledger(kOtherStore, u"20250101"_s, u"20251231"_s);
     EXPECT_EQ(checkValue(u"select count(*) filter (where DJ0000 = 1) || '|' || max(SZJJE0)"
