@@ -17,10 +17,75 @@
 -- before it adds its two total rows), so the rows are written without another sort.
 --
 -- The movements are read here from VW_WZ_ZYMX00 as wz_item_movements reads them (the
--- documents named in WZ_YDSY00 and the storeroom's price adjustments, the view's own
--- conditions deciding), in this statement instead of through that function, whose rows
--- were kept once more to be handed over. Sequential scans stay off for the reason given
--- there.
+-- documents wz_item_docs names, the view's own conditions deciding), in this statement
+-- instead of through that function, whose rows were kept once more to be handed over.
+-- Sequential scans stay off for the reason given there.
+
+-- The documents that may hold posted movements of the item row p_wzid in the storeroom
+-- p_store from p_from to p_to ('YYYYMMDD', included): those WZ_YDSY00 names and the
+-- storeroom's price adjustments of those days.
+create function wz_item_docs(p_store bigint, p_wzid bigint, p_from text, p_to text)
+    returns bigint[]
+    language plpgsql stable
+    set plan_cache_mode = force_generic_plan
+    as $f$
+declare
+    v_from char(8) := p_from;
+    v_to char(8) := p_to;
+begin
+    return array(select s.RCKID0
+                   from WZ_YDSY00 s
+                  where s.WZID00 = p_wzid
+                    and s.KCBMBH = p_store
+                    and s.QRRQ00 between v_from and v_to)
+           || array(select a.TJLSH0
+                      from WZ_PCTJ00 a
+                     where a.KCBMBH = p_store
+                       and a.QRRQ00 between v_from and v_to);
+end
+$f$;
+
+-- As before (1160), its documents from wz_item_docs.
+create or replace function wz_item_movements(p_store bigint, p_wzid bigint, p_from text, p_to text,
+                                             p_amounts_only boolean default false)
+    returns table (WZID00 bigint, QRRQ00 char(8), QRSJ00 char(8), RCKID0 bigint,
+                   RCKMXH bigint, KCID00 bigint, YDLY00 varchar(2), RCKBMC varchar(20),
+                   RCKDH0 varchar(20), DFMC00 text, YDSL00 numeric, YDJE00 numeric,
+                   RKSL00 numeric, RKJE00 numeric, CKSL00 numeric, CKJE00 numeric,
+                   DJ0000 numeric, SHRQ00 char(8), ZTBZ00 char(1))
+    language plpgsql stable
+    set enable_seqscan = off
+    set plan_cache_mode = force_generic_plan
+    as $f$
+#variable_conflict use_column
+declare
+    v_from char(8) := p_from;
+    v_to char(8) := p_to;
+    v_docs bigint[] := wz_item_docs(p_store, p_wzid, p_from, p_to);
+begin
+    if p_amounts_only then
+        return query
+        select z.WZID00, z.QRRQ00, z.QRSJ00, z.RCKID0, null::bigint, null::bigint, z.YDLY00,
+               null::varchar(20), null::varchar(20), null::text, z.YDSL00, z.YDJE00,
+               z.RKSL00, z.RKJE00, z.CKSL00, z.CKJE00, null::numeric, null::char(8), null::char(1)
+          from VW_WZ_ZYMX00 z
+         where z.KCBMBH = p_store
+           and z.WZID00 = p_wzid
+           and z.QRRQ00 between v_from and v_to
+           and z.RCKID0 = any (v_docs);
+        return;
+    end if;
+    return query
+    select z.WZID00, z.QRRQ00, z.QRSJ00, z.RCKID0, z.RCKMXH, z.KCID00, z.YDLY00, z.RCKBMC,
+           z.RCKDH0, z.DFMC00, z.YDSL00, z.YDJE00, z.RKSL00, z.RKJE00, z.CKSL00, z.CKJE00,
+           z.DJ0000, z.SHRQ00, z.ZTBZ00
+      from VW_WZ_ZYMX00 z
+     where z.KCBMBH = p_store
+       and z.WZID00 = p_wzid
+       and z.QRRQ00 between v_from and v_to
+       and z.RCKID0 = any (v_docs);
+end
+$f$;
 
 -- As before (1161), the same rows.
 create or replace function wz_ledger_fill(p_run bigint, p_store bigint, p_wzid bigint, p_start text,
@@ -42,24 +107,8 @@ begin
     -- The documents that may hold the item row's movements in the range and, for the
     -- opening and the year to date, from 1 January of the start's year to the day
     -- before it.
-    v_docs := array(select s.RCKID0
-                      from WZ_YDSY00 s
-                     where s.WZID00 = p_wzid
-                       and s.KCBMBH = p_store
-                       and s.QRRQ00 between v_start and v_end)
-              || array(select a.TJLSH0
-                         from WZ_PCTJ00 a
-                        where a.KCBMBH = p_store
-                          and a.QRRQ00 between v_start and v_end);
-    v_before_docs := array(select s.RCKID0
-                             from WZ_YDSY00 s
-                            where s.WZID00 = p_wzid
-                              and s.KCBMBH = p_store
-                              and s.QRRQ00 between v_jan1 and v_before)
-                     || array(select a.TJLSH0
-                                from WZ_PCTJ00 a
-                               where a.KCBMBH = p_store
-                                 and a.QRRQ00 between v_jan1 and v_before);
+    v_docs := wz_item_docs(p_store, p_wzid, v_start, v_end);
+    v_before_docs := wz_item_docs(p_store, p_wzid, v_jan1, v_before);
     with before_ as (
         -- The movements before the start, for their amounts only.
         select z.QRRQ00, z.QRSJ00, z.YDSL00, z.YDJE00, z.RKSL00, z.RKJE00, z.CKSL00,
