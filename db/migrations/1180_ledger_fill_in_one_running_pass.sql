@@ -7,14 +7,15 @@
 -- item row with a few hundred movements in the range those passes cost more than
 -- reading the movements.
 --
--- Now one pass in the ledger's order keeps the four running sums (receipts and issues,
--- quantity and amount) and each row's month number; the balance is the opening plus
--- receipts less issues so far; the months' sums and, for each year, what the range's
--- earlier years moved come from one grouping of the movements (a few dozen months at
--- most), which the rows index by their month number. The year to date is the running
--- sum less the earlier years, plus the year's movements before the start in the
--- start's year. A row's place follows from its number and its month number (each month
--- before it adds its two total rows), so the rows are written without another sort.
+-- Now one pass in the ledger's order, started again with each year, keeps the four
+-- running sums (receipts and issues, quantity and amount), which with the start's year
+-- before the start are the year to date; the months' sums and, for each year, what the
+-- range's earlier years moved and how many rows they gave come from one grouping of the
+-- movements (a few dozen months at most), which the rows index by their month number.
+-- The balance is the opening plus the earlier years' receipts less issues plus this
+-- year's so far. A row's place follows from the earlier years' rows, its number in its
+-- year and its month number (each month before it adds its two total rows), so the rows
+-- are written without another sort.
 --
 -- The movements are read here from VW_WZ_ZYMX00 as wz_item_movements reads them (the
 -- documents wz_item_docs names, the view's own conditions deciding), in this statement
