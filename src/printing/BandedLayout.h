@@ -7,7 +7,7 @@
 #include <QSizeF>
 #include <QString>
 
-// A banded print layout as its file describes it (see "Layout files" in the README):
+// A banded print layout as its file describes it (see "Layout files" in docs/printing.md):
 // paper and margins, and bands of objects placed in tenths of a millimetre from the
 // band's top-left corner.
 
