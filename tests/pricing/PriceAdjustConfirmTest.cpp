@@ -151,7 +151,8 @@ TEST_F(PriceAdjustTest, SavesAndDeletesOnlyOpenAdjustments)
 }
 
 // Two workstations at once: confirming one adjustment applies it once; an issue and a
-// confirmation of the same batch end at 20 units worth 24.00 in either order.
+// confirmation of the same batch end at 20 units worth 24.00 in either order, the issue
+// at the price it went out at.
 TEST_F(PriceAdjustTest, WorkstationsAtOnce)
 {
     const ConnectionParams params = m_db->mainParams();
@@ -227,6 +228,13 @@ TEST_F(PriceAdjustTest, WorkstationsAtOnce)
         EXPECT_EQ(result, QString());
         EXPECT_EQ(stock(batch), u"20|24.00"_s);
         EXPECT_EQ(state(adj), u"1"_s);
+        // The issue shows the price it went out at: the new one when the adjustment came
+        // first and carried it onto the open issue, the old one when the issue was posted
+        // before it.
+        EXPECT_EQ(checkValue(u"select trim_scale(CKPFJ0) || '|' || ZJE000 || '|' || JZJE00"
+                             " from WZ_RCKMX0 where RCKID0 = ?"_s,
+                             {issue}),
+                  confirmationFirst ? u"1.2|12.00|12.00"_s : u"1|10.00|10.00"_s);
         EXPECT_TRUE(LedgerHolds(check()));
     }
 }
