@@ -303,6 +303,13 @@ QString ReturnLineCapQuestion(const QString &lineCap, int lineCount)
     return {};
 }
 
+QString ApplicationLineCapQuestion(const QString &lineCap, int lineCount, bool fromPrice)
+{
+    if (fromPrice)
+        return ReturnLineCapQuestion(lineCap, lineCount);
+    return lineCount == 12 ? u"单据最多只能输入十二条，是否保存？"_s : QString();
+}
+
 QString ReturnChangedElsewhereMessage()
 {
     return u"单据已被其他用户修改，请刷新后重试！"_s;

@@ -100,6 +100,10 @@ std::optional<ReturnLineProblem> ValidateReturnLines(const ReturnValidationInput
 
 // The question of the line cap when a line ends past the last column (empty: none).
 QString ReturnLineCapQuestion(const QString &lineCap, int lineCount);
+// The question of the line cap when an application's line ends: from the package price
+// as for every return, from the expiry date or the last column only at twelve lines,
+// whatever the cap.
+QString ApplicationLineCapQuestion(const QString &lineCap, int lineCount, bool fromPrice);
 
 // Messages.
 QString ReturnChangedElsewhereMessage();

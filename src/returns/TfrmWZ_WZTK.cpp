@@ -464,7 +464,7 @@ void TfrmWZ_WZTK::TBtnDeleteClick()
             ShowWarning(ReturnChangedElsewhereMessage());
         }
     } catch (const DbError &e) {
-        ShowErrorDialog(u"错误"_s, u"出库明细删除出错！"_s, e.serverTextOrMessage());
+        ShowWarning(u"出库明细删除出错！"_s);
         return;
     }
     m_docId.clear();

@@ -341,7 +341,7 @@ void TfrmWZ_WZTKSQ::TBtnDeleteClick()
             && !DeleteApplication(hisDb(), m_docId.toLongLong(), m_settings))
             ShowWarning(ReturnChangedElsewhereMessage());
     } catch (const DbError &e) {
-        ShowErrorDialog(u"错误"_s, u"出库明细删除出错！"_s, e.serverTextOrMessage());
+        ShowWarning(u"出库明细删除出错！"_s);
         return;
     }
     m_docId.clear();
@@ -582,7 +582,8 @@ void TfrmWZ_WZTKSQ::gridEnter()
         toCell(row, RtField::CGJBZ0);
         return;
     }
-    bool endsLine = field == RtField::CGJBZ0 || field == RtField::SXRQ00;
+    const bool fromPrice = field == RtField::CGJBZ0;
+    bool endsLine = fromPrice || field == RtField::SXRQ00;
     if (!endsLine) {
         int next = DBGridEh1->selectedGridColumn() + 1;
         for (; next < DBGridEh1->gridColumnCount(); ++next) {
@@ -594,7 +595,8 @@ void TfrmWZ_WZTKSQ::gridEnter()
         }
         endsLine = true;
     }
-    const QString question = ReturnLineCapQuestion(m_settings.lineCap, m_lines->lineCount());
+    const QString question
+        = ApplicationLineCapQuestion(m_settings.lineCap, m_lines->lineCount(), fromPrice);
     if (!question.isEmpty() && AskYesNo(question, kAsk)) {
         TBtnSaveClick();
         return;

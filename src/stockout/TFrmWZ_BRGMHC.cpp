@@ -318,10 +318,11 @@ void TFrmWZ_BRGMHC::lookupPatientById(qint64 id)
 
 void TFrmWZ_BRGMHC::BitBtn1Click()
 {
-    clearPatient();
+    // A card that cannot be read leaves the patient shown as it was.
     const std::optional<qint64> patient = ReadPatientCard();
     if (!patient)
         return;
+    clearPatient();
     lookupPatientById(*patient);
     m_docId.clear();
     TBtnSplashClick();
@@ -386,7 +387,7 @@ void TFrmWZ_BRGMHC::TBtnDeleteClick()
             return;
         }
         if (result.outcome == RetailDeleteResult::Outcome::Failed) {
-            ShowErrorDialog(u"错误"_s, result.message, result.detail);
+            ShowWarning(result.message);
             return;
         }
     }

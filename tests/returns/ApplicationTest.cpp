@@ -129,6 +129,8 @@ TEST_F(ApplicationTest, DirectConfirmationNeedsTheStoreroomRight)
 
 } // namespace
 
+#include "common/session/WzParams.h"
+#include "components/GridRoutines.h"
 #include "returns/ReturnLineModel.h"
 #include "returns/TfrmWZ_WZTKSQ.h"
 
@@ -177,6 +179,67 @@ TEST_F(ApplicationWindowTest, ConfirmedApplicationCannotBeModified)
     EXPECT_NE(QApplication::focusWidget(), w->grid());
     EXPECT_FALSE(child<QWidget>(w, u"IEdtWZMC"_s)->isVisible());
     EXPECT_TRUE(w->lineModel()->value(0, RtField::WZMC00).isEmpty());
+}
+
+// A delete the database refuses warns and leaves the application shown and stored.
+TEST_F(ApplicationWindowTest, RefusedDeleteWarnsAndKeepsTheApplication)
+{
+    const qlonglong doc = returns::returnDoc(his(), u"07"_s, {{3, u"20"_s, u"25.00"_s}});
+    his().exec(u"update WZ_RCK000 set BZ0000 = '内科退库申请' where RCKID0 = ?"_s, {doc});
+    his().commit();
+    auto *w = open<TfrmWZ_WZTKSQ>(u"frmWZ_WZTKSQ"_s);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->currentDocument(), QString::number(doc));
+    returns::expectRefusedDelete(his(), w, [w] { return w->currentDocument(); }, doc);
+}
+
+// The line cap while typing an application: a line ended from the package price asks
+// as every return does; one ended from the expiry date asks only at twelve lines,
+// whatever the cap.
+TEST_F(ApplicationWindowTest, LineCapQuestionHangsOnTheColumnThatEndsTheLine)
+{
+    struct Case
+    {
+        QString cap;
+        int lines;
+        RtField from;
+        QString question; // empty: none asked
+    };
+    const QString twelve = u"单据最多只能输入十二条，是否保存？"_s;
+    const QList<Case> cases {
+        {u"N"_s, 11, RtField::CGJBZ0, twelve},
+        {u"N"_s, 10, RtField::CGJBZ0, {}},
+        {u"N"_s, 11, RtField::SXRQ00, {}},
+        {u"N"_s, 12, RtField::SXRQ00, twelve},
+        {u"5"_s, 4, RtField::CGJBZ0, u"单据最多只能输入5条，是否保存？"_s},
+        {u"5"_s, 4, RtField::SXRQ00, {}},
+        {u"5"_s, 12, RtField::SXRQ00, twelve},
+    };
+    // The parameters are read when the main window opens; each case sets its own.
+    open<TfrmWZ_WZTKSQ>(u"frmWZ_WZTKSQ"_s)->close();
+    for (const Case &c : cases) {
+        const QString trace = c.cap + u' ' + QString::number(c.lines) + u' ' + rtFieldName(c.from);
+        SCOPED_TRACE(trace.toStdString());
+        wzParams().WZ_CRKDSR_XZJLS = c.cap;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        auto *w = open<TfrmWZ_WZTKSQ>(u"frmWZ_WZTKSQ"_s);
+        ASSERT_NE(w, nullptr);
+        click(w, u"TBtnAdd"_s);
+        child<QLineEdit>(w, u"EditCKBMBH"_s)->setText(QString::number(kStore));
+        ReturnLine line;
+        line[RtField::WZMC00] = u"一次性使用输液器"_s;
+        w->lineModel()->setLines(std::vector<ReturnLine>(size_t(c.lines), line));
+        w->grid()->setFocus();
+        MoveToCell(*w->grid(), c.lines - 1, rtFieldName(c.from));
+        scripted().clear();
+        scripted().answer({false});
+        enter();
+        EXPECT_EQ(texts(Kind::Question), c.question.isEmpty() ? QStringList {} : QStringList {c.question});
+        EXPECT_EQ(w->lineModel()->lineCount(), c.lines + 1);
+        click(w, u"TBtnCancel"_s);
+        w->close();
+    }
 }
 
 } // namespace

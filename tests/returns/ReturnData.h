@@ -3,9 +3,14 @@
 #include "stockout/StockOutData.h"
 
 #include "common/db/DbError.h"
+#include "support/ScriptedPresenter.h"
 
+#include <QApplication>
 #include <QList>
 #include <QString>
+#include <QToolButton>
+
+#include <functional>
 
 #include <gmock/gmock.h>
 
@@ -51,6 +56,29 @@ inline qlonglong returnDoc(SqlSession &s, const QString &type, const QList<retur
                {id, l.batch, l.units, l.units, l.packagePrice, l.wzid});
     s.commit();
     return id;
+}
+
+// 删除 answered Yes in window while the database refuses to delete lines: the window
+// warns as it does for its other refusals (no error dialog) and keeps the document
+// (shown gives the one it shows) and its line.
+inline void expectRefusedDelete(SqlSession &s, QWidget *window,
+                                const std::function<QString()> &shown, qlonglong doc)
+{
+    using namespace Qt::StringLiterals;
+    using Kind = ScriptedPresenter::Kind;
+    s.exec(u"create function test_refuse_delete() returns trigger language plpgsql as $$"
+           " begin raise exception '删除被拒绝'; end $$"_s);
+    s.exec(u"create trigger test_refuse_delete before delete on WZ_RCKMX0 for each row"
+           " execute function test_refuse_delete()"_s);
+    s.commit();
+    scripted().answer({true});
+    window->findChild<QToolButton *>(u"TBtnDelete"_s)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(scripted().last().kind, Kind::Warning);
+    EXPECT_EQ(scripted().last().text, u"出库明细删除出错！"_s);
+    EXPECT_TRUE(scripted().texts(Kind::ErrorDialog).isEmpty());
+    EXPECT_EQ(shown(), QString::number(doc));
+    EXPECT_EQ(s.scalar(u"select count(*) from WZ_RCKMX0 where RCKID0 = ?"_s, {doc}).toInt(), 1);
 }
 
 // Sets the status as a window would; the error's text, "" when it went through.

@@ -149,4 +149,17 @@ TEST_F(ReturnWindowTest, ModifyAfterConfirmationIsRefused)
     EXPECT_EQ(w->lineModel()->lineCount(), 0);
 }
 
+// A delete the database refuses warns, as the window's other refusals do, and leaves
+// the document shown and stored.
+TEST_F(ReturnWindowTest, RefusedDeleteWarnsAndKeepsTheDocument)
+{
+    setParam(u"WZ_WZTKZHTKXS"_s, u"1"_s);
+    const qlonglong doc = returns::returnDoc(his(), u"32"_s, {{1, u"-3"_s}});
+    TfrmWZ_WZTK *w = openInput();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->currentDocument(), QString::number(doc));
+    returns::expectRefusedDelete(his(), w, [w] { return w->currentDocument(); }, doc);
+    EXPECT_EQ(w->lineModel()->lineCount(), 1);
+}
+
 } // namespace

@@ -307,4 +307,19 @@ TEST_F(SupplierReturnWindowTest, PrintAfterConfirmation)
     EXPECT_TRUE(LedgerHolds(check()));
 }
 
+// A delete the database refuses warns and leaves the return shown and stored.
+TEST_F(SupplierReturnWindowTest, RefusedDeleteWarnsAndKeepsTheDocument)
+{
+    setOption(u"WZ_SFTSQR"_s, u"Y"_s);
+    receiveStock(his(), {kStore, kGauze, u"30"_s, u"75.00"_s, u"P001"_s, u"25.00"_s});
+    TfrmWZ_WZTH *w = openInput();
+    ASSERT_NE(w, nullptr);
+    enterReturn(u"2"_s);
+    scripted().answer({false}); // not confirmed now
+    click(w, u"TBtnSave"_s);
+    const qlonglong id = newest().toLongLong();
+    ASSERT_NE(id, 0);
+    returns::expectRefusedDelete(his(), w, [w] { return w->currentDocument(); }, id);
+}
+
 } // namespace

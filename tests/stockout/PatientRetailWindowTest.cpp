@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -86,8 +88,9 @@ protected:
         w->lineModel()->setLines(lines);
     }
 
-    // The patient 6001's IC card in the register, read next by the reader.
-    void patientCard(FakeCardReader &reader)
+    // The patient 6001's IC card in the register, read next by the reader unless
+    // another outcome is given.
+    void patientCard(FakeCardReader &reader, std::optional<int> failure = std::nullopt)
     {
         if (!m_cardRegistered) {
             session().HospitalId = u"100001"_s;
@@ -98,7 +101,10 @@ protected:
             ConfigureCardReaders();
             m_cardRegistered = true;
         }
-        reader.queueCard(u"1100001000006001"_s, u"2100001000006001"_s);
+        if (failure)
+            reader.queue(*failure);
+        else
+            reader.queueCard(u"1100001000006001"_s, u"2100001000006001"_s);
     }
 
     std::unique_ptr<TfrmMain> m_main;
@@ -290,6 +296,54 @@ TEST_F(PatientRetailWindowTest, ModifyHandsTheDocumentToANewRetailWindow)
     EXPECT_TRUE(scripted().shown(u"该出库单已经确认过，无法修改"_s));
     w->TBtnDeleteClick();
     EXPECT_TRUE(scripted().shown(u"该出库单已经确认过，无法删除"_s));
+}
+
+} // namespace
+
+namespace {
+
+// A card that cannot be read keeps the patient found by number; the card routine says
+// why.
+TEST_F(PatientRetailWindowTest, FailedCardReadKeepsThePatient)
+{
+    auto *w = open<TFrmWZ_BRGMHC>(u"frmWZ_BRGMHC"_s);
+    ASSERT_NE(w, nullptr);
+    byNumber(w, u"MZ0001"_s);
+    ASSERT_EQ(w->patientId(), kPatient);
+    CardPlatformStub platform;
+    FakeCardReader reader;
+    patientCard(reader, CardStatus::NoReader);
+    w->BitBtn1Click();
+    EXPECT_EQ(w->patientId(), kPatient);
+    EXPECT_EQ(child<QLineEdit>(w, u"EdtXM"_s)->text(), u"王门诊"_s);
+    EXPECT_EQ(child<QLineEdit>(w, u"UmEdtZyhghh"_s)->text(), u"MZ0001"_s);
+    EXPECT_EQ(scripted().texts(Kind::Warning).size(), 1);
+    EXPECT_TRUE(scripted().texts(Kind::ErrorDialog).isEmpty());
+}
+
+// A delete that the database refuses shows the step's warning and keeps the document.
+TEST_F(PatientRetailWindowTest, RefusedDeleteWarnsAndKeepsTheDocument)
+{
+    const qlonglong a = gauze();
+    auto *w = open<TFrmWZ_BRGMHC>(u"frmWZ_BRGMHC"_s);
+    ASSERT_NE(w, nullptr);
+    byNumber(w, u"MZ0001"_s);
+    enterLines(w, {line(a, u"1"_s)});
+    w->TBtnSaveClick();
+    const QString doc = w->currentDocument();
+    ASSERT_FALSE(doc.isEmpty()) << scripted().texts().join(u'\n').toStdString();
+    his().exec(u"create function test_refuse_delete() returns trigger language plpgsql as $$"
+               " begin raise exception '删除被拒绝'; end $$"_s);
+    his().exec(u"create trigger test_refuse_delete before delete on YJ_YW0000 for each row"
+               " execute function test_refuse_delete()"_s);
+    his().commit();
+    scripted().answer({true});
+    w->TBtnDeleteClick();
+    EXPECT_EQ(scripted().last().kind, Kind::Warning);
+    EXPECT_EQ(scripted().last().text, u"医技业务删除出错！"_s);
+    EXPECT_EQ(w->currentDocument(), doc);
+    EXPECT_EQ(status(doc), u"1"_s);
+    EXPECT_EQ(w->lineModel()->lineCount(), 1);
 }
 
 } // namespace
