@@ -23,8 +23,7 @@
 // The key is used up (0) by each of them; None for any other key or sender.
 enum class LineGridKey { None, Enter, Inserted, Removed };
 
-template <typename Line>
-LineGridKey LineGridKeyDown(QObject *sender, WzDataGrid &grid, LineListModel<Line> &lines,
+inline LineGridKey LineGridKeyDown(QObject *sender, WzDataGrid &grid, LineRows &lines,
                             PendingEditDelegate &delegate, int &key,
                             Qt::KeyboardModifiers shift, const QString &nameField,
                             const std::function<void()> &enter)
@@ -42,7 +41,7 @@ LineGridKey LineGridKeyDown(QObject *sender, WzDataGrid &grid, LineListModel<Lin
     if (sender != &grid)
         return LineGridKey::None;
     if (key == Qt::Key_Insert && shift == Qt::NoModifier) {
-        MoveToCell(grid, lines.insertLine(std::max(0, CurrentGridRow(grid))), nameField);
+        MoveToCell(grid, lines.insertEmptyLine(std::max(0, CurrentGridRow(grid))), nameField);
         key = 0;
         return LineGridKey::Inserted;
     }

@@ -6,6 +6,7 @@
 #include <QMetaType>
 
 #include <algorithm>
+#include <any>
 #include <vector>
 
 // The lines of a document window's grid, kept in the window until they are saved: one
@@ -15,13 +16,30 @@
 //
 // A document's model says how many fields there are, their names and which of them are
 // typed and which hold numbers; it shows and takes the values itself (data, setData).
-template <typename Line>
-class LineListModel : public QAbstractTableModel
+// What a grid's keys and a window's frame do with the lines of any document: count,
+// insert and remove them, switch editing, and keep one line aside while a lookup over
+// one of its cells is open.
+class LineRows : public QAbstractTableModel
 {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setEditable(bool editable)
+    virtual int lineCount() const = 0;
+    virtual int insertEmptyLine(int row) = 0;
+    virtual void removeLine(int row) = 0;
+    virtual void setEditable(bool editable) = 0;
+    // The line of a row as it is now, and that copy put back.
+    virtual std::any lineCopy(int row) const = 0;
+    virtual void restoreLine(int row, const std::any &copy) = 0;
+};
+
+template <typename Line>
+class LineListModel : public LineRows
+{
+public:
+    using LineRows::LineRows;
+
+    void setEditable(bool editable) override
     {
         if (m_editable == editable)
             return;
@@ -38,7 +56,13 @@ public:
     }
     const std::vector<Line> &lines() const { return m_lines; }
     const Line &line(int row) const { return m_lines.at(size_t(row)); }
-    int lineCount() const { return int(m_lines.size()); }
+    int lineCount() const override { return int(m_lines.size()); }
+    std::any lineCopy(int row) const override { return line(row); }
+    void restoreLine(int row, const std::any &copy) override
+    {
+        if (const Line *l = std::any_cast<Line>(&copy))
+            setLine(row, *l);
+    }
 
     void setLine(int row, const Line &line)
     {
@@ -57,8 +81,9 @@ public:
         return row;
     }
     int appendLine(const Line &line = {}) { return insertLine(lineCount(), line); }
+    int insertEmptyLine(int row) override { return insertLine(row); }
 
-    void removeLine(int row)
+    void removeLine(int row) override
     {
         if (row < 0 || row >= lineCount())
             return;

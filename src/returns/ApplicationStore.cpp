@@ -242,7 +242,9 @@ std::optional<ReturnLineProblem> ValidateApplicationLines(const std::vector<Retu
 
 void FillApplicationLine(ReturnLine &line, const LookupRow &row)
 {
-    auto value = [&](const char16_t *name) { return row.value(QString::fromUtf16(name).toLower()).trimmed(); };
+    auto value = [&](const char16_t *name) {
+        return row.value(QString::fromUtf16(name).toLower()).trimmed();
+    };
     line[RtField::KL0000] = u"1"_s;
     line[RtField::WZMC00] = value(u"WZMC00");
     line[RtField::WZSXMC] = value(u"WZSXMC");
@@ -263,4 +265,13 @@ void FillApplicationLine(ReturnLine &line, const LookupRow &row)
             line[RtField::ZJE000] = FormatNumber(DecimalOrZero(line[RtField::BZSL00])
                                                  * DecimalOrZero(packagePrice));
     }
+}
+
+QList<QPair<QString, QString>> TenderPeriods(SqlSession &db)
+{
+    QList<QPair<QString, QString>> periods;
+    QSqlQuery q = db.select(u"Select ZBQNM0,ZBQMC0 from WZ_ZBQZD0"_s);
+    while (q.next())
+        periods.append({q.value(0).toString(), q.value(1).toString().trimmed()});
+    return periods;
 }

@@ -24,6 +24,9 @@ class TfrmDB;
 // marker fits the note's 30 characters, and "退库申请".
 QString ApplicationNote(const QString &deptName);
 
+// The tender periods of the 中标期 drop-down: their numbers (ZBQNM0) and names.
+QList<QPair<QString, QString>> TenderPeriods(SqlSession &db);
+
 struct ApplicationHeader
 {
     QString RCKID0;

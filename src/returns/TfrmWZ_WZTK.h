@@ -1,22 +1,17 @@
 #pragma once
 
+#include "components/ChildForms.h"
 #include "components/QueryOption.h"
 #include "components/UnitOperateModel.h"
-#include "returns/ReturnInputKeys.h"
+#include "components/WzDataGrid.h"
+#include "documents/DocumentInputFrame.h"
+#include "returns/ReturnInputWidgets.h"
 #include "returns/ReturnLine.h"
 #include "returns/ReturnRules.h"
 #include "returns/ReturnSettings.h"
 #include "returns/ReturnStore.h"
 
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QToolBar;
-class QToolButton;
-class PendingEditDelegate;
 class ReturnLineModel;
-class TExpandComboBox;
-class TInputEditBDE;
 class WzDataGrid;
 
 // 物资退库: the storeroom enters, modifies and deletes its returns to stock here and walks
@@ -31,23 +26,24 @@ public:
     explicit TfrmWZ_WZTK(QWidget *parent = nullptr);
     ~TfrmWZ_WZTK() override;
 
-    ReturnEditState editState() const { return m_editState; }
-    QString currentDocument() const { return m_docId; }
-    bool isClean() const { return m_clean; }
+    ReturnEditState editState() const { return m_frame->stateAs<ReturnEditState>(); }
+    QString currentDocument() const { return m_frame->docId; }
+    bool isClean() const { return m_frame->clean; }
     ReturnLineModel *lineModel() const { return m_lines; }
-    WzDataGrid *grid() const { return DBGridEh1; }
+    WzDataGrid *grid() const { return m_w.DBGridEh1; }
 
     void TBtnAddClick();
     void TBtnDeleteClick();
     void ToolButton1Click();
-    void TBtnEditClick();
+    // 资产录入: the equipment stock-in.
+    void TBtnEditClick() { OpenChildForm(QStringLiteral("frmSB_RKDSR")); }
     void TBtnSaveClick();
     void TBtnCancelClick();
     void TBtnRefreshClick();
-    void TBtnSelectClick();
-    void TBtnSYDClick();
-    void TBtnXYDClick();
-    void TBtnExitClick();
+    void TBtnSelectClick() { grid()->chooseColumns(objectName()); }
+    void TBtnSYDClick() { m_frame->stepDocument(-1); }
+    void TBtnXYDClick() { m_frame->stepDocument(1); }
+    void TBtnExitClick() { close(); }
     bool ValidateDocumentLines();
 
 protected:
@@ -62,62 +58,23 @@ private:
     void SetEditState(ReturnEditState state);
     void TBtnRefreshNULL();
     void showDocument(const ReturnHeader &header);
-    void LoadDocumentLines(const QString &docId);
-    void stepDocument(int step);
-    bool editing() const { return m_editState != ReturnEditState::Browse; }
+    QList<qint64> openDocuments() const;
+    bool shownEntered() const;
+    bool editing() const { return m_frame->editing(); }
     bool loanReturnChosen() const;
-    void selectDefaultReturner();
-    void applyColumnRules();
     QStringList shownTypes() const;
 
     void departmentLeft();
     void gridEnter();
     void openLineLookup(const QString &text);
-    void FillLineFromLookup(bool byEnter);
-    void toCell(int row, RtField field);
-    int currentRow() const;
-    RtField currentField() const;
+    void FillLineFromLookup(int row, bool byEnter);
+    void toCell(int row, RtField field) { m_frame->toCell(row, rtFieldName(field)); }
 
-    QToolBar *m_toolBar = nullptr;
-    QToolButton *TBtnAdd = nullptr;
-    QToolButton *TBtnDelete = nullptr;
-    QToolButton *ToolButton1 = nullptr;
-    QToolButton *TBtnEdit = nullptr;
-    QToolButton *TBtnSave = nullptr;
-    QToolButton *TBtnCancel = nullptr;
-    QToolButton *TBtnRefresh = nullptr;
-    QToolButton *TBtnSelect = nullptr;
-    QToolButton *TBtnSYD = nullptr;
-    QToolButton *TBtnXYD = nullptr;
-
-    QLabel *LblTitle = nullptr;
-    QLabel *LblTKLX = nullptr;
-    TExpandComboBox *EcombTKLX = nullptr;
-    TInputEditBDE *IEdtTKKS = nullptr;
-    QLineEdit *IEdtFHBMBH = nullptr;
-    QLabel *LblTKR = nullptr;
-    TExpandComboBox *ECmbTKR = nullptr;
-    QLabel *LblRKDH = nullptr;
-    QLineEdit *UMEdtRKDH = nullptr;
-    QLineEdit *EditDATE = nullptr;
-    QLabel *LblRKDate = nullptr;
-    QDateEdit *RKDate = nullptr;
-
-    WzDataGrid *DBGridEh1 = nullptr;
+    DocumentInputFrame *m_frame = nullptr;
+    ReturnInputWidgets m_w;
     ReturnLineModel *m_lines = nullptr;
-    PendingEditDelegate *m_delegate = nullptr;
-    TInputEditBDE *IEdtTKMC = nullptr;
-
     ReturnSettings m_settings;
     std::optional<ReturnMode> m_mode;
-    ReturnEditState m_editState = ReturnEditState::Browse;
-    QString m_docId;
     QString m_docNumber;
-    bool m_clean = true;
-    bool m_returnerListLoaded = false;
     TQueryOption m_lookupOption;
-    int m_lookupRow = -1;
-    ReturnLine m_lineBeforeLookup;
-    bool m_leavingLookup = false;
-    ReturnInputKeys m_keys;
 };

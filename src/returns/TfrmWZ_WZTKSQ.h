@@ -2,15 +2,13 @@
 
 #include "components/QueryOption.h"
 #include "components/UnitOperateModel.h"
+#include "documents/DocumentInputFrame.h"
 #include "returns/ApplicationStore.h"
 #include "returns/ReturnLine.h"
 #include "returns/ReturnSettings.h"
 
 class QLabel;
 class QLineEdit;
-class QToolBar;
-class QToolButton;
-class PendingEditDelegate;
 class ReturnLineModel;
 class TInputEditBDE;
 class WzDataGrid;
@@ -26,9 +24,9 @@ public:
     explicit TfrmWZ_WZTKSQ(QWidget *parent = nullptr);
     ~TfrmWZ_WZTKSQ() override;
 
-    ReturnEditState editState() const { return m_editState; }
-    QString currentDocument() const { return m_docId; }
-    bool isClean() const { return m_clean; }
+    ReturnEditState editState() const { return m_frame->stateAs<ReturnEditState>(); }
+    QString currentDocument() const { return m_frame->docId; }
+    bool isClean() const { return m_frame->clean; }
     ReturnLineModel *lineModel() const { return m_lines; }
     WzDataGrid *grid() const { return DBGridEh1; }
 
@@ -38,9 +36,9 @@ public:
     void TBtnSaveClick();
     void TBtnCancelClick();
     void TBtnRefreshClick();
-    void TBtnSYDClick();
-    void TBtnXYDClick();
-    void TBtnExitClick();
+    void TBtnSYDClick() { m_frame->stepDocument(-1); }
+    void TBtnXYDClick() { m_frame->stepDocument(1); }
+    void TBtnExitClick() { close(); }
     bool ValidateDocumentLines();
 
 protected:
@@ -53,30 +51,18 @@ protected:
 private:
     void buildLayout();
     void SetEditState(ReturnEditState state);
-    void LoadDocumentLines(const QString &docId);
-    void stepDocument(int step);
-    bool editing() const { return m_editState != ReturnEditState::Browse; }
+    QList<qint64> openDocuments() const;
+    bool shownEntered() const;
+    bool editing() const { return m_frame->editing(); }
     bool storeroomUsable() const;
 
     void IEdtQLCKExit();
     bool DBGridEh1KeyPress(QChar key);
     void gridEnter();
-    void IEdtWZMCExit(bool byEnter);
-    void IEdtCJExit(bool byEnter);
-    void toCell(int row, RtField field);
-    int currentRow() const;
-    RtField currentField() const;
+    void lookupLeft(TInputEditBDE *lookup, int row, bool byEnter);
+    void toCell(int row, RtField field) { m_frame->toCell(row, rtFieldName(field)); }
 
-    QToolBar *m_toolBar = nullptr;
-    QToolButton *TBtnAdd = nullptr;
-    QToolButton *TBtnDelete = nullptr;
-    QToolButton *ToolButton1 = nullptr;
-    QToolButton *TBtnSave = nullptr;
-    QToolButton *TBtnCancel = nullptr;
-    QToolButton *TBtnRefresh = nullptr;
-    QToolButton *TBtnSYD = nullptr;
-    QToolButton *TBtnXYD = nullptr;
-
+    DocumentInputFrame *m_frame = nullptr;
     TInputEditBDE *IEdtQLCK = nullptr;
     QLineEdit *EditCKBMBH = nullptr;
     QLineEdit *EditCKBMMC = nullptr;
@@ -85,18 +71,11 @@ private:
 
     WzDataGrid *DBGridEh1 = nullptr;
     ReturnLineModel *m_lines = nullptr;
-    PendingEditDelegate *m_delegate = nullptr;
     TInputEditBDE *IEdtWZMC = nullptr;
     TInputEditBDE *IEdtCJ = nullptr;
 
     ReturnSettings m_settings;
     QString m_typeCode;
-    ReturnEditState m_editState = ReturnEditState::Browse;
-    QString m_docId;
     QString m_docNumber;
-    bool m_clean = true;
     TQueryOption m_materialOption;
-    int m_lookupRow = -1;
-    ReturnLine m_lineBeforeLookup;
-    bool m_leavingLookup = false;
 };

@@ -1,18 +1,15 @@
 #pragma once
 
 #include "components/UnitOperateModel.h"
+#include "components/WzDataGrid.h"
+#include "documents/DocumentInputFrame.h"
+#include "documents/OutDocumentInputWidgets.h"
 #include "documents/OutDocumentLine.h"
 #include "documents/OutDocumentSettings.h"
 #include "documents/OutDocumentStore.h"
 
-class QDateEdit;
 class QLabel;
-class QLineEdit;
-class QToolBar;
-class QToolButton;
-class OutDocumentGridDelegate;
 class OutDocumentLineModel;
-class TExpandComboBox;
 class TInputEditBDE;
 class WzDataGrid;
 
@@ -28,13 +25,13 @@ public:
     explicit TfrmWZ_CKDBDSR(QWidget *parent = nullptr);
     ~TfrmWZ_CKDBDSR() override;
 
-    StockOutEditState editState() const { return m_editState; }
-    bool isSaved() const { return m_saved; }
+    StockOutEditState editState() const { return m_frame->stateAs<StockOutEditState>(); }
+    bool isSaved() const { return m_frame->clean; }
     // The document shown (RCKID0); empty when none.
-    QString currentDocument() const { return m_docId; }
+    QString currentDocument() const { return m_frame->docId; }
     OutDocumentLineModel *lineModel() const { return m_lines; }
-    WzDataGrid *grid() const { return DBGridEh1; }
-    TInputEditBDE *receiverEdit() const { return IEdtSHF; }
+    WzDataGrid *grid() const { return m_w.DBGridEh1; }
+    TInputEditBDE *receiverEdit() const { return m_w.IEdtSHF; }
     TInputEditBDE *stockLookup() const { return IEdtWZMC; }
 
     void TBtnAddClick();
@@ -43,10 +40,10 @@ public:
     void TBtnSaveClick();
     void TBtnCancelClick();
     void TBtnRefreshClick();
-    void TBtnSelectClick();
-    void TBtnSYDClick();
-    void TBtnXYDClick();
-    void TBtnExitClick();
+    void TBtnSelectClick() { grid()->chooseColumns(objectName()); }
+    void TBtnSYDClick() { m_frame->stepDocument(-1); }
+    void TBtnXYDClick() { m_frame->stepDocument(1); }
+    void TBtnExitClick() { close(); }
     bool ValidateDocumentLines();
 
 protected:
@@ -60,72 +57,24 @@ private:
     void buildLayout();
     void SetEditState(StockOutEditState state);
     void TBtnRefreshNULL();
-    void LoadDocumentLines(const QString &docId);
-    void showHeader(const StockOutHeader &header);
-    void clearHeader();
-    void stepDocument(int step);
-    bool editing() const { return m_editState != StockOutEditState::Browse; }
+    QList<qint64> openDocuments() const;
+    bool editing() const { return m_frame->editing(); }
     QString applicantId() const;
-    void applyColumnRules();
     bool receiverChosen() const;
-
     void receiverLeft();
-    void applicantLeft();
-    void fillApplicants(const QString &deptId);
 
     bool DBGridEh1KeyPress(QChar key);
     void gridEnter();
-    void lineEnd();
     void openLineLookup(const QString &text);
-    void FillLineFromLookup(bool byEnter);
-    void currentLineChanged();
-    void toCell(int row, CkField field);
-    int currentRow() const;
-    CkField currentField() const;
-    StockOutDocumentInput documentInput() const;
+    void FillLineFromLookup(int row, bool byEnter);
+    void toCell(int row, CkField field) { m_frame->toCell(row, ckFieldName(field)); }
 
-    QToolBar *m_toolBar = nullptr;
-    QToolButton *TBtnAdd = nullptr;
-    QToolButton *TBtnDelete = nullptr;
-    QToolButton *TBtnEdit = nullptr;
-    QToolButton *TBtnRefresh = nullptr;
-    QToolButton *TBtnSelect = nullptr;
-    QToolButton *TBtnSave = nullptr;
-    QToolButton *TBtnCancel = nullptr;
-    QToolButton *TBtnSYD = nullptr;
-    QToolButton *TBtnXYD = nullptr;
-
+    DocumentInputFrame *m_frame = nullptr;
+    OutDocumentInputWidgets m_w;
     QLabel *LblTitle = nullptr;
-    TExpandComboBox *ECmbRKLX = nullptr;
-    TInputEditBDE *IEdtSHF = nullptr;
-    QLineEdit *EditSHFMC = nullptr;
-    QLineEdit *IEdtSHBMBH = nullptr;
-    QLineEdit *EditDATE = nullptr;
-    QLabel *LblRKDH = nullptr;
-    QLineEdit *UMEdtRKDH = nullptr;
-    QLabel *LblLYR = nullptr;
-    TExpandComboBox *ECmbLYR = nullptr;
-    TInputEditBDE *IEdtLYR = nullptr;
-    QLabel *LblRKDate = nullptr;
-    QDateEdit *RKDate = nullptr;
-    QLabel *LabKC = nullptr;
-
-    WzDataGrid *DBGridEh1 = nullptr;
     OutDocumentLineModel *m_lines = nullptr;
-    OutDocumentGridDelegate *m_delegate = nullptr;
     TInputEditBDE *IEdtWZMC = nullptr;
-
     OutDocumentSettings m_settings;
-    StockOutEditState m_editState = StockOutEditState::Browse;
-    QString m_docId;
-    QString m_applicantId;
-    bool m_applicantsFilled = false;
     // The receiver picked in the lookup since add or modify began (BMID00).
     QString m_pickedReceiver;
-    QString m_lastQuantity;
-    bool m_saved = true;
-    int m_lookupRow = -1;
-    OutDocumentLine m_lineBeforeLookup;
-    bool m_leavingLookup = false;
-    int m_shownRow = -1;
 };

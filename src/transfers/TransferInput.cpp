@@ -103,35 +103,6 @@ OutDocumentSettings TransferCheckSettings(OutDocumentSettings settings)
     return settings;
 }
 
-QList<WzGridColumn> TransferLineColumns(const QString &amountFormat)
-{
-    const auto typed = [](WzGridColumn c) {
-        c.readOnly = false;
-        return c;
-    };
-    QList<WzGridColumn> columns {
-        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 220), FooterKind::Text, u"合计："_s),
-        WithFooter(ReadOnlyColumn(u"WZLBMC"_s, u"类别"_s, 80), FooterKind::Count),
-        ReadOnlyColumn(u"GJMC00"_s, u"国别"_s, 50),
-        WzGridColumn {u"GGXH00"_s, u"规格+型号"_s, 160},
-        ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 140),
-        WzGridColumn {u"WZXH00"_s, u"型号"_s, 70},
-        ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 45),
-        typed(NumberColumn(u"CRKSL0"_s, u"数量"_s, 70)),
-        NumberColumn(u"JCS000"_s, u"库存数"_s, 70),
-        NumberColumn(u"CKPFJ0"_s, u"单价"_s, 70),
-        WithFooter(NumberColumn(u"C_CKJE"_s, u"金额"_s, 80, amountFormat), FooterKind::Sum),
-        NumberColumn(u"WZJCL0"_s, u"加成率"_s, 55),
-        NumberColumn(u"LSJ000"_s, u"零售单价"_s, 70),
-        ReadOnlyColumn(u"CJMC00"_s, u"厂家名称"_s, 160),
-        WzGridColumn {u"PH0000"_s, u"批号"_s, 90},
-        YmdColumn(u"SXRQ00"_s, u"失效日期"_s, 85),
-        WzGridColumn {u"BZ0000"_s, u"备注"_s, 120},
-    };
-    columns << ExtFieldColumns();
-    return columns;
-}
-
 bool ReceiverEnterFocusesApplicant(const OutDocumentSettings &settings)
 {
     const QString hospital = settings.applicantFocusHospitalId.trimmed();

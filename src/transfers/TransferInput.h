@@ -35,8 +35,6 @@ TQueryOption TransferReceiverLookupOption();
 TQueryOption TransferStockLookupOption(const OutDocumentSettings &settings);
 // The settings a transfer's checks run with: no sterilisation date, no one-category rule.
 OutDocumentSettings TransferCheckSettings(OutDocumentSettings settings);
-// The line grid's design columns.
-QList<WzGridColumn> TransferLineColumns(const QString &amountFormat);
 // Whether Enter in the receiver moves on to the applicant: not at site "4", and only at
 // the hospital the setting ApplicantFocusHospitalId names.
 bool ReceiverEnterFocusesApplicant(const OutDocumentSettings &settings);
