@@ -68,6 +68,9 @@ IDENT
       echo "fsync = off"
       echo "synchronous_commit = off"
       echo "full_page_writes = off"
+      # Two sessions waiting for each other in a circle are told so at once, so that
+      # the tests of sessions meeting at locks see a cycle within their rounds.
+      echo "deadlock_timeout = 50ms"
     fi
   } | pg_as_server tee -a "$base/pgdata/postgresql.conf" >/dev/null
 }

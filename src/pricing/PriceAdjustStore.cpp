@@ -5,6 +5,7 @@
 #include "common/db/UnitDB.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 
 using namespace Qt::StringLiterals;
@@ -129,6 +130,14 @@ PriceAdjustConfirmResult ConfirmPriceAdjustments(SqlSession &db, const QList<qin
     PriceAdjustConfirmResult result;
     try {
         Transaction tx(db);
+        // Every adjustment's header, the items of all of them in one pass and their
+        // batches before the first is applied: one adjustment after the other, their
+        // item locks would be taken in as many passes.
+        QStringList all;
+        for (const qint64 id : ids)
+            all << QString::number(id);
+        db.exec(u"select wz_pctj_lock(?::bigint[], ?)"_s,
+                {QString(u'{' + all.join(u',') + u'}'), store});
         for (const qint64 id : ids) {
             QSqlQuery q = db.exec(u"select P_YHMSG0, P_SYSMSG from SP_WZ_PCTJQR(?, ?, ?)"_s,
                                   {id, user, store});

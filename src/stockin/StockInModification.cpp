@@ -132,15 +132,10 @@ ModificationResult SaveStockInModification(TfrmDB &dm, qint64 docId, qint64 dept
             return result;
         }
         if (!quantities.isEmpty()) {
-            // The materials, then the batches, in the order every posting takes them.
-            db.exec(u"select count(pg_advisory_xact_lock(hashtext('WZ_KC0000'), k))"
-                    "  from (select distinct hashtext(concat(?::bigint, ':', m.WZID00)) as k"
-                    "          from WZ_RCKMX0 m where m.RCKMXH = any(?::bigint[])"
-                    "         order by 1 offset 0) s"_s,
-                    {deptId, idArray(quantities)});
-            db.exec(u"select 1 from WZ_KC0000 where KCID00 in (select m.KCID00 from WZ_RCKMX0 m"
-                    " where m.RCKMXH = any(?::bigint[])) order by KCID00 for update"_s,
-                    {idArray(quantities)});
+            // The cut-off, the materials of every changed line in one pass, then their
+            // batches, in the order every routine that moves stock takes them.
+            db.exec(u"select wz_lock_lines_for_change(?, ?, ?::bigint[])"_s,
+                    {deptId, docId, idArray(quantities)});
         }
         for (const ModifiedLine &l : lines) {
             if (!sameNumber(l.oldQuantity, l.newQuantity))

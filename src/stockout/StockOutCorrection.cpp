@@ -155,13 +155,10 @@ StockOutModificationResult SaveStockOutModification(TfrmDB &dm, qint64 docId, qi
             return result;
         }
         if (!changedIds.isEmpty()) {
-            // The items, then the batches, in the order every posting takes them.
-            db.exec(u"select wz_kc_lock_items(?, array(select m.WZID00 from WZ_RCKMX0 m"
-                    " where m.RCKMXH = any(?::bigint[])))"_s,
-                    {deptId, textArray(changedIds)});
-            db.exec(u"select 1 from WZ_KC0000 where KCID00 in (select m.KCID00 from WZ_RCKMX0 m"
-                    " where m.RCKMXH = any(?::bigint[])) order by KCID00 for update"_s,
-                    {textArray(changedIds)});
+            // The cut-off, the items of every changed line in one pass, then their
+            // batches, in the order every routine that moves stock takes them.
+            db.exec(u"select wz_lock_lines_for_change(?, ?, ?::bigint[])"_s,
+                    {deptId, docId, textArray(changedIds)});
         }
         for (const ModifiedStockOutLine &l : lines) {
             if (!sameNumber(l.oldQuantity, l.newQuantity))

@@ -246,17 +246,26 @@ bool DeleteTotalStocktake(SqlSession &db, qint64 sheetId, qint64 storeroom)
 CancelOutcome CancelStocktake(SqlSession &db, qint64 storeroom)
 {
     Transaction work(db);
+    // In the order the audit and the price adjustment confirmation take them too: the
+    // open sheets, then the open adjustments, each in id order, then the storeroom's row.
+    // What is deleted is what was locked.
+    const QVariant sheets = db.scalar(
+        u"select coalesce(array_agg(PDID00 order by PDID00), '{}') from (select PDID00"
+        " from WZ_PD0000 where PDBZ00 = '0' and PDBMBH = ? order by PDID00 for update) s"_s,
+        {storeroom});
+    const QVariant adjustments = db.scalar(
+        u"select coalesce(array_agg(TJLSH0 order by TJLSH0), '{}') from (select TJLSH0"
+        " from WZ_PCTJ00 where ZT0000 = '0' and KCBMBH = ? order by TJLSH0 for update) s"_s,
+        {storeroom});
     QSqlQuery q = db.exec(u"select 1 from BM_BMBM00 where BMBH00 = ? and FYBZ00 in ('3', '5')"
                           " for update"_s,
                           {storeroom});
     if (!q.next())
         return CancelOutcome::NotCounting;
     db.exec(u"update BM_BMBM00 set FYBZ00 = '0' where BMBH00 = ?"_s, {storeroom});
-    db.exec(u"delete from WZ_PD0000 where PDBZ00 = '0' and PDBMBH = ?"_s, {storeroom});
-    db.exec(u"delete from WZ_PCTJMX where TJLSH0 in"
-            " (select TJLSH0 from WZ_PCTJ00 where ZT0000 = '0' and KCBMBH = ?)"_s,
-            {storeroom});
-    db.exec(u"delete from WZ_PCTJ00 where ZT0000 = '0' and KCBMBH = ?"_s, {storeroom});
+    db.exec(u"delete from WZ_PD0000 where PDID00 = any(?::bigint[])"_s, {sheets});
+    db.exec(u"delete from WZ_PCTJMX where TJLSH0 = any(?::bigint[])"_s, {adjustments});
+    db.exec(u"delete from WZ_PCTJ00 where TJLSH0 = any(?::bigint[])"_s, {adjustments});
     work.commit();
     return CancelOutcome::Cancelled;
 }
