@@ -68,36 +68,9 @@ double seconds()
 
 OutDocumentSettings settings(int store)
 {
-    OutDocumentSettings s;
-    s.userId = kUser;
-    s.userCode = u"MKF01"_s;
-    s.deptId = kStores[store];
-    s.deptName = store == 0 ? u"物资总库"_s : u"器械库"_s;
-    return s;
+    return bench::storeroomClerk(kStores[store]);
 }
 
-// One batch of each of the first kStocked valid item rows of the dictionary in the
-// storeroom, brought in by one confirmed stock-in as goods arrive.
-void stock(SqlSession &db, qlonglong store)
-{
-    const qlonglong doc = db.scalar(u"select nextval('SQ_WZ_RCK000_RCKID0')"_s).toLongLong();
-    db.exec(u"insert into WZ_RCK000 (RCKID0, RCKLB0, KFBMBH, RCKLX0, SHBMBH, FHBMBH, FHBMMC,"
-            " RCKDH0, RKYGBH) values (?, '1', ?, '01', ?, 1, '测试医药有限公司',"
-            " '9' || lpad(?::text, 11, '0'), 9001)"_s,
-            {doc, store, store, doc});
-    db.exec(u"insert into WZ_RCKMX0 (RCKID0, WZID00, WZDMID, WZMC00, GG0000, CJID00, PH0000,"
-            " WZDW00, BZDW00, ZHL000, CRKSL0, BZDJ00, CGJ000, CKPFJ0, CKLSJ0, KL0000, ZJE000)"
-            " select ?, x.WZID00, x.WZDMID, d.WZMC00, x.WZGG00, x.CJID00, 'B1', x.JLDW00,"
-            " x.BZDW00, x.BZBHSL, 1000000, x.RKDJ00, p.unit, p.unit, x.LSJ000, 1, 1000000 * p.unit"
-            " from WZ_WZXX00 x join BM_WZDM00 d on d.WZDMID = x.WZDMID"
-            " cross join lateral (select round(x.RKDJ00 / x.BZBHSL, 4) as unit) p"
-            " where x.WZID00 >= ? and x.SFYX00 = 'Y' order by x.WZID00 limit ?"_s,
-            {doc, bench::kFirstMaterial, kStocked});
-    db.exec(u"update WZ_RCK000 set ZTBZ00 = '2', QRJSR0 = 9001 where RCKID0 = ?"_s, {doc});
-    db.exec(u"select * from SP_WZ_RKDTJ0(?, 0, 9001, ?, '0')"_s, {doc, store});
-    db.exec(u"update WZ_RCK000 set ZTBZ00 = '3', SHJSR0 = 9001 where RCKID0 = ?"_s, {doc});
-    db.exec(u"Commit"_s);
-}
 
 
 struct RunResult
@@ -229,7 +202,7 @@ int main(int argc, char **argv)
         Workload w;
         w.where = database.mainParams();
         for (int store = 0; store < 2; ++store) {
-            stock(db, kStores[store]);
+            bench::stockFirstMaterials(db, kStores[store], kStocked);
             w.rows[store] = bench::stockLookupRows(db, settings(store));
             if (w.rows[store].empty())
                 throw std::runtime_error("no stock to issue");

@@ -14,6 +14,18 @@
 
 namespace bench {
 
+// The clerk 8801 (MKF01) of 物资总库 (101) or 器械库 (102), as the stock-out windows see him.
+inline OutDocumentSettings storeroomClerk(qlonglong store)
+{
+    using namespace Qt::StringLiterals;
+    OutDocumentSettings s;
+    s.userId = 8801;
+    s.userCode = u"MKF01"_s;
+    s.deptId = store;
+    s.deptName = store == 101 ? u"物资总库"_s : u"器械库"_s;
+    return s;
+}
+
 inline std::vector<QStringList> stockLookupRows(SqlSession &db, const OutDocumentSettings &s)
 {
     using namespace Qt::StringLiterals;
