@@ -170,6 +170,7 @@ LayoutObject object(const JsonNode &o)
         Qt::AlignVCenter);
     x.align = h | v;
     x.wrap = boolOr(o, u"wrap"_s, false);
+    x.keepEnd = boolOr(o, u"keepEnd"_s, false);
     x.frame = frame(o);
     x.format = stringOr(o, u"format"_s);
     return x;

@@ -31,6 +31,10 @@ struct LayoutObject
     LayoutFont font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool wrap = false;
+    // A text longer than its box is cut in the middle rather than at its end, so that
+    // its end always shows (PageRecorder::textKeepingEnd); a band that grows to its
+    // texts gives a wrapped one all its lines instead.
+    bool keepEnd = false;
     int frame = 0; // Side bits of a text's frame
     qreal penWidth = 2; // tenths of a millimetre
     QString format; // number format of the values: "0.00", "#,##0.00"

@@ -325,14 +325,24 @@ private:
                 m_recorder.drawRect(r);
                 break;
             case LayoutObject::Kind::Text: {
-                const QString text = evaluate(o, ctx);
+                QString text = evaluate(o, ctx);
                 m_recorder.setFont(fontOf(o));
                 m_recorder.setTextColor(o.color);
                 int flags = int(o.align) | TextClip;
                 if (o.wrap)
                     flags |= TextWrap;
+                const QRectF box = r.adjusted(kTextPadding, 0, -kTextPadding, 0);
+                if (o.keepEnd && !text.isEmpty())
+                    text = m_recorder.textKeepingEnd(text, box.size(), o.wrap);
+                // A figure wider than its box drops the blanks that align it, then
+                // shrinks into the box rather than run into the next one or lose a digit.
+                if (!o.wrap && IsFigureText(text) && m_recorder.textWidth(text) > box.width()) {
+                    text = text.trimmed();
+                    m_recorder.setFont(
+                        m_recorder.fontFitting(text, box.width(), kSmallestFigurePoints));
+                }
                 if (!text.isEmpty())
-                    m_recorder.drawText(r.adjusted(kTextPadding, 0, -kTextPadding, 0), text, flags);
+                    m_recorder.drawText(box, text, flags);
                 if (o.frame & LayoutObject::Top)
                     m_recorder.drawLine(r.topLeft(), r.topRight());
                 if (o.frame & LayoutObject::Bottom)

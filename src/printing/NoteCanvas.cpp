@@ -112,22 +112,6 @@ namespace {
 // The smallest size a text of a note shrinks to before its cell cuts it: still read
 // without effort on paper.
 constexpr qreal kReadablePoints = 6;
-// A figure (a price, a quantity, an amount) never loses a digit: it shrinks as far as
-// it must.
-constexpr qreal kSmallestFigurePoints = 2;
-
-// Made of digits, signs, points and blanks only: a figure of the table.
-bool isFigure(const QString &text)
-{
-    bool digit = false;
-    for (const QChar c : text) {
-        if (c.isDigit())
-            digit = true;
-        else if (c != u'.' && c != u'-' && c != u'+' && c != u',' && !c.isSpace())
-            return false;
-    }
-    return digit;
-}
 
 // The text of a cell and the font that fits it into width: a figure drops the blanks
 // that right-align it when they do not fit, then any text shrinks, a figure as far as
@@ -136,24 +120,16 @@ std::pair<QString, QFont> fitCell(PageRecorder &r, const QString &text, const QF
                                   qreal width)
 {
     QString shown = text;
-    QFont f = font;
-    r.setFont(f);
+    r.setFont(font);
     if (r.textWidth(shown) <= width)
-        return {shown, f};
-    const bool figure = isFigure(text);
+        return {shown, font};
+    const bool figure = IsFigureText(text);
     if (figure) {
         shown = text.trimmed();
         if (r.textWidth(shown) <= width)
-            return {shown, f};
+            return {shown, font};
     }
-    const qreal smallest = figure ? kSmallestFigurePoints : kReadablePoints;
-    qreal points = f.pointSizeF();
-    while (points > smallest && r.textWidth(shown) > width) {
-        points = std::max(smallest, points - 0.5);
-        f.setPointSizeF(points);
-        r.setFont(f);
-    }
-    return {shown, f};
+    return {shown, r.fontFitting(shown, width, figure ? kSmallestFigurePoints : kReadablePoints)};
 }
 
 } // namespace

@@ -102,7 +102,9 @@ QPageLayout pageLayoutOf(const RecordedPage &page, qreal unitsPerInch)
     const qreal h = std::max<qreal>(1, page.size.height()) * toMm;
     const bool landscape = w > h;
     const QSizeF portrait = landscape ? QSizeF(h, w) : QSizeF(w, h);
-    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    // The paper the print was laid out on: a size near a standard one (217 x 279.9 mm
+    // lies within a few points of Letter) keeps its own measure rather than becoming it.
+    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0));
 }

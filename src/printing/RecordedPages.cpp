@@ -165,7 +165,10 @@ int PageRecorder::wrappedLineCount(const QString &text, qreal width) const
     if (text.isEmpty())
         return 1;
     const qreal widthPx = std::max<qreal>(1, width * kMeasuringDpi / unitsPerInch());
-    QTextLayout layout(text, m_font, &measuringDevice());
+    // A line break in the text starts a line, as the painter draws it.
+    QString flat = text;
+    flat.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(flat, m_font, &measuringDevice());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -188,6 +191,64 @@ QString PageRecorder::elidedText(const QString &text, qreal width) const
 {
     const QFontMetricsF fm(m_font, &measuringDevice());
     return fm.elidedText(text, Qt::ElideRight, width * kMeasuringDpi / unitsPerInch());
+}
+
+QFont PageRecorder::fontFitting(const QString &text, qreal width, qreal smallestPoints) const
+{
+    QFont f = m_font;
+    qreal points = f.pointSizeF();
+    const auto wide = [&] { return QFontMetricsF(f, &measuringDevice()).horizontalAdvance(text)
+                                       * unitsPerInch() / kMeasuringDpi
+                                   > width; };
+    while (points > smallestPoints && wide()) {
+        points = std::max(smallestPoints, points - 0.5);
+        f.setPointSizeF(points);
+    }
+    return f;
+}
+
+bool IsFigureText(const QString &text)
+{
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (c != u'.' && c != u'-' && c != u'+' && c != u',' && !c.isSpace())
+            return false;
+    }
+    return digit;
+}
+
+QString PageRecorder::textKeepingEnd(const QString &text, const QSizeF &box, bool wrap) const
+{
+    const QFontMetricsF fm(m_font, &measuringDevice());
+    const qreal widthPx = std::max<qreal>(1, box.width() * kMeasuringDpi / unitsPerInch());
+    QString flat = text;
+    flat.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(flat, m_font, &measuringDevice());
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    bool tooWide = false;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(widthPx);
+        tooWide = tooWide || line.naturalTextWidth() > widthPx + 0.5;
+        QString part = flat.mid(line.textStart(), line.textLength());
+        while (!part.isEmpty() && (part.back() == QChar::LineSeparator || part.back() == u' '))
+            part.chop(1);
+        lines << part;
+    }
+    layout.endLayout();
+    const int fit = wrap ? std::max(1, int((box.height() + 0.5) / lineHeight())) : 1;
+    if (lines.size() <= fit && !tooWide)
+        return text;
+    if (fit == 1)
+        return fm.elidedText(lines.join(QString()), Qt::ElideMiddle, widthPx);
+    QStringList kept = lines.mid(0, fit - 1);
+    kept << fm.elidedText(lines.mid(fit - 1).join(QString()), Qt::ElideLeft, widthPx);
+    return kept.join(u'\n');
 }
 
 RecordedDocument PageRecorder::takeDocument()

@@ -101,6 +101,14 @@ public:
     int wrappedLineCount(const QString &text, qreal width) const;
     // The text cut to the width with "…" at its end when it is wider.
     QString elidedText(const QString &text, qreal width) const;
+    // The current font, made smaller half a point at a time (not below smallestPoints)
+    // until the text fits the width; the font itself when it fits.
+    QFont fontFitting(const QString &text, qreal width, qreal smallestPoints) const;
+    // The text as a box of that size shows it whole, its end always among what shows:
+    // unchanged when it fits; on one line its start and end around "…"; wrapped, the
+    // lines that fit, the last of them "…" and the text's end. Line breaks in the text
+    // stand.
+    QString textKeepingEnd(const QString &text, const QSizeF &box, bool wrap) const;
 
     const RecordedDocument &document() const { return m_doc; }
     RecordedDocument takeDocument();
@@ -115,6 +123,12 @@ private:
     QColor m_penColor = Qt::black;
     qreal m_penWidth = 1;
 };
+
+// Made of digits, signs, points, commas and blanks only: a figure (a price, a quantity,
+// an amount), which a print shrinks rather than cut, never losing a digit.
+bool IsFigureText(const QString &text);
+// The smallest size a figure shrinks to.
+inline constexpr qreal kSmallestFigurePoints = 2;
 
 // The measuring device of the recorder: a fixed high resolution, so that a text
 // measures the same on every machine and at every zoom.

@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -130,6 +131,13 @@ ProfitLossForm ProfitLossFormOfSite(const QString &WZ_YYGXH)
     return ProfitLossForm::Default;
 }
 
+QPair<QString, QString> QueryProfitLossSignatures(const QString &WZ_YYGXH)
+{
+    if (WZ_YYGXH.trimmed() == u"9"_s)
+        return {u"仓库主管:"_s, u"监盘人:"_s};
+    return {u"审批人:"_s, u"复核人:"_s};
+}
+
 ReportDataset ProfitLossRows(SqlSession &db, qint64 sheetId, ProfitLossForm form, bool hideZero,
                              const QString &WZ_SYDJJEBLSWXS)
 {
@@ -222,26 +230,42 @@ void ApplySignatureRow(BandedReport &report, bool full)
 {
     if (full)
         return;
+    const auto named = [](const LayoutObject &o, const QString &name) {
+        return o.name.compare(name, Qt::CaseInsensitive) == 0;
+    };
     BandedLayout layout = report.layout();
     for (LayoutBand &band : layout.bands) {
         if (band.kind != LayoutBand::Kind::PageFooter)
             continue;
+        // 主管, 仓管 and 盘点人 take the places of 院长, 财务 and 监盘人 in their order;
+        // 科主任 keeps its own, so no two of them meet. The page number closes up by
+        // the width the row lost.
+        QList<QRectF> freed;
         qreal gap = 0;
-        for (LayoutObject &o : band.objects) {
-            for (const QString &hidden : {u"QRLabYZ"_s, u"QRLabCW"_s, u"QRLabJPR"_s}) {
-                if (o.name.compare(hidden, Qt::CaseInsensitive) == 0) {
-                    gap += o.rect.width();
-                    o.text.clear();
-                    o.rect.setWidth(0);
-                }
+        for (const QString &hidden : {u"QRLabYZ"_s, u"QRLabCW"_s, u"QRLabJPR"_s}) {
+            for (LayoutObject &o : band.objects) {
+                if (!named(o, hidden))
+                    continue;
+                freed << o.rect;
+                gap += o.rect.width();
+                o.text.clear();
+                o.rect.setWidth(0);
             }
         }
-        // The texts after the hidden ones move left by their widths; 科主任 stays.
-        for (LayoutObject &o : band.objects) {
-            for (const QString &moved : {u"QRLabZG"_s, u"QRLabCG"_s, u"QRLabPDR"_s, u"QRLabPage"_s}) {
-                if (o.name.compare(moved, Qt::CaseInsensitive) == 0)
-                    o.rect.translate(-gap, 0);
+        std::sort(freed.begin(), freed.end(),
+                  [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+        for (const QString &moved : {u"QRLabZG"_s, u"QRLabCG"_s, u"QRLabPDR"_s}) {
+            for (LayoutObject &o : band.objects) {
+                if (!named(o, moved) || freed.isEmpty())
+                    continue;
+                const QRectF place = freed.takeFirst();
+                o.rect.moveLeft(place.left());
+                o.rect.setWidth(place.width());
             }
+        }
+        for (LayoutObject &o : band.objects) {
+            if (named(o, u"QRLabPage"_s))
+                o.rect.translate(-gap, 0);
         }
     }
     report.setLayout(layout);

@@ -2,6 +2,7 @@
 
 #include "printing/BandedReport.h"
 
+#include <QPair>
 #include <QString>
 #include <QtGlobal>
 
@@ -43,13 +44,17 @@ ReportDataset ProfitLossRows(SqlSession &db, qint64 sheetId, ProfitLossForm form
 QString ProfitLossLayout(ProfitLossForm form);
 // The P&L form of the site variant WZ_YYGXH ("3", "4", else the default).
 ProfitLossForm ProfitLossFormOfSite(const QString &WZ_YYGXH);
+// The first two footer signatures of the default P&L table as the query window prints
+// it: "仓库主管:" and "监盘人:" for site "9", else "审批人:" and "复核人:".
+QPair<QString, QString> QueryProfitLossSignatures(const QString &WZ_YYGXH);
 
 // The summary's rows of a run of SP_WZ_PDHZDY; hideZero leaves out rows whose amount
 // before and counted amount are both zero.
 ReportDataset SummaryRows(SqlSession &db, qint64 runId, bool hideZero);
 
 // The count sheet's signature row: with full off, "院长：", "财务：" and "监盘人：" are
-// hidden and "主管：", "仓管：", "盘点人：" and the page number move left to close the gap.
+// hidden, "主管：", "仓管：" and "盘点人：" move left into their places, "科主任：" stays
+// where it is and the page number moves left by the width the row lost.
 void ApplySignatureRow(BandedReport &report, bool full);
 
 // The name column of the count sheet wrapped by its GBK bytes to the label's width.

@@ -114,6 +114,10 @@ void PreviewProfitLoss(SqlSession &db, qint64 sheetId, ProfitLossForm form, bool
             report.setMemoText(u"QRLabBZ"_s, texts.remark);
             report.setMemoText(u"QRLabUSER"_s, texts.maker);
             report.setMemoText(u"QRLabDATE"_s, texts.today);
+            if (!texts.firstSignature.isEmpty())
+                report.setMemoText(u"QRLabSP"_s, texts.firstSignature);
+            if (!texts.secondSignature.isEmpty())
+                report.setMemoText(u"QRLabFH"_s, texts.secondSignature);
             if (form != ProfitLossForm::Site4 && p.WZ_YYGXH.trimmed() == u"9"_s)
                 report.setMemoText(u"QRLabZM"_s, u"期初"_s);
             else if (form != ProfitLossForm::Site4)

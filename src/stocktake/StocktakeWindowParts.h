@@ -38,6 +38,8 @@ struct ProfitLossTexts
 {
     QString hospital, maker, today, department, sheetDate, sheetNumber, total, remark;
     QString category; // site "3"
+    // The footer's first two signatures; empty: as the layout has them.
+    QString firstSignature, secondSignature;
 };
 // Fills and previews the P&L table of the sheet in the form of the site (or the gains or
 // losses form); a failure shows "打印出现故障!请稍后重试!".

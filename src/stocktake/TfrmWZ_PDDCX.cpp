@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -212,6 +213,9 @@ void TfrmWZ_PDDCX::previewProfitLoss(int form)
         t.total = EdtYKJE->text();
         t.remark = EdtBZ->text();
         t.today = ServerDateInWords(hisDb());
+        if (ProfitLossForm(form) == ProfitLossForm::Default)
+            std::tie(t.firstSignature, t.secondSignature)
+                = QueryProfitLossSignatures(wzParams().WZ_YYGXH);
         hisDb().rollback();
     } catch (const DbError &e) {
         hisDb().rollback();

@@ -6,6 +6,7 @@
 #include "common/db/SqlSession.h"
 #include "common/text/AmountRounding.h"
 #include "printing/BandedLayout.h"
+#include "printing/PdfText.h"
 #include "stocktake/CountSheets.h"
 #include "stocktake/StocktakePrints.h"
 #include "support/LedgerCheck.h"
@@ -14,6 +15,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -361,6 +363,71 @@ TEST_F(CountSheetTest, PrintsFillTheirPagesAndSumEveryLine)
     EXPECT_FALSE(short_.contains(u"院长："_s));
     EXPECT_TRUE(short_.contains(u"科主任："_s));
     EXPECT_TRUE(short_.contains(u"盘点人："_s));
+}
+
+// The sheets as they go onto paper, read back from their PDFs: a name too long for its
+// cell keeps its end (two lines on the count sheet, one on the P&L table), the short
+// signature row puts no caption on another, and the paper is the layouts' 217 x 279.9
+// mm (615 x 793 points), not Letter.
+TEST_F(CountSheetTest, PrintedSheetsKeepEveryNameEndAndNoWordOnAnother)
+{
+    const QString name = u"一次性使用无菌注射器带针头加长型高分子材料制成0.6×25mm TWL"_s;
+    his().exec(u"update BM_WZDM00 set WZMC00 = ? where WZDMID = 2"_s, {name});
+    his().exec(u"update BM_WZDM00 set WZMC00 = '一次性使用吸痰管-20' where WZDMID = 3"_s);
+    receiveStock(his(), {kStore, 4, u"50"_s, u"20.00"_s});
+    his().commit();
+    const qint64 sheet = CreateCountSheet(his(), kStore, kClerk, u"<全部>"_s,
+                                          ReadStockSnapshot(his(), kStore, {}, false));
+    his().commit();
+
+    const QString folder = qEnvironmentVariable("WZ_SOURCE_DIR") + u"/layouts/"_s;
+    struct Print
+    {
+        QString layout;
+        bool countSheet;
+    };
+    const QList<Print> prints {{u"TfrmWZ_PDDDY"_s, true},
+                               {ProfitLossLayout(ProfitLossForm::Default), false},
+                               {ProfitLossLayout(ProfitLossForm::Site3), false},
+                               {ProfitLossLayout(ProfitLossForm::Site4), false}};
+    for (const Print &p : prints) {
+        SCOPED_TRACE(utf8(p.layout));
+        BandedReport report;
+        QString error;
+        ASSERT_TRUE(report.load(folder + p.layout + u".wzlayout"_s, &error)) << utf8(error);
+        if (p.countSheet) {
+            ReportDataset rows = CountSheetRows(his(), sheet, false);
+            WrapCountSheetNames(rows, report.layout());
+            report.setDataset(u"Query1"_s, rows);
+            ApplySignatureRow(report, false);
+        } else {
+            report.setDataset(u"Query1"_s,
+                              ProfitLossRows(his(), sheet,
+                                             p.layout == ProfitLossLayout(ProfitLossForm::Site3)
+                                                 ? ProfitLossForm::Site3
+                                                 : p.layout == ProfitLossLayout(ProfitLossForm::Site4)
+                                                 ? ProfitLossForm::Site4
+                                                 : ProfitLossForm::Default,
+                                             false, u"2"_s));
+        }
+        his().rollback();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"sheet.pdf"_s);
+        ASSERT_TRUE(report.writePdf(pdf, &error)) << utf8(error);
+        QList<QSizeF> sizes;
+        const QList<pdftest::PdfWord> words = pdftest::pdfWords(pdf, &sizes);
+        ASSERT_EQ(sizes.size(), 1);
+        EXPECT_NEAR(sizes[0].width(), 615, 0.6);
+        EXPECT_NEAR(sizes[0].height(), 793, 0.6);
+        EXPECT_EQ(pdftest::overlappingWords(words), QStringList());
+        QString text;
+        for (const pdftest::PdfWord &w : words)
+            text += w.text;
+        // Both names' starts and ends.
+        EXPECT_TRUE(text.contains(u"TWL"_s)) << utf8(text);
+        EXPECT_TRUE(text.contains(u"管-20"_s)) << utf8(text);
+        EXPECT_GE(text.count(u"一次性"_s), 2);
+    }
 }
 
 } // namespace

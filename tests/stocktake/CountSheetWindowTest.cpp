@@ -23,6 +23,8 @@
 #include <QPushButton>
 
 #include "support/KeyInput.h"
+#include "support/TestText.h"
+#include "common/session/WzParams.h"
 
 using namespace Qt::StringLiterals;
 
@@ -296,6 +298,52 @@ TEST_F(CountSheetWindowTest, ConfirmedSheetQueriedAndPrinted)
     EXPECT_EQ(texts(Kind::Warning), QStringList());
     EXPECT_EQ(texts(Kind::Error), QStringList());
     EXPECT_EQ(scripted().count(Kind::ErrorDialog), 0);
+}
+
+// The query window's P&L table signs by the site: site "9" has the storeroom head and
+// the count's witness over book columns titled "期初"; the gains table keeps its own
+// signatures under either site.
+TEST_F(CountSheetWindowTest, ProfitLossTableSignsBySite)
+{
+    const qint64 sheet = storedSheet();
+    ASSERT_TRUE(ConfirmCountSheet(his(), sheet, kStore, kClerk, {}));
+    his().commit();
+    auto *w = open<TfrmWZ_PDDCX>(u"frmWZ_PDDCX"_s);
+    ASSERT_NE(w, nullptr);
+    struct Case
+    {
+        QString site;
+        QStringList shown;
+        QStringList notShown;
+    };
+    const QList<Case> cases {
+        {u"9"_s, {u"仓库主管:"_s, u"监盘人:"_s, u"期初"_s}, {u"审批人："_s, u"复核人："_s}},
+        {u"0"_s, {u"审批人:"_s, u"复核人:"_s, u"帐面"_s}, {u"仓库主管:"_s, u"监盘人:"_s}}};
+    for (const Case &c : cases) {
+        wzParams().WZ_YYGXH = c.site;
+        QStringList lossTexts;
+        QStringList gainTexts;
+        scripted().onModal([&](QDialog *dialog) {
+            if (auto *preview = qobject_cast<TfrmPreview *>(dialog))
+                lossTexts = preview->document().texts();
+            return int(QDialog::Rejected);
+        });
+        scripted().onModal([&](QDialog *dialog) {
+            if (auto *preview = qobject_cast<TfrmPreview *>(dialog))
+                gainTexts = preview->document().texts();
+            return int(QDialog::Rejected);
+        });
+        w->PrintProfitLoss();
+        w->PrintGains();
+        for (const QString &t : c.shown)
+            EXPECT_TRUE(lossTexts.contains(t)) << utf8(c.site + u": "_s + t);
+        for (const QString &t : c.notShown)
+            EXPECT_FALSE(lossTexts.contains(t)) << utf8(c.site + u": "_s + t);
+        EXPECT_TRUE(gainTexts.contains(u"审批人："_s)) << utf8(c.site);
+        EXPECT_TRUE(gainTexts.contains(u"复核人："_s)) << utf8(c.site);
+    }
+    EXPECT_EQ(scripted().count(Kind::ErrorDialog), 0);
+    EXPECT_EQ(texts(Kind::Error), QStringList());
 }
 
 // Typed into the counted cell and Enter: the count is taken and the next line is current.
