@@ -139,6 +139,7 @@ RecordedDocument RenderGridPrint(const WzDataGrid &grid, const GridPrintSetup &s
     options.readablePoints = kReadableGridPoints;
     options.repeatColumns = 1;
     options.headerLeft = setup.pageHeaderLeft;
+    options.headerCenter = setup.pageHeaderCenter;
     options.headerRight = setup.pageHeaderRight;
     options.footerLeft = setup.pageFooterLeft;
     options.footerRight = setup.pageFooterRight;
@@ -155,16 +156,24 @@ void PreviewGridPrint(const WzDataGrid &grid, const GridPrintSetup &setup)
 }
 
 void PrintDictionaryGrid(const WzDataGrid &grid, const QString &printTitle, bool stretchRows,
-                         const QString &headerLeft)
+                         const QString &headerLeft, const QString &headerCenter)
 {
     if (grid.gridModel()->rowCount() == 0)
         return;
     GridPrintSetup setup;
     setup.title = session().HospitalName + printTitle;
     setup.pageHeaderLeft = headerLeft;
+    setup.pageHeaderCenter = headerCenter;
     setup.pageHeaderRight = u"第: &[Page] 页"_s;
     setup.pageFooterLeft = u"操作员:"_s + session().UserName;
     setup.stretchRows = stretchRows;
+    PreviewDatedGridPrint(grid, setup);
+}
+
+void PreviewDatedGridPrint(const WzDataGrid &grid, GridPrintSetup setup)
+{
+    if (grid.gridModel()->rowCount() == 0)
+        return;
     try {
         setup.pageFooterRight = u"打印日期："_s + GetServerDateText();
     } catch (const DbError &e) {

@@ -17,6 +17,7 @@ struct GridPrintSetup
 {
     QString title;
     QString pageHeaderLeft;
+    QString pageHeaderCenter;
     QString pageHeaderRight;
     QString pageFooterLeft;
     QString pageFooterRight;
@@ -33,14 +34,17 @@ RecordedDocument RenderGridPrint(const WzDataGrid &grid, const GridPrintSetup &s
 
 // Shows the grid's print preview; nothing when the grid shows no rows.
 void PreviewGridPrint(const WzDataGrid &grid, const GridPrintSetup &setup);
+// The same with "打印日期：" and the server's date at the bottom right of every page; a
+// database error reading the date is shown instead.
+void PreviewDatedGridPrint(const WzDataGrid &grid, GridPrintSetup setup);
 
 // "打印(&P)" of the dictionary windows: the preview of the grid with the title
 // HospitalName + printTitle, "第: &[Page] 页" at the top right of each page, "操作员:" and
 // the user's name at the bottom left, "打印日期：" and the server's date at the bottom
-// right; headerLeft, when given, at the top left. Nothing when the grid is empty; a
-// database error reading the date is shown.
+// right; headerLeft and headerCenter, when given, at the top left and in the middle.
+// Nothing when the grid is empty; a database error reading the date is shown.
 //
 //   PrintDictionaryGrid(*DBGridEh1, u"药品供货单位"_s);
 //   PrintDictionaryGrid(*DBGridEh1, u"药品生产厂家"_s, true); // rows fit their text
 void PrintDictionaryGrid(const WzDataGrid &grid, const QString &printTitle, bool stretchRows = false,
-                         const QString &headerLeft = {});
+                         const QString &headerLeft = {}, const QString &headerCenter = {});

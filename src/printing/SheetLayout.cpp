@@ -141,7 +141,8 @@ private:
 
     bool hasHeader() const
     {
-        return !m_options.headerLeft.isEmpty() || !m_options.headerRight.isEmpty();
+        return !m_options.headerLeft.isEmpty() || !m_options.headerCenter.isEmpty()
+            || !m_options.headerRight.isEmpty();
     }
     bool hasFooter() const
     {
@@ -236,6 +237,9 @@ private:
             const QRectF r(m_area.left(), m_area.top(), m_area.width(), h);
             m_recorder.drawText(r, pageText(m_options.headerLeft, page, pages),
                                 Qt::AlignLeft | Qt::AlignVCenter);
+            if (!m_options.headerCenter.isEmpty())
+                m_recorder.drawText(r, pageText(m_options.headerCenter, page, pages),
+                                    Qt::AlignHCenter | Qt::AlignVCenter);
             m_recorder.drawText(r, pageText(m_options.headerRight, page, pages),
                                 Qt::AlignRight | Qt::AlignVCenter);
         }

@@ -33,6 +33,7 @@ struct SheetPrintOptions
     // Texts above and below the table on every page; "&[Page]" stands for the page
     // number and "&[Pages]" for the page count.
     QString headerLeft;
+    QString headerCenter;
     QString headerRight;
     QString footerLeft;
     QString footerRight;

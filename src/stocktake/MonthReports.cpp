@@ -1,5 +1,6 @@
 #include "stocktake/MonthReports.h"
 
+#include "common/db/DbError.h"
 #include "common/db/SqlSession.h"
 #include "common/text/TextRoutines.h"
 #include "components/WzDataGrid.h"
@@ -58,6 +59,14 @@ MonthCloseOutcome PreliminaryClose(SqlSession &db, qint64 storeroom)
     return runClose(db, u"select AS_MONTH, AS_YHMSG0 from SP_WZ_YJYJ00(?)"_s, {storeroom});
 }
 
+CloseFailure PreliminaryCloseFailure(const DbError &error)
+{
+    // Class 23: integrity constraint violations, the duplicate month line among them.
+    if (error.sqlState().startsWith(u"23"_s))
+        return {u"错误"_s, u"数据出错,可能是数据重复.*"_s};
+    return {u"操作失败"_s, u"增减汇总统计失败！"_s};
+}
+
 MonthCloseOutcome FormalClose(SqlSession &db, qint64 storeroom, const QString &month)
 {
     MonthCloseOutcome o
@@ -98,24 +107,32 @@ DrillDown ChooseDrillDown(int column, const QString &code, bool everyCode)
 BoundStatement IncreaseDetailStatement(const DrillPeriod &period, const QString &code, bool byAudit,
                                        int decimals)
 {
-    const QString mask = u"99999990."_s + QString(std::clamp(decimals, 2, 4), u'9');
+    const QString mask = u"'99999990."_s + QString(std::clamp(decimals, 2, 4), u'9') + u"'"_s;
     const QString date = byAudit ? u"SHRQ00"_s : u"QRRQ00"_s;
     BoundStatement s;
-    s.sql = u"select WZSXMC, WZMC00, WZDW00, trim_scale(sum(ZJSL00)) as ZJSL00,"
-            " trim(to_char(sum(ZJJE00), '"_s
-        + mask + u"')) as ZJJE00 from VW_WZ_ZJMXB0 where "_s + date + u" >= ? and "_s + date
-        + u" <= ?"_s;
+    QString movements = u"select WZSXMC, WZMC00, WZDW00, ZJSL00, ZJJE00 from VW_WZ_ZJMXB0 where "_s
+        + date + u" >= ? and "_s + date + u" <= ?"_s;
     s.params = {period.start, period.end};
     if (period.storeroom != 9999) {
-        s.sql += u" and KSBM00 = ?"_s;
+        movements += u" and KSBM00 = ?"_s;
         s.params << period.storeroom;
     }
     const QString c = code.trimmed();
     if (c != u"9"_s) {
-        s.sql += u" and left(WZDMBM, length(?)) = ?"_s;
+        movements += u" and left(WZDMBM, length(?)) = ?"_s;
         s.params << c << c;
     }
-    s.sql += u" group by WZSXMC, WZMC00, WZDW00 order by WZSXMC, WZMC00"_s;
+    // The total row " 合计：" comes first, as its leading blank sorts it before every
+    // category; its quantity stays blank, its amount is written as the others are.
+    s.sql = u"with m as ("_s + movements
+        + u") select WZSXMC, WZMC00, WZDW00, ZJSL00, ZJJE00 from ("
+          " select 1 as KIND, WZSXMC, WZMC00, WZDW00, trim_scale(sum(ZJSL00)) as ZJSL00,"
+          "        trim(to_char(sum(ZJJE00), "_s
+        + mask
+        + u")) as ZJJE00 from m group by WZSXMC, WZMC00, WZDW00"
+          " union all"
+          " select 0, ' 合计：', null, null, null, trim(to_char(coalesce(sum(ZJJE00), 0), "_s
+        + mask + u")) from m) r order by KIND, WZSXMC, WZMC00"_s;
     return s;
 }
 

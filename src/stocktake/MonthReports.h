@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantList>
 
+class DbError;
 class SqlSession;
 class WzDataGrid;
 
@@ -24,6 +25,16 @@ struct MonthCloseOutcome
 // The preliminary close of the storeroom's next month, committed. Throws DbError (rolled
 // back).
 MonthCloseOutcome PreliminaryClose(SqlSession &db, qint64 storeroom);
+// How a failed preliminary close is told: a line the month's lines refuse (an integrity
+// error) as "数据出错,可能是数据重复.*" under "错误"; anything else failed while the
+// month was computed, "增减汇总统计失败！" under "操作失败". The server's text is the
+// detail of both.
+struct CloseFailure
+{
+    QString caption;
+    QString message;
+};
+CloseFailure PreliminaryCloseFailure(const DbError &error);
 // The formal close of the month shown, committed. Throws DbError (rolled back).
 MonthCloseOutcome FormalClose(SqlSession &db, qint64 storeroom, const QString &month);
 
@@ -50,7 +61,8 @@ struct DrillPeriod
 
 // The increase detail of a line: the statement and its values. The code selects by
 // the first characters of the material code ("9" all categories); byAudit dates the
-// movements by audit; amounts written with decimals (2, 3 or 4) by the server.
+// movements by audit; amounts written with decimals (2, 3 or 4) by the server. A total
+// row " 合计：" (no quantity) comes first.
 struct BoundStatement
 {
     QString sql;

@@ -191,9 +191,8 @@ void TfrmWZ_ZJMXB::BtnPrintClick()
     if (end < start)
         std::swap(start, end);
     PrintDictionaryGrid(*DBGridEh1, u"增减明细表"_s, false,
-                        u"类别:"_s + ECmb_WZSX->currentText() + u"——"_s + ECmb_EJLB->currentText()
-                            + u"    日期:"_s + DateToYYYYMMDD(start) + u"——"_s
-                            + DateToYYYYMMDD(end));
+                        u"类别:"_s + ECmb_WZSX->currentText() + u"——"_s + ECmb_EJLB->currentText(),
+                        u"日期:"_s + DateToYYYYMMDD(start) + u"——"_s + DateToYYYYMMDD(end));
 }
 
 void TfrmWZ_ZJMXB::ToolButton1Click()

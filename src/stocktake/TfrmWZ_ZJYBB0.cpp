@@ -3,6 +3,7 @@
 #include "common/db/DbError.h"
 #include "common/db/UnitDB.h"
 #include "common/messages/Messages.h"
+#include "common/messages/Presenter.h"
 #include "common/session/Session.h"
 #include "components/GridColumn.h"
 #include "components/GridRoutines.h"
@@ -40,6 +41,12 @@ QList<WzGridColumn> monthColumns()
             NumberColumn(u"BQJC00"_s, u"本期结存"_s, 120),
             HiddenColumn(ReadOnlyColumn(u"WZDMID"_s, u"类别编码"_s)),
             HiddenColumn(ReadOnlyColumn(u"ZTBZ00"_s, u"状态"_s))};
+}
+
+// A close's refusal: a plain box under the system's title.
+void ShowCloseRefusal(const QString &refusal)
+{
+    presenter().messageBox(AppTitle(), refusal, Presenter::Icon::None);
 }
 
 } // namespace
@@ -132,11 +139,12 @@ void TfrmWZ_ZJYBB0::TBtnLocateClick()
     try {
         outcome = PreliminaryClose(hisDb(), session().DeptId);
     } catch (const DbError &e) {
-        ShowErrorDialog(u"错误"_s, u"数据出错,可能是数据重复.*"_s, e.serverTextOrMessage());
+        const CloseFailure failure = PreliminaryCloseFailure(e);
+        ShowErrorDialog(failure.caption, failure.message, e.serverTextOrMessage());
         return;
     }
     if (!outcome.refusal.isEmpty()) {
-        ShowWarning(outcome.refusal);
+        ShowCloseRefusal(outcome.refusal);
         return;
     }
     ShowInfo(u"预结成功!"_s);
@@ -154,7 +162,7 @@ void TfrmWZ_ZJYBB0::BtnFormalClick()
         return;
     }
     if (!outcome.refusal.isEmpty()) {
-        ShowWarning(outcome.refusal);
+        ShowCloseRefusal(outcome.refusal);
         return;
     }
     ShowInfo(u"正式结转成功!"_s);
@@ -190,9 +198,14 @@ void TfrmWZ_ZJYBB0::BtnPrintClick()
 {
     if (QueryZJHZ->rowCount() == 0)
         return;
-    const QString month = m_month.left(4) + u"."_s + m_month.mid(4, 2);
-    PrintDictionaryGrid(*DBGridEh1, u"库存物资增减月报表"_s, true,
-                        u"部门:"_s + session().DeptName + u"          月份:"_s + month);
+    const SessionValues &s = session();
+    GridPrintSetup setup;
+    setup.title = u"部门:"_s + s.DeptName + u"          月份:"_s + m_month.left(4) + u"."_s
+        + m_month.mid(4, 2);
+    setup.pageHeaderCenter = s.HospitalName + u"库存物资增减月报表"_s;
+    setup.pageFooterLeft = u"操作员:"_s + s.UserName;
+    setup.stretchRows = true;
+    PreviewDatedGridPrint(*DBGridEh1, setup);
 }
 
 void TfrmWZ_ZJYBB0::ToolButton1Click()

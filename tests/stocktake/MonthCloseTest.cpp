@@ -4,6 +4,7 @@
 #include "MonthCloseData.h"
 
 #include "documents/ReportRunner.h"
+#include "stocktake/MonthReports.h"
 
 using namespace Qt::StringLiterals;
 
@@ -333,6 +334,65 @@ TEST_F(MonthCloseTest, SummaryAndItsDetailsTotalTheirCells)
     EXPECT_EQ(beyond.userMessage, u"二级类别[125]超出报表的20列，不能统计！"_s);
     his().exec(u"update BM_WZDM00 set WZDMBM = '1010100001' where WZDMID = 1"_s);
     his().commit();
+}
+
+// The increase detail of a line opens with its total " 合计：": no quantity, the amount
+// written with the same decimals as the lines', for one storeroom or the hospital.
+TEST_F(MonthCloseTest, IncreaseDetailOpensWithItsTotal)
+{
+    makeMarch();
+    struct Case
+    {
+        qlonglong storeroom;
+        QString code;
+        int decimals;
+        QString total;
+        QStringList amounts;
+    };
+    const QList<Case> cases {
+        {kStore, u"1"_s, 2, u"98.00"_s, {u"48.00"_s, u"50.00"_s}},
+        {9999, u"9"_s, 4, u"178.0000"_s, {u"48.0000"_s, u"50.0000"_s, u"80.0000"_s}},
+        {kStore, u"201"_s, 3, u"80.000"_s, {u"80.000"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        const BoundStatement s = IncreaseDetailStatement(
+            {c.storeroom, u"20240301"_s, u"20240331"_s}, c.code, false, c.decimals);
+        const QStringList rows = checkRows(s.sql, s.params);
+        ASSERT_EQ(rows.size(), c.amounts.size() + 1);
+        EXPECT_EQ(rows[0], u" 合计：||||"_s + c.total);
+        QStringList amounts;
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            EXPECT_FALSE(field(rows[i], 3).isEmpty()) << rows[i].toStdString();
+            amounts << field(rows[i], 4);
+        }
+        amounts.sort();
+        EXPECT_EQ(amounts, c.amounts);
+    }
+}
+
+// A preliminary close that fails is told by what failed: a line the month's lines refuse
+// as duplicate data, anything else as the month's computation failing.
+TEST_F(MonthCloseTest, PreliminaryCloseFailuresAreToldByWhatFailed)
+{
+    struct Case
+    {
+        QString sqlState;
+        QString caption;
+        QString message;
+    };
+    const QList<Case> cases {
+        {u"23505"_s, u"错误"_s, u"数据出错,可能是数据重复.*"_s}, // a second set of lines
+        {u"23502"_s, u"错误"_s, u"数据出错,可能是数据重复.*"_s}, // a line without a value
+        {u"22012"_s, u"操作失败"_s, u"增减汇总统计失败！"_s}, // division by zero
+        {u"57014"_s, u"操作失败"_s, u"增减汇总统计失败！"_s}, // statement cancelled
+        {{}, u"操作失败"_s, u"增减汇总统计失败！"_s},
+    };
+    for (const Case &c : cases) {
+        const CloseFailure f = PreliminaryCloseFailure(DbError(u"x"_s, u"y"_s, c.sqlState));
+        EXPECT_EQ(f.caption, c.caption) << c.sqlState.toStdString();
+        EXPECT_EQ(f.message, c.message) << c.sqlState.toStdString();
+    }
 }
 
 } // namespace

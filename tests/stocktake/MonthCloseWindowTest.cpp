@@ -11,6 +11,7 @@
 #include "stocktake/TfrmWZ_ZJMXB.h"
 #include "stocktake/TfrmWZ_ZJYBB0.h"
 
+#include "common/session/Session.h"
 #include "components/ExpandComboBox.h"
 
 #include <QDateEdit>
@@ -87,6 +88,7 @@ TEST_F(MonthCloseWindowTest, ClerkClosesMarchPreliminarilyThenFormally)
     EXPECT_TRUE(m_prints[0].contains(u"50.00"_s)) << m_prints[0].toStdString();
     EXPECT_TRUE(m_prints[0].contains(u"48.00"_s));
     EXPECT_FALSE(m_prints[0].contains(u"80.00"_s)); // catheters are of category 2
+    EXPECT_TRUE(m_prints[0].contains(u"合计： 98.00"_s)) << m_prints[0].toStdString();
     EXPECT_TRUE(m_prints[1].contains(u"内科"_s));
     EXPECT_TRUE(m_prints[1].contains(u"31.00"_s));
     EXPECT_TRUE(m_prints[2].contains(u"库存物资减少二级明细表"_s));
@@ -102,6 +104,103 @@ TEST_F(MonthCloseWindowTest, ClerkClosesMarchPreliminarilyThenFormally)
         checkValue(u"select count(*) from WZ_YJKCRQ where YKBMBH = 101 and JZRQ00 = '20240331'"_s),
         u"1"_s);
     EXPECT_EQ(scripted().count(Kind::ErrorDialog), 0);
+}
+
+// The page of a preview that the next click opens.
+void nextPreview(ScriptedPresenter &presenter, RecordedDocument *into)
+{
+    presenter.onModal([into](QDialog *dialog) {
+        if (auto *preview = qobject_cast<TfrmPreview *>(dialog))
+            *into = preview->document();
+        return int(QDialog::Rejected);
+    });
+}
+
+// The text item of a page that reads text; a default item when there is none.
+PageItem textItem(const RecordedPage &page, const QString &text)
+{
+    for (const PageItem &item : page.textItems()) {
+        if (item.text == text)
+            return item;
+    }
+    return {};
+}
+
+// "打印(&P)" of the monthly report: the department and month as the title, the hospital's
+// report name centred at the top of the page, no page number. A close the database
+// refuses is told in a plain box.
+TEST_F(MonthCloseWindowTest, MonthlyGridPrintAndRefusedClose)
+{
+    auto *w = open<TfrmWZ_ZJYBB0>(u"frmWZ_ZJYBB0"_s);
+    ASSERT_NE(w, nullptr);
+    click(w, u"TBtnLocate"_s);
+    w->monthPicker()->setDate(QDate(2024, 3, 1));
+    click(w, u"TBtnRefresh"_s);
+    RecordedDocument doc;
+    nextPreview(scripted(), &doc);
+    click(w, u"BtnPrint"_s);
+    ASSERT_FALSE(doc.isEmpty());
+    const SessionValues &s = session();
+    const RecordedPage &page = doc.pages.first();
+    const QStringList shownTexts = page.texts();
+    EXPECT_TRUE(shownTexts.contains(u"部门:"_s + s.DeptName + u"          月份:2024.03"_s))
+        << shownTexts.join(u'|').toStdString();
+    const PageItem header = textItem(page, s.HospitalName + u"库存物资增减月报表"_s);
+    EXPECT_TRUE(header.flags & Qt::AlignHCenter) << shownTexts.join(u'|').toStdString();
+    EXPECT_TRUE(shownTexts.contains(u"操作员:"_s + s.UserName));
+    for (const QString &t : shownTexts)
+        EXPECT_FALSE(t.startsWith(u"第"_s)) << t.toStdString();
+
+    // April's issue dated into March after the preliminary close: the formal close is refused.
+    dateDoc(m_issue3, u"20240320"_s, u"09:00:00"_s);
+    scripted().clear();
+    click(w, u"BtnFormal"_s);
+    EXPECT_EQ(texts(Kind::Plain), QStringList {u"本月数据在预结后有变动，请重新预结！"_s});
+    EXPECT_EQ(texts(Kind::Warning), QStringList());
+    EXPECT_EQ(scripted().count(Kind::ErrorDialog), 0);
+}
+
+// A preliminary close whose computation fails (here: cancelled by the statement time
+// limit) is told as the failed operation it is, not as duplicate data.
+TEST_F(MonthCloseWindowTest, FailedComputationIsToldAsAFailedOperation)
+{
+    auto *w = open<TfrmWZ_ZJYBB0>(u"frmWZ_ZJYBB0"_s);
+    ASSERT_NE(w, nullptr);
+    scripted().clear();
+    his().exec(u"create function wz_test_slow() returns trigger language plpgsql as"
+               " $$ begin perform pg_sleep(1); return new; end $$"_s);
+    his().exec(u"create trigger wz_test_slow before insert on WZ_ZJYB00 for each row"
+               " execute function wz_test_slow()"_s);
+    his().exec(u"set statement_timeout = 100"_s);
+    his().commit();
+    click(w, u"TBtnLocate"_s);
+    his().exec(u"set statement_timeout = 0"_s);
+    his().commit();
+    EXPECT_EQ(scripted().count(Kind::ErrorDialog), 1) << scripted().texts().join(u'\n').toStdString();
+    EXPECT_TRUE(scripted().shown(Kind::ErrorDialog, u"操作失败"_s, u"增减汇总统计失败！"_s))
+        << scripted().texts().join(u'\n').toStdString();
+    EXPECT_EQ(checkValue(u"select count(*) from WZ_ZJYB00"_s), u"0"_s);
+}
+
+// "打印(&P)" of the detail window: the categories at the top left, the dates centred, the
+// page number at the right.
+TEST_F(MonthCloseWindowTest, DetailGridPrintCentresItsDates)
+{
+    auto *w = open<TfrmWZ_ZJMXB>(u"frmWZ_ZJMXB"_s);
+    ASSERT_NE(w, nullptr);
+    w->startDate()->setDate(QDate(2024, 3, 1));
+    w->endDate()->setDate(QDate(2024, 4, 30));
+    click(w, u"TBtnRefresh"_s);
+    RecordedDocument doc;
+    nextPreview(scripted(), &doc);
+    click(w, u"BtnPrint"_s);
+    ASSERT_FALSE(doc.isEmpty());
+    const RecordedPage &page = doc.pages.first();
+    const PageItem dates = textItem(page, u"日期:20240301——20240430"_s);
+    EXPECT_TRUE(dates.flags & Qt::AlignHCenter) << page.texts().join(u'|').toStdString();
+    const PageItem categories = textItem(page, u"类别:<全部>——<全部>"_s);
+    EXPECT_TRUE(categories.flags & Qt::AlignLeft) << page.texts().join(u'|').toStdString();
+    EXPECT_TRUE(textItem(page, u"第: 1 页"_s).flags & Qt::AlignRight);
 }
 
 TEST_F(MonthCloseWindowTest, SummaryOverMarchForTheHospitalWithSwappedDates)
