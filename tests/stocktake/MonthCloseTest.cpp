@@ -307,16 +307,36 @@ TEST_F(MonthCloseTest, SummaryAndItsDetailsTotalTheirCells)
                   "and '20240331'"
                   " and left(v.WZDMBM, length(c.code)) = c.code group by c.code order by 1"_s),
         (QStringList {u"1|98"_s, u"101|50"_s, u"102|48"_s, u"2|80"_s, u"201|80"_s}));
-    // Decrease by department: 内科 took 15.00 of 卫生材料 and 16.00 of 低值易耗 (category 2).
-    const ReportRun dec
-        = RunReportRoutine(his(), u"SP_WZ_JSMXB0"_s, {kStore, u"20240301"_s, u"20240331"_s});
-    ASSERT_TRUE(dec.succeeded()) << dec.systemMessage.toStdString();
-    EXPECT_EQ(
-        checkRows(
-            u"select KSMC00, SDJ000, SZJSL0, SJSSL0, SJCS00, SJCJE0 from WZ_TEMP00 where TJID00 = ?"
-            " order by TJPX00"_s,
-            {dec.runId}),
-        (QStringList {u"内科|31.00|15.00|16.00||"_s, u"合计|31.00|15.00|16.00||"_s}));
+    // Decrease by department: 内科 took 15.00 of category 1 and 16.00 of category 2.
+    // Without a class for them both count as 其他材料 (SJCS00); a site that puts 1 under
+    // 卫生材料 (SZJSL0) and 2 under 加工材料 (SJCJE0) has them there.
+    struct Classes
+    {
+        QString rows; // WZSXBH:JSLB00 ...
+        QStringList shown;
+    };
+    const QList<Classes> classes {
+        {{}, {u"内科|31.00|||31.00|"_s, u"合计|31.00|||31.00|"_s}},
+        {u"1:1 2:4"_s, {u"内科|31.00|15.00|||16.00"_s, u"合计|31.00|15.00|||16.00"_s}},
+        {u"1:2 2:1"_s, {u"内科|31.00|16.00|15.00||"_s, u"合计|31.00|16.00|15.00||"_s}},
+    };
+    // The schema maps no category: which class a code stands for is the site's.
+    EXPECT_EQ(checkValue(u"select count(*) from WZ_JSLBDZ"_s), u"0"_s);
+    for (const Classes &c : classes) {
+        his().exec(u"delete from WZ_JSLBDZ"_s);
+        for (const QString &row : c.rows.split(u' ', Qt::SkipEmptyParts))
+            his().exec(u"insert into WZ_JSLBDZ (WZSXBH, JSLB00) values (?, ?)"_s,
+                       {row.section(u':', 0, 0), row.section(u':', 1, 1)});
+        his().commit();
+        const ReportRun dec
+            = RunReportRoutine(his(), u"SP_WZ_JSMXB0"_s, {kStore, u"20240301"_s, u"20240331"_s});
+        ASSERT_TRUE(dec.succeeded()) << dec.systemMessage.toStdString();
+        EXPECT_EQ(checkRows(u"select KSMC00, SDJ000, SZJSL0, SJSSL0, SJCS00, SJCJE0 from WZ_TEMP00"
+                            " where TJID00 = ? order by TJPX00"_s,
+                            {dec.runId}),
+                  c.shown)
+            << c.rows.toStdString();
+    }
     // By level-2 category of category 1: 101 is EJFL01.
     const ReportRun second = RunReportRoutine(his(), u"SP_WZ_JSEJMX"_s,
                                               {kStore, u"1"_s, u"20240301"_s, u"20240331"_s});
