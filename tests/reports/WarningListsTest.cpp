@@ -5,8 +5,13 @@
 #include "reports/TfrmWZ_WZKQYJ.h"
 #include "reports/TfrmWZ_WZXQGL.h"
 
+#include "common/db/DbError.h"
+#include "common/db/UnitDB.h"
+
 #include <QDateEdit>
 #include <QRadioButton>
+
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -147,6 +152,59 @@ TEST_F(WarningListsTest, ShortageSumsEachStoreroomApart)
     EXPECT_EQ(shortage({}, {}), (QStringList {u"4|0"_s, u"1|0"_s, u"2|0"_s, u"5|30"_s}));
     EXPECT_EQ(checkRows(u"select KCBMBH, KCZJE0 from VW_WZ_KQYJ00 where WZID00 = 5 order by 1"_s),
               (QStringList {u"101|240.00"_s, u"102|800.00"_s}));
+}
+
+// Catheters (of the other storeroom's product) that came in here and were all issued:
+// their batch is gone, and they stay on the list, used up, whatever their limit.
+TEST_F(WarningListsTest, ShortageKeepsWhatCameInAndWasUsedUp)
+{
+    his().exec(u"update WZ_WZXX00 set KCXX00 = 0 where WZID00 = 5"_s);
+    his().commit();
+    EXPECT_EQ(shortage({}, {}), (QStringList {u"4|0"_s, u"1|0"_s, u"2|0"_s}));
+    const qlonglong issue = outDoc(u"21"_s, kWard, {{m_catheters, u"20"_s}});
+    ASSERT_EQ(confirm(issue), QString());
+    EXPECT_EQ(checkValue(u"select count(*) from WZ_KC0000 where KCID00 = ?"_s, {m_catheters}),
+              u"0"_s);
+    EXPECT_EQ(shortage({}, {}), (QStringList {u"4|0"_s, u"1|0"_s, u"2|0"_s, u"5|0"_s}));
+    EXPECT_EQ(shortage(u"医用耗材"_s, u"201"_s), QStringList {u"5|0"_s});
+    // Here, and in the storeroom whose product it is.
+    EXPECT_EQ(checkRows(u"select KCBMBH from VW_WZ_KQYJ00 where WZID00 = 5 order by 1"_s),
+              (QStringList {u"101"_s, u"102"_s}));
+}
+
+// Two workstations post the first batches of an item row into a storeroom at once: both
+// post, and the storeroom holds the item row once.
+TEST_F(WarningListsTest, FirstBatchesPostedAtOnceRecordTheItemRowOnce)
+{
+    const ConnectionParams where = m_db->mainParams();
+    const QString name = m_db->name();
+    QStringList failures(2);
+    std::vector<std::thread> posters;
+    for (int w = 0; w < 2; ++w) {
+        posters.emplace_back([&, w] {
+            TfrmDB dm(u"_kcwz%1_"_s.arg(w) + name);
+            if (!dm.dbHis().open(where)) {
+                failures[w] = u"no connection"_s;
+                return;
+            }
+            try {
+                for (int i = 0; i < 3; ++i)
+                    receiveStock(dm.dbHis(), {kOtherStore, 2, u"5"_s, u"3.25"_s,
+                                              u"W%1B%2"_s.arg(w).arg(i)});
+            } catch (const DbError &e) {
+                failures[w] = e.message() + u' ' + e.databaseText();
+            }
+        });
+    }
+    for (std::thread &t : posters)
+        t.join();
+    EXPECT_EQ(failures, QStringList(2));
+    EXPECT_EQ(checkValue(u"select count(*) from WZ_KC0000 where KCBMBH = ? and WZID00 = 2"_s,
+                         {kOtherStore}),
+              u"6"_s);
+    EXPECT_EQ(checkValue(u"select count(*) from WZ_KCWZ00 where KCBMBH = ? and WZID00 = 2"_s,
+                         {kOtherStore}),
+              u"1"_s);
 }
 
 // The expiry list's columns are those the batch view VW_WZ_KC0000 gives each batch (the
