@@ -11,6 +11,7 @@
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "reports/RequisitionReports.h"
+#include "reports/StockQueries.h"
 #include "reports/TfrmWZ_DZYHKSFB.h"
 #include "reports/TfrmWZ_KSLYMX.h"
 #include "reports/TfrmWZ_KSLYMXBB.h"
@@ -270,6 +271,45 @@ TEST_F(RequisitionReportTest, ItemDistribution)
     EXPECT_EQ(checkValue(u"select sum(JSSL00) from WZ_TEMP00 where TJID00 = ?"_s, {run.runId}),
               checkValue(u"select sum(CRKSL0) from WZ_RCKMX0 m join WZ_RCK000 h using (RCKID0)"
                          " where m.WZID00 = 1 and h.RCKLX0 = '21'"_s));
+}
+
+// A name of 50 characters (what the dictionary allows) and a receiving department of 60
+// come back whole from every run that writes them: the requisition detail, the
+// distribution of an item, the stock on hand and the stock at a past instant.
+TEST_F(RequisitionReportTest, RunsKeepWholeNames)
+{
+    const QString name = u"一次性使用无菌注射器带针头加长型医用高分子材料制成一次性专用规格型号及其配件0.6×25mm TWL"_s;
+    ASSERT_EQ(name.size(), 50);
+    const QString ward = QString(u"内科"_s).leftJustified(59, u'病') + u"区"_s;
+    his().exec(u"update BM_WZDM00 set WZMC00 = ? where WZDMID = 1"_s, {name});
+    his().exec(u"update WZ_RCKMX0 set WZMC00 = ? where WZID00 = 1"_s, {name});
+    his().exec(u"update WZ_RCK000 set SHBMMC = ? where RCKID0 = ?"_s, {ward, m_ward});
+    his().commit();
+    const QDate start(2024, 3, 1);
+    const QDate end(2024, 3, 31);
+    struct Run
+    {
+        const char *what;
+        ReportRun run;
+        QString column;
+        QString whole;
+    };
+    StockOnHandChoice onHand;
+    onHand.deptId = kStore;
+    const QList<Run> runs {
+        {"detail", RunRequisitionDetail(his(), u"%"_s, kStore, start, end), u"WZMC00"_s, name},
+        {"detail department", RunRequisitionDetail(his(), u"%"_s, kStore, start, end),
+         u"SHBMMC"_s, ward},
+        {"distribution", RunItemDistribution(his(), 1, start, end), u"WZMC00"_s, name},
+        {"stock on hand", RunStockOnHand(his(), onHand), u"WZMC00"_s, name},
+        {"past stock", RunPastStock(his(), kStore, u"%"_s, QDate::currentDate(), QTime(23, 59, 59)),
+         u"WZMC00"_s, name},
+    };
+    for (const Run &r : runs) {
+        ASSERT_TRUE(r.run.succeeded()) << r.what << ": " << r.run.systemMessage.toStdString();
+        EXPECT_TRUE(runRows(r.run.runId, r.column).contains(r.whole))
+            << r.what << ": " << runRows(r.run.runId, r.column).join(u'|').toStdString();
+    }
 }
 
 // The department ledger of one item ends at issued less returned and lost, as the
