@@ -182,6 +182,16 @@ WzGridColumn NumberColumn(const QString &field, const QString &caption, int widt
     return c;
 }
 
+QString QuantityDisplayFormat()
+{
+    return u"0."_s + QString(20, u'#');
+}
+
+WzGridColumn QuantityColumn(const QString &field, const QString &caption, int width)
+{
+    return NumberColumn(field, caption, width, QuantityDisplayFormat());
+}
+
 WzGridColumn YmdColumn(const QString &field, const QString &caption, int width)
 {
     WzGridColumn c = ReadOnlyColumn(field, caption, width);

@@ -53,6 +53,13 @@ WzGridColumn ReadOnlyColumn(const QString &field, const QString &caption, int wi
 // Right-aligned, written in the number format (empty: as stored).
 WzGridColumn NumberColumn(const QString &field, const QString &caption, int width = 70,
                           const QString &format = {});
+// The display format of stored quantities: the value's decimals without its trailing
+// zeros ("10.0000000000000000" shows "10", "2.50" "2.5", "0.125" "0.125"), as the
+// department holdings show them; a quantity of a long scale (a division's) shows its
+// decimals up to the twentieth.
+QString QuantityDisplayFormat();
+// A stored quantity: right-aligned, in QuantityDisplayFormat.
+WzGridColumn QuantityColumn(const QString &field, const QString &caption, int width = 70);
 // A 'YYYYMMDD' date shown as "YYYY.MM.DD".
 WzGridColumn YmdColumn(const QString &field, const QString &caption, int width = 80);
 WzGridColumn WithFooter(WzGridColumn column, FooterKind kind, const QString &text = {});

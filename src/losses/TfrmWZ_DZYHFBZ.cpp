@@ -39,8 +39,8 @@ namespace {
 QList<WzGridColumn> ledgerColumns()
 {
     return {ReadOnlyColumn(u"KSMC00"_s, u"科室名称"_s, 160), ReadOnlyColumn(u"QRRQ00"_s, u"日期"_s, 90),
-            NumberColumn(u"ZJSL00"_s, u"增加"_s, 80), NumberColumn(u"JSSL00"_s, u"减少"_s, 80),
-            NumberColumn(u"JCS000"_s, u"结存"_s, 80)};
+            QuantityColumn(u"ZJSL00"_s, u"增加"_s, 80), QuantityColumn(u"JSSL00"_s, u"减少"_s, 80),
+            QuantityColumn(u"JCS000"_s, u"结存"_s, 80)};
 }
 
 } // namespace

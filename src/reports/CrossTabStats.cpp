@@ -147,12 +147,12 @@ QList<WzGridColumn> CrossTabColumns(const QStringList &fields, const QMap<QStrin
         } else if (p == 1) {
             columns << HiddenColumn(ReadOnlyColumn(fields[p], u"KSBH00"_s, 60));
         } else if (field == u"HJ0000"_s) {
-            columns << NumberColumn(fields[p], u"合计|数量"_s, 90);
+            columns << QuantityColumn(fields[p], u"合计|数量"_s, 90);
         } else if (field == u"HJJE00"_s) {
             columns << NumberColumn(fields[p], u"合计|金额"_s, 90, amountFormat);
         } else if (field.startsWith(u"FLSL"_s)) {
-            columns << NumberColumn(fields[p], GetCategoryColumnTitle(field, titles) + u"|数量"_s,
-                                    60);
+            columns << QuantityColumn(fields[p], GetCategoryColumnTitle(field, titles) + u"|数量"_s,
+                                      60);
         } else {
             columns << NumberColumn(fields[p], GetCategoryColumnTitle(field, titles) + u"|金额"_s,
                                     70, amountFormat);
@@ -304,7 +304,7 @@ QList<WzGridColumn> CrossTabDetailColumns(CrossTabDetailKind kind, const QString
             << ReadOnlyColumn(u"WZLBMC"_s, u"类别名称"_s, 80)
             << ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 120)
             << ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 40)
-            << WithFooter(NumberColumn(u"CRKSL0"_s, u"数量"_s, 60), FooterKind::Sum)
+            << WithFooter(QuantityColumn(u"CRKSL0"_s, u"数量"_s, 60), FooterKind::Sum)
             << NumberColumn(u"CGJ000"_s, u"单价(元)"_s, 70)
             << NumberColumn(u"WZJCL0"_s, u"加成率"_s, 50)
             << NumberColumn(u"LSJ000"_s, u"零售价"_s, 60)

@@ -115,9 +115,9 @@ QList<WzGridColumn> ItemLedgerColumns(bool variant)
 {
     QList<WzGridColumn> c = dateColumns();
     c << ReadOnlyColumn(u"RCKDH1"_s, u"单据号"_s, 120) << ReadOnlyColumn(u"WZMC00"_s, u"摘要"_s, 160)
-      << NumberColumn(u"DJ0000"_s, u"单价"_s, 70) << NumberColumn(u"RKSL00"_s, u"借方|数量"_s, 70)
-      << NumberColumn(u"RKJE00"_s, u"借方|金额"_s, 90) << NumberColumn(u"CKSL00"_s, u"贷方|数量"_s, 70)
-      << NumberColumn(u"CKJE00"_s, u"贷方|金额"_s, 90) << NumberColumn(u"JCS000"_s, u"结存|数量"_s, 70)
+      << NumberColumn(u"DJ0000"_s, u"单价"_s, 70) << QuantityColumn(u"RKSL00"_s, u"借方|数量"_s, 70)
+      << NumberColumn(u"RKJE00"_s, u"借方|金额"_s, 90) << QuantityColumn(u"CKSL00"_s, u"贷方|数量"_s, 70)
+      << NumberColumn(u"CKJE00"_s, u"贷方|金额"_s, 90) << QuantityColumn(u"JCS000"_s, u"结存|数量"_s, 70)
       << NumberColumn(u"JCDJ00"_s, u"结存|单价"_s, 70) << NumberColumn(u"JCJE00"_s, u"结存|金额"_s, 90);
     if (variant)
         return c;
@@ -159,7 +159,7 @@ QList<WzGridColumn> LedgerMaterialColumns(bool variant)
                            ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 40),
                            NumberColumn(u"JSJE00"_s, u"购进价"_s, 70),
                            // The run keeps the quantity at the scale of its division.
-                           NumberColumn(u"JSSL00"_s, u"库存数量"_s, 70, u"0.####"_s),
+                           QuantityColumn(u"JSSL00"_s, u"库存数量"_s, 70),
                            NumberColumn(u"ZJJE00"_s, u"库存金额"_s, 90)};
     if (!variant)
         c << ReadOnlyColumn(u"WZDMBM"_s, u"物资编码"_s, 90);
@@ -231,8 +231,8 @@ LedgerHeading ReadLedgerHeading(SqlSession &db, qint64 wzid)
         h.size = q.value(1).toString().trimmed();
         h.model = q.value(2).toString().trimmed();
         h.unit = q.value(3).toString().trimmed();
-        h.upper = q.value(4).toString().trimmed();
-        h.lower = q.value(5).toString().trimmed();
+        h.upper = formatDecimalText(q.value(4).toString(), QuantityDisplayFormat());
+        h.lower = formatDecimalText(q.value(5).toString(), QuantityDisplayFormat());
         h.category = q.value(6).toString().trimmed();
     }
     return h;
@@ -312,7 +312,7 @@ QList<WzGridColumn> QuantityLedgerMaterialColumns()
     return {ReadOnlyColumn(u"WZSXMC"_s, u"类别"_s, 80), ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 160),
             ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 90), ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 80),
             ReadOnlyColumn(u"JLDW00"_s, u"单位"_s, 40), NumberColumn(u"CGJBZ0"_s, u"购进价"_s, 70),
-            NumberColumn(u"KCSL00"_s, u"库存数量"_s, 70), NumberColumn(u"KCZJE0"_s, u"库存金额"_s, 90)};
+            QuantityColumn(u"KCSL00"_s, u"库存数量"_s, 70), NumberColumn(u"KCZJE0"_s, u"库存金额"_s, 90)};
 }
 
 namespace {
@@ -423,8 +423,8 @@ QList<WzGridColumn> QuantityLedgerColumns(const QString &amountFormat)
     // No footer sums: the total line already holds the period's figures, and sums over
     // the grid would count them twice and add up balances.
     c << ReadOnlyColumn(u"RCKDH0"_s, u"单据号"_s, 150) << ReadOnlyColumn(u"RCKBMC"_s, u"摘要"_s, 160)
-      << NumberColumn(u"RKSL00"_s, u"入库数量"_s, 80) << NumberColumn(u"CKSL00"_s, u"出库数量"_s, 80)
-      << NumberColumn(u"JCS000"_s, u"结存数量"_s, 80)
+      << QuantityColumn(u"RKSL00"_s, u"入库数量"_s, 80) << QuantityColumn(u"CKSL00"_s, u"出库数量"_s, 80)
+      << QuantityColumn(u"JCS000"_s, u"结存数量"_s, 80)
       << NumberColumn(u"JCJE00"_s, u"结存金额"_s, 100, amountFormat);
     return c;
 }
@@ -594,10 +594,10 @@ QList<WzGridColumn> JournalColumns(const QString &amountFormat)
     c << ReadOnlyColumn(u"RCKDH0"_s, u"单据号"_s, 110) << ReadOnlyColumn(u"RCKLB0"_s, u"摘要"_s, 140)
       << ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 150) << ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 80)
       << ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 70) << ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 40)
-      << WithFooter(NumberColumn(u"RKSL00"_s, u"借方|数量"_s, 70), FooterKind::Sum)
+      << WithFooter(QuantityColumn(u"RKSL00"_s, u"借方|数量"_s, 70), FooterKind::Sum)
       << NumberColumn(u"RKDJ00"_s, u"借方|单价"_s, 70)
       << WithFooter(NumberColumn(u"RKJE00"_s, u"借方|金额"_s, 90, amountFormat), FooterKind::Sum)
-      << WithFooter(NumberColumn(u"CKSL00"_s, u"贷方|数量"_s, 70), FooterKind::Sum)
+      << WithFooter(QuantityColumn(u"CKSL00"_s, u"贷方|数量"_s, 70), FooterKind::Sum)
       << NumberColumn(u"CKDJ00"_s, u"贷方|单价"_s, 70)
       << WithFooter(NumberColumn(u"CKJE00"_s, u"贷方|金额"_s, 90, amountFormat), FooterKind::Sum);
     return c;

@@ -140,7 +140,7 @@ QList<WzGridColumn> RequisitionDetailColumns(const QString &amountFormat)
             ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 104),
             ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 92),
             ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 45),
-            NumberColumn(u"JSSL00"_s, u"领用数量"_s, 70),
+            QuantityColumn(u"JSSL00"_s, u"领用数量"_s, 70),
             NumberColumn(u"JSJE00"_s, u"单价"_s, 70),
             NumberColumn(u"ZJSL00"_s, u"金额"_s, 90, amountFormat),
             ReadOnlyColumn(u"TEMP00"_s, u"领用人"_s, 60),
@@ -254,7 +254,7 @@ QList<WzGridColumn> RequisitionReportColumns(const QString &amountFormat)
             ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 92),
             ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 70),
             HiddenColumn(ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 45)),
-            NumberColumn(u"CRKSL0"_s, u"领用数量"_s, 70),
+            QuantityColumn(u"CRKSL0"_s, u"领用数量"_s, 70),
             NumberColumn(u"CKPFJ0"_s, u"单价"_s, 70),
             WithFooter(NumberColumn(u"ZJE000"_s, u"总金额"_s, 100, amountFormat), FooterKind::Sum)};
 }
@@ -296,7 +296,7 @@ QList<WzGridColumn> ItemDistributionColumns(const QString &amountFormat)
             YmdColumn(u"QRRQ00"_s, u"日期"_s, 80),
             ReadOnlyColumn(u"KSMC00"_s, u"科室"_s, 140),
             ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 50),
-            NumberColumn(u"JSSL00"_s, u"领用数量"_s, 80),
+            QuantityColumn(u"JSSL00"_s, u"领用数量"_s, 80),
             NumberColumn(u"JSJE00"_s, u"单价"_s, 80),
             WithFooter(NumberColumn(u"ZJSL00"_s, u"领用金额"_s, 100, amountFormat), FooterKind::Sum)};
 }
@@ -348,11 +348,11 @@ QList<WzGridColumn> DepartmentItemLedgerColumns()
             ReadOnlyColumn(u"RCKDH0"_s, u"单据号"_s, 100),
             ReadOnlyColumn(u"KSMC00"_s, u"摘要"_s, 102),
             NumberColumn(u"SDJ000"_s, u"单价"_s, 72),
-            NumberColumn(u"SZJSL0"_s, u"增加|数量"_s, 61),
+            QuantityColumn(u"SZJSL0"_s, u"增加|数量"_s, 61),
             NumberColumn(u"SZJJE0"_s, u"增加|金额"_s, 77),
-            NumberColumn(u"SJSSL0"_s, u"减少|数量"_s, 69),
+            QuantityColumn(u"SJSSL0"_s, u"减少|数量"_s, 69),
             NumberColumn(u"SJSJE0"_s, u"减少|金额"_s, 87),
-            NumberColumn(u"SJCS00"_s, u"结存|数量"_s, 66),
+            QuantityColumn(u"SJCS00"_s, u"结存|数量"_s, 66),
             NumberColumn(u"SJCJE0"_s, u"结存|金额"_s, 76)};
 }
 
@@ -392,8 +392,8 @@ DocumentListQuery DepartmentDistributionRows(qint64 runId)
 QList<WzGridColumn> DepartmentDistributionColumns()
 {
     return {ReadOnlyColumn(u"KSMC00"_s, u"名称"_s, 183), ReadOnlyColumn(u"QRRQ00"_s, u"日期"_s, 144),
-            NumberColumn(u"ZJSL00"_s, u"增加"_s, 137), NumberColumn(u"JSSL00"_s, u"减少"_s, 135),
-            NumberColumn(u"JCS000"_s, u"结存"_s, 145)};
+            QuantityColumn(u"ZJSL00"_s, u"增加"_s, 137), QuantityColumn(u"JSSL00"_s, u"减少"_s, 135),
+            QuantityColumn(u"JCS000"_s, u"结存"_s, 145)};
 }
 
 void FillDepartmentDistributionPrint(BandedReport &report, SqlSession &db, qint64 runId,

@@ -109,8 +109,8 @@ QList<WzGridColumn> StockOnHandColumns(const WzParameters &params, bool withLoan
             << NumberColumn(u"JSJE00"_s, u"购进价(元)"_s, 75)
             << HiddenColumn(NumberColumn(u"JCS000"_s, u"零售价(元)"_s, 75),
                             params.WZ_SFXSLSJ.trimmed() != u"Y"_s)
-            << HiddenColumn(NumberColumn(u"ZKC000"_s, u"总库存数"_s, 70), !withLoans)
-            << NumberColumn(u"JSSL00"_s, u"库存数量"_s, 70)
+            << HiddenColumn(QuantityColumn(u"ZKC000"_s, u"总库存数"_s, 70), !withLoans)
+            << QuantityColumn(u"JSSL00"_s, u"库存数量"_s, 70)
             << WithFooter(NumberColumn(u"ZJJE00"_s, u"库存金额"_s, 85, amount), sum)
             << ReadOnlyColumn(u"KSMC00"_s, u"拼音码"_s, 60)
             << ReadOnlyColumn(u"SHBMMC"_s, u"五笔码"_s, 60)
@@ -233,7 +233,7 @@ QList<WzGridColumn> PastStockColumns(const WzParameters &params)
     columns << sizeColumns(params, u"WZGG00"_s);
     columns << ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 40)
             << NumberColumn(u"JSJE00"_s, u"购进价(元)"_s, 75)
-            << WithFooter(NumberColumn(u"JSSL00"_s, u"库存数量"_s, 70), FooterKind::Sum)
+            << WithFooter(QuantityColumn(u"JSSL00"_s, u"库存数量"_s, 70), FooterKind::Sum)
             << WithFooter(NumberColumn(u"ZJJE00"_s, u"库存金额"_s, 85, StockAmountFormat(params)),
                           FooterKind::Sum)
             << ReadOnlyColumn(u"KSMC00"_s, u"拼音码"_s, 60)
@@ -275,11 +275,11 @@ QList<WzGridColumn> ShortageColumns(const WzParameters &params)
             WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"名称"_s, 150), FooterKind::Text, u"合计："_s),
             ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 100),
             ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 40),
-            NumberColumn(u"KCSL00"_s, u"库存数"_s, 70),
+            QuantityColumn(u"KCSL00"_s, u"库存数"_s, 70),
             WithFooter(NumberColumn(u"KCZJE0"_s, u"库存金额"_s, 85, StockAmountFormat(params)),
                        FooterKind::Sum),
-            NumberColumn(u"KCSX00"_s, u"库存上限"_s, 70),
-            NumberColumn(u"KCXX00"_s, u"库存下限"_s, 70),
+            QuantityColumn(u"KCSX00"_s, u"库存上限"_s, 70),
+            QuantityColumn(u"KCXX00"_s, u"库存下限"_s, 70),
             ReadOnlyColumn(u"HGH000"_s, u"货柜号"_s, 50)};
 }
 
@@ -318,7 +318,7 @@ QList<WzGridColumn> ExpiryColumns(const WzParameters &params)
             ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 100),
             ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 40),
             NumberColumn(u"CKPFJ0"_s, u"单价(元)"_s, 70),
-            NumberColumn(u"KCSL00"_s, u"库存数量"_s, 70),
+            QuantityColumn(u"KCSL00"_s, u"库存数量"_s, 70),
             NumberColumn(u"KCZJE0"_s, u"金额"_s, 85, StockAmountFormat(params)),
             ReadOnlyColumn(u"CJMC00"_s, u"厂家"_s, 140),
             ReadOnlyColumn(u"PH0000"_s, u"批号"_s, 80),

@@ -44,9 +44,9 @@ QList<WzGridColumn> detailColumns(const QString &amountFormat)
             ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 80),
             ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 50),
             NumberColumn(u"CGJ000"_s, u"单价"_s, 70),
-            NumberColumn(u"RKSL00"_s, u"入库数量"_s, 80),
+            QuantityColumn(u"RKSL00"_s, u"入库数量"_s, 80),
             WithFooter(NumberColumn(u"RKJE00"_s, u"入库金额"_s, 90, amountFormat), FooterKind::Sum),
-            NumberColumn(u"CKSL00"_s, u"出库数量"_s, 80),
+            QuantityColumn(u"CKSL00"_s, u"出库数量"_s, 80),
             WithFooter(NumberColumn(u"CKJE00"_s, u"出库金额"_s, 90, amountFormat), FooterKind::Sum),
             ReadOnlyColumn(u"ZBXH00"_s, u"中标序号"_s, 80)};
 }

@@ -19,6 +19,8 @@
 #include "reports/TfrmWZ_WZMXZ.h"
 #include "reports/TfrmWZ_WZZZ00.h"
 #include "reports/TfrmWZ_ZYLSDY.h"
+#include "printing/PageReplay.h"
+#include "printing/TfrmPreview.h"
 
 #include <QDateEdit>
 #include <QSpinBox>
@@ -865,6 +867,76 @@ TEST_F(LedgerTest, GeneralLedgerAndJournalWindows)
     j->grid()->gridModel()->readAllRows();
     ASSERT_EQ(j->grid()->gridModel()->rowCount(), 4);
     EXPECT_EQ(shown(j->grid(), 1, u"RCKLB0"_s), u"领用(内科)"_s);
+}
+
+// Quantities stored with a long scale (10 as "10.0000000000000000") show without their
+// trailing zeros in the ledgers, the journal and the stock query, and in the ledger's
+// page print, whose 13 mm cells they would overflow.
+TEST_F(LedgerTest, QuantitiesOfALongScaleShowWithoutTrailingZeros)
+{
+    makeTwoYears();
+    his().exec(u"update WZ_RCKMX0 set CRKSL0 = round(CRKSL0, 16) where WZID00 = 1"_s);
+    his().exec(u"update WZ_KC0000 set KCZSL0 = round(KCZSL0, 16) where WZID00 = 1"_s);
+    his().commit();
+    ASSERT_EQ(checkValue(u"select max(CRKSL0)::text from WZ_RCKMX0 where WZID00 = 1"_s),
+              u"20.0000000000000000"_s);
+    const auto column = [this](WzDataGrid *grid, const QString &field) {
+        QStringList values;
+        for (int r = 0; r < grid->gridModel()->rowCount(); ++r)
+            values << shown(grid, r, field);
+        return values.join(u'|');
+    };
+    const auto padded = [](const QString &values) { return values.contains(u".00"_s); };
+
+    auto *w = open<TfrmWZ_WZMXZ>(u"frmWZ_WZMXZ"_s);
+    ASSERT_NE(w, nullptr);
+    click(w, u"TBtnRefresh"_s);
+    ASSERT_GT(w->listGrid()->gridModel()->rowCount(), 0);
+    EXPECT_FALSE(padded(column(w->listGrid(), u"JSSL00"_s))) << column(w->listGrid(), u"JSSL00"_s).toStdString();
+    w->startDate()->setDate(QDate(2024, 12, 1));
+    w->endDate()->setDate(QDate(2025, 12, 31));
+    w->chooseListRow(0);
+    for (const QString &field : {u"RKSL00"_s, u"CKSL00"_s, u"JCS000"_s})
+        EXPECT_FALSE(padded(column(w->ledgerGrid(), field))) << column(w->ledgerGrid(), field).toStdString();
+    EXPECT_EQ(shown(w->ledgerGrid(), 9, u"JCS000"_s), u"21"_s);
+    RecordedDocument page;
+    scripted().onModal([&page](QDialog *dialog) {
+        if (auto *preview = qobject_cast<TfrmPreview *>(dialog))
+            page = preview->document();
+        return int(QDialog::Rejected);
+    });
+    click(w, u"BtnPrint"_s);
+    ASSERT_FALSE(page.isEmpty());
+    const QStringList printed = page.texts();
+    EXPECT_TRUE(printed.contains(u"21"_s)) << printed.join(u'|').toStdString();
+    for (const QString &t : printed)
+        EXPECT_FALSE(t.contains(u".0000"_s)) << t.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(writePdf(dir.filePath(u"ledger.pdf"_s), page));
+    EXPECT_EQ(pdftest::overlappingWords(pdftest::pdfWords(dir.filePath(u"ledger.pdf"_s))),
+              QStringList());
+
+    auto *q = open<TfrmWZ_SLMXZ>(u"frmWZ_SLMXZ"_s);
+    ASSERT_NE(q, nullptr);
+    click(q, u"TBtnRefresh"_s);
+    EXPECT_FALSE(padded(column(q->listGrid(), u"KCSL00"_s))) << column(q->listGrid(), u"KCSL00"_s).toStdString();
+    q->startDate()->setDate(QDate(2024, 12, 1));
+    q->endDate()->setDate(QDate(2025, 12, 31));
+    q->pages()->setCurrentIndex(1);
+    click(q, u"TBtnRefresh"_s);
+    for (const QString &field : {u"RKSL00"_s, u"CKSL00"_s, u"JCS000"_s})
+        EXPECT_FALSE(padded(column(q->ledgerGrid(), field))) << column(q->ledgerGrid(), field).toStdString();
+
+    auto *j = open<TfrmWZ_WZLSZ>(u"frmWZ_WZLSZ"_s);
+    ASSERT_NE(j, nullptr);
+    j->startDate()->setDate(QDate(2024, 1, 1));
+    j->endDate()->setDate(QDate(2025, 12, 31));
+    click(j, u"TBtnRefresh"_s);
+    for (const QString &field : {u"RKSL00"_s, u"CKSL00"_s}) {
+        EXPECT_FALSE(padded(column(j->grid(), field))) << column(j->grid(), field).toStdString();
+        EXPECT_FALSE(padded(j->grid()->gridModel()->footerText(
+            j->grid()->logicalColumn(FindGridColumn(*j->grid(), field)))));
+    }
 }
 
 } // namespace
