@@ -269,23 +269,36 @@ private:
         for (int c = 1; c <= m_lastColumn; ++c) {
             QRectF rect(m_columnX[c], slot.top, m_columnX[c + 1] - m_columnX[c], slot.height);
             const QRect merge = m_sheet.mergeAt(slot.row, c);
+            const SheetCell *cell = m_sheet.cell(slot.row, c);
             if (!merge.isNull()) {
                 if (merge.left() != c || merge.top() != slot.row)
                     continue;
                 const int lastColumn = std::min(merge.right(), m_lastColumn);
                 rect.setRight(m_columnX[lastColumn + 1]);
                 rect.setHeight(mergedHeight(slot, merge, page));
+                // A text across the whole table without a frame (a title) stands across
+                // the page even where the page shows only some of the columns.
+                const bool acrossTable = merge.left() <= 1 && merge.right() >= m_lastColumn;
+                if (acrossTable && m_bands.size() > 1 && cell && !hasBorder(cell->format)) {
+                    rect.setLeft(m_area.left());
+                    rect.setRight(m_area.right());
+                }
             }
-            if (rect.width() <= 0)
+            if (rect.width() <= 0 || !cell)
                 continue;
-            const SheetCell *cell = m_sheet.cell(slot.row, c);
-            if (!cell)
-                continue;
-            drawCell(*cell, rect);
+            drawCell(*cell, rect, !merge.isNull());
         }
     }
 
-    void drawCell(const SheetCell &cell, const QRectF &rect)
+    static bool hasBorder(const CellFormat &f)
+    {
+        return f.borderTop || f.borderBottom || f.borderLeft || f.borderRight;
+    }
+
+    // merged: a text of a merged range that is wider than the range and does not wrap
+    // is made smaller until it fits, so that no part of it stands outside the range
+    // (and, being centred, off the paper).
+    void drawCell(const SheetCell &cell, const QRectF &rect, bool merged = false)
     {
         const CellFormat &f = cell.format;
         if (f.fill.isValid() && f.fill != QColor(Qt::white))
@@ -298,10 +311,17 @@ private:
             int flags = int(h | f.vAlign) | TextClip;
             if (f.wrap)
                 flags |= TextWrap;
-            m_recorder.setFont(cellFont(f));
-            m_recorder.setTextColor(Qt::black);
+            QFont font = cellFont(f);
+            m_recorder.setFont(font);
             const qreal pad = kCellPadding * m_textScale;
-            m_recorder.drawText(rect.adjusted(pad, pad / 2, -pad, -pad / 2), text, flags);
+            const QRectF box = rect.adjusted(pad, pad / 2, -pad, -pad / 2);
+            const qreal width = m_recorder.textWidth(text);
+            if (merged && !f.wrap && width > box.width() && box.width() > 0) {
+                font.setPointSizeF(font.pointSizeF() * box.width() / width * 0.98);
+                m_recorder.setFont(font);
+            }
+            m_recorder.setTextColor(Qt::black);
+            m_recorder.drawText(box, text, flags);
         }
         m_recorder.setPen(Qt::black, 1);
         if (f.borderTop)

@@ -5,13 +5,17 @@
 #include "components/GridTestSupport.h"
 #include "components/WzDataGrid.h"
 #include "printing/GridPrinter.h"
+#include "printing/PageReplay.h"
 #include "printing/TfrmPreview.h"
 #include "support/ScriptedPresenter.h"
 #include "support/TestDatabase.h"
 #include "support/TestText.h"
 
+#include "PdfText.h"
+
 #include <QSet>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +43,29 @@ protected:
         valid.pickList = {{u"1"_s, u"是"_s}};
         m_grid.setColumns({gridtest::column(u"GHDWBH"_s, u"单位|编码"_s, 60),
                            gridtest::column(u"GHDWMC"_s, u"单位|名称"_s, 200), valid});
+        m_grid.setSourceModel(m_source);
+    }
+
+    // columns of 90 pixels ("第1列" ...) and rows of cells "R1C1" ...
+    void fillWide(int columnCount, int rowCount)
+    {
+        QStringList fields;
+        QList<QMetaType> types;
+        QList<WzGridColumn> columns;
+        for (int c = 0; c < columnCount; ++c) {
+            fields << u"F%1"_s.arg(c, 2, 10, QChar(u'0'));
+            types << gridtest::kText;
+            columns << gridtest::column(fields.last(), u"第%1列"_s.arg(c + 1), 90);
+        }
+        QList<QVariantList> data;
+        for (int r = 1; r <= rowCount; ++r) {
+            QVariantList row;
+            for (int c = 0; c < columnCount; ++c)
+                row << u"R%1C%2"_s.arg(r).arg(c + 1);
+            data << row;
+        }
+        m_source = gridtest::makeSource(&m_grid, fields, types, data);
+        m_grid.setColumns(columns);
         m_grid.setSourceModel(m_source);
     }
 
@@ -101,24 +128,7 @@ TEST_F(GridPrinterTest, LongListGoesOnWithCaptionsAndPageNumbers)
 // the captions beside them again; every column and every row printed.
 TEST_F(GridPrinterTest, WideGridTurnsThePaperAndContinuesItsColumns)
 {
-    QStringList fields;
-    QList<QMetaType> types;
-    QList<WzGridColumn> columns;
-    for (int c = 0; c < 22; ++c) {
-        fields << u"F%1"_s.arg(c, 2, 10, QChar(u'0'));
-        types << gridtest::kText;
-        columns << gridtest::column(fields.last(), u"第%1列"_s.arg(c + 1), 90);
-    }
-    QList<QVariantList> data;
-    for (int r = 1; r <= 60; ++r) {
-        QVariantList row;
-        for (int c = 0; c < 22; ++c)
-            row << u"R%1C%2"_s.arg(r).arg(c + 1);
-        data << row;
-    }
-    m_source = gridtest::makeSource(&m_grid, fields, types, data);
-    m_grid.setColumns(columns);
-    m_grid.setSourceModel(m_source);
+    fillWide(22, 60);
     const RecordedDocument doc = printed();
     ASSERT_GT(doc.pageCount(), 2);
     QSet<QString> seen;
@@ -141,6 +151,39 @@ TEST_F(GridPrinterTest, WideGridTurnsThePaperAndContinuesItsColumns)
         for (int c = 1; c <= 22; ++c)
             EXPECT_TRUE(seen.contains(u"R%1C%2"_s.arg(r).arg(c))) << r << "," << c;
     }
+}
+
+// A grid whose last columns go on alone on a page of their own: the title stands across
+// that page too, whole and on the paper, as the PDF reads it back.
+TEST_F(GridPrinterTest, TitleOfContinuedColumnsStaysOnThePaper)
+{
+    fillWide(16, 3);
+    RecordedDocument doc;
+    scripted().onModal([&doc](QDialog *dialog) {
+        if (auto *preview = qobject_cast<TfrmPreview *>(dialog))
+            doc = preview->document();
+        return int(QDialog::Rejected);
+    });
+    PrintDictionaryGrid(m_grid, u"库存物资库存信息（按批号及有效期）"_s);
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_TRUE(doc.pages[1].texts().contains(u"R1C16"_s));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"grid.pdf"_s);
+    ASSERT_TRUE(writePdf(pdf, doc));
+    QList<QSizeF> sizes;
+    const QList<pdftest::PdfWord> words = pdftest::pdfWords(pdf, &sizes);
+    ASSERT_EQ(sizes.size(), 2);
+    QStringList pageTexts(2);
+    for (const pdftest::PdfWord &w : words) {
+        const QSizeF &paper = sizes[w.page - 1];
+        EXPECT_GE(w.box.left(), 0) << w.page << ": " << utf8(w.text);
+        EXPECT_LE(w.box.right(), paper.width()) << w.page << ": " << utf8(w.text);
+        pageTexts[w.page - 1] += w.text;
+    }
+    for (const QString &page : pageTexts)
+        EXPECT_TRUE(page.contains(u"示范医院库存物资库存信息（按批号及有效期）"_s)) << utf8(page);
+    EXPECT_EQ(pdftest::overlappingWords(words), QStringList());
 }
 
 TEST_F(GridPrinterTest, EmptyGridPrintsNothing)
