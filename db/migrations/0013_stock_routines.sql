@@ -1,11 +1,11 @@
 -- Routines that the document windows call: text keys that match empty with empty,
 -- pinyin and wubi initials, document numbers and the validity/expiry conversions.
 
--- Batch-match key. The windows compare texts that may be empty by appending a tag to
--- both sides (trim(PH0000)||'PH' = :value||'PH'), which on Oracle made an empty batch
--- equal an empty value because '' is NULL there and NULL||'PH' is 'PH'. Here
--- NULL||'PH' is NULL, and a NULL batch and a '' batch are different values, so that
--- form never matches an empty batch. Write instead either
+-- Batch-match key: a text that may be empty (a batch number, a free field) as a key in
+-- which NULL, '' and blanks are one and the same empty text, so that an empty batch
+-- matches an empty value. Appending a tag to both sides (trim(PH0000)||'PH' =
+-- ?||'PH') does not do it: NULL||'PH' is NULL, and a NULL batch and a '' batch stay
+-- different values, so that form never matches an empty batch. Write instead either
 --     wz_key(PH0000) = wz_key(?)
 --     concat(trim(PH0000), 'PH') = concat(trim(?), 'PH')
 -- (concat skips NULL arguments). Both treat NULL, '' and blanks alike.

@@ -7,7 +7,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The Oracle number format of a detail amount: as many decimals as amounts have.
+// The to_char format of a detail amount: as many decimals as amounts have, at least one
+// digit before the point.
 QString amountFormat(int decimals)
 {
     return u"99999990."_s + QString(decimals == 4 ? 4 : decimals == 3 ? 3 : 2, u'9');

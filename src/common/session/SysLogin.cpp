@@ -57,8 +57,9 @@ QSqlQuery insertSessionRow(SqlSession &db, const QString &table, const QString &
                     backend.sid, backend.serial, note});
 }
 
-// Oracle folds unquoted user names to upper case, PostgreSQL to lower: the role of a
-// user name written either way is its lower-case form.
+// A user name comes in any letter case ("vj_Hospital" in Login.INI); roles are named
+// unquoted, so the server keeps them in lower case: the role of a user name is its
+// lower-case form.
 QString roleName(const QString &userName)
 {
     return userName.trimmed().toLower();
