@@ -7,7 +7,6 @@
 
 #include <QSqlQuery>
 
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -18,34 +17,52 @@ namespace {
 class TransferPostingTest : public TransferTest
 {
 protected:
-    // Runs work(session, 0) and work(session, 1) at once, each on a workstation of its
-    // own; the errors of both, "" for none.
-    std::string runTogether(const std::function<void(SqlSession &, int)> &work)
+    // first runs on this session and keeps its locks until the other workstation waits
+    // for them; then it commits and second, on a workstation of its own, goes on. What
+    // second threw ("" for nothing).
+    std::string race(const std::function<void(SqlSession &)> &first,
+                     const std::function<void(SqlSession &)> &second)
     {
-        std::string errors;
-        std::mutex guard;
+        first(his());
+        std::string error = "not run";
         const ConnectionParams where = m_db->mainParams();
         const QString name = m_db->name();
-        auto workstation = [&](int which) {
-            TfrmDB dm(u"_ws%1_"_s.arg(which) + name);
-            QString error;
-            if (!dm.dbHis().open(where, &error)) {
-                const std::lock_guard lock(guard);
-                errors += error.toStdString();
+        std::thread t([&] {
+            TfrmDB dm(u"_ws_"_s + name);
+            QString opened;
+            if (!dm.dbHis().open(where, &opened)) {
+                error = opened.toStdString();
                 return;
             }
             try {
-                work(dm.dbHis(), which);
+                second(dm.dbHis());
+                error.clear();
             } catch (const DbError &e) {
-                const std::lock_guard lock(guard);
-                errors += QString(e.message() + e.databaseText()).toStdString();
+                error = QString(e.message() + e.databaseText()).toStdString();
             }
-        };
-        std::thread a(workstation, 0);
-        std::thread b(workstation, 1);
-        a.join();
-        b.join();
-        return errors;
+        });
+        waitForLockWaiters(1);
+        his().commit();
+        t.join();
+        return error;
+    }
+
+    // SP_WZ_DBCKQR in a transaction of the session, left open; its refusal, "" when
+    // confirmed.
+    QString confirmUncommitted(SqlSession &db, qlonglong doc, qlonglong store)
+    {
+        QSqlQuery q = db.exec(u"select AS_SYSMSG from SP_WZ_DBCKQR(?, ?, ?, ?)"_s,
+                                {doc, u"MKF01"_s, QString::number(kClerk), store});
+        q.next();
+        return q.value(0).toString();
+    }
+
+    // Throws the refusal of a confirmation.
+    void confirmed(qlonglong doc, qlonglong store, SqlSession &db)
+    {
+        const QString refusal = confirmTransfer(doc, store, &db);
+        if (!refusal.isEmpty())
+            throw DbError(refusal);
     }
 };
 
@@ -91,6 +108,28 @@ TEST_F(TransferPostingTest, ConfirmAuditCorrect)
     EXPECT_EQ(checkValue(u"select count(*) from WZ_RCKMX0 where RCKID0 in (?, ?) and CXBZ00 = 'F'"_s,
                          {doc, in}),
               u"2"_s);
+}
+
+// A line that empties its batch takes the batch's whole amount, not its quantity at the
+// issue price: 3 units worth 10.00 (entered at 0.5, 1.50) leave as 10.00, and the
+// receiving storeroom's batch holds those 10.00.
+TEST_F(TransferPostingTest, TheTransferInTakesTheAmountTheIssueTook)
+{
+    const qlonglong source = batch(1, u"3"_s, u"10.00"_s);
+    const qlonglong doc = transfer(kOtherStore, {{source, u"3"_s}});
+    ASSERT_EQ(checkValue(u"select ZJE000 from WZ_RCKMX0 where RCKID0 = ?"_s, {doc}), u"1.50"_s);
+
+    ASSERT_EQ(confirmTransfer(doc), QString());
+    EXPECT_EQ(stock(source), u"<none>"_s);
+    EXPECT_EQ(checkValue(u"select JZJE00 from WZ_RCKMX0 where RCKID0 = ?"_s, {doc}), u"10.00"_s);
+    EXPECT_EQ(checkValue(u"select trim_scale(CRKSL0) || '|' || ZJE000 from WZ_RCKMX0"
+                         " where RCKID0 = ?"_s,
+                         {transferIn(doc)}),
+              u"3|10.00"_s);
+    EXPECT_EQ(checkValue(u"select trim_scale(KCZSL0) || '|' || KCZJE0 from WZ_KC0000"
+                         " where KCBMBH = ?"_s,
+                         {kOtherStore}),
+              u"3|10.00"_s);
 }
 
 // The receiver issued 3 of the 5 it received: the correction is refused, naming the
@@ -219,68 +258,69 @@ TEST_F(TransferPostingTest, ReversalsKeepToTheirKind)
     EXPECT_EQ(checkValue(u"select count(*) from WZ_RCK000 where GZKID0 is not null"_s), u"0"_s);
 }
 
-// One transfer confirmed from two workstations at once is posted once.
+// One transfer confirmed from two workstations at once is posted once: the second
+// waits for the first and is then refused.
 TEST_F(TransferPostingTest, ConfirmedOnTwoWorkstationsPostsOnce)
 {
     const qlonglong source = batch(1, u"20"_s, u"10.00"_s);
     const qlonglong doc = transfer(kOtherStore, {{source, u"5"_s}});
-    QString results[2];
-    runTogether([&](SqlSession &db, int which) {
-        results[which] = confirmTransfer(doc, kStore, &db);
-    });
-    EXPECT_TRUE(results[0].isEmpty() != results[1].isEmpty())
-        << results[0].toStdString() << "/" << results[1].toStdString();
+    QString second = u"not run"_s;
+    EXPECT_EQ(race(
+                  [&](SqlSession &db) { EXPECT_EQ(confirmUncommitted(db, doc, kStore), QString()); },
+                  [&](SqlSession &db) { second = confirmTransfer(doc, kStore, &db); }),
+              std::string());
+    EXPECT_TRUE(second.contains(u"只有已开单的调拨单才能确认"_s)) << second.toStdString();
     EXPECT_EQ(stock(source), u"15|7.50"_s);
     EXPECT_EQ(storeUnits(kOtherStore), u"5"_s);
+    EXPECT_EQ(checkValue(u"select count(*) from WZ_CKRKGL where CKRCID = ?"_s, {doc}), u"1"_s);
 }
 
-// Transfers A→B and B→A of the same material at once, and a correction of A→B against
-// a confirmation of B→A, all go through.
+// Transfers A→B and B→A of the same material, each confirmed while the other's
+// confirmation holds its locks, and a correction of A→B against a confirmation of B→A,
+// all go through.
 TEST_F(TransferPostingTest, OppositeTransfersAtOnce)
 {
     const qlonglong here = batch(1, u"100"_s, u"50.00"_s);
     const qlonglong there = batch(1, u"100"_s, u"50.00"_s, kOtherStore);
-    constexpr int kRounds = 20;
+    constexpr int kRounds = 6;
     std::vector<qlonglong> out;
-    std::vector<qlonglong> back;
     for (int i = 0; i < kRounds; ++i) {
+        SCOPED_TRACE(i);
+        const qlonglong there2here = transfer(kStore, {{there, u"1"_s}}, kOtherStore);
         out.push_back(transfer(kOtherStore, {{here, u"1"_s}}));
-        back.push_back(transfer(kStore, {{there, u"1"_s}}, kOtherStore));
+        // A→B holds its locks while B→A waits, then the other way round.
+        const bool outFirst = i % 2 == 0;
+        const qlonglong first = outFirst ? out.back() : there2here;
+        const qlonglong second = outFirst ? there2here : out.back();
+        const qlonglong firstStore = outFirst ? kStore : kOtherStore;
+        const qlonglong secondStore = outFirst ? kOtherStore : kStore;
+        EXPECT_EQ(race(
+                      [&](SqlSession &db) {
+                          EXPECT_EQ(confirmUncommitted(db, first, firstStore), QString());
+                      },
+                      [&](SqlSession &db) { confirmed(second, secondStore, db); }),
+                  std::string());
     }
-    EXPECT_EQ(runTogether([&](SqlSession &db, int which) {
-                  for (int i = 0; i < kRounds; ++i) {
-                      const QString refusal = which == 0
-                          ? confirmTransfer(out[size_t(i)], kStore, &db)
-                          : confirmTransfer(back[size_t(i)], kOtherStore, &db);
-                      if (!refusal.isEmpty())
-                          throw DbError(refusal);
-                  }
-              }),
-              std::string());
     EXPECT_EQ(storeUnits(kStore), u"100"_s);
     EXPECT_EQ(storeUnits(kOtherStore), u"100"_s);
 
-    // Corrections of A→B against confirmations of B→A.
-    std::vector<qlonglong> more;
-    std::vector<QString> lines;
+    // Corrections of A→B while confirmations of B→A wait for them.
     for (int i = 0; i < kRounds; ++i) {
-        more.push_back(transfer(kStore, {{there, u"1"_s}}, kOtherStore));
-        lines.push_back(lineIds(out[size_t(i)]));
+        SCOPED_TRACE(i);
+        const qlonglong back = transfer(kStore, {{there, u"1"_s}}, kOtherStore);
+        const QString lines = lineIds(out[size_t(i)]);
+        EXPECT_EQ(race(
+                      [&](SqlSession &db) {
+                          QSqlQuery q = db.exec(
+                              u"select P_OUT_CXDH from SP_WZ_WZDBDCKGZ(?, ?, 0, ?, ?)"_s,
+                              {QString::number(out[size_t(i)]), lines, kClerk, kStore});
+                          EXPECT_TRUE(q.next() && !q.value(0).toString().isEmpty());
+                      },
+                      [&](SqlSession &db) { confirmed(back, kOtherStore, db); }),
+                  std::string());
     }
-    EXPECT_EQ(runTogether([&](SqlSession &db, int which) {
-                  for (int i = 0; i < kRounds; ++i) {
-                      if (which == 0) {
-                          correctTransfer(out[size_t(i)], lines[size_t(i)], kStore, &db);
-                      } else {
-                          const QString refusal = confirmTransfer(more[size_t(i)], kOtherStore, &db);
-                          if (!refusal.isEmpty())
-                              throw DbError(refusal);
-                      }
-                  }
-              }),
-              std::string());
-    EXPECT_EQ(storeUnits(kStore), u"140"_s);
-    EXPECT_EQ(storeUnits(kOtherStore), u"60"_s);
+    EXPECT_EQ(storeUnits(kStore), QString::number(100 + 2 * kRounds));
+    EXPECT_EQ(storeUnits(kOtherStore), QString::number(100 - 2 * kRounds));
 }
 
 } // namespace
