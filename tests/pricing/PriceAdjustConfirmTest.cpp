@@ -56,6 +56,32 @@ TEST_F(PriceAdjustTest, ConfirmationAppliesTheNewPricesAtCost)
               u"库房甲|物资总库"_s);
 }
 
+// The batch is revalued at the new purchase price, whatever the new issue price: at
+// 1.2 and 1.3 the 30 units are worth 36.00; an issue of 10 is entered at 13.00 and
+// takes 12.00 at cost.
+TEST_F(PriceAdjustTest, RevaluedAtTheNewPurchasePriceNotTheIssuePrice)
+{
+    const qlonglong b = gauzeBatch();
+    const qlonglong id = adjustment({line(b, u"12"_s, u"1.5"_s)});
+    his().exec(u"update WZ_PCTJMX set XCKPFJ = 1.3 where TJLSH0 = ?"_s, {id});
+    his().commit();
+
+    const PriceAdjustConfirmResult r = confirmAll({id});
+    EXPECT_EQ(r.outcome, Outcome::Confirmed) << r.message.toStdString();
+    EXPECT_EQ(prices(b), u"12|1.2|1.3|1.5"_s);
+    EXPECT_EQ(stock(b), u"30|36.00"_s);
+    EXPECT_EQ(checkValue(u"select TJJE00 from WZ_PCTJMX where TJLSH0 = ?"_s, {id}), u"6.00"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
+
+    const qlonglong issue = outDoc(u"21"_s, kWard, {{b, u"10"_s}});
+    EXPECT_EQ(confirm(issue), QString());
+    EXPECT_EQ(checkValue(u"select ZJE000 || '|' || JZJE00 from WZ_RCKMX0 where RCKID0 = ?"_s,
+                         {issue}),
+              u"13.00|12.00"_s);
+    EXPECT_EQ(stock(b), u"20|24.00"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
+}
+
 // One click confirms all of its adjustments or none: a refused second one (confirmed
 // elsewhere, or naming another storeroom's batch) leaves the first and third open and
 // every batch as it was.
