@@ -6,6 +6,8 @@
 #include "documents/ReportRunner.h"
 #include "stocktake/MonthReports.h"
 
+#include <QSqlQuery>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -57,6 +59,61 @@ TEST_F(MonthCloseTest, PreliminaryCloseAddsUpAndReplacesItsLines)
     ASSERT_EQ(preliminary(&month), QString());
     EXPECT_EQ(month, u"202403"_s);
     EXPECT_EQ(lines(u"202403"_s), kMarch);
+}
+
+// A loss counts in its month's decrease and a price adjustment in its increase, at the
+// amounts the batches moved: 5 gauze lost on 12 March (6.00 at cost), the 8 catheters
+// left revalued from 8.00 to 9.00 on 13 March (8.00 more).
+TEST_F(MonthCloseTest, LossesAndPriceAdjustmentsCountInTheirMonth)
+{
+    makeMarch();
+    const qlonglong loss = outDoc(u"27"_s, kWard, {{m_gauze, u"5"_s}});
+    // Audited as the loss audit does it: the batch's decrement once the status changed.
+    his().exec(u"do $$ begin"
+               "   update WZ_RCK000 set ZTBZ00 = '3', QRJSR0 = 8801"
+               "    where RCKID0 = %1 and ZTBZ00 = '1';"
+               "   if found then perform wz_kc_loss(%1, 'NNNN'); end if;"
+               " end $$"_s.arg(loss));
+    his().commit();
+    dateDoc(loss, u"20240312"_s, u"09:00:00"_s);
+
+    const qlonglong adjustment
+        = his().scalar(u"select nextval('SQ_WZ_PCTJ00_TJLSH0')"_s).toLongLong();
+    his().exec(u"insert into WZ_PCTJ00 (TJLSH0, TJDH00, KCBMBH, DJRQ00, DJSJ00, DJR000)"
+               " values (?, 'T0001', ?, '20240313', '08:00:00', 8801)"_s,
+               {adjustment, kStore});
+    his().exec(u"insert into WZ_PCTJMX (TJLSH0, KCID00, PH0000, WZID00, WZMC00, GG0000, KCSL00,"
+               " ZHL000, BZDJ00, CGJ000, CKPFJ0, CKLSJ0, XBZDJ0, XCGJ00, XCKPFJ, XCKLSJ)"
+               " select ?, k.KCID00, k.PH0000, k.WZID00, k.WZMC00, k.GG0000, k.KCZSL0, k.ZHL000,"
+               " k.BZDJ00, k.CGJ000, k.CKPFJ0, k.CKLSJ0, 9 * k.ZHL000, 9, 9, k.CKLSJ0"
+               " from WZ_KC0000 k where k.KCID00 = ?"_s,
+               {adjustment, m_catheters});
+    QSqlQuery confirmed = his().exec(u"select P_YHMSG0 from SP_WZ_PCTJQR(?, 8801, ?)"_s,
+                                     {adjustment, kStore});
+    ASSERT_TRUE(confirmed.next());
+    ASSERT_EQ(confirmed.value(0).toString(), QString());
+    his().exec(u"update WZ_PCTJ00 set QRRQ00 = '20240313', QRSJ00 = '09:00:00' where TJLSH0 = ?"_s,
+               {adjustment});
+    his().commit();
+    ASSERT_EQ(checkValue(u"select TJJE00 from WZ_PCTJMX where TJLSH0 = ?"_s, {adjustment}),
+              u"8.00"_s);
+
+    QString month;
+    ASSERT_EQ(preliminary(&month), QString());
+    EXPECT_EQ(month, u"202403"_s);
+    EXPECT_EQ(lines(u"202403"_s),
+              (QStringList {u"1|卫生材料|0|98|21|77|0"_s, u"101|注射穿刺类|0|50|15|35|0"_s,
+                            u"102|敷料类|0|48|6|42|0"_s, u"2|医用耗材|0|88|16|72|0"_s,
+                            u"201|导管类|0|88|16|72|0"_s, u"9|合计|0|186|37|149|0"_s}));
+    EXPECT_EQ(checkValue(u"select trim_scale(sum(KCZJE0)) from WZ_KC0000 where KCBMBH = 101"_s),
+              u"149"_s);
+
+    // The formal close keeps the same figures and the balances April opens with.
+    ASSERT_EQ(formal(u"202403"_s), QString());
+    EXPECT_EQ(
+        checkRows(u"select WZID00, trim_scale(KCSL00), trim_scale(KCJE00) from WZ_YJKC00"
+                  " where YKBMBH = 101 and JZRQ00 = '20240331' order by WZID00"_s),
+        (QStringList {u"1|70|35"_s, u"3|35|42"_s, u"5|8|72"_s}));
 }
 
 TEST_F(MonthCloseTest, FormalCloseWritesBalancesAndTheNextMonthOpensWithThem)
