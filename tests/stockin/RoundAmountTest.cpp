@@ -1,5 +1,6 @@
 #include "common/text/AmountRounding.h"
 #include "stockin/StockInLineRules.h"
+#include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -14,38 +15,59 @@ long double parsed(const char *text)
     return v;
 }
 
+struct RoundingCase
+{
+    const char *x;
+    int n;
+    const char *expected;
+};
+
+// Amounts and the places they are rounded to, with what the rule gives: exact halves go
+// up, values a hair below half-way by less than the addend go up as well, negative
+// halves go towards zero.
+const RoundingCase kRoundingCases[] = {
+    {"2.675", 2, "2.68"}, // held in binary a little below 2.675
+    {"1.005", 2, "1.01"},
+    {"2.665", 2, "2.67"},
+    {"0.125", 2, "0.13"}, // exactly half-way: upwards, not to even
+    {"0.135", 2, "0.14"},
+    {"2.674", 2, "2.67"},
+    {"2.674995", 2, "2.67"}, // below half-way by more than the addend
+    {"2.6749996", 2, "2.68"}, // below half-way by less than the addend
+    {"-2.675", 2, "-2.67"}, // the addend pulls negative values towards zero
+    {"-2.676", 2, "-2.68"},
+    {"-0.125", 2, "-0.12"},
+    {"1.234567", 4, "1.2346"},
+    {"1.2345", 4, "1.2345"},
+    {"1.23445", 4, "1.2345"},
+    {"0.02469", 4, "0.0247"},
+    {"0.0005", 3, "0.001"},
+    {"0.0015", 3, "0.002"},
+    {"0.0025", 3, "0.003"},
+    {"12.3456", 3, "12.346"},
+    {"0", 2, "0.00"},
+    {"100", 2, "100.00"},
+    {"999999999.995", 2, "1000000000.00"},
+};
+
 TEST(RoundAmountTest, TableOfCases)
 {
-    struct Case
-    {
-        const char *x;
-        int n;
-        const char *expected;
-    };
-    const Case cases[] = {
-        {"2.675", 2, "2.68"}, // held in binary a little below 2.675
-        {"1.005", 2, "1.01"},
-        {"2.665", 2, "2.67"},
-        {"0.125", 2, "0.13"}, // exactly half-way: upwards, not to even
-        {"0.135", 2, "0.14"},
-        {"2.674", 2, "2.67"},
-        {"2.674995", 2, "2.67"}, // below half-way by more than the addend
-        {"2.6749996", 2, "2.68"}, // below half-way by less than the addend
-        {"-2.675", 2, "-2.67"}, // the addend pulls negative values towards zero
-        {"-2.676", 2, "-2.68"},
-        {"1.234567", 4, "1.2346"},
-        {"1.2345", 4, "1.2345"},
-        {"1.23445", 4, "1.2345"},
-        {"0.02469", 4, "0.0247"},
-        {"0.0005", 3, "0.001"},
-        {"0.0015", 3, "0.002"},
-        {"12.3456", 3, "12.346"},
-        {"0", 2, "0.00"},
-        {"100", 2, "100.00"},
-        {"999999999.995", 2, "1000000000.00"},
-    };
-    for (const Case &c : cases)
+    for (const RoundingCase &c : kRoundingCases)
         EXPECT_EQ(FormatFixed(RoundAmount(parsed(c.x), c.n), c.n), QString::fromLatin1(c.expected))
+            << c.x << " to " << c.n;
+}
+
+// The database rounds the amounts its routines write (wz_round_amount) by the same rule:
+// the same table.
+using RoundAmountDbTest = DbTest;
+
+TEST_F(RoundAmountDbTest, TheDatabaseRoundsByTheSameTable)
+{
+    for (const RoundingCase &c : kRoundingCases)
+        EXPECT_EQ(checkValue(u"select wz_round_amount(?::numeric, ?)::text"_s,
+                             {QString::fromLatin1(c.x), c.n})
+                      .toStdString(),
+                  c.expected)
             << c.x << " to " << c.n;
 }
 
