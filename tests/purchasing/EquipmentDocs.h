@@ -28,6 +28,14 @@ protected:
         s.DeptId = kEquipStore;
         s.DeptName = QStringLiteral("设备库");
         s.HospitalName = QStringLiteral("测试市第一人民医院");
+        // The fixture's orders carry the day the template was built; the order picker
+        // shows the server's today. Dated from the test's own day, they are today's
+        // orders even in a run that crossed midnight.
+        his().exec(QStringLiteral("update SB_CGJH00"
+                                  " set CGJHRQ = to_char(clock_timestamp(), 'YYYYMMDD'),"
+                                  "     CGQRRQ = to_char(clock_timestamp(), 'YYYYMMDD')"
+                                  " where CGJHID in (1, 2)"));
+        his().commit();
     }
 
     // An unaudited document of the storeroom entered by the keeper; orderId goes to
