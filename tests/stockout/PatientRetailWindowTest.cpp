@@ -4,6 +4,7 @@
 #include "StockOutWindows.h"
 
 #include "common/cards/CardReading.h"
+#include "common/db/ServerClock.h"
 #include "common/messages/Messages.h"
 #include "common/session/Session.h"
 #include "documents/OutDocumentLineModel.h"
@@ -21,6 +22,20 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The program's clock (ServerClock) at noon of a day for the life of the object.
+class ServerDay
+{
+public:
+    explicit ServerDay(const QDate &day)
+    {
+        const QDateTime noon(day, QTime(12, 0));
+        ServerClock::setOffsetMs(QDateTime::currentDateTime().msecsTo(noon));
+    }
+    ~ServerDay() { ServerClock::setOffsetMs(0); }
+    ServerDay(const ServerDay &) = delete;
+    ServerDay &operator=(const ServerDay &) = delete;
+};
 
 class PatientRetailWindowTest : public PatientRetailTest
 {
@@ -236,6 +251,13 @@ TEST_F(PatientRetailWindowTest, IcCardShowsNewestOpenDocumentAndConfirmStopsAtNo
         ASSERT_EQ(r.outcome, RetailSaveResult::Outcome::Saved);
         docs.push_back(r.docId);
     }
+    // The documents and the confirmation window's dates on one server day, the test's
+    // own, even when the run crosses midnight or a month's end in between.
+    const QString day = startDate();
+    his().exec(u"update WZ_RCK000 set KDRQ00 = ? where RCKID0::text = any(?::text[])"_s,
+               {day, u"{%1}"_s.arg(QStringList(docs.begin(), docs.end()).join(u','))});
+    his().commit();
+    const ServerDay pinned(QDate::fromString(day, u"yyyyMMdd"_s));
     CardPlatformStub platform;
     FakeCardReader reader;
 
