@@ -11,6 +11,7 @@
 
 #include <QSqlQuery>
 
+#include <mutex>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -231,38 +232,42 @@ TEST_F(ReturnListFlowTest, LossShortOfStockLeavesNothing)
 }
 
 // Two workstations confirm the same return at once: it is posted once and each line is
-// copied to the ledger once; the other is told the return changed.
+// copied to the ledger once; the other is told the return changed. Both start while
+// this session holds the return's row, so that they meet there.
 TEST_F(ReturnListFlowTest, TwoWorkstationsConfirmOnce)
 {
     const qlonglong stock = batch(1, u"10"_s, u"5.00"_s);
     ReturnSettings s = settings(u"1"_s);
     s.deptStores = u"Y"_s;
     const qlonglong doc = returnDoc(u"32"_s, {{1, u"-2"_s}, {1, u"-1"_s}});
-    QString otherError;
-    int otherDone = 0;
-    std::thread other([&] {
-        TfrmDB dm(u"_other_"_s + m_db->name());
+    his().exec(u"select 1 from WZ_RCK000 where RCKID0 = ? for update"_s, {doc});
+    QString errors[2] = {u"not run"_s, u"not run"_s};
+    int done = 0;
+    std::mutex guard;
+    auto workstation = [&](int which) {
+        TfrmDB dm(u"_ws%1_"_s.arg(which) + m_db->name());
         QString error;
-        if (!dm.dbHis().open(m_db->mainParams(), &error))
+        if (!dm.dbHis().open(m_db->mainParams(), &error)) {
+            errors[which] = error;
             return;
+        }
         try {
             ConfirmListedReturn(dm.dbHis(), doc, s, {u"32"_s}, true, {});
-            ++otherDone;
+            errors[which].clear();
+            const std::lock_guard lock(guard);
+            ++done;
         } catch (const DbError &e) {
-            otherError = e.message();
+            errors[which] = e.message();
         }
-    });
-    int mineDone = 0;
-    QString mineError;
-    try {
-        ConfirmListedReturn(his(), doc, s, {u"32"_s}, true, {});
-        ++mineDone;
-    } catch (const DbError &e) {
-        mineError = e.message();
-    }
-    other.join();
-    EXPECT_EQ(mineDone + otherDone, 1);
-    EXPECT_EQ(mineError + otherError, ReturnChangedElsewhereMessage());
+    };
+    std::thread a(workstation, 0);
+    std::thread b(workstation, 1);
+    waitForLockWaiters(2);
+    his().commit();
+    a.join();
+    b.join();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(errors[0] + errors[1], ReturnChangedElsewhereMessage());
     EXPECT_EQ(this->stock(stock), u"13|6.50"_s);
     EXPECT_EQ(checkValue(u"select count(*) from WZ_KSRCMX"_s), u"2"_s);
     EXPECT_TRUE(LedgerHolds(check()));
