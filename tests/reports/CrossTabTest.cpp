@@ -114,19 +114,6 @@ protected:
         return rows;
     }
 
-    // What the lines of posted issues of a department sum to (quantity|amount), for the
-    // materials whose code begins with the prefix.
-    QString lineSums(qlonglong dept, const QString &prefix)
-    {
-        return checkValue(u"select trim_scale(coalesce(sum(m.CRKSL0), 0)) || '|' || "
-                          u"trim_scale(coalesce(sum(m.ZJE000), 0))"
-                          " from WZ_RCK000 h join WZ_RCKMX0 m on m.RCKID0 = h.RCKID0"
-                          " join BM_WZDM00 d on d.WZDMID = m.WZDMID"
-                          " where h.RCKLB0 = '2' and h.ZTBZ00 in ('2', '3', '5') and h.SHBMBH = ?"
-                          " and d.WZDMBM like ?"_s,
-                          {dept, QString(prefix + u'%')});
-    }
-
     static QString trimmed(const QString &number)
     {
         if (number.isEmpty())
@@ -263,30 +250,25 @@ TEST_F(CrossTabTest, IssuesByDepartmentAndCategoryAddUpToTheirLines)
     EXPECT_EQ(listed.first(), u"01=分类01"_s);
     EXPECT_EQ(listed.last(), u"12=分类12"_s);
 
-    // Rows by name (儿科, 内科, 外科), the total row last.
-    ASSERT_EQ(rows.size(), 4);
-    QStringList names;
-    for (const QString &row : rows)
-        names << row.section(u'|', 0, 1);
-    EXPECT_EQ(names, QStringList({u"儿科|203"_s, u"内科|201"_s, u"外科|202"_s, u"合计|99999"_s}));
-    for (int row = 0; row < 3; ++row) {
-        const QStringList cells = rows[row].split(u'|');
-        const qlonglong dept = cells[1].toLongLong();
-        for (int i = 1; i <= 12; ++i) {
-            SCOPED_TRACE(u"%1 %2"_s.arg(dept).arg(i).toStdString());
-            const QString cell = trimmed(cells[2 * i]) + u'|' + trimmed(cells[2 * i + 1]);
-            EXPECT_EQ(cell, lineSums(dept, u"3"_s + QString::number(i).rightJustified(2, u'0')));
-        }
-        EXPECT_EQ(trimmed(cells[26]) + u'|' + trimmed(cells[27]), lineSums(dept, u"3"_s));
+    // Rows by name (儿科, 内科, 外科), the total row last; per category quantity and
+    // amount at 1.25, then the row's total. 内科 took i units of material i, 外科 i + 1 of
+    // the even ones, 儿科 3 of every third.
+    QStringList cells;
+    for (const QString &row : rows) {
+        QStringList c = row.split(u'|');
+        for (int i = 2; i < c.size(); ++i)
+            c[i] = trimmed(c[i]);
+        cells << c.join(u'|');
     }
-    // The total row holds the column sums.
-    const QStringList total = rows[3].split(u'|');
-    for (int c = 2; c < total.size(); ++c) {
-        long double sum = 0;
-        for (int row = 0; row < 3; ++row)
-            sum += rows[row].split(u'|')[c].toDouble();
-        EXPECT_NEAR(double(sum), total[c].toDouble(), 0.0001) << c;
-    }
+    EXPECT_EQ(cells,
+              QStringList({u"儿科|203|0|0|0|0|3|3.75|0|0|0|0|3|3.75|0|0|0|0|3|3.75|0|0|0|0|3|3.75"
+                           "|12|15"_s,
+                           u"内科|201|1|1.25|2|2.5|3|3.75|4|5|5|6.25|6|7.5|7|8.75|8|10|9|11.25|10"
+                           "|12.5|11|13.75|12|15|78|97.5"_s,
+                           u"外科|202|0|0|3|3.75|0|0|5|6.25|0|0|7|8.75|0|0|9|11.25|0|0|11|13.75|0|0"
+                           "|13|16.25|48|60"_s,
+                           u"合计|99999|1|1.25|5|6.25|6|7.5|9|11.25|5|6.25|16|20|7|8.75|17|21.25"
+                           "|12|15|21|26.25|11|13.75|28|35|138|172.5"_s}));
 
     // All first-level categories: the test category and none of the others' names.
     r.category.clear();
