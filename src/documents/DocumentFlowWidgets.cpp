@@ -270,8 +270,11 @@ bool CurrentDocumentIsReversal(const DocumentFlowPanes &panes)
     const FlowDocument doc = panes.currentDocument();
     const int row = doc.id == 0 ? -1 : panes.docs->rowOfDocument(doc.id);
     const int link = panes.docs->record().indexOf(u"GZKID0"_s);
-    return row >= 0 && link >= 0
-        && !panes.docs->record(row).value(link).toString().trimmed().isEmpty();
+    if (row < 0 || link < 0)
+        return false;
+    // An empty link reads as "0" from a number column: null is what says there is none.
+    const QVariant value = panes.docs->record(row).value(link);
+    return !value.isNull() && !value.toString().trimmed().isEmpty();
 }
 
 bool ReverseChosenLines(DocumentFlowPanes &panes, const QString &noLineMessage,
