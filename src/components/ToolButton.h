@@ -22,9 +22,9 @@ QToolButton *AddToolBarButton(QFrame *bar, const QString &name, const QString &c
 // order with AddToolButton.
 QToolBar *MakeWindowToolBar(QWidget *owner);
 // A button at the end of bar whose click runs slot of receiver.
-template <class Receiver>
+template <class Receiver, class Owner>
 QToolButton *AddToolButton(QToolBar *bar, const QString &name, const QString &caption,
-                           Receiver *receiver, void (Receiver::*slot)())
+                           Receiver *receiver, void (Owner::*slot)())
 {
     QToolButton *button = MakeToolButton(bar, name, caption);
     QObject::connect(button, &QToolButton::clicked, receiver, slot);

@@ -243,6 +243,15 @@ void CorrectionWindowKeys(QWidget *window, WzDataGrid &lines, QObject *sender, i
         key = 0;
 }
 
+void CorrectionFrameKeys(QWidget *window, WzDataGrid *lines, QObject *sender, int &key,
+                         Qt::KeyboardModifiers shift, QDateEdit *start, QDateEdit *end)
+{
+    if (!lines)
+        FocusDateRangeKey(key, shift, start, end);
+    else if (key)
+        CorrectionWindowKeys(window, *lines, sender, key, shift, start, end);
+}
+
 std::unique_ptr<DocumentFlowPanes> MakeReversalPanes(QWidget *owner, QToolBar *toolBar,
                                                      const QList<WzGridColumn> &listColumns,
                                                      const QList<WzGridColumn> &lineColumns,
@@ -277,8 +286,8 @@ bool CurrentDocumentIsReversal(const DocumentFlowPanes &panes)
     return !value.isNull() && !value.toString().trimmed().isEmpty();
 }
 
-bool ReverseChosenLines(DocumentFlowPanes &panes, const QString &noLineMessage,
-                        const CorrectionPrint &print)
+bool ReverseChosenLines(DocumentFlowPanes &panes, ReversalProcedure procedure,
+                        const QString &noLineMessage, const CorrectionPrint &print)
 {
     if (panes.list->gridModel()->rowCount() == 0)
         return false;
@@ -290,7 +299,7 @@ bool ReverseChosenLines(DocumentFlowPanes &panes, const QString &noLineMessage,
     }
     ReversalResult result;
     try {
-        result = ReverseDocumentLines(DocumentDataModule(), ReversalProcedure::Stock, doc.id,
+        result = ReverseDocumentLines(DocumentDataModule(), procedure, doc.id,
                                       lineIds, session().UserId, session().DeptId);
     } catch (const DbError &e) {
         ShowErrorDialog(u"错误"_s, e);
@@ -300,15 +309,6 @@ bool ReverseChosenLines(DocumentFlowPanes &panes, const QString &noLineMessage,
     if (AskYesNo(PrintReversalQuestion(), u"询问"_s))
         print(result.docId, 1);
     return true;
-}
-
-void PrintCurrentCorrectionDocument(const DocumentFlowPanes &panes, const CorrectionPrint &print)
-{
-    if (panes.list->gridModel()->rowCount() == 0)
-        return;
-    const FlowDocument doc = panes.currentDocument();
-    if (doc.id != 0)
-        print(QString::number(doc.id), CurrentDocumentIsReversal(panes) ? 1 : 0);
 }
 
 void AddListNavigator(QToolBar *toolBar, WzDataGrid *grid,

@@ -23,6 +23,7 @@ class WzDataGrid;
 struct FlowDocument;
 struct DocumentListQuery;
 struct WzParameters;
+enum class ReversalProcedure;
 
 // What the confirmation and audit windows share: the design columns of their grids, the
 // column rules both apply when they are shown, their tool buttons, date pickers and
@@ -65,6 +66,10 @@ void FocusDateRangeKey(int &key, Qt::KeyboardModifiers shift, QDateEdit *start, 
 // and Alt+2 focus the dates. A key taken is set to 0.
 void CorrectionWindowKeys(QWidget *window, WzDataGrid &lines, QObject *sender, int &key,
                           Qt::KeyboardModifiers shift, QDateEdit *start, QDateEdit *end);
+// The keys of a correction or modification window: with lines, CorrectionWindowKeys over
+// them; without, Alt+1 and Alt+2 only. Nothing once the key is taken.
+void CorrectionFrameKeys(QWidget *window, WzDataGrid *lines, QObject *sender, int &key,
+                         Qt::KeyboardModifiers shift, QDateEdit *start, QDateEdit *end);
 // The size columns by the site variant: "9" shows size and model joined (GGXH00), any
 // other the two apart (GG0000, WZXH00).
 void ApplySizeColumns(WzDataGrid &grid, const WzParameters &params);
@@ -92,15 +97,13 @@ bool CurrentDocumentIsReversal(const DocumentFlowPanes &panes);
 // What prints a document of a correction window: its id and 1 for a reversal note, 0
 // for the document's own note.
 using CorrectionPrint = std::function<void(const QString &docId, int reversal)>;
-// 更正 of the correction windows over SP_WZ_WZCWGZ: the lines chosen under the current
-// document are reversed in one transaction; with none chosen the user is told
+// 更正 of the correction windows over the reversal procedure: the lines chosen under the
+// current document are reversed in one transaction; with none chosen the user is told
 // noLineMessage, an error goes to the error dialog. After "冲销成功." and Yes to the print
 // question the reversal document prints. Returns whether lines were reversed (the
 // window then reads its list again). Nothing for an empty list.
-bool ReverseChosenLines(DocumentFlowPanes &panes, const QString &noLineMessage,
-                        const CorrectionPrint &print);
-// 打印 of the correction windows: the current document, a reversal document as such.
-void PrintCurrentCorrectionDocument(const DocumentFlowPanes &panes, const CorrectionPrint &print);
+bool ReverseChosenLines(DocumentFlowPanes &panes, ReversalProcedure procedure,
+                        const QString &noLineMessage, const CorrectionPrint &print);
 
 // The document list above and the lines of its current document below, as the
 // confirmation and audit windows show them. The widgets and models belong to the owner.

@@ -90,17 +90,6 @@ QList<WzGridColumn> ReturnAuditLineColumns(const QString &amountFormat)
     return checkedLineColumns(amountFormat, u"类别"_s, u"单价"_s, true);
 }
 
-QList<WzGridColumn> ReturnReversalListColumns()
-{
-    return {ReadOnlyColumn(u"RCKDH0"_s, u"退库单号"_s, 100),
-            ReadOnlyColumn(u"RCKBMC"_s, u"入库类型"_s, 80),
-            ReadOnlyColumn(u"BMMC00"_s, u"库存科室"_s, 100),
-            YmdColumn(u"KDRQ00"_s, u"开单日期"_s, 80),
-            YmdColumn(u"QRRQ00"_s, u"确认日期"_s, 80),
-            ReadOnlyColumn(u"CGYGXM"_s, u"采购员"_s, 70),
-            ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 160)};
-}
-
 QList<WzGridColumn> ReturnReversalLineColumns(const QString &amountFormat)
 {
     QList<WzGridColumn> columns = checkedLineColumns(amountFormat, u"类型"_s, u"单价(元)"_s, false);

@@ -17,7 +17,6 @@ QList<WzGridColumn> ReturnConfirmListColumns();
 QList<WzGridColumn> ReturnConfirmLineColumns(const QString &amountFormat);
 QList<WzGridColumn> ReturnAuditListColumns();
 QList<WzGridColumn> ReturnAuditLineColumns(const QString &amountFormat);
-QList<WzGridColumn> ReturnReversalListColumns();
 QList<WzGridColumn> ReturnReversalLineColumns(const QString &amountFormat);
 
 // The lines in packages (the in-type modes: unit, quantity and price of the package) or

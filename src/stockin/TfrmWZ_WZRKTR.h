@@ -1,45 +1,20 @@
 #pragma once
 
-#include "components/UnitOperateModel.h"
-
-#include <memory>
-
-class QDateEdit;
-class DocumentFlowPanes;
-class WzDataGrid;
+#include "documents/DocumentCorrectionFrame.h"
 
 // "入库单更正": the storeroom's audited (and, where allowed, confirmed) stock-ins whose
 // audit lies after the last formal month close; the lines chosen in the lower grid are
 // reversed by the database's SP_WZ_WZCWGZ into a reversal document. Reversed documents
 // and lines show in red. The rules live in StockInReversal.
-class TfrmWZ_WZRKTR : public TfrmOperateModel
+class TfrmWZ_WZRKTR : public DocumentCorrectionFrame
 {
     Q_OBJECT
 public:
     explicit TfrmWZ_WZRKTR(QWidget *parent = nullptr);
     ~TfrmWZ_WZRKTR() override;
 
-    WzDataGrid *documentGrid() const { return m_list; }
-    WzDataGrid *lineGrid() const { return m_lines; }
-
-    void TBtnConfirmClick();
-    void TBtnRefreshClick();
-    void TBtnPrintClick();
-    void TBtnExitClick();
-
 protected:
-    void FormShow() override;
-    void FormActivate() override;
-    void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift) override;
-
-private:
-    void buildLayout();
-    void readList();
-    void currentDocumentChanged();
-
-    std::unique_ptr<DocumentFlowPanes> m_panes;
-    WzDataGrid *m_list = nullptr;
-    WzDataGrid *m_lines = nullptr;
-    QDateEdit *m_start = nullptr;
-    QDateEdit *m_end = nullptr;
+    std::optional<DocumentListQuery> listQuery(const DocumentListDates &dates,
+                                               const QString &cutOff) const override;
+    DocumentListQuery linesQuery(qint64 docId) const override;
 };
