@@ -1,37 +1,28 @@
 #include "stockin/TfrmWZ_WZRKXG.h"
 
-#include "common/text/AmountRounding.h"
 #include "common/db/DbError.h"
-#include "common/messages/Messages.h"
-#include "common/db/ServerClock.h"
-#include "common/session/Session.h"
 #include "common/db/UnitDB.h"
+#include "common/messages/Messages.h"
+#include "common/session/Session.h"
 #include "common/session/WzParams.h"
-#include "components/GridColumn.h"
-#include "components/GridLayouts.h"
+#include "common/text/AmountRounding.h"
 #include "components/GridRoutines.h"
 #include "components/StatusText.h"
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
+#include "documents/DocumentCorrectionFrame.h"
+#include "documents/DocumentFlowWidgets.h"
 #include "documents/EditableQueryModel.h"
 #include "documents/PickListDelegate.h"
 #include "stockin/StockInFlowLists.h"
-#include "documents/DocumentFlowWidgets.h"
 #include "stockin/StockInModification.h"
 #include "stockin/StockInReversal.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QLabel>
-#include <QSplitter>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QToolBar>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -78,78 +69,27 @@ QList<WzGridColumn> lineColumns(const QString &amountFormat)
     return columns;
 }
 
-
 } // namespace
 
-TfrmWZ_WZRKXG::TfrmWZ_WZRKXG(QWidget *parent) : TfrmOperateModel(parent)
-{
-    setObjectName(u"frmWZ_WZRKXG"_s);
-    setWindowTitle(u"入库单修改"_s);
-    buildLayout();
-}
-
-TfrmWZ_WZRKXG::~TfrmWZ_WZRKXG() = default;
-
-void TfrmWZ_WZRKXG::buildLayout()
+TfrmWZ_WZRKXG::TfrmWZ_WZRKXG(QWidget *parent)
+    : DocumentModificationFrame(u"frmWZ_WZRKXG"_s, u"入库单修改"_s, parent)
 {
     QToolBar *toolBar = MakeWindowToolBar(this);
-    auto add = [&](const QString &name, const QString &caption, void (TfrmWZ_WZRKXG::*slot)()) {
-        AddToolButton(toolBar, name, caption, this, slot);
-    };
-    add(u"TBtnConfirm"_s, u"修改(&Q)"_s, &TfrmWZ_WZRKXG::TBtnConfirmClick);
-    add(u"TBtnRefresh"_s, u"刷新(&R)"_s, &TfrmWZ_WZRKXG::TBtnRefreshClick);
-    add(u"TBtnOption"_s, u"选项(&O)"_s, &TfrmWZ_WZRKXG::TBtnOptionClick);
-    add(u"TBtnExit"_s, u"退出(&X)"_s, &TfrmWZ_WZRKXG::TBtnExitClick);
+    AddToolButton(toolBar, u"TBtnConfirm"_s, u"修改(&Q)"_s, this, &TfrmWZ_WZRKXG::TBtnConfirmClick);
+    AddToolButton(toolBar, u"TBtnRefresh"_s, u"刷新(&R)"_s, this, &TfrmWZ_WZRKXG::TBtnRefreshClick);
+    AddToolButton(toolBar, u"TBtnOption"_s, u"选项(&O)"_s, this, &TfrmWZ_WZRKXG::TBtnOptionClick);
+    AddToolButton(toolBar, u"TBtnExit"_s, u"退出(&X)"_s, this, &TfrmWZ_WZRKXG::TBtnExitClick);
 
-    QWidget *header = MakeHeadingDateRow(this, u"入 库 单 修 改"_s, u"确认日期"_s, m_start, m_end);
+    ModificationFrameSetup setup;
+    setup.heading = u"入 库 单 修 改"_s;
+    setup.dateCaption = u"确认日期"_s;
+    setup.listColumns = listColumns(DocumentTypeChoices(u"1"_s));
+    setup.lineColumns = lineColumns(CorrectionAmountFormat());
+    setup.lineFields = {u"FPH000"_s, u"FPDWQK"_s, u"CXSL00"_s, u"BZ0000"_s};
+    buildFrame(toolBar, setup);
 
-    m_docs = new EditableQueryModel({u"RCKLX0"_s}, this);
-    m_docs->clear();
-    m_lineRows = new EditableQueryModel(
-        {u"FPH000"_s, u"FPDWQK"_s, u"CXSL00"_s, u"BZ0000"_s}, this);
-    m_lineRows->clear();
-    // A modified quantity must be a number: anything else is refused at the cell.
-    m_lineRows->accept = [](int, const QString &field, const QString &value) {
-        if (field != u"CXSL00"_s || IsModifiedQuantityText(value))
-            return true;
-        ShowWarning(NotAQuantityMessage(value));
-        return false;
-    };
-    // A typed quantity: the amount becomes the quantity times the package price.
-    m_lineRows->afterEdit = [this](int r, const QString &field) {
-        if (m_reading)
-            return;
-        if (field == u"CXSL00"_s) {
-            const long double amount = DecimalOrZero(m_lineRows->text(r, u"CXSL00"_s))
-                * DecimalOrZero(m_lineRows->text(r, u"CGJ000"_s));
-            m_lineRows->setDerived(r, u"ZJE000"_s, FormatNumber(amount));
-        }
-        m_linesChanged = true;
-    };
-    m_docs->afterEdit = [this](int, const QString &) {
-        if (!m_reading)
-            m_typeChanged = true;
-    };
-
-    const QString amountFormat
-        = AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS.trimmed()));
-    m_list = new WzDataGrid(this);
-    m_list->setObjectName(u"DBGridEhWRKD"_s);
-    m_list->setColumns(listColumns(DocumentTypeChoices(u"1"_s)));
-    m_list->setSourceModel(m_docs);
-    m_list->setItemDelegate(new PickListDelegate(m_list));
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                            | QAbstractItemView::EditKeyPressed);
-
-    m_lines = new WzDataGrid(this);
-    m_lines->setObjectName(u"DBGridEhWRKMX"_s);
-    m_lines->setColumns(lineColumns(amountFormat));
-    m_lines->setSourceModel(m_lineRows);
-    m_lines->setItemDelegate(new PickListDelegate(m_lines));
-    m_lines->setEditTriggers(QAbstractItemView::AllEditTriggers);
-
+    // Leaving a document saves what was changed in it; a click on the list takes the user
+    // to the modified quantity of the first line.
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) {
                 if (m_reading)
@@ -159,63 +99,41 @@ void TfrmWZ_WZRKXG::buildLayout()
                 readLines();
             });
     connect(m_list, &QAbstractItemView::clicked, this, &TfrmWZ_WZRKXG::listClicked);
-    AddListNavigator(toolBar, m_list, [this](int r) {
-        m_list->setCurrentIndex(m_list->gridModel()->index(r, m_list->currentIndex().column() < 0
-                                                                  ? 0
-                                                                  : m_list->currentIndex().column()));
-    });
+}
 
-    m_splitter = new QSplitter(Qt::Vertical, this);
-    m_splitter->addWidget(m_list);
-    m_splitter->addWidget(m_lines);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(toolBar);
-    layout->addWidget(header);
-    layout->addWidget(m_splitter, 1);
+TfrmWZ_WZRKXG::~TfrmWZ_WZRKXG() = default;
+
+bool TfrmWZ_WZRKXG::acceptQuantity(int, const QString &typed)
+{
+    // A modified quantity must be a number: anything else is refused at the cell.
+    if (IsModifiedQuantityText(typed))
+        return true;
+    ShowWarning(NotAQuantityMessage(typed));
+    return false;
+}
+
+QString TfrmWZ_WZRKXG::modifiedAmount(int row) const
+{
+    // The quantity times the package price.
+    return FormatNumber(DecimalOrZero(m_lineRows->text(row, u"CXSL00"_s))
+                        * DecimalOrZero(m_lineRows->text(row, u"CGJ000"_s)));
+}
+
+DocumentListQuery TfrmWZ_WZRKXG::linesQuery(qint64 docId) const
+{
+    return ModificationLinesQuery(docId);
 }
 
 void TfrmWZ_WZRKXG::FormShow()
 {
-    m_linesChanged = false;
-    m_typeChanged = false;
     m_askOnSave = true;
-    const WzParameters &params = wzParams();
-    const QDate today = ServerClock::now().date();
-    m_start->setDate(today);
-    m_end->setDate(today);
-    ApplySizeColumns(*m_lines, params);
-    ApplyExtFieldColumns(*m_lines, params);
-    LoadGridLayout(u"库存物资管理子系统"_s, this);
-    // The list stays empty until 刷新.
+    DocumentModificationFrame::FormShow();
 }
 
 void TfrmWZ_WZRKXG::FormActivate()
 {
-    TfrmOperateModel::FormActivate();
+    DocumentModificationFrame::FormActivate();
     ShowStatusText(u"Ctrl+鼠标或Shift+上下方向键---多行选择"_s);
-}
-
-qint64 TfrmWZ_WZRKXG::documentId(int row) const
-{
-    return m_docs->text(row, u"RCKID0"_s).toLongLong();
-}
-
-void TfrmWZ_WZRKXG::readLines()
-{
-    m_reading = true;
-    try {
-        if (m_shownRow < 0) {
-            m_lineRows->clear();
-        } else {
-            const DocumentListQuery q = ModificationLinesQuery(documentId(m_shownRow));
-            m_lineRows->read(q.sql, q.params);
-        }
-    } catch (const DbError &e) {
-        m_lineRows->clear();
-        ShowDocumentDbError(e);
-    }
-    m_reading = false;
 }
 
 void TfrmWZ_WZRKXG::documentLeft(int previousRow)
@@ -252,19 +170,11 @@ void TfrmWZ_WZRKXG::save(int row)
     const qint64 docId = documentId(row);
     const qint64 deptId = session().DeptId;
 
-    if (m_typeChanged) {
-        const QString type = m_docs->text(row, u"RCKLX0"_s).trimmed();
-        if (type != m_docs->text(row, u"RCKLX0OLD"_s).trimmed()) {
-            m_typeChanged = false;
-            try {
-                SaveStockInType(DocumentDataModule(), docId, deptId, type);
-                ShowInfo(TypeChangedMessage());
-            } catch (const DbError &e) {
-                ShowErrorDialog(u"错误"_s, e);
-                return;
-            }
-        }
-    }
+    const auto saveType = [&](const QString &type) {
+        SaveStockInType(DocumentDataModule(), docId, deptId, type);
+    };
+    if (!saveTypeChange(row, saveType, TypeChangedMessage()))
+        return;
 
     if (!m_linesChanged || m_lineRows->rowCount() == 0)
         return;
@@ -319,48 +229,24 @@ void TfrmWZ_WZRKXG::TBtnConfirmClick()
 void TfrmWZ_WZRKXG::TBtnRefreshClick()
 {
     m_list->setFocus();
-    m_reading = true;
-    try {
-        const DocumentListQuery q
-            = ModificationListQuery(session().DeptId, ListQueryDates(m_start->date(), m_end->date()));
-        m_docs->read(q.sql, q.params);
-    } catch (const DbError &e) {
-        ShowDocumentDbError(e);
-    }
+    readDocuments(
+        ModificationListQuery(session().DeptId, ListQueryDates(m_start->date(), m_end->date())));
     m_reading = false;
     m_shownRow = m_docs->rowCount() > 0 ? 0 : -1;
     if (m_shownRow >= 0)
-        m_list->selectionModel()->setCurrentIndex(m_list->gridModel()->index(0, 0),
-                                                  QItemSelectionModel::ClearAndSelect
-                                                      | QItemSelectionModel::Rows);
+        selectListRow(0);
     m_linesChanged = false;
     m_typeChanged = false;
     readLines();
 }
 
-void TfrmWZ_WZRKXG::TBtnOptionClick()
-{
-    m_lines->chooseColumns(objectName());
-}
-
-void TfrmWZ_WZRKXG::TBtnExitClick()
-{
-    close();
-}
-
 void TfrmWZ_WZRKXG::closeEvent(QCloseEvent *event)
 {
-    TfrmOperateModel::closeEvent(event);
+    DocumentModificationFrame::closeEvent(event);
     if (!event->isAccepted())
         return;
     if (m_linesChanged) {
         m_askOnSave = true;
         save(m_shownRow);
     }
-}
-
-void TfrmWZ_WZRKXG::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
-{
-    TfrmOperateModel::FormKeyDown(sender, key, shift);
-    FocusDateRangeKey(key, shift, m_start, m_end);
 }
