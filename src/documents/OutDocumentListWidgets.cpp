@@ -75,6 +75,12 @@ void ApplyStockOutLineRules(WzDataGrid &grid, const OutDocumentSettings &s)
 {
     ShowGridField(grid, u"WZJCL0"_s, OutDocumentSettings::yes(s.showMarkup));
     ShowGridField(grid, u"LSJ000"_s, OutDocumentSettings::yes(s.showRetail));
+    ApplyOutSizeAndExtColumns(grid, s);
+    ShowGridField(grid, u"MJRQ00"_s, OutDocumentSettings::yes(s.sterilisationDate));
+}
+
+void ApplyOutSizeAndExtColumns(WzDataGrid &grid, const OutDocumentSettings &s)
+{
     const bool joined = s.variant(u"9");
     ShowGridField(grid, u"GG0000"_s, !joined);
     ShowGridField(grid, u"WZXH00"_s, !joined);
@@ -86,7 +92,6 @@ void ApplyStockOutLineRules(WzDataGrid &grid, const OutDocumentSettings &s)
         SetGridFieldCaption(grid, field, s.extFieldCaptions[size_t(k)].trimmed());
         ShowGridField(grid, field, true);
     }
-    ShowGridField(grid, u"MJRQ00"_s, OutDocumentSettings::yes(s.sterilisationDate));
 }
 
 void RefillReceiverBox(TExpandComboBox &box, const QList<ComboEntry> &entries)

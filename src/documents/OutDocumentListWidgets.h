@@ -36,6 +36,9 @@ void CountDocumentNumbers(WzDataGrid &grid);
 // Markup and retail price by their switches, size and model apart or together by the
 // site, the extra fields in use under their captions.
 void ApplyStockOutLineRules(WzDataGrid &grid, const OutDocumentSettings &settings);
+// Size and model apart or together by the site, the extra fields in use under their
+// captions.
+void ApplyOutSizeAndExtColumns(WzDataGrid &grid, const OutDocumentSettings &settings);
 
 // Fills the receiver box anew and selects again the entry whose text it showed; when
 // that is no longer listed, nothing is selected (and a list of no receiver follows);
