@@ -1,6 +1,5 @@
 #include "documents/DocumentCorrectionFrame.h"
 
-#include "common/db/ServerClock.h"
 #include "common/db/UnitDB.h"
 #include "common/session/WzParams.h"
 #include "common/text/AmountRounding.h"
@@ -31,9 +30,9 @@ QList<WzGridColumn> InCorrectionListColumns(const QString &numberCaption)
             ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 160)};
 }
 
-QList<WzGridColumn> OutCorrectionLineColumns(const QString &amountFormat)
+QList<WzGridColumn> OutLineItemColumns()
 {
-    QList<WzGridColumn> columns {
+    return {
         WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"物品名称"_s, 133), FooterKind::Text, u"合计："_s),
         ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 156),
         WithFooter(ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 80), FooterKind::Count),
@@ -42,10 +41,15 @@ QList<WzGridColumn> OutCorrectionLineColumns(const QString &amountFormat)
         ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 41),
         NumberColumn(u"CKPFJ0"_s, u"单价(元)"_s, 69),
         NumberColumn(u"CRKSL0"_s, u"数量"_s, 60),
-        WithFooter(NumberColumn(u"CKZJE0"_s, u"出库金额"_s, 80, amountFormat), FooterKind::Sum),
-        ReadOnlyColumn(u"PH0000"_s, u"批次"_s, 80),
-        NumberColumn(u"YXQ000"_s, u"有效期"_s, 60),
     };
+}
+
+QList<WzGridColumn> OutCorrectionLineColumns(const QString &amountFormat)
+{
+    QList<WzGridColumn> columns = OutLineItemColumns();
+    columns << WithFooter(NumberColumn(u"CKZJE0"_s, u"出库金额"_s, 80, amountFormat), FooterKind::Sum)
+            << ReadOnlyColumn(u"PH0000"_s, u"批次"_s, 80)
+            << NumberColumn(u"YXQ000"_s, u"有效期"_s, 60);
     columns << ExtFieldColumns();
     columns << HiddenColumn(ReadOnlyColumn(u"RCKMXH"_s, u"明细号"_s, 60));
     return columns;
@@ -59,14 +63,6 @@ QList<WzGridColumn> OutCorrectionListColumns(const QString &numberCaption)
             YmdColumn(u"KDRQ00"_s, u"开单日期"_s, 80), ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 200)};
 }
 
-DocumentCorrectionFrame::DocumentCorrectionFrame(const QString &name, const QString &caption,
-                                                 QWidget *parent)
-    : TfrmOperateModel(parent)
-{
-    setObjectName(name);
-    setWindowTitle(caption);
-}
-
 DocumentCorrectionFrame::~DocumentCorrectionFrame() = default;
 
 void DocumentCorrectionFrame::buildFrame(const CorrectionFrameSetup &setup)
@@ -74,7 +70,7 @@ void DocumentCorrectionFrame::buildFrame(const CorrectionFrameSetup &setup)
     m_noLineMessage = setup.noLineMessage;
     m_procedure = setup.procedure;
     m_print = setup.print;
-    m_lineGridKeys = setup.lineGridKeys;
+    setLineGridKeys(setup.lineGridKeys);
 
     QToolBar *toolBar = MakeWindowToolBar(this);
     using Frame = DocumentCorrectionFrame;
@@ -83,11 +79,7 @@ void DocumentCorrectionFrame::buildFrame(const CorrectionFrameSetup &setup)
     AddToolButton(toolBar, u"TBtnPrint"_s, u"打印(&P)"_s, this, &Frame::TBtnPrintClick);
     AddToolButton(toolBar, u"TBtnExit"_s, u"退出(&X)"_s, this, &Frame::TBtnExitClick);
 
-    QWidget *header = MakeHeadingDateRow(this, setup.heading, setup.dateCaption, m_start, m_end);
-    if (setup.outDocumentNames) {
-        m_start->setObjectName(u"StartDate"_s);
-        m_end->setObjectName(u"EndDate"_s);
-    }
+    QWidget *header = makeDatesHeader(setup.heading, setup.dateCaption, setup.outDocumentNames);
     if (setup.extendHeader)
         setup.extendHeader(header, qobject_cast<QHBoxLayout *>(header->layout()));
 
@@ -102,19 +94,9 @@ void DocumentCorrectionFrame::buildFrame(const CorrectionFrameSetup &setup)
     m_panes->layOut(this, toolBar, header);
 }
 
-void DocumentCorrectionFrame::FormShow()
-{
-    const WzParameters &params = wzParams();
-    const QDate today = ServerClock::now().date();
-    m_start->setDate(today);
-    m_end->setDate(today);
-    ApplySizeColumns(*m_lines, params);
-    ApplyExtFieldColumns(*m_lines, params);
-}
-
 void DocumentCorrectionFrame::FormActivate()
 {
-    TfrmOperateModel::FormActivate();
+    DocumentDatesFrame::FormActivate();
     ShowStatusText(u"Ctrl+鼠标或Shift+上下方向键---多行选择"_s);
 }
 
@@ -167,14 +149,3 @@ void DocumentCorrectionFrame::TBtnPrintClick()
         m_print(QString::number(doc.id), currentIsReversal() ? 1 : 0);
 }
 
-void DocumentCorrectionFrame::TBtnExitClick()
-{
-    close();
-}
-
-void DocumentCorrectionFrame::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
-{
-    TfrmOperateModel::FormKeyDown(sender, key, shift);
-    CorrectionFrameKeys(this, m_lineGridKeys ? m_lines : nullptr, sender, key, shift, m_start,
-                        m_end);
-}

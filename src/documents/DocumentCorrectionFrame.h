@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/GridColumn.h"
-#include "components/UnitOperateModel.h"
+#include "documents/DocumentDatesFrame.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "documents/DocumentLists.h"
 #include "documents/DocumentReversal.h"
@@ -10,10 +10,8 @@
 #include <memory>
 #include <optional>
 
-class QDateEdit;
 class QHBoxLayout;
 class DocumentFlowPanes;
-class WzDataGrid;
 
 // The display format of the amounts in the correction and modification windows, by
 // WZ_SYDJJEBLSWXS.
@@ -22,6 +20,10 @@ QString CorrectionAmountFormat();
 // The list of a stock-in or return correction window; numberCaption heads the document
 // numbers.
 QList<WzGridColumn> InCorrectionListColumns(const QString &numberCaption);
+// The material of an out-document line under a correction or modification window: name
+// (its footer 合计), size and model (their footer the count), category, unit, issue price
+// and quantity.
+QList<WzGridColumn> OutLineItemColumns();
 // The lines of a stock-out or transfer out under a correction window.
 QList<WzGridColumn> OutCorrectionLineColumns(const QString &amountFormat);
 // The list of a stock-out or transfer out correction window; numberCaption heads the
@@ -55,33 +57,23 @@ struct CorrectionFrameSetup
 // one below, reversed ones in red. 更正 reverses the chosen lines through
 // ReverseChosenLines and reads the list again; 打印 prints the current document, a
 // reversal document as such. The window names what it lists and how it prints.
-class DocumentCorrectionFrame : public TfrmOperateModel
+class DocumentCorrectionFrame : public DocumentDatesFrame
 {
     Q_OBJECT
 public:
     ~DocumentCorrectionFrame() override;
 
-    WzDataGrid *documentGrid() const { return m_list; }
-    WzDataGrid *lineGrid() const { return m_lines; }
-    QDateEdit *startDate() const { return m_start; }
-    QDateEdit *endDate() const { return m_end; }
-
     void TBtnConfirmClick();
     void TBtnRefreshClick();
     void TBtnPrintClick();
-    void TBtnExitClick();
 
 protected:
-    DocumentCorrectionFrame(const QString &name, const QString &caption, QWidget *parent);
+    using DocumentDatesFrame::DocumentDatesFrame;
 
     // Builds the window; called once by the window's constructor.
     void buildFrame(const CorrectionFrameSetup &setup);
 
-    // The dates set to today and the size and extra columns of the lines by the
-    // parameters.
-    void FormShow() override;
     void FormActivate() override;
-    void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift) override;
 
     // The documents for the dates (as the query takes them), with the cut-off date of
     // what may still be reversed; nothing when the window cannot list.
@@ -96,10 +88,6 @@ protected:
     void currentDocumentChanged();
 
     std::unique_ptr<DocumentFlowPanes> m_panes;
-    WzDataGrid *m_list = nullptr;
-    WzDataGrid *m_lines = nullptr;
-    QDateEdit *m_start = nullptr;
-    QDateEdit *m_end = nullptr;
 
 private:
     void readList();
@@ -107,5 +95,4 @@ private:
     QString m_noLineMessage;
     ReversalProcedure m_procedure = ReversalProcedure::Stock;
     CorrectionPrint m_print;
-    bool m_lineGridKeys = false;
 };

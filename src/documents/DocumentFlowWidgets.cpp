@@ -243,15 +243,6 @@ void CorrectionWindowKeys(QWidget *window, WzDataGrid &lines, QObject *sender, i
         key = 0;
 }
 
-void CorrectionFrameKeys(QWidget *window, WzDataGrid *lines, QObject *sender, int &key,
-                         Qt::KeyboardModifiers shift, QDateEdit *start, QDateEdit *end)
-{
-    if (!lines)
-        FocusDateRangeKey(key, shift, start, end);
-    else if (key)
-        CorrectionWindowKeys(window, *lines, sender, key, shift, start, end);
-}
-
 std::unique_ptr<DocumentFlowPanes> MakeReversalPanes(QWidget *owner, QToolBar *toolBar,
                                                      const QList<WzGridColumn> &listColumns,
                                                      const QList<WzGridColumn> &lineColumns,

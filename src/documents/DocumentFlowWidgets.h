@@ -66,10 +66,6 @@ void FocusDateRangeKey(int &key, Qt::KeyboardModifiers shift, QDateEdit *start, 
 // and Alt+2 focus the dates. A key taken is set to 0.
 void CorrectionWindowKeys(QWidget *window, WzDataGrid &lines, QObject *sender, int &key,
                           Qt::KeyboardModifiers shift, QDateEdit *start, QDateEdit *end);
-// The keys of a correction or modification window: with lines, CorrectionWindowKeys over
-// them; without, Alt+1 and Alt+2 only. Nothing once the key is taken.
-void CorrectionFrameKeys(QWidget *window, WzDataGrid *lines, QObject *sender, int &key,
-                         Qt::KeyboardModifiers shift, QDateEdit *start, QDateEdit *end);
 // The size columns by the site variant: "9" shows size and model joined (GGXH00), any
 // other the two apart (GG0000, WZXH00).
 void ApplySizeColumns(WzDataGrid &grid, const WzParameters &params);

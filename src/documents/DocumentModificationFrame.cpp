@@ -1,7 +1,6 @@
 #include "documents/DocumentModificationFrame.h"
 
 #include "common/db/DbError.h"
-#include "common/db/ServerClock.h"
 #include "common/messages/Messages.h"
 #include "common/session/Session.h"
 #include "common/session/WzParams.h"
@@ -20,24 +19,12 @@
 
 using namespace Qt::StringLiterals;
 
-DocumentModificationFrame::DocumentModificationFrame(const QString &name, const QString &caption,
-                                                     QWidget *parent)
-    : TfrmOperateModel(parent)
-{
-    setObjectName(name);
-    setWindowTitle(caption);
-}
-
 DocumentModificationFrame::~DocumentModificationFrame() = default;
 
 void DocumentModificationFrame::buildFrame(QToolBar *toolBar, const ModificationFrameSetup &setup)
 {
-    m_lineGridKeys = setup.lineGridKeys;
-    QWidget *header = MakeHeadingDateRow(this, setup.heading, setup.dateCaption, m_start, m_end);
-    if (setup.outDocumentNames) {
-        m_start->setObjectName(u"StartDate"_s);
-        m_end->setObjectName(u"EndDate"_s);
-    }
+    setLineGridKeys(setup.lineGridKeys);
+    QWidget *header = makeDatesHeader(setup.heading, setup.dateCaption, setup.outDocumentNames);
 
     m_docs = new EditableQueryModel({u"RCKLX0"_s}, this);
     m_docs->clear();
@@ -97,12 +84,7 @@ void DocumentModificationFrame::FormShow()
 {
     m_linesChanged = false;
     m_typeChanged = false;
-    const WzParameters &params = wzParams();
-    const QDate today = ServerClock::now().date();
-    m_start->setDate(today);
-    m_end->setDate(today);
-    ApplySizeColumns(*m_lines, params);
-    ApplyExtFieldColumns(*m_lines, params);
+    DocumentDatesFrame::FormShow();
     LoadGridLayout(u"库存物资管理子系统"_s, this);
     // The list stays empty until 刷新.
 }
@@ -171,15 +153,3 @@ void DocumentModificationFrame::TBtnOptionClick()
     m_lines->chooseColumns(objectName());
 }
 
-void DocumentModificationFrame::TBtnExitClick()
-{
-    close();
-}
-
-void DocumentModificationFrame::FormKeyDown(QObject *sender, int &key,
-                                            Qt::KeyboardModifiers shift)
-{
-    TfrmOperateModel::FormKeyDown(sender, key, shift);
-    CorrectionFrameKeys(this, m_lineGridKeys ? m_lines : nullptr, sender, key, shift, m_start,
-                        m_end);
-}

@@ -1,18 +1,16 @@
 #pragma once
 
 #include "components/GridColumn.h"
-#include "components/UnitOperateModel.h"
+#include "documents/DocumentDatesFrame.h"
 #include "documents/DocumentLists.h"
 
 #include <QSet>
 
 #include <functional>
 
-class QDateEdit;
 class QSplitter;
 class QToolBar;
 class EditableQueryModel;
-class WzDataGrid;
 
 // What a modification window is made of: its heading over the date range, the columns of
 // its two grids (the document type editable in the list) and the fields of a line the
@@ -36,37 +34,30 @@ struct ModificationFrameSetup
 // editable, the list empty until 刷新) and the lines of the shown one below. A typed
 // quantity is checked by the window and gives the line its amount; typed types and lines
 // are flagged as changed until the window saves them.
-class DocumentModificationFrame : public TfrmOperateModel
+class DocumentModificationFrame : public DocumentDatesFrame
 {
     Q_OBJECT
 public:
     ~DocumentModificationFrame() override;
 
-    WzDataGrid *documentGrid() const { return m_list; }
-    WzDataGrid *lineGrid() const { return m_lines; }
     EditableQueryModel *documents() const { return m_docs; }
     EditableQueryModel *lineRows() const { return m_lineRows; }
-    QDateEdit *startDate() const { return m_start; }
-    QDateEdit *endDate() const { return m_end; }
 
     void TBtnOptionClick();
-    void TBtnExitClick();
 
     // The change flags of the window.
     bool linesChanged() const { return m_linesChanged; }
     bool typeChanged() const { return m_typeChanged; }
 
 protected:
-    DocumentModificationFrame(const QString &name, const QString &caption, QWidget *parent);
+    using DocumentDatesFrame::DocumentDatesFrame;
 
     // Builds the window under the tool bar the window made; called once by its
     // constructor.
     void buildFrame(QToolBar *toolBar, const ModificationFrameSetup &setup);
 
-    // The flags cleared, the dates set to today, the size and extra columns of the lines
-    // by the parameters and the user's grid layout.
+    // The flags cleared, the dates and columns set, the user's grid layout applied.
     void FormShow() override;
-    void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift) override;
 
     // Whether a typed modified quantity may stand in the line; the window tells the user
     // why not.
@@ -87,18 +78,11 @@ protected:
     bool saveTypeChange(int row, const std::function<void(const QString &type)> &save,
                         const QString &doneMessage);
 
-    WzDataGrid *m_list = nullptr;
-    WzDataGrid *m_lines = nullptr;
     EditableQueryModel *m_docs = nullptr;
     EditableQueryModel *m_lineRows = nullptr;
     QSplitter *m_splitter = nullptr;
-    QDateEdit *m_start = nullptr;
-    QDateEdit *m_end = nullptr;
     int m_shownRow = -1; // the document whose lines are shown
     bool m_linesChanged = false;
     bool m_typeChanged = false;
     bool m_reading = false;
-
-private:
-    bool m_lineGridKeys = false;
 };

@@ -9,6 +9,7 @@
 #include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
+#include "documents/DocumentCorrectionFrame.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "documents/EditableQueryModel.h"
 #include "documents/PickListDelegate.h"
@@ -38,21 +39,12 @@ QList<WzGridColumn> listColumns(const QList<QPair<QString, QString>> &types)
 
 QList<WzGridColumn> lineColumns(const QString &amountFormat)
 {
-    QList<WzGridColumn> columns {
-        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"物品名称"_s, 133), FooterKind::Text, u"合计："_s),
-        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 156),
-        WithFooter(ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 80), FooterKind::Count),
-        ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 60),
-        ReadOnlyColumn(u"WZLBMC"_s, u"类别"_s, 100),
-        ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 41),
-        NumberColumn(u"CKPFJ0"_s, u"单价(元)"_s, 69),
-        NumberColumn(u"CRKSL0"_s, u"数量"_s, 60),
-        EditableColumn(NumberColumn(u"CXSL00"_s, u"修改数量"_s, 70)),
-        WithFooter(NumberColumn(u"ZJE000"_s, u"出库金额"_s, 80, amountFormat), FooterKind::Sum),
-        ReadOnlyColumn(u"PH0000"_s, u"批次"_s, 80),
-        NumberColumn(u"YXQ000"_s, u"有效期"_s, 60),
-        EditableColumn(ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 120)),
-    };
+    QList<WzGridColumn> columns = OutLineItemColumns();
+    columns << EditableColumn(NumberColumn(u"CXSL00"_s, u"修改数量"_s, 70))
+            << WithFooter(NumberColumn(u"ZJE000"_s, u"出库金额"_s, 80, amountFormat), FooterKind::Sum)
+            << ReadOnlyColumn(u"PH0000"_s, u"批次"_s, 80)
+            << NumberColumn(u"YXQ000"_s, u"有效期"_s, 60)
+            << EditableColumn(ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 120));
     columns << ExtFieldColumns();
     return columns;
 }
