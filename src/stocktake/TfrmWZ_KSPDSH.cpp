@@ -8,23 +8,14 @@
 #include "common/text/AmountRounding.h"
 #include "common/text/TextRoutines.h"
 #include "components/GridLayouts.h"
-#include "components/ToolButton.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
-#include "documents/DocumentFlowWidgets.h"
-#include "documents/DocumentLists.h"
 #include "stocktake/DepartmentStocktake.h"
-#include "stocktake/StocktakeWindowParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
-#include <QToolBar>
-#include <QVBoxLayout>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -47,27 +38,15 @@ QList<WzGridColumn> auditColumns()
 
 } // namespace
 
-TfrmWZ_KSPDSH::TfrmWZ_KSPDSH(QWidget *parent) : TfrmOperateModel(parent)
+TfrmWZ_KSPDSH::TfrmWZ_KSPDSH(QWidget *parent)
+    : StocktakeAuditFrame(u"frmWZ_KSPDSH"_s, u"科室盘点单审核"_s, parent)
 {
-    setObjectName(u"frmWZ_KSPDSH"_s);
-    setWindowTitle(u"科室盘点单审核"_s);
-
-    const StocktakeFrame frame = MakeStocktakeFrame(this);
-    using B = StocktakeButton;
-    AddStocktakeButtons(frame.toolBar, this,
-                        {B::Confirm, B::Find, B::Refresh, B::Option, B::Print, B::Exit});
+    m_siteProfitLossForm = false;
+    const StocktakeFrame frame = makeAuditFrame(false);
     StPDDH = AddHeaderText(frame.header, frame.row, u"盘点单号"_s, u"StPDDH"_s, 130);
     StPDRQ = AddHeaderText(frame.header, frame.row, u"盘点日期"_s, u"StPDRQ"_s);
     stSX = AddHeaderText(frame.header, frame.row, u"属性"_s, u"stSX"_s);
-    frame.row->addWidget(new QLabel(u"备注"_s, frame.header));
-    EditBZ = new QLineEdit(frame.header);
-    EditBZ->setObjectName(u"EditBZ"_s);
-    EditBZ->setMaxLength(100);
-    frame.row->addWidget(EditBZ, 1);
-
-    m_lines = new QSqlQueryModel(this);
-    DBGridEh1 = AddStocktakeGrid(this, frame, auditColumns(), m_lines);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    addRemarkAndLines(frame, u"EditBZ"_s, auditColumns());
 }
 
 TfrmWZ_KSPDSH::~TfrmWZ_KSPDSH() = default;
@@ -89,8 +68,7 @@ void TfrmWZ_KSPDSH::FormShow()
 
 void TfrmWZ_KSPDSH::TBtnRefreshClick()
 {
-    m_sheet = 0;
-    m_rawDate.clear();
+    forgetSheet();
     for (QLabel *l : {StPDDH, StPDRQ, stSX})
         l->clear();
     try {
@@ -101,15 +79,13 @@ void TfrmWZ_KSPDSH::TBtnRefreshClick()
         if (q.next()) {
             m_sheet = q.value(0).toLongLong();
             stSX->setText(q.value(1).toString().trimmed());
-            m_rawDate = q.value(2).toString().trimmed();
-            StPDRQ->setText(m_rawDate);
-            StPDDH->setText(q.value(3).toString().trimmed());
+            const QString rawDate = q.value(2).toString().trimmed();
+            m_sheetDate = FormatDate8(rawDate);
+            StPDRQ->setText(rawDate);
+            m_sheetNumber = q.value(3).toString().trimmed();
+            StPDDH->setText(m_sheetNumber);
         }
-        ReadLinesModel(*m_lines, DocumentListQuery {u"select * from VW_WZ_PDMX00 where PDID00 = ?"
-                                                    " order by WZSXMC, PDMXID"_s,
-                                                    {m_sheet}});
-        hisDb().rollback();
-        DBGridEh1->clearFilter();
+        readLines(u"WZSXMC, PDMXID"_s);
     } catch (const DbError &e) {
         hisDb().rollback();
         ShowErrorDialog(u"错误"_s, e);
@@ -118,9 +94,8 @@ void TfrmWZ_KSPDSH::TBtnRefreshClick()
 
 void TfrmWZ_KSPDSH::TBtnConfirmClick()
 {
-    const qint64 sheet = m_sheet;
     try {
-        if (!ConfirmDepartmentSheet(hisDb(), session().DeptId, session().UserId, EditBZ->text())) {
+        if (!ConfirmDepartmentSheet(hisDb(), session().DeptId, session().UserId, m_remark->text())) {
             TBtnRefreshClick();
             return;
         }
@@ -130,45 +105,6 @@ void TfrmWZ_KSPDSH::TBtnConfirmClick()
         DBGridEh1->setSelectedGridColumn(0);
         return;
     }
-    if (AskYesNo(u"盘点单确认成功！是否打印盘点损益报表?"_s, u"询问"_s))
-        printProfitLoss(sheet);
-    EditBZ->clear();
+    offerProfitLoss();
     TBtnRefreshClick();
-}
-
-void TfrmWZ_KSPDSH::printProfitLoss(qint64 sheet)
-{
-    ProfitLossTexts t;
-    try {
-        t.hospital = session().HospitalName;
-        t.maker = session().UserName;
-        t.department = session().DeptName;
-        t.sheetDate = FormatDate8(m_rawDate);
-        t.sheetNumber = StPDDH->text();
-        t.remark = EditBZ->text().trimmed();
-        t.today = ServerDateInWords(hisDb());
-        t.total = hisDb()
-                      .scalar(u"select coalesce(sum(YKJE00), 0) from WZ_PDMX00 where PDID00 = ?"_s,
-                              {sheet})
-                      .toString();
-        hisDb().rollback();
-    } catch (const DbError &e) {
-        hisDb().rollback();
-        ShowErrorDialog(u"错误"_s, e);
-        return;
-    }
-    PreviewProfitLoss(hisDb(), sheet, ProfitLossForm::Default, false, t);
-}
-
-void TfrmWZ_KSPDSH::TBtnPrintClick()
-{
-    if (m_sheet != 0)
-        printProfitLoss(m_sheet);
-}
-
-void TfrmWZ_KSPDSH::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
-{
-    if (TakeLineKeys(key, shift))
-        return;
-    TfrmOperateModel::FormKeyDown(sender, key, shift);
 }
