@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the demo database from scratch, as scripts/run.sh does on a fresh machine, and
-# checks that the stock ledger holds on it. It runs in a throwaway cluster of its own:
-# building the demo creates the login roles and sets their passwords, and roles belong
-# to the whole cluster, so doing it in the cluster the other tests share would change
-# the passwords under their feet.
+# checks it: the stock ledger holds, and taken in the order of their dates its documents
+# never leave a batch, an item row, a ledger opening or a month end below nothing. It
+# runs in a throwaway cluster of its own: building the demo creates the login roles and
+# sets their passwords, and roles belong to the whole cluster, so doing it in the cluster
+# the other tests share would change the passwords under their feet.
 # Usage: check-demo.sh WZ_DBADMIN DB_DIR
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -22,11 +23,71 @@ pg_cluster_start "$base/cluster"
 host="$base/cluster/socket"
 "$dbadmin" --host "$host" --admin-user "$PG_ADMIN_ROLE" --database "$db" \
   --db-dir "$dbdir" --ini-dir "$ini" --demo
-wrong="$("$PG_BIN/psql" -X -q -A -t -v ON_ERROR_STOP=1 -h "$host" -U "$PG_ADMIN_ROLE" \
-  -d "$db" -c "set search_path to vj_hospital, public" \
-  -c "select count(*) from SF_WZ_KCHD00(null)")"
+psql_demo() {
+  "$PG_BIN/psql" -X -q -A -t -v ON_ERROR_STOP=1 -h "$host" -U "$PG_ADMIN_ROLE" -d "$db" \
+    -c "set search_path to vj_hospital, public" "$@"
+}
+wrong="$(psql_demo -c "select count(*) from SF_WZ_KCHD00(null)")"
 if [[ "$wrong" != "0" ]]; then
   echo "the stock ledger does not hold on the demo database: $wrong batches"
   exit 1
 fi
-echo "demo database built; stock ledger holds"
+
+# The demo's documents must read as a storeroom could have posted them: taken in the
+# order of their confirmation dates, no batch and no item row of a storeroom ever holds
+# less than nothing (every issue follows the receipt of its goods), so no past stock,
+# ledger opening or month-end balance the demo shows is negative. Movements confirmed at
+# the same instant count together.
+negative="$(psql_demo -F ' ' -c "
+with moves as (
+    select y.KCBMBH, y.KCID00, y.WZID00, y.QRRQ00, y.QRSJ00, y.YDSL00, y.YDJE00, y.RCKDH0
+      from VW_WZ_YDMX00 y
+), by_batch as (
+    select 'batch' as what, m.KCBMBH, m.KCID00 as id, m.QRRQ00, m.QRSJ00, m.RCKDH0,
+           sum(m.YDSL00) over w as qty, sum(m.YDJE00) over w as amount
+      from moves m
+    window w as (partition by m.KCID00 order by m.QRRQ00, m.QRSJ00)
+), by_item as (
+    select 'item row' as what, m.KCBMBH, m.WZID00 as id, m.QRRQ00, m.QRSJ00, m.RCKDH0,
+           sum(m.YDSL00) over w as qty, sum(m.YDJE00) over w as amount
+      from moves m
+    window w as (partition by m.KCBMBH, m.WZID00 order by m.QRRQ00, m.QRSJ00)
+), month_ends as (
+    select distinct s.KCBMBH,
+           to_char(g.month_start - interval '1 day', 'YYYYMMDD') as day
+      from (select KCBMBH, min(QRRQ00) as first from moves group by KCBMBH) s
+     cross join lateral generate_series(
+               date_trunc('month', to_date(s.first, 'YYYYMMDD')) + interval '1 month',
+               date_trunc('month', clock_timestamp()) + interval '1 month',
+               interval '1 month') g(month_start)
+), openings as (
+    select 'opening' as what, e.KCBMBH, a.WZID00 as id, e.day as QRRQ00,
+           '23:59:59'::text as QRSJ00, ''::text as RCKDH0, a.qty, a.amount
+      from month_ends e
+     cross join lateral wz_stock_at(e.KCBMBH, e.day, '23:59:59') a
+), balances as (
+    select 'month-end balance' as what, b.YKBMBH, b.WZID00, b.JZRQ00, b.JZSJ00, '',
+           b.KCSL00, b.KCJE00
+      from WZ_YJKC00 b
+), report as (
+    select 'month report ' || z.ZTBZ00, z.YKBMBH, z.WZDMID, z.JZRQ00, z.JZSJ00,
+           trim(z.LB0000), z.QCJC00, z.BQJC00
+      from WZ_ZJYB00 z
+)
+select * from (
+    select * from by_batch
+    union all select * from by_item
+    union all select * from openings
+    union all select * from balances
+    union all select * from report) n
+ where n.qty < 0 or n.amount < 0
+ order by 1, 2, 3, 4, 5")"
+if [[ -n "$negative" ]]; then
+  echo "the demo database goes below nothing (what, storeroom, id, date, time, document or" \
+    "line, quantity or opening, amount or closing):"
+  echo "$negative" | head -40
+  echo "($(echo "$negative" | wc -l) rows)"
+  exit 1
+fi
+echo "demo database built; stock ledger holds; no batch, item row, opening or month end" \
+  "goes below nothing"
