@@ -34,14 +34,23 @@ if [[ "$wrong" != "0" ]]; then
 fi
 
 # The demo's documents must read as a storeroom could have posted them: taken in the
-# order of their confirmation dates, no batch and no item row of a storeroom ever holds
-# less than nothing (every issue follows the receipt of its goods), so no past stock,
-# ledger opening or month-end balance the demo shows is negative. Movements confirmed at
-# the same instant count together.
+# order of their confirmation instants, no batch and no item row of a storeroom ever
+# holds less than nothing (every issue follows the receipt of its goods; movements of one
+# instant count together), nor does an item row in the order its ledgers list a day's
+# lines (by line, price adjustments last); so no past stock, ledger balance or opening,
+# month-end balance or month report line the demo shows is negative.
 negative="$(psql_demo -F ' ' -c "
 with moves as (
-    select y.KCBMBH, y.KCID00, y.WZID00, y.QRRQ00, y.QRSJ00, y.YDSL00, y.YDJE00, y.RCKDH0
+    select y.KCBMBH, y.KCID00, y.WZID00, y.QRRQ00, y.QRSJ00, y.YDSL00, y.YDJE00, y.RCKDH0,
+           y.YDLY00, y.RCKMXH, y.RCKID0
       from VW_WZ_YDMX00 y
+), in_ledger as (
+    select 'ledger line' as what, m.KCBMBH, m.WZID00 as id, m.QRRQ00, m.QRSJ00, m.RCKDH0,
+           sum(m.YDSL00) over w as qty, sum(m.YDJE00) over w as amount
+      from moves m
+    window w as (partition by m.KCBMBH, m.WZID00
+                 order by m.QRRQ00, m.YDLY00 = 'TJ', m.RCKMXH, m.RCKID0
+                 rows between unbounded preceding and current row)
 ), by_batch as (
     select 'batch' as what, m.KCBMBH, m.KCID00 as id, m.QRRQ00, m.QRSJ00, m.RCKDH0,
            sum(m.YDSL00) over w as qty, sum(m.YDJE00) over w as amount
@@ -74,19 +83,20 @@ with moves as (
            trim(z.LB0000), z.QCJC00, z.BQJC00
       from WZ_ZJYB00 z
 )
-select * from (
-    select * from by_batch
-    union all select * from by_item
-    union all select * from openings
-    union all select * from balances
-    union all select * from report) n
+select n.what, n.KCBMBH, n.id, n.QRRQ00, n.QRSJ00, n.RCKDH0, n.qty, n.amount,
+       count(*) over (partition by n.what) as rows
+  from (select * from by_batch
+        union all select * from by_item
+        union all select * from in_ledger
+        union all select * from openings
+        union all select * from balances
+        union all select * from report) n
  where n.qty < 0 or n.amount < 0
  order by 1, 2, 3, 4, 5")"
 if [[ -n "$negative" ]]; then
   echo "the demo database goes below nothing (what, storeroom, id, date, time, document or" \
-    "line, quantity or opening, amount or closing):"
-  echo "$negative" | head -40
-  echo "($(echo "$negative" | wc -l) rows)"
+    "line, quantity or opening, amount or closing, rows of that kind); the first of each kind:"
+  echo "$negative" | awk '{ if (seen[$1]++ < 5) print }'
   exit 1
 fi
 echo "demo database built; stock ledger holds; no batch, item row, opening or month end" \

@@ -1,7 +1,9 @@
 -- Requisitions on the demo database: the clinical group may approve its own
 -- requisitions, 内科 has quotas and a monthly money cap, and the 卫生材料库 holds
 -- stock of the goods a ward asks for. The stock comes from one stock-in, confirmed and
--- posted by the stock-in posting as the confirmation window does it.
+-- posted by the stock-in posting as the confirmation window does it, and dated on the
+-- first day of the month a year back: the later demo files issue from it over the past
+-- year, and every issue follows the receipt of its goods.
 
 insert into XT_ZBQX00 (ZBDM00, XTDM00, MKDM00)
 select 'WZKS', XTDM00, MKDM00 from XT_XTMK00
@@ -25,11 +27,13 @@ insert into demo_stock (mc, gg, packages, ph) values
 do $$
 declare
     v_doc bigint;
+    v_day text := to_char(date_trunc('month', clock_timestamp()) - interval '12 months',
+                          'YYYYMMDD');
 begin
     insert into WZ_RCK000 (RCKLB0, RCKLX0, KFBMBH, FHBMBH, FHBMMC, SHBMBH, SHBMMC, RCKDH0,
-                           RKYGBH, CGYGBH)
+                           KDRQ00, KDSJ00, RKYGBH, CGYGBH)
     select '1', '01', 102, g.GHDWID, g.GHDWMC, 102, '卫生材料库',
-           SF_WZ_GETDJH('WZ_RCK000', '1'), 1001, 1002
+           SF_WZ_GETDJH('WZ_RCK000', '1'), v_day, '08:00:00', 1001, 1002
       from BM_WZGHDW g
      where g.GHDWID = 5
     returning RCKID0 into v_doc;
@@ -50,9 +54,7 @@ begin
      order by d.WZDMID, x.WZID00;
 
     update WZ_RCK000
-       set ZTBZ00 = '2', QRJSR0 = 1001,
-           QRRQ00 = to_char(clock_timestamp(), 'YYYYMMDD'),
-           QRSJ00 = to_char(clock_timestamp(), 'HH24:MI:SS')
+       set ZTBZ00 = '2', QRJSR0 = 1001, QRRQ00 = v_day, QRSJ00 = '08:30:00'
      where RCKID0 = v_doc;
     perform SP_WZ_RKDTJ0(v_doc, 0, 1001, 102, '0');
 end

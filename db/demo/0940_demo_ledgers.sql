@@ -2,7 +2,7 @@
 -- last month and this one, a receipt and an issue to 内科 in turn, so that its detail
 -- ledger fills two printed pages. Receipts are posted as their confirmation posts them,
 -- issues by their status trigger, then both are dated on the days of the two months
--- and audited.
+-- and audited. An issue takes the fullest batch received before it.
 
 do $$
 declare
@@ -11,6 +11,7 @@ declare
     v_first date := (date_trunc('month', clock_timestamp()) - interval '1 month')::date;
     v_days integer;
     v_day date;
+    v_hour text;
     i integer;
 begin
     select x.WZID00 into v_wzid
@@ -24,6 +25,7 @@ begin
     v_days := greatest(clock_timestamp()::date - v_first, 20);
     for i in 1..40 loop
         v_day := v_first + ((i - 1) * v_days / 40);
+        v_hour := lpad((8 + i % 9)::text, 2, '0');
         if i % 2 = 1 then
             insert into WZ_RCK000 (RCKLB0, RCKLX0, KFBMBH, FHBMBH, FHBMMC, SHBMBH, SHBMMC,
                                    RCKDH0, RKYGBH, CGYGBH)
@@ -75,6 +77,13 @@ begin
              where k.KCBMBH = 102
                and k.WZID00 = v_wzid
                and k.KCZSL0 > 0
+               and exists (select 1 from WZ_RCKMX0 m
+                             join WZ_RCK000 h on h.RCKID0 = m.RCKID0
+                            where m.KCID00 = k.KCID00 and h.RCKLB0 = '1'
+                              and h.RCKLX0 = '01'
+                              and (h.QRRQ00, h.QRSJ00)
+                                  < (to_char(v_day, 'YYYYMMDD')::bpchar,
+                                     (v_hour || ':30:00')::bpchar))
              order by k.KCZSL0 desc, k.KCID00
              limit 1;
             update WZ_RCK000
@@ -85,9 +94,11 @@ begin
         end if;
         update WZ_RCK000
            set ZTBZ00 = '3', SHRQ00 = to_char(v_day, 'YYYYMMDD'),
-               SHSJ00 = lpad((8 + i % 9)::text, 2, '0') || ':30:00',
+               SHSJ00 = v_hour || ':30:00',
                QRRQ00 = to_char(v_day, 'YYYYMMDD'),
-               QRSJ00 = lpad((8 + i % 9)::text, 2, '0') || ':30:00'
+               QRSJ00 = v_hour || ':30:00',
+               KDRQ00 = to_char(v_day, 'YYYYMMDD'),
+               KDSJ00 = v_hour || ':00:00'
          where RCKID0 = v_doc;
     end loop;
 end

@@ -4,7 +4,8 @@
 -- its month), so that 科室材料费用统计 and 库存物资出库统计 have figures to show; a
 -- supplier return of one package to the first supplier, posted by the stock-in
 -- confirmation, for 科室退货汇总统计. The stock-ins of two suppliers are those of the
--- stock-in summary.
+-- stock-in summary. An issue takes only goods of a batch received before its day whose
+-- price has not been adjusted since, so that it reads as the storeroom posted it then.
 
 do $$
 declare
@@ -39,6 +40,15 @@ begin
                   join WZ_WZXX00 x on x.WZID00 = k.WZID00
                  where k.KCBMBH = 102
                    and k.KCZSL0 > 40
+                   and exists (select 1 from WZ_RCKMX0 m
+                                 join WZ_RCK000 h on h.RCKID0 = m.RCKID0
+                                where m.KCID00 = k.KCID00 and h.RCKLB0 = '1'
+                                  and h.RCKLX0 = '01'
+                                  and h.QRRQ00 < to_char(v_day, 'YYYYMMDD'))
+                   and not exists (select 1 from WZ_PCTJMX m
+                                     join WZ_PCTJ00 h on h.TJLSH0 = m.TJLSH0
+                                    where m.KCID00 = k.KCID00 and h.ZT0000 = '1'
+                                      and h.QRRQ00 >= to_char(v_day, 'YYYYMMDD'))
                  order by (k.KCID00 * 7 + v_month * 3 + v_dept) % 11, k.KCID00
                  limit 3
             loop
@@ -70,6 +80,10 @@ begin
      where k.KCBMBH = 102
        and k.KCZSL0 >= k.ZHL000
        and d.WZMC00 = '医用脱脂纱布块'
+       and exists (select 1 from WZ_RCKMX0 m
+                     join WZ_RCK000 h on h.RCKID0 = m.RCKID0
+                    where m.KCID00 = k.KCID00 and h.RCKLB0 = '1' and h.RCKLX0 = '01'
+                      and h.FHBMBH = 1)
      order by k.KCID00
      limit 1;
     insert into WZ_RCK000 (RCKLB0, RCKLX0, KFBMBH, FHBMBH, FHBMMC, SHBMBH, SHBMMC, RCKDH0,

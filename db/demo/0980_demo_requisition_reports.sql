@@ -3,7 +3,7 @@
 -- return of 内科 in the middle of the year, so that 科室领用明细表, its card, the
 -- distribution of one item and the department ledgers have a year to show. The issues
 -- are posted by the out-document posting as their confirmation does it, then dated back
--- to the first working day of their month.
+-- to the first working day of their month; each takes a batch received before that day.
 
 do $$
 declare
@@ -41,6 +41,10 @@ begin
                and d.WZMC00 = '医用棉签'
                and x.WZGG00 = '10cm'
                and k.KCZSL0 >= v_dept.qty
+               and exists (select 1 from WZ_RCKMX0 m
+                             join WZ_RCK000 h on h.RCKID0 = m.RCKID0
+                            where m.KCID00 = k.KCID00 and h.RCKLB0 = '1'
+                              and h.RCKLX0 = '01' and h.QRRQ00 < v_date)
              order by k.KCID00
              limit 1;
             update WZ_RCK000

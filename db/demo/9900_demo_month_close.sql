@@ -58,7 +58,8 @@ begin
     perform SP_WZ_RKDTJ0(v_doc, 0, 1001, v_store, '0');
     update WZ_RCK000
        set ZTBZ00 = '3', SHJSR0 = 1001, QRRQ00 = v_month || '05', QRSJ00 = '09:30:00',
-           SHRQ00 = v_month || '05', SHSJ00 = '10:00:00'
+           SHRQ00 = v_month || '05', SHSJ00 = '10:00:00', KDRQ00 = v_month || '05',
+           KDSJ00 = '09:00:00'
      where RCKID0 = v_doc;
 
     -- Issued to 内科 two months ago and last month: 5, then 3 packages of every item.
@@ -91,7 +92,8 @@ begin
          where RCKID0 = v_doc;
         update WZ_RCK000
            set ZTBZ00 = '3', SHJSR0 = 1001, QRRQ00 = v_month || '12', QRSJ00 = '14:00:00',
-               SHRQ00 = v_month || '12', SHSJ00 = '15:00:00'
+               SHRQ00 = v_month || '12', SHSJ00 = '15:00:00', KDRQ00 = v_month || '12',
+               KDSJ00 = '13:30:00'
          where RCKID0 = v_doc;
     end loop;
 
