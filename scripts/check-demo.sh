@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the demo database from scratch, as scripts/run.sh does on a fresh machine, and
-# checks it: the stock ledger holds, and taken in the order of their dates its documents
-# never leave a batch, an item row, a ledger opening or a month end below nothing. It
+# checks it: the stock ledger holds, taken in the order of their dates its documents
+# never leave a batch, an item row, a ledger opening or a month end below nothing, and
+# each was entered before it was confirmed and confirmed before it was audited. It
 # runs in a throwaway cluster of its own: building the demo creates the login roles and
 # sets their passwords, and roles belong to the whole cluster, so doing it in the cluster
 # the other tests share would change the passwords under their feet.
@@ -99,5 +100,18 @@ if [[ -n "$negative" ]]; then
   echo "$negative" | awk '{ if (seen[$1]++ < 5) print }'
   exit 1
 fi
+# And each document of its own: entered, then confirmed, then audited.
+disordered="$(psql_demo -F ' ' -c "
+select h.RCKID0, h.RCKDH0, h.KDRQ00, h.KDSJ00, h.QRRQ00, h.QRSJ00, h.SHRQ00, h.SHSJ00
+  from WZ_RCK000 h
+ where (h.QRRQ00 is not null and (h.KDRQ00, h.KDSJ00) > (h.QRRQ00, h.QRSJ00))
+    or (h.SHRQ00 is not null and (h.QRRQ00 is null or (h.QRRQ00, h.QRSJ00) > (h.SHRQ00, h.SHSJ00)))
+ order by h.RCKID0")"
+if [[ -n "$disordered" ]]; then
+  echo "demo documents confirmed before they were entered or audited before they were" \
+    "confirmed (id, number, entered, confirmed, audited):"
+  echo "$disordered" | head -10
+  exit 1
+fi
 echo "demo database built; stock ledger holds; no batch, item row, opening or month end" \
-  "goes below nothing"
+  "goes below nothing; every document entered, confirmed and audited in turn"

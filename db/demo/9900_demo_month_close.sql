@@ -3,7 +3,7 @@
 -- 内科. The first two of those months are closed formally, last month preliminarily, so
 -- that WZ01 sees 库存物资增减月报表 with a month to close (正式结转) and months to look at.
 -- The documents are posted today as their confirmations post them, then dated back
--- before any close.
+-- before any close; every document dated back then takes a number of its own day.
 -- This file comes last of the demo files: once a month is closed no document may be
 -- dated into it, and the demo files before it date their documents back over the past
 -- year.
@@ -96,6 +96,19 @@ begin
                KDSJ00 = '13:30:00'
          where RCKID0 = v_doc;
     end loop;
+
+    -- The documents dated back take the numbers of the day they were entered on, as
+    -- their day's numbering would have given them (today's numbers stay).
+    update WZ_RCK000 h
+       set RCKDH0 = n.number
+      from (select d.RCKID0,
+                   d.RCKLB0 || substr(d.KDRQ00, 3, 6)
+                   || lpad(row_number() over (partition by d.RCKLB0, d.KDRQ00
+                                              order by d.KDSJ00, d.RCKID0)::text, 5, '0')
+                   as number
+              from WZ_RCK000 d
+             where d.KDRQ00 < to_char(clock_timestamp(), 'YYYYMMDD')) n
+     where h.RCKID0 = n.RCKID0;
 
     -- Two months closed formally, the last one preliminarily.
     for v_i in 1..2 loop
