@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the demo database from scratch, as scripts/run.sh does on a fresh machine, and
 # checks it: the stock ledger holds, taken in the order of their dates its documents
-# never leave a batch, an item row, a ledger opening or a month end below nothing, and
-# each was entered before it was confirmed and confirmed before it was audited. It
+# never leave a batch, an item row, a ledger opening or a month end below nothing, its
+# count sheets book the stock of their instant, and each document was entered before it
+# was confirmed and confirmed before it was audited. It
 # runs in a throwaway cluster of its own: building the demo creates the login roles and
 # sets their passwords, and roles belong to the whole cluster, so doing it in the cluster
 # the other tests share would change the passwords under their feet.
@@ -100,6 +101,33 @@ if [[ -n "$negative" ]]; then
   echo "$negative" | awk '{ if (seen[$1]++ < 5) print }'
   exit 1
 fi
+# A count sheet of a storeroom books what the storeroom held when it was made.
+miscounted="$(psql_demo -F ' ' -c "
+with sheets as (
+    select p.PDID00, p.PDBMBH, p.PDRQ00, p.PDSJ00 from WZ_PD0000 p
+     where coalesce(p.PDLX00, '') = ''
+), booked as (
+    select l.PDID00, l.WZID00, sum(l.ZMS000) as qty
+      from WZ_PDMX00 l join sheets p on p.PDID00 = l.PDID00
+     group by l.PDID00, l.WZID00
+), held as (
+    select p.PDID00, a.WZID00, a.qty
+      from sheets p cross join lateral wz_stock_at(p.PDBMBH, p.PDRQ00, p.PDSJ00) a
+     where a.qty <> 0
+)
+select coalesce(b.PDID00, h.PDID00) as sheet, coalesce(b.WZID00, h.WZID00) as item,
+       b.qty, h.qty
+  from booked b
+  full join held h on h.PDID00 = b.PDID00 and h.WZID00 = b.WZID00
+ where b.qty is distinct from h.qty
+ order by 1, 2")"
+if [[ -n "$miscounted" ]]; then
+  echo "demo count sheets whose book quantities are not the stock of their instant (sheet," \
+    "item row, booked, stock):"
+  echo "$miscounted" | head -10
+  exit 1
+fi
+
 # And each document of its own: entered, then confirmed, then audited.
 disordered="$(psql_demo -F ' ' -c "
 select h.RCKID0, h.RCKDH0, h.KDRQ00, h.KDSJ00, h.QRRQ00, h.QRSJ00, h.SHRQ00, h.SHSJ00
@@ -114,4 +142,5 @@ if [[ -n "$disordered" ]]; then
   exit 1
 fi
 echo "demo database built; stock ledger holds; no batch, item row, opening or month end" \
-  "goes below nothing; every document entered, confirmed and audited in turn"
+  "goes below nothing; count sheets book the stock of their day; every document entered," \
+  "confirmed and audited in turn"

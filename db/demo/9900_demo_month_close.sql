@@ -4,9 +4,9 @@
 -- that WZ01 sees 库存物资增减月报表 with a month to close (正式结转) and months to look at.
 -- The documents are posted today as their confirmations post them, then dated back
 -- before any close; every document dated back then takes a number of its own day.
--- This file comes last of the demo files: once a month is closed no document may be
--- dated into it, and the demo files before it date their documents back over the past
--- year.
+-- This file comes after every other demo file that moves stock: once a month is closed
+-- no document may be dated into it, and the demo files before it date their documents
+-- back over the past year. Only the count sheets of today (9910) come after it.
 
 -- The demo's categories in the decrease by department: 低值易耗品 under 低值易耗.
 insert into WZ_JSLBDZ (WZSXBH, JSLB00) values ('5', '2')

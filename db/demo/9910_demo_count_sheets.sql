@@ -4,6 +4,9 @@
 -- the first material was counted one package short (破损) and the second one package
 -- over; every other line was counted as booked. Quantities are stored in measuring
 -- units, as the count windows store them.
+-- The sheets are made after every demo document that moves stock, those dated back
+-- included, so that what they show as booked is the stock of their day. A demo database
+-- made while they came earlier (file 0850) has them already and gets none again.
 
 do $$
 declare
@@ -11,6 +14,9 @@ declare
     v_n     integer;
     d       integer := wz_amount_decimals();
 begin
+    if exists (select 1 from WZ_PD0000 where PDBMBH = 102) then
+        return;
+    end if;
     for v_n in 1 .. 2 loop
         v_sheet := nextval('SQ_WZ_PD0000_PDID00');
         insert into WZ_PD0000 (PDID00, PDBMBH, PDRQ00, PDSJ00, PDRBH0, WZSXMC)
