@@ -20,7 +20,7 @@ fi
 
 echo "== Checking the Debian packages the program needs"
 "$ROOT/scripts/install-deps.sh"
-echo "== Building the program (the first build takes several minutes)"
+echo "== Building the program (the first build takes about 8 minutes on an idle 8-core machine, once)"
 WZ_BUILD_TARGETS="wz-storeroom wz-dbadmin" "$ROOT/scripts/build.sh"
 BUILD="${WZ_BUILD_DIR:-$ROOT/build}"
 BIN="$BUILD/bin"
