@@ -101,6 +101,7 @@ if [[ -n "$negative" ]]; then
   echo "$negative" | awk '{ if (seen[$1]++ < 5) print }'
   exit 1
 fi
+
 # A count sheet of a storeroom books what the storeroom held when it was made.
 miscounted="$(psql_demo -F ' ' -c "
 with sheets as (
