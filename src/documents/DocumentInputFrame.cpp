@@ -11,6 +11,7 @@
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "documents/DocumentEntry.h"
+#include "documents/DocumentFlowWidgets.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -26,7 +27,7 @@ DocumentInputFrame::DocumentInputFrame(QWidget *window) : QObject(window), m_win
 
 // ---- the tool bar ----------------------------------------------------------------------
 
-QVBoxLayout *DocumentInputFrame::addToolBar(std::initializer_list<Tool> tools)
+QVBoxLayout *DocumentInputFrame::addToolBar(std::initializer_list<Tool> tools, ButtonFocus focus)
 {
     auto *layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -35,9 +36,11 @@ QVBoxLayout *DocumentInputFrame::addToolBar(std::initializer_list<Tool> tools)
     for (const Tool &t : tools) {
         QToolButton *b
             = MakeToolButton(m_toolBar, QString::fromUtf16(t.name), QString::fromUtf16(t.caption));
-        // The buttons leave the focus where the user works.
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumWidth(64);
+        if (focus == ButtonFocus::None) {
+            // The buttons leave the focus where the user works.
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setMinimumWidth(64);
+        }
         if (t.click)
             connect(b, &QToolButton::clicked, m_window, t.click);
         m_toolBar->addWidget(b)->setVisible(t.visible);
@@ -49,6 +52,11 @@ QVBoxLayout *DocumentInputFrame::addToolBar(std::initializer_list<Tool> tools)
 QToolButton *DocumentInputFrame::button(const QString &name) const
 {
     return m_toolBar ? m_toolBar->findChild<QToolButton *>(name) : nullptr;
+}
+
+void DocumentInputFrame::addLineNavigator()
+{
+    AddListNavigator(m_toolBar, m_grid, [this](int row) { toCell(row, currentField()); });
 }
 
 // ---- the edit state --------------------------------------------------------------------
@@ -138,6 +146,28 @@ void DocumentInputFrame::setGrid(WzDataGrid *grid, LineRows *lines, PendingEditD
     m_delegate = delegate;
 }
 
+WzDataGrid *DocumentInputFrame::addLineGrid(QVBoxLayout *layout, const QList<WzGridColumn> &columns,
+                                            LineRows *lines, PendingEditDelegate *delegate,
+                                            const QString &areaName)
+{
+    m_gridArea = new QWidget(m_window);
+    if (!areaName.isEmpty())
+        m_gridArea->setObjectName(areaName);
+    auto *gridLayout = new QVBoxLayout(m_gridArea);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    auto *grid = new WzDataGrid(m_gridArea);
+    grid->setObjectName(u"DBGridEh1"_s);
+    grid->setColumns(columns);
+    grid->setSourceModel(lines);
+    grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                          | QAbstractItemView::EditKeyPressed);
+    grid->setItemDelegate(delegate);
+    gridLayout->addWidget(grid);
+    layout->addWidget(m_gridArea, 1);
+    setGrid(grid, lines, delegate);
+    return grid;
+}
+
 int DocumentInputFrame::currentRow() const
 {
     return CurrentGridRow(*m_grid);
@@ -156,6 +186,17 @@ QString DocumentInputFrame::currentField() const
 void DocumentInputFrame::toCell(int row, const QString &field)
 {
     MoveToCell(*m_grid, row, field);
+}
+
+bool DocumentInputFrame::toNextColumn(const std::function<bool(const QString &field)> &typed)
+{
+    for (int next = m_grid->selectedGridColumn() + 1; next < m_grid->gridColumnCount(); ++next) {
+        if (!m_grid->isGridColumnVisible(next) || !typed(m_grid->columnFieldName(next)))
+            continue;
+        m_grid->setSelectedGridColumn(next);
+        return true;
+    }
+    return false;
 }
 
 // ---- lookups over a cell ---------------------------------------------------------------
@@ -214,7 +255,7 @@ void DocumentInputFrame::leaveLookup(bool byEnter)
     lookup->hide();
     lookup->clear();
     lookup->clearResultList();
-    if (!byEnter)
+    if (!byEnter && lookupLeftToGrid)
         m_grid->setFocus();
     m_leaving = false;
 }
@@ -283,6 +324,18 @@ void DocumentInputFrame::beginCancel()
 }
 
 // ---- saving ----------------------------------------------------------------------------
+
+bool DocumentInputFrame::showProblem(const QString &message, QWidget *control, int row,
+                                     const QString &field)
+{
+    if (!message.isEmpty())
+        ShowWarning(message);
+    if (control)
+        control->setFocus();
+    else if (row >= 0)
+        toCell(row, field);
+    return false;
+}
 
 bool DocumentInputFrame::beginSave(const QString &nameField, bool trimName)
 {

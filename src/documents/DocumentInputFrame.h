@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/GridColumn.h"
 #include "components/LineGridKeys.h"
 
 #include <QList>
@@ -50,13 +51,21 @@ public:
         QList<QWidget *> editEnabled;
     };
 
+    // How the tool buttons take the focus: never (None: the focus stays where the user
+    // works), or as a tool button does by itself (Tab: by the Tab key, at its own width).
+    enum class ButtonFocus { None, Tab };
+
     explicit DocumentInputFrame(QWidget *window);
 
     // ---- the tool bar --------------------------------------------------------------
     // The window's layout, top down, with its tool bar (named "ToolBar1", the buttons in
     // order) first.
-    QVBoxLayout *addToolBar(std::initializer_list<Tool> tools);
+    QVBoxLayout *addToolBar(std::initializer_list<Tool> tools,
+                            ButtonFocus focus = ButtonFocus::None);
     QToolButton *button(const QString &name) const;
+    // The navigator over the line grid at the end of the tool bar (first, prior, next,
+    // last): it moves the cursor to the row and keeps its column.
+    void addLineNavigator();
 
     // ---- the edit state ------------------------------------------------------------
     void setStateWidgets(StateWidgets widgets) { m_stateWidgets = std::move(widgets); }
@@ -87,6 +96,14 @@ public:
 
     // ---- the line grid -------------------------------------------------------------
     void setGrid(WzDataGrid *grid, LineRows *lines, PendingEditDelegate *delegate);
+    // The line grid ("DBGridEh1" over lines, edited through delegate, a cell opening on
+    // any key) in a panel of its own (named areaName when one is given) that takes the
+    // rest of layout; the frame works on it from now on.
+    WzDataGrid *addLineGrid(QVBoxLayout *layout, const QList<WzGridColumn> &columns,
+                            LineRows *lines, PendingEditDelegate *delegate,
+                            const QString &areaName = {});
+    // The panel under the grid (where its cell lookups lie); none before addLineGrid.
+    QWidget *gridArea() const { return m_gridArea; }
     WzDataGrid *grid() const { return m_grid; }
     PendingEditDelegate *delegate() const { return m_delegate; }
     int currentRow() const;
@@ -94,6 +111,9 @@ public:
     void toCell(int row, const QString &field);
     // The row the cursor is on, or the first.
     int rowOrFirst() const;
+    // Enter on a column that is not the line's last: the cursor goes right to the next
+    // shown column whose field is typed; true when there was one.
+    bool toNextColumn(const std::function<bool(const QString &field)> &typed);
 
     // ---- lookups over a cell -------------------------------------------------------
     // A lookup edit lying hidden over the grid until a key opens it; its keys and its
@@ -104,6 +124,9 @@ public:
     // is true) and moves on; the frame then hides and clears the lookup.
     using LookupLeft = std::function<void(TInputEditBDE *lookup, int row, bool byEnter)>;
     void setLookupLeft(LookupLeft left) { m_lookupLeft = std::move(left); }
+    // Whether leaving a lookup otherwise than by Enter gives the grid the focus (true);
+    // false leaves the focus where it went.
+    bool lookupLeftToGrid = true;
     // Opens lookup over the name cell of the current row with the option and the key
     // typed; the line is kept to be put back when nothing is picked.
     void openNameLookup(TInputEditBDE *lookup, const TQueryOption &option, const QString &text);
@@ -135,6 +158,10 @@ public:
     void beginCancel();
 
     // ---- saving --------------------------------------------------------------------
+    // A check that failed: its message as a warning (none when empty), then the focus to
+    // the header control it names or else to the cell (row, field) when row is one.
+    // Returns false, for the check's result.
+    bool showProblem(const QString &message, QWidget *control, int row, const QString &field);
     // The first steps of 保存: the cell being edited is posted, an open lookup left, and
     // a last line without nameField dropped (in modify state the cursor stays on the row
     // it was on, within the lines). False while browsing: nothing is saved then.
@@ -146,6 +173,7 @@ private:
     StateWidgets m_stateWidgets;
     State m_state = State::Browse;
     WzDataGrid *m_grid = nullptr;
+    QWidget *m_gridArea = nullptr;
     LineRows *m_lines = nullptr;
     PendingEditDelegate *m_delegate = nullptr;
     QList<TInputEditBDE *> m_cellLookups;

@@ -13,6 +13,19 @@
 
 using namespace Qt::StringLiterals;
 
+QString LossEditModeText(LossEditState state)
+{
+    switch (state) {
+    case LossEditState::Add:
+        return u"ADD"_s;
+    case LossEditState::Modify:
+        return u"MODIFY"_s;
+    case LossEditState::Browse:
+        break;
+    }
+    return u"BROWSE"_s;
+}
+
 namespace {
 
 // The losses of a department, as a condition on WZ_RCK000 h.

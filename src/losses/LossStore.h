@@ -18,6 +18,9 @@ class TfrmDB;
 // and owned by that department, else nothing is written.
 
 enum class LossEditState { Browse = 0, Add = 1, Modify = 2 };
+// The state as the hand-off between the loss windows names it: "ADD", "MODIFY" or
+// "BROWSE".
+QString LossEditModeText(LossEditState state);
 
 // The header as the input window shows it (VW_WZ_RCK000), every value trimmed text.
 struct LossHeader

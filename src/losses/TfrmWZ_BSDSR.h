@@ -1,13 +1,13 @@
 #pragma once
 
 #include "components/UnitOperateModel.h"
+#include "documents/DocumentInputFrame.h"
+#include "losses/LossInput.h"
 #include "losses/LossSettings.h"
 #include "losses/LossStore.h"
 
 class QLabel;
 class QLineEdit;
-class QToolBar;
-class QToolButton;
 class LossGridDelegate;
 class LossLineModel;
 class TInputEditBDE;
@@ -24,14 +24,14 @@ public:
     explicit TfrmWZ_BSDSR(QWidget *parent = nullptr);
     ~TfrmWZ_BSDSR() override;
 
-    LossEditState editState() const { return m_editState; }
+    LossEditState editState() const { return m_frame->stateAs<LossEditState>(); }
     // LossEditMode: "ADD", "MODIFY" or "BROWSE".
-    QString lossEditMode() const;
+    QString lossEditMode() const { return LossEditModeText(editState()); }
     // LossDocId: the loss shown (RCKID0); empty when none.
-    QString currentDocument() const { return m_docId; }
-    bool isClean() const { return m_clean; }
+    QString currentDocument() const { return m_frame->docId; }
+    bool isClean() const { return m_frame->clean; }
     bool isStoreroom() const { return m_storeroom; }
-    QString storeroomCode() const { return m_storeroomCode; }
+    QString storeroomCode() const { return m_h.storeroomCode; }
     LossLineModel *lineModel() const { return m_lines; }
     WzDataGrid *grid() const { return DBGridEh1; }
 
@@ -42,7 +42,7 @@ public:
     void TBtnSelectClick();
     void ToolButton2Click();
     void ToolButton1Click();
-    void TBtnExitClick();
+    void TBtnExitClick() { close(); }
     bool ValidateDocument();
 
 protected:
@@ -58,56 +58,26 @@ private:
     void LoadOpenLossDocument();
     void loadDocument(const QString &docId);
     void clearDocument();
-    bool editing() const { return m_editState != LossEditState::Browse; }
-    void applyColumnRules();
+    bool editing() const { return m_frame->editing(); }
 
-    void storeroomLeft();
-    void lossDeptLeft();
 
     bool DBGridEh1KeyPress(QChar key);
     void gridEnter();
     void openLineLookup(const QString &text);
-    void FillLineFromLookup(bool byEnter);
-    void toCell(int row, LossField field);
-    int currentRow() const;
+    void FillLineFromLookup(TInputEditBDE *lookup, int row, bool byEnter);
+    void toCell(int row, LossField field) { m_frame->toCell(row, lossFieldName(field)); }
     LossField currentField() const;
     void focusFirstEdit();
 
-    QToolBar *m_toolBar = nullptr;
-    QToolButton *TBtnAdd = nullptr;
-    QToolButton *TBtnEdit = nullptr;
-    QToolButton *TBtnSave = nullptr;
-    QToolButton *Btncancel = nullptr;
-    QToolButton *TBtnSelect = nullptr;
-    QToolButton *ToolButton2 = nullptr;
-    QToolButton *ToolButton1 = nullptr;
+    DocumentInputFrame *m_frame = nullptr;
 
-    QLabel *LblTitle = nullptr;
-    TInputEditBDE *IedtBMMC = nullptr;
-    QLabel *LblBSKS = nullptr;
-    TInputEditBDE *IedtBSKS = nullptr;
-    QLineEdit *EditDATE = nullptr;
-    QLabel *LblCKDH = nullptr;
-    QLineEdit *UMEdtCKDH = nullptr;
-    QLineEdit *EditBZ = nullptr;
+    LossInputHeader m_h;
 
     WzDataGrid *DBGridEh1 = nullptr;
     LossLineModel *m_lines = nullptr;
-    LossGridDelegate *m_delegate = nullptr;
     TInputEditBDE *IEdtWZMC = nullptr;
     TInputEditBDE *IEdtKSWZMC = nullptr;
 
     LossSettings m_settings;
     bool m_storeroom = true;
-    LossEditState m_editState = LossEditState::Browse;
-    QString m_docId;
-    QString m_storeroomCode;
-    QString m_lossDeptId;
-    QString m_lossDeptName;
-    bool m_clean = true;
-    // The open line lookup: the line it belongs to and that line before it opened.
-    TInputEditBDE *m_lookup = nullptr;
-    int m_lookupRow = -1;
-    LossLine m_lineBeforeLookup;
-    bool m_leavingLookup = false;
 };
