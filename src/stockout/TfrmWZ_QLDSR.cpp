@@ -6,31 +6,24 @@
 #include "common/db/ServerClock.h"
 #include "common/db/UnitDB.h"
 #include "common/session/WzParams.h"
-#include "documents/DocumentTitle.h"
 #include "components/ExpandComboBox.h"
 #include "components/GridLayouts.h"
-#include "components/GridRoutines.h"
 #include "components/InputEditBDE.h"
 #include "components/LookupRules.h"
 #include "components/StatusText.h"
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
-#include "components/WzGridModel.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "documents/DocumentEntry.h"
 #include "documents/DocumentFlow.h"
 #include "stockout/RequisitionGridDelegate.h"
+#include "stockout/RequisitionInput.h"
 #include "stockout/RequisitionLineModel.h"
 #include "stockout/RequisitionStore.h"
 #include "stockout/RequisitionWidgets.h"
 
 #include <QDateEdit>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,31 +34,16 @@ namespace {
 
 const QString kAsk = u"询问"_s;
 
-QList<WzGridColumn> requisitionLineColumns()
-{
-    QList<WzGridColumn> columns {
-        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"消耗品名称"_s, 220), FooterKind::Text,
-                   u"合  计"_s),
-        WzGridColumn {u"GGXH00"_s, u"规格+型号"_s, 200},
-        WithFooter(ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 140), FooterKind::Count),
-        ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 80),
-        ReadOnlyColumn(u"WZSXMC"_s, u"类别"_s, 80),
-        WzGridColumn {u"WZSL00"_s, u"请领数量"_s, 70, true, Qt::AlignRight | Qt::AlignVCenter},
-        ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 50),
-        WzGridColumn {u"WZDJ00"_s, u"单价"_s, 70, true, Qt::AlignRight | Qt::AlignVCenter},
-    };
-    return columns << ExtFieldColumns();
-}
-
 } // namespace
 
 TfrmWZ_QLDSR::TfrmWZ_QLDSR(QWidget *parent) : TfrmOperateModel(parent)
 {
     setObjectName(u"frmWZ_QLDSR"_s);
     setWindowTitle(u"科室请领单输入"_s);
+    m_frame = new DocumentInputFrame(this);
     m_lines = new RequisitionLineModel(this);
     buildLayout();
-    connect(m_lines, &RequisitionLineModel::lineEdited, this, [this] { m_saved = false; });
+    connect(m_lines, &RequisitionLineModel::lineEdited, this, [this] { m_frame->clean = false; });
     // The column chooser's dialog, built with the window.
     DBGridEh1->agent()->AgentCreate();
 }
@@ -74,78 +52,32 @@ TfrmWZ_QLDSR::~TfrmWZ_QLDSR() = default;
 
 void TfrmWZ_QLDSR::buildLayout()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-
     // 增加 and 修改 are run by the window itself, never by the user.
-    QToolBar *toolBar = MakeRequisitionToolBar(
-        this, {{u"TBtnAdd", u"增加(&A)", [this] { TBtnAddClick(); }, false},
-               {u"TBtnEdit", u"修改(&E)", [this] { TBtnEditClick(); }, false},
-               {u"ToolButton1", u"删除一行(&D)", [this] { ToolButton1Click(); }},
-               {u"TBtnSave", u"保存(&S)", [this] { TBtnSaveClick(); }},
-               {u"ToolButton2", u"选项(&O)", [this] { ToolButton2Click(); }},
-               {u"TBtnHelp", u"帮助(&H)", nullptr, false},
-               {u"TBtnExit", u"退出(&X)", [this] { TBtnExitClick(); }}});
-    TBtnAdd = toolBar->findChild<QToolButton *>(u"TBtnAdd"_s);
-    TBtnEdit = toolBar->findChild<QToolButton *>(u"TBtnEdit"_s);
-    TBtnSave = toolBar->findChild<QToolButton *>(u"TBtnSave"_s);
-    layout->addWidget(toolBar);
-
-    LblTitle = MakeDocumentTitle(this, u"科 室 请 领 单"_s);
-    layout->addWidget(LblTitle);
-
-    auto *header = new QWidget(this);
-    header->setObjectName(u"PnlHeader"_s);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(6, 2, 6, 2);
-    row->addWidget(new QLabel(u"请领仓库"_s, header));
-    EcombQLCK = new TExpandComboBox(header);
-    EcombQLCK->setObjectName(u"EcombQLCK"_s);
-    EcombQLCK->setMinimumWidth(160);
-    row->addWidget(EcombQLCK);
-    row->addSpacing(20);
-    row->addWidget(new QLabel(u"请领日期"_s, header));
-    DTQLRQ = MakeDatePicker(header, u"DTQLRQ"_s);
-    DTQLRQ->setEnabled(false);
-    row->addWidget(DTQLRQ);
-    EditDATE = new QLineEdit(header);
-    EditDATE->setObjectName(u"EditDATE"_s);
-    EditDATE->hide();
-    EditCKBMBH = new QLineEdit(header);
-    EditCKBMBH->setObjectName(u"EditCKBMBH"_s);
-    EditCKBMBH->hide();
-    // A storeroom lookup that the window keeps but never shows.
-    IEdtQLCK = new TInputEditBDE(header);
-    IEdtQLCK->setObjectName(u"IEdtQLCK"_s);
-    IEdtQLCK->setDataBaseName(u"HIS_DB"_s);
-    IEdtQLCK->QueryOption().TableName = u"VW_WZ_KCKS00"_s;
-    IEdtQLCK->hide();
-    row->addStretch(1);
-    layout->addWidget(header);
-
-    auto *gridArea = new QWidget(this);
-    auto *gridLayout = new QVBoxLayout(gridArea);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    DBGridEh1 = new WzDataGrid(gridArea);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
-    DBGridEh1->setColumns(requisitionLineColumns());
-    DBGridEh1->setSourceModel(m_lines);
-    DBGridEh1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                               | QAbstractItemView::EditKeyPressed);
-    m_delegate = new RequisitionGridDelegate(this);
-    DBGridEh1->setItemDelegate(m_delegate);
-    gridLayout->addWidget(DBGridEh1);
-    // The material lookup lies over the name cell while it is open.
-    IEdtWZMC = new TInputEditBDE(gridArea);
-    IEdtWZMC->setObjectName(u"IEdtWZMC"_s);
-    IEdtWZMC->setDataBaseName(u"HIS_DB"_s);
-    IEdtWZMC->setDispWinWidth(650);
-    // Designed for pinyin initials from the start; the user's options replace it on opening.
-    IEdtWZMC->setInputFieldIndex(svPYM);
+    QVBoxLayout *layout = m_frame->addToolBar({
+        {u"TBtnAdd", u"增加(&A)", [this] { TBtnAddClick(); }, false},
+        {u"TBtnEdit", u"修改(&E)", [this] { TBtnEditClick(); }, false},
+        {u"ToolButton1", u"删除一行(&D)", [this] { ToolButton1Click(); }},
+        {u"TBtnSave", u"保存(&S)", [this] { TBtnSaveClick(); }},
+        {u"ToolButton2", u"选项(&O)", [this] { ToolButton2Click(); }},
+        {u"TBtnHelp", u"帮助(&H)", nullptr, false},
+        {u"TBtnExit", u"退出(&X)", [this] { TBtnExitClick(); }}
+    });
+    m_h = MakeRequisitionInputHeader(this, layout);
+    DBGridEh1 = m_frame->addLineGrid(layout, RequisitionInputColumns(), m_lines,
+                                     new RequisitionGridDelegate(this));
+    // The material lookup lies over the name cell while it is open. Designed for pinyin
+    // initials from the start; the user's options replace it on opening.
+    IEdtWZMC = m_frame->addCellLookup(m_frame->gridArea(), u"IEdtWZMC"_s, 650, svPYM);
     IEdtWZMC->setPPFX(pvXHPP);
-    IEdtWZMC->hide();
-    layout->addWidget(gridArea, 1);
+    // The window sees its keys and focus as it sees every other control's.
+    IEdtWZMC->removeEventFilter(this);
+    // Leaving it otherwise than by Enter leaves the focus where it went.
+    m_frame->lookupLeftToGrid = false;
+    m_frame->setLookupLeft([this](TInputEditBDE *, int row, bool byEnter) {
+        materialLookupLeft(row, byEnter);
+    });
+    m_frame->setGridCharacter([this](QChar c) { return DBGridEh1KeyPress(c); });
+    m_frame->setStateButtons({u"TBtnAdd"_s}, {}, {u"TBtnSave"_s});
 }
 
 // ---- showing -------------------------------------------------------------------------
@@ -153,16 +85,8 @@ void TfrmWZ_QLDSR::buildLayout()
 void TfrmWZ_QLDSR::FormShow()
 {
     m_settings = RequisitionSettings::current();
-    SqlSession &db = hisDb();
-    const QList<ComboEntry> storerooms = RequisitionStorerooms(db, m_settings.deptId);
-    EcombQLCK->clear();
-    EcombQLCK->Values().clear();
-    for (const ComboEntry &e : storerooms) {
-        EcombQLCK->addItem(e.text);
-        EcombQLCK->Values() << e.value;
-    }
-    EcombQLCK->setCurrentIndex(-1);
-    m_saved = true;
+    m_h.setStorerooms(RequisitionStorerooms(hisDb(), m_settings.deptId));
+    m_frame->clean = true;
     IEdtWZMC->setQueryOption(RequisitionMaterialLookupOption(m_settings));
 
     if (handOff().QldEditMode.trimmed() == u"MODIFY"_s) {
@@ -172,9 +96,7 @@ void TfrmWZ_QLDSR::FormShow()
     } else {
         m_mode = u"ADD"_s;
         m_number = 0;
-        const QDate today = ServerClock::now().date();
-        EditDATE->setText(today.toString(u"yyyy.MM.dd"_s));
-        DTQLRQ->setDate(today);
+        m_h.showDate(ServerClock::now().date());
         TBtnAddClick();
     }
 
@@ -194,12 +116,7 @@ void TfrmWZ_QLDSR::showRequisition(qint64 number)
         SetEditMode(EditState::None);
         return;
     }
-    EditCKBMBH->setText(header->storeroom);
-    IEdtQLCK->setText(header->storeroomName);
-    const QDate date = QDate::fromString(header->date, u"yyyyMMdd"_s);
-    EditDATE->setText(date.toString(u"yyyy.MM.dd"_s));
-    DTQLRQ->setDate(date);
-    EcombQLCK->setCurrentIndex(int(EcombQLCK->Values().indexOf(header->storeroom)));
+    m_h.show(*header);
     LoadRequisitionLines(number);
     TBtnEditClick();
 }
@@ -211,21 +128,11 @@ void TfrmWZ_QLDSR::LoadRequisitionLines(qint64 number)
 
 void TfrmWZ_QLDSR::SetEditMode(EditState state)
 {
-    m_editState = state;
-    TBtnAdd->setEnabled(state == EditState::None);
-    TBtnSave->setEnabled(state != EditState::None);
-    m_lines->setEditable(state != EditState::None);
+    m_frame->setState(DocumentInputFrame::stateOf(state));
     if (state == EditState::Add)
         ShowStatusText(u"增加"_s);
     else if (state == EditState::Modify)
         ShowStatusText(u"修改"_s);
-}
-
-qint64 TfrmWZ_QLDSR::chosenStoreroom() const
-{
-    if (EcombQLCK->currentIndex() < 0 || EcombQLCK->currentText().trimmed().isEmpty())
-        return 0;
-    return EcombQLCK->currentValue().toLongLong();
 }
 
 // ---- the tool bar --------------------------------------------------------------------
@@ -234,9 +141,9 @@ void TfrmWZ_QLDSR::TBtnAddClick()
 {
     SetEditMode(EditState::Add);
     m_lines->clear();
-    IEdtQLCK->clear();
+    m_h.IEdtQLCK->clear();
     m_lines->appendLine();
-    EcombQLCK->setFocus();
+    m_h.EcombQLCK->setFocus();
 }
 
 void TfrmWZ_QLDSR::TBtnEditClick()
@@ -245,9 +152,9 @@ void TfrmWZ_QLDSR::TBtnEditClick()
         return;
     SetEditMode(EditState::Modify);
     DBGridEh1->setFocus();
-    toCell(std::max(0, currentRow()), ReqField::WZMC00);
-    EditDATE->setEnabled(false);
-    DTQLRQ->setEnabled(false);
+    toCell(m_frame->rowOrFirst(), ReqField::WZMC00);
+    m_h.EditDATE->setEnabled(false);
+    m_h.DTQLRQ->setEnabled(false);
 }
 
 void TfrmWZ_QLDSR::ToolButton1Click()
@@ -255,9 +162,9 @@ void TfrmWZ_QLDSR::ToolButton1Click()
     const int row = currentRow();
     if (row < 0 || row >= m_lines->lineCount())
         return;
-    m_delegate->commitPendingEdit();
+    m_frame->delegate()->commitPendingEdit();
     m_lines->removeLine(row);
-    m_saved = false;
+    m_frame->clean = false;
     if (m_lines->lineCount() > 0)
         toCell(std::min(row, m_lines->lineCount() - 1), currentField());
 }
@@ -267,16 +174,9 @@ void TfrmWZ_QLDSR::ToolButton2Click()
     DBGridEh1->chooseColumns(objectName());
 }
 
-void TfrmWZ_QLDSR::TBtnExitClick()
-{
-    close();
-}
-
 bool TfrmWZ_QLDSR::FormCloseQuery()
 {
-    if (m_editState == EditState::None || m_saved)
-        return true;
-    return AskYesNo(NotSavedQuestion(), kAsk);
+    return !editing() || m_frame->closeQuery(NotSavedQuestion());
 }
 
 // ---- saving --------------------------------------------------------------------------
@@ -294,24 +194,18 @@ bool TfrmWZ_QLDSR::ValidateDocument(std::vector<RequisitionLine> &lines)
         ShowErrorDialog(u"错误"_s, e);
         return false;
     }
-    if (check.ok)
-        return true;
-    if (!check.message.isEmpty())
-        ShowWarning(check.message);
-    if (check.focusStoreroom)
-        EcombQLCK->setFocus();
-    else if (check.row >= 0)
-        toCell(check.row, check.field);
-    return false;
+    return check.ok
+        || m_frame->showProblem(check.message, check.focusStoreroom ? m_h.EcombQLCK : nullptr,
+                                check.row, reqFieldName(check.field));
 }
 
 void TfrmWZ_QLDSR::TBtnSaveClick()
 {
-    if (m_editState == EditState::None || m_lines->lineCount() == 0)
+    if (!editing() || m_lines->lineCount() == 0)
         return;
-    m_delegate->commitPendingEdit();
-    if (IEdtWZMC->isVisible())
-        materialLookupLeft(false);
+    m_frame->delegate()->commitPendingEdit();
+    if (m_frame->lookupOpen())
+        m_frame->leaveLookup(false);
     const int rowBefore = currentRow();
     const int last = m_lines->lineCount() - 1;
     if (m_lines->value(last, ReqField::WZMC00).trimmed().isEmpty()) {
@@ -333,7 +227,7 @@ void TfrmWZ_QLDSR::TBtnSaveClick()
     switch (result.outcome) {
     case RequisitionSaveResult::Outcome::Failed:
         ShowErrorDialog(u"错误"_s, SaveFailedMessage(), result.errorText);
-        toCell(std::max(0, currentRow()), ReqField::WZMC00);
+        toCell(m_frame->rowOrFirst(), ReqField::WZMC00);
         return;
     case RequisitionSaveResult::Outcome::RequisitionChanged:
         ShowErrorDialog(u"错误"_s, RequisitionChangedMessage(), result.errorText);
@@ -341,7 +235,7 @@ void TfrmWZ_QLDSR::TBtnSaveClick()
     case RequisitionSaveResult::Outcome::Saved:
         break;
     }
-    m_saved = true;
+    m_frame->clean = true;
     ShowInfo(RequisitionSavedMessage());
     if (m_mode == u"MODIFY"_s)
         return;
@@ -365,20 +259,9 @@ void TfrmWZ_QLDSR::TBtnSaveClick()
 
 // ---- keys ----------------------------------------------------------------------------
 
-int TfrmWZ_QLDSR::currentRow() const
-{
-    return CurrentGridRow(*DBGridEh1);
-}
-
 ReqField TfrmWZ_QLDSR::currentField() const
 {
-    return reqFieldByName(DBGridEh1->columnFieldName(DBGridEh1->selectedGridColumn()))
-        .value_or(ReqField::WZMC00);
-}
-
-void TfrmWZ_QLDSR::toCell(int row, ReqField field)
-{
-    MoveToCell(*DBGridEh1, row, reqFieldName(field));
+    return reqFieldByName(m_frame->currentField()).value_or(ReqField::WZMC00);
 }
 
 void TfrmWZ_QLDSR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
@@ -387,19 +270,14 @@ void TfrmWZ_QLDSR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers 
     if (key == 0)
         return;
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-        GridTabNavigate(this, *DBGridEh1, key,
-                        key == Qt::Key_Backtab ? shift | Qt::ShiftModifier : shift);
+        m_frame->tabKey(key, shift);
         return;
     }
-    if (sender == IEdtWZMC) {
-        if (CellLookupKeyDown(IEdtWZMC, DBGridEh1, key,
-                              [this](bool byEnter) { materialLookupLeft(byEnter); }))
-            key = 0;
+    if (m_frame->cellLookupKey(sender, key))
         return;
-    }
-    if (sender == EcombQLCK && lookupEnterKey(key)) {
+    if (sender == m_h.EcombQLCK && lookupEnterKey(key)) {
         // EcombQLCKKeyPress: to the name of a new line (the blank one when it is current).
-        if (m_editState != EditState::None) {
+        if (editing()) {
             int row = currentRow() >= 0 ? currentRow() : m_lines->lineCount() - 1;
             if (row < 0 || !m_lines->line(row).isBlank())
                 row = m_lines->insertLine(std::max(0, row));
@@ -410,61 +288,43 @@ void TfrmWZ_QLDSR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers 
     }
     auto *widget = qobject_cast<QWidget *>(sender);
     const bool inGrid = widget && (widget == DBGridEh1 || DBGridEh1->isAncestorOf(widget));
-    if (!inGrid || m_editState == EditState::None)
+    if (!inGrid || !editing())
         return;
-    if (lookupEnterKey(key)) {
-        if (m_mode == u"ADD"_s && chosenStoreroom() == 0) {
-            EcombQLCK->setFocus();
-            key = 0;
-            return;
-        }
-        m_delegate->commitPendingEdit();
-        DBGridEh1->setFocus();
-        gridEnter();
+    if (lookupEnterKey(key) && m_mode == u"ADD"_s && chosenStoreroom() == 0) {
+        m_h.EcombQLCK->setFocus();
         key = 0;
         return;
     }
-    if (sender != DBGridEh1)
-        return;
-    if (key == Qt::Key_Insert && shift == Qt::NoModifier) {
-        toCell(m_lines->insertLine(std::max(0, currentRow())), ReqField::WZMC00);
-        key = 0;
-    } else if (key == Qt::Key_Delete && shift.testFlag(Qt::ControlModifier)) {
+    // Ctrl+Del is 删除一行, which marks the requisition changed.
+    if (sender == DBGridEh1 && key == Qt::Key_Delete && shift.testFlag(Qt::ControlModifier)) {
         ToolButton1Click();
         key = 0;
-    } else if (key == Qt::Key_Down && shift == Qt::NoModifier
-               && currentRow() == m_lines->lineCount() - 1
-               && !m_lines->line(currentRow()).isBlank()) {
+        return;
+    }
+    if (m_frame->gridKey(sender, key, shift, reqFieldName(ReqField::WZMC00), [this] { gridEnter(); })
+        != LineGridKey::None || sender != DBGridEh1)
+        return;
+    if (key == Qt::Key_Down && shift == Qt::NoModifier && currentRow() == m_lines->lineCount() - 1
+        && !m_lines->line(currentRow()).isBlank()) {
         toCell(m_lines->appendLine(), currentField());
         key = 0;
     }
 }
 
-// The window watches every event of the program (its key preview); these are the grid's
-// characters and the lookup's focus.
 bool TfrmWZ_QLDSR::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGridEh1 && event->type() == QEvent::KeyPress) {
-        // Characters typed into the grid itself (not into a cell's editor).
-        if (const auto typed = TypedCharacter(static_cast<QKeyEvent *>(event)))
-            return DBGridEh1KeyPress(*typed);
-    }
-    if (watched == IEdtWZMC && event->type() == QEvent::FocusOut) {
-        // Leaving the lookup by mouse or by the focus moving on takes its pick as Enter
-        // does; the focus going to its own pop-up is not leaving it.
-        if (IEdtWZMC->focusLeaves(event) && IEdtWZMC->isVisible())
-            materialLookupLeft(false);
-    }
-    return TfrmOperateModel::eventFilter(watched, event);
+    // The window sees every event of the program, from before its frame exists.
+    return (m_frame && m_frame->filterEvent(watched, event))
+        || TfrmOperateModel::eventFilter(watched, event);
 }
 
 bool TfrmWZ_QLDSR::DBGridEh1KeyPress(QChar key)
 {
-    if (m_editState == EditState::None || m_lines->lineCount() == 0
+    if (!editing() || m_lines->lineCount() == 0
         || !DBGridEh1->currentIndex().isValid())
         return false;
     if (m_mode == u"ADD"_s && chosenStoreroom() == 0) {
-        EcombQLCK->setFocus();
+        m_h.EcombQLCK->setFocus();
         return true;
     }
     if (currentField() == ReqField::WZMC00
@@ -491,14 +351,8 @@ void TfrmWZ_QLDSR::gridEnter()
         return;
     }
     // Any other column: on to the next one shown, and from the last to the line's end.
-    const int position = DBGridEh1->selectedGridColumn();
-    for (int next = position + 1; next < DBGridEh1->gridColumnCount(); ++next) {
-        if (DBGridEh1->isGridColumnVisible(next)) {
-            DBGridEh1->setSelectedGridColumn(next);
-            return;
-        }
-    }
-    lineEnd();
+    if (!m_frame->toNextColumn([](const QString &) { return true; }))
+        lineEnd();
 }
 
 void TfrmWZ_QLDSR::lineEnd()
@@ -520,31 +374,19 @@ void TfrmWZ_QLDSR::lineEnd()
 
 void TfrmWZ_QLDSR::openMaterialLookup(const QString &text)
 {
-    m_lookupRow = currentRow();
-    m_lineBeforeLookup = m_lines->line(m_lookupRow);
     TQueryOption option = RequisitionMaterialLookupOption(m_settings);
     PrepareRequisitionLookupOnOpen(option, m_settings, chosenStoreroom());
-    OpenNameLookup(IEdtWZMC, option, *DBGridEh1, text);
+    m_frame->openNameLookup(IEdtWZMC, option, text);
 }
 
-void TfrmWZ_QLDSR::materialLookupLeft(bool byEnter)
+void TfrmWZ_QLDSR::materialLookupLeft(int row, bool byEnter)
 {
-    if (m_leavingLookup || m_lookupRow < 0)
-        return;
-    m_leavingLookup = true;
-    const int row = m_lookupRow;
-    m_lookupRow = -1;
-    RequisitionLine line = m_lineBeforeLookup;
-    const bool picked = !IEdtWZMC->text().trimmed().isEmpty()
-        && FillLineFromLookup(line, IEdtWZMC->ResultList(), m_settings);
-    // Without a pick the line stays as it was before the lookup opened.
-    m_lines->setLine(row, line);
-    if (picked)
-        m_saved = false;
+    RequisitionLine line = m_lines->line(row);
+    if (!IEdtWZMC->text().trimmed().isEmpty()
+        && FillLineFromLookup(line, IEdtWZMC->ResultList(), m_settings)) {
+        m_lines->setLine(row, line);
+        m_frame->clean = false;
+    }
     if (byEnter)
         toCell(row, ReqField::WZSL00);
-    IEdtWZMC->hide();
-    IEdtWZMC->clear();
-    IEdtWZMC->clearResultList();
-    m_leavingLookup = false;
 }

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "components/UnitOperateModel.h"
+#include "documents/DocumentInputFrame.h"
+#include "stockout/RequisitionInput.h"
 #include "stockout/RequisitionRules.h"
 
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QToolButton;
-class RequisitionGridDelegate;
 class RequisitionLineModel;
-class TExpandComboBox;
 class TInputEditBDE;
 class WzDataGrid;
 
@@ -27,8 +23,8 @@ public:
     explicit TfrmWZ_QLDSR(QWidget *parent = nullptr);
     ~TfrmWZ_QLDSR() override;
 
-    EditState editState() const { return m_editState; }
-    bool isSaved() const { return m_saved; }
+    EditState editState() const { return m_frame->stateAs<EditState>(); }
+    bool isSaved() const { return m_frame->clean; }
     // "ADD" or "MODIFY", and the requisition modified (0 while adding).
     QString mode() const { return m_mode; }
     qint64 requisitionNumber() const { return m_number; }
@@ -40,7 +36,7 @@ public:
     void ToolButton1Click();
     void TBtnSaveClick();
     void ToolButton2Click();
-    void TBtnExitClick();
+    void TBtnExitClick() { close(); }
     bool ValidateDocument(std::vector<RequisitionLine> &lines);
 
 protected:
@@ -54,41 +50,27 @@ private:
     void SetEditMode(EditState state);
     void LoadRequisitionLines(qint64 number);
     void showRequisition(qint64 number);
-    qint64 chosenStoreroom() const;
+    qint64 chosenStoreroom() const { return m_h.chosenStoreroom(); }
 
     // Lines and the material lookup over the name cell.
     bool DBGridEh1KeyPress(QChar key);
     void gridEnter();
     void lineEnd();
     void openMaterialLookup(const QString &text);
-    void materialLookupLeft(bool byEnter);
-    void toCell(int row, ReqField field);
-    int currentRow() const;
+    void materialLookupLeft(int row, bool byEnter);
+    void toCell(int row, ReqField field) { m_frame->toCell(row, reqFieldName(field)); }
+    int currentRow() const { return m_frame->currentRow(); }
     ReqField currentField() const;
+    bool editing() const { return m_frame->editing(); }
 
-    QToolButton *TBtnAdd = nullptr;
-    QToolButton *TBtnEdit = nullptr;
-    QToolButton *TBtnSave = nullptr;
-
-    QLabel *LblTitle = nullptr;
-    TExpandComboBox *EcombQLCK = nullptr;
-    QDateEdit *DTQLRQ = nullptr;
-    QLineEdit *EditDATE = nullptr;
-    QLineEdit *EditCKBMBH = nullptr;
-    TInputEditBDE *IEdtQLCK = nullptr;
+    DocumentInputFrame *m_frame = nullptr;
+    RequisitionInputHeader m_h;
 
     WzDataGrid *DBGridEh1 = nullptr;
     RequisitionLineModel *m_lines = nullptr;
-    RequisitionGridDelegate *m_delegate = nullptr;
     TInputEditBDE *IEdtWZMC = nullptr;
 
     RequisitionSettings m_settings;
     QString m_mode = QStringLiteral("ADD");
     qint64 m_number = 0;
-    EditState m_editState = EditState::None;
-    bool m_saved = true;
-    // The open material lookup: the line it belongs to and that line before it opened.
-    int m_lookupRow = -1;
-    RequisitionLine m_lineBeforeLookup;
-    bool m_leavingLookup = false;
 };
