@@ -118,11 +118,6 @@ void TfrmWZ_WZTK::FormShow()
     TBtnRefreshClick();
 }
 
-QStringList TfrmWZ_WZTK::shownTypes() const
-{
-    return ShownReturnTypes(*m_mode, m_settings.loansOn());
-}
-
 void TfrmWZ_WZTK::FormActivate()
 {
     TfrmOperateModel::FormActivate();

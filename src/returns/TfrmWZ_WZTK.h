@@ -62,7 +62,8 @@ private:
     bool shownEntered() const;
     bool editing() const { return m_frame->editing(); }
     bool loanReturnChosen() const;
-    QStringList shownTypes() const;
+    // The return types this window shows and stores.
+    QStringList shownTypes() const { return ShownReturnTypes(*m_mode, m_settings.loansOn()); }
 
     void departmentLeft();
     void gridEnter();
