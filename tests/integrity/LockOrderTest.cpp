@@ -12,6 +12,7 @@
 #include "stocktake/MonthCloseData.h"
 
 #include "documents/DocumentReversal.h"
+#include "documents/OutDocumentStore.h"
 #include "stockin/StockInModification.h"
 #include "documents/StockInWorkflow.h"
 #include "stockout/StockOutCorrection.h"
@@ -222,6 +223,69 @@ protected:
         return p;
     }
 
+    // Two adjustments of one batch confirmed in one click rewrite an open issue's line
+    // twice; the second rewrite checks the line's foreign key against the issue's header.
+    void twoAdjustmentsOfOneBatch(qlonglong gauze, int round)
+    {
+        const bool up = round % 2 == 0;
+        const qlonglong x = adjustment({line(gauze, up ? u"13"_s : u"12"_s, u"1.5"_s)});
+        const qlonglong y = adjustment({line(gauze, up ? u"14"_s : u"11"_s, u"1.5"_s)});
+        m_ids = {x, y};
+        m_doc = outDoc(u"21"_s, kWard, {{gauze, u"1"_s}});
+    }
+
+    std::function<QString(TfrmDB &)> confirmAdjustments()
+    {
+        return [this](TfrmDB &dm) {
+            const PriceAdjustConfirmResult r
+                = ConfirmPriceAdjustments(dm.dbHis(), m_ids, kClerk, kStore);
+            return r.outcome == PriceAdjustConfirmResult::Outcome::Confirmed
+                       ? QString()
+                       : r.message + u'\n' + r.detail;
+        };
+    }
+
+    std::function<void(SqlSession &)> adjustmentHeaders()
+    {
+        return [this](SqlSession &db) {
+            db.exec(u"select 1 from WZ_PCTJ00 where TJLSH0 in (?, ?)"
+                    " order by TJLSH0 for update"_s,
+                    {m_ids.value(0), m_ids.value(1)});
+        };
+    }
+
+    // ... against the confirmation of that issue, which holds its header as its own
+    // update of the status does.
+    Pair twoAdjustmentsOfABatchAndItsOpenIssue()
+    {
+        const qlonglong gauze = batch(3, u"1000"_s, u"1200.00"_s, u"AO"_s);
+        Pair p;
+        p.prepare = [this, gauze](int round) { twoAdjustmentsOfOneBatch(gauze, round); };
+        p.a = {adjustmentHeaders(), confirmAdjustments()};
+        p.b = {[this](SqlSession &db) {
+                   db.exec(u"select 1 from WZ_RCK000 where RCKID0 = ? for no key update"_s, {m_doc});
+               },
+               confirmOn(&m_doc)};
+        return p;
+    }
+
+    // ... against the delete of that issue, which holds its header for the delete and
+    // then removes its lines.
+    Pair twoAdjustmentsOfABatchAndTheDeleteOfItsIssue()
+    {
+        const qlonglong gauze = batch(3, u"1000"_s, u"1200.00"_s, u"AD"_s);
+        Pair p;
+        p.prepare = [this, gauze](int round) { twoAdjustmentsOfOneBatch(gauze, round); };
+        p.a = {adjustmentHeaders(), confirmAdjustments()};
+        p.b = {header(&m_doc), [this](TfrmDB &dm) {
+                   const StockOutDeleteResult r = DeleteStockOut(
+                       dm.dbHis(), QString::number(m_doc), kStore, OutDocumentKind::StockOut);
+                   return r.outcome == StockOutDeleteResult::Outcome::Deleted ? QString()
+                                                                               : r.errorText;
+               }};
+        return p;
+    }
+
     // A total stocktake of the whole storeroom with one unit of syringes missing.
     void stocktakeWithALoss()
     {
@@ -385,6 +449,9 @@ const LockOrderTest::Case LockOrderTest::kCases[] = {
     {"StockOutModificationAndReversal", &LockOrderTest::stockOutModificationAndReversal},
     {"StockInModificationAndReversal", &LockOrderTest::stockInModificationAndReversal},
     {"TwoAdjustmentsAndAnIssue", &LockOrderTest::twoAdjustmentsAndAnIssue},
+    {"TwoAdjustmentsOfABatchAndItsOpenIssue", &LockOrderTest::twoAdjustmentsOfABatchAndItsOpenIssue},
+    {"TwoAdjustmentsOfABatchAndTheDeleteOfItsIssue",
+     &LockOrderTest::twoAdjustmentsOfABatchAndTheDeleteOfItsIssue},
     {"StocktakeAuditAndCancel", &LockOrderTest::stocktakeAuditAndCancel},
     {"AdjustmentAndCancel", &LockOrderTest::adjustmentAndCancel},
     {"FormalCloseAndPosting", &LockOrderTest::formalCloseAndPosting},
