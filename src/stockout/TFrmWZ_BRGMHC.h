@@ -1,16 +1,14 @@
 #pragma once
 
 #include "components/UnitRootModel.h"
-#include "stockout/PatientRetail.h"
+#include "documents/DocumentInputFrame.h"
+#include "documents/OutDocumentLineModel.h"
 #include "documents/OutDocumentSettings.h"
 #include "documents/OutDocumentStore.h"
+#include "stockout/PatientRetail.h"
+#include "stockout/RetailInput.h"
 
 class QLineEdit;
-class QRadioButton;
-class QToolBar;
-class QToolButton;
-class OutDocumentGridDelegate;
-class OutDocumentLineModel;
 class TInputEditBDE;
 class WzDataGrid;
 
@@ -26,17 +24,17 @@ public:
     explicit TFrmWZ_BRGMHC(QWidget *parent = nullptr);
     ~TFrmWZ_BRGMHC() override;
 
-    StockOutEditState editState() const { return m_editState; }
-    QString currentDocument() const { return m_docId; }
-    qint64 patientId() const { return m_patient.patientId; }
+    StockOutEditState editState() const { return m_frame->stateAs<StockOutEditState>(); }
+    QString currentDocument() const { return m_frame->docId; }
+    qint64 patientId() const { return m_h.patient.patientId; }
     OutDocumentLineModel *lineModel() const { return m_lines; }
     WzDataGrid *grid() const { return DBGridEh1; }
     // "ADD" or "MODIFY"; the confirmation window sets "MODIFY" before a hand-off.
     void setEditModeText(const QString &mode) { m_modeText = mode; }
     // The hand-off fields: the confirmation window fills them, then refreshes.
-    QLineEdit *handOffField(int n) const;
+    QLineEdit *handOffField(int n) const { return n >= 1 && n <= 6 ? m_h.Edit[n - 1] : nullptr; }
     // The patient as the confirmation window shows it, for a hand-off.
-    void showHandedPatient(const PatientInfo &patient);
+    void showHandedPatient(const PatientInfo &patient) { m_h.showPatient(patient); }
 
     void RbtnMzClick();
     void BitBtn1Click();
@@ -45,7 +43,7 @@ public:
     void TBtnDeleteClick();
     void TBtnSaveClick();
     void TBtnSplashClick();
-    void TBtnExitClick();
+    void TBtnExitClick() { close(); }
     bool ValidateDocument();
 
 protected:
@@ -56,58 +54,28 @@ protected:
 private:
     void buildLayout();
     void SetEditMode(StockOutEditState state);
-    bool editing() const { return m_editState != StockOutEditState::Browse; }
-    void clearPatient();
-    void closeLines();
-    void ShowPatientInfo(const PatientInfo &patient);
+    bool editing() const { return m_frame->editing(); }
+    void closeLines() { m_lines->setLines({}); }
     void lookupFailed(const QString &message, const QString &detail);
     void lookupPatientById(qint64 id);
     void EdtKHKeyPress(int key);
-    bool birthDateLeft();
     void numberEdited();
 
     bool DBGridEh1KeyPress(QChar key);
     void gridEnter();
     void lineEnd();
     void openLineLookup(const QString &text);
-    void IEdtWZMCExit(bool byEnter);
-    void toCell(int row, CkField field);
-    int currentRow() const;
+    void IEdtWZMCExit(int row, bool byEnter);
+    void toCell(int row, CkField field) { m_frame->toCell(row, ckFieldName(field)); }
     CkField currentField() const;
 
-    QToolBar *m_toolBar = nullptr;
-    QToolButton *TBtnAdd = nullptr;
-    QToolButton *TBtnEdit = nullptr;
-    QToolButton *TBtnDelete = nullptr;
-    QToolButton *TBtnSave = nullptr;
-
-    QRadioButton *RbtnMz = nullptr;
-    QLineEdit *UmEdtZyhghh = nullptr;
-    QLineEdit *EdtKH = nullptr;
-    QToolButton *BitBtn1 = nullptr;
-    QLineEdit *EdtXM = nullptr;
-    QLineEdit *EdtXB = nullptr;
-    QLineEdit *UMEdtCsrq = nullptr;
-    QLineEdit *EdtKB = nullptr;
-    QLineEdit *EdtFB = nullptr;
-    QLineEdit *EdtZHLB = nullptr;
-    QLineEdit *EdtKYJE = nullptr;
-    QLineEdit *UMEdtRKDH = nullptr;
-    QLineEdit *Edit[6] = {};
+    DocumentInputFrame *m_frame = nullptr;
+    RetailPatientHeader m_h;
 
     WzDataGrid *DBGridEh1 = nullptr;
     OutDocumentLineModel *m_lines = nullptr;
-    OutDocumentGridDelegate *m_delegate = nullptr;
     TInputEditBDE *IEdtWZMC = nullptr;
 
     OutDocumentSettings m_settings;
-    StockOutEditState m_editState = StockOutEditState::Browse;
-    PatientInfo m_patient;
-    QString m_docId;
     QString m_modeText;
-    bool m_settingNumber = false;
-    bool m_checkingBirthDate = false;
-    int m_lookupRow = -1;
-    OutDocumentLine m_lineBeforeLookup;
-    bool m_leavingLookup = false;
 };
