@@ -111,8 +111,14 @@ void OutDocumentListWindow::CmbSHFChange()
     try {
         m_panes->docs->read(listQuery());
         m_list->clearFilter();
-        if (m_list->gridModel()->rowCount() > 0)
+        if (m_list->gridModel()->rowCount() > 0) {
+            // The list opens on its first row, chosen as a click would choose it, so that
+            // 确认 and 审核 act on it without a click.
             makeRowCurrent(0);
+            m_list->selectionModel()->select(m_list->currentIndex(),
+                                             QItemSelectionModel::ClearAndSelect
+                                                 | QItemSelectionModel::Rows);
+        }
         currentDocumentChanged();
     } catch (const DbError &e) {
         ShowDocumentDbError(e);

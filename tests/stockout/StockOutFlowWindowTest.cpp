@@ -2,6 +2,8 @@
 // the storeroom clerk selects and clicks.
 #include "StockOutWindows.h"
 
+#include "support/LedgerCheck.h"
+
 #include "common/session/HandOff.h"
 #include "components/ExpandComboBox.h"
 #include "components/PagedQueryModel.h"
@@ -9,6 +11,7 @@
 #include "printing/PrintSheet.h"
 #include "printing/TfrmPrintGrid.h"
 #include "documents/OutDocumentLineModel.h"
+#include "documents/OutDocumentListWindow.h"
 #include "stockout/TfrmWZ_WZCKCX.h"
 #include "stockout/TfrmWZ_WZCKQR.h"
 #include "stockout/TfrmWZ_WZCKSH.h"
@@ -456,6 +459,45 @@ TEST_F(StockOutFlowWindowTest, QueryReadsLongListsByPages)
         QApplication::processEvents();
     EXPECT_EQ(model->rowCount(), 8);
     EXPECT_EQ(model->footerText(numberColumn), u"4"_s);
+}
+
+} // namespace
+
+namespace {
+
+// The confirmation and the audit window open on their first document, chosen: 确认 and
+// 审核 act on it without a click on the list.
+TEST_F(StockOutFlowWindowTest, FirstDocumentChosenWithoutAClick)
+{
+    struct Case
+    {
+        QString window;
+        QString toStatus;
+        QString question;
+    };
+    const QList<Case> cases {{u"frmWZ_WZCKQR"_s, u"2"_s, u"将确认出库,是否继续?"_s},
+                             {u"frmWZ_WZCKSH"_s, u"3"_s, u"将审核正确,是否继续?"_s}};
+    const qlonglong syringes = batch(1, u"100"_s, u"50.00"_s);
+    const qlonglong doc = outDoc(u"21"_s, kWard, {{syringes, u"4"_s}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window.toStdString());
+        auto *w = c.window == u"frmWZ_WZCKQR"_s
+                      ? static_cast<OutDocumentListWindow *>(open<TfrmWZ_WZCKQR>(c.window))
+                      : static_cast<OutDocumentListWindow *>(open<TfrmWZ_WZCKSH>(c.window));
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->documentGrid()->gridModel()->rowCount(), 1);
+        scripted().clear();
+        scripted().answer({true, false});
+        click(w, u"TBtnConfirm"_s);
+        EXPECT_EQ(texts(Kind::Question),
+                  (QStringList {u"该出库单"_s + number(doc) + c.question,
+                                c.toStatus == u"2"_s ? u"确认成功!是否打印?"_s
+                                                     : u"审核成功!是否打印?"_s}));
+        EXPECT_EQ(status(doc), c.toStatus);
+        w->close();
+    }
+    EXPECT_EQ(stock(syringes), u"96|48.00"_s);
+    EXPECT_TRUE(LedgerHolds(check()));
 }
 
 } // namespace
