@@ -37,7 +37,7 @@ RequisitionQuery HeldRequisitionList()
 RequisitionQuery HeldRequisitionLines(qint64 number, qint64 storeroom)
 {
     return {u"select m.*,"
-            "       (select trim_scale(round(k.KCZSL0 / nullif(x.BZBHSL, 0), 2))"
+            "       (select trim_scale(round(k.KCZSL0, 2))"
             "          from WZ_KC0000 k join WZ_WZXX00 x on x.WZID00 = k.WZID00"
             "         where k.KCBMBH = ? and k.WZID00 = m.WZID00"
             "           and wz_key(x.WZGG00) = wz_key(k.GG0000)"

@@ -16,8 +16,9 @@ class SqlSession;
 
 // The processed requisitions whose stock-out (WZRCID) is held, by approval.
 RequisitionQuery HeldRequisitionList();
-// A requisition's lines with the stock in packages (KCSL00) of the storeroom's first
-// batch of the line's material and size at the line's price.
+// A requisition's lines with the stock (KCSL00) of the storeroom's first batch of the
+// line's material and size at the line's price, in the measuring unit the lines are
+// asked and issued in.
 RequisitionQuery HeldRequisitionLines(qint64 number, qint64 storeroom);
 
 // '6' -> '1'.

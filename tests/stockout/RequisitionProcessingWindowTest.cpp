@@ -216,7 +216,12 @@ TEST_F(ProcessingWindowTest, SpecialAudit)
     ASSERT_EQ(w->currentNumber(), first);
     EXPECT_EQ(w->currentStockOut(), held[0]);
     EXPECT_EQ(shown(w->lineGrid(), 0, u"SFSL00"_s), u"100"_s);
-    EXPECT_EQ(shown(w->lineGrid(), 0, u"KCSL00"_s), u"3"_s); // 300 units, 100 a box
+    // Asked, issued and held in one unit, the line's measuring unit: 300 units in stock,
+    // 100 to a box.
+    EXPECT_EQ(shown(w->lineGrid(), 0, u"WZSL00"_s), u"100"_s);
+    EXPECT_EQ(shown(w->lineGrid(), 0, u"KCSL00"_s), u"300"_s);
+    EXPECT_EQ(shown(w->lineGrid(), 0, u"WZDW00"_s).trimmed(),
+              checkValue(u"select trim(JLDW00) from WZ_WZXX00 where WZID00 = 1"_s));
 
     scripted().answer({true});
     click(w, u"TBtnConfirm"_s);
