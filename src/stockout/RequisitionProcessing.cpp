@@ -411,7 +411,7 @@ void RequisitionProcessor::writeHeader(const ProcessingInput &input, qint64 docI
     m_db.exec(u"insert into WZ_RCK000 (RCKID0, RCKLB0, KFBMBH, FHBMBH, FHBMMC, RCKLX0, SHBMBH,"
               " SHBMMC, KDRQ00, KDSJ00, RKYGBH, CGYGBH, KSQLDH, BZ0000)"
               " values (?, '2', ?, ?, ?, '21', ?::bigint, ?, to_char(clock_timestamp(), 'YYYYMMDD'),"
-              " to_char(clock_timestamp(), 'HH24:MI:SS'), ?, ?::bigint, ?, left(?, 30))"_s,
+              " to_char(clock_timestamp(), 'HH24:MI:SS'), ?, ?::bigint, ?, ?)"_s,
               {docId, m_settings.deptId, m_settings.deptId, m_settings.deptName.trimmed(),
                input.department.trimmed(), input.departmentName.trimmed(), m_settings.userId,
                input.requester.trimmed(), QString::number(input.number), input.patientText});

@@ -252,15 +252,24 @@ TEST_F(RequisitionProcessingTest, PatientTextInTheRemark)
     syringeBatch(50, u"a"_s);
     his().exec(u"insert into zy_brxxb0 (zyid00, zyh000, xm0000) values (7001, 'ZY0001 ', '张三')"_s);
     his().exec(u"insert into sf_brxxb0 (ghid00, ghh000, xm0000) values (7001, 'GH0009', '李四')"_s);
+    // The longest a number and a name can be: the text runs to 58 characters.
+    const QString longNumber = u"ZY2026123100000000AB"_s;
+    const QString longName = u"阿卜杜热合曼·买买提艾力·阿不都克力木·吐尔逊·司马义·艾则孜"_s.left(30);
+    his().exec(u"insert into zy_brxxb0 (zyid00, zyh000, xm0000) values (7002, ?, ?)"_s,
+               {longNumber, longName});
     const qlonglong inpatient = approvedRequisition({{1, u"1"_s}});
+    const qlonglong longest = approvedRequisition({{1, u"1"_s}});
     const qlonglong outpatient = approvedRequisition({{1, u"1"_s}});
     const qlonglong none = approvedRequisition({{1, u"1"_s}});
     his().exec(u"update WZ_QLD000 set MZZYBZ = '1', ZYGHID = 7001 where KSQLDH = ?"_s, {inpatient});
     his().exec(u"update WZ_QLD000 set MZZYBZ = '0', ZYGHID = 7001 where KSQLDH = ?"_s, {outpatient});
     his().exec(u"update WZ_QLD000 set MZZYBZ = '1', ZYGHID = 0 where KSQLDH = ?"_s, {none});
+    his().exec(u"update WZ_QLD000 set MZZYBZ = '1', ZYGHID = 7002 where KSQLDH = ?"_s, {longest});
     his().commit();
+    ASSERT_EQ(longName.size(), 30);
     const QList<QPair<qlonglong, QString>> cases {
         {inpatient, u"住院号:ZY0001，姓名:张三"_s},
+        {longest, u"住院号:"_s + longNumber + u"，姓名:"_s + longName},
         {outpatient, u"挂号号:GH0009，姓名:李四"_s},
         {none, u""_s},
     };
