@@ -130,11 +130,27 @@ QString titleText(const NoteTexts &t, const QString &title, int field)
     return PadTitle(t.hospital + title, field);
 }
 
-// The category breakdown row of the stock-in and stock-out notes.
-std::function<NoteRow()> categoryBreakdownRow(qint64 docId, int decimals, int width)
+// The amount with its sign turned.
+QString negated(const QString &amount)
 {
-    return [docId, decimals, width] {
-        const CategoryBreakdown b = BuildCategoryBreakdown(ReadCategorySums({docId}), decimals);
+    const QString a = amount.trimmed();
+    if (a.startsWith(u'-'))
+        return a.mid(1);
+    return TenThousandths(a) == 0 ? a : u'-' + a;
+}
+
+// The category breakdown row of the stock-in and stock-out notes; turned, the sums of a
+// document whose figures are kept against the goods' flow.
+std::function<NoteRow()> categoryBreakdownRow(qint64 docId, int decimals, int width,
+                                              bool turned = false)
+{
+    return [docId, decimals, width, turned] {
+        QList<CategorySum> sums = ReadCategorySums({docId});
+        if (turned) {
+            for (CategorySum &sum : sums)
+                sum.amount = negated(sum.amount);
+        }
+        const CategoryBreakdown b = BuildCategoryBreakdown(sums, decimals);
         return NoteRow {NoteCell {u"其中："_s + b.text + u")"_s, width}};
     };
 }
@@ -204,10 +220,19 @@ NoteTexts NoteTexts::current()
 NoteContent StockInNote(qint64 docId, int reversal, const DocumentPrintSettings &s,
                         const NoteTexts &t)
 {
+    // A return to stock kept as an out-type document (direction '2', its figures negative,
+    // the department its receiver) prints as the goods came in: from the department into
+    // the storeroom, its figures as they moved.
     const QList<Record> lines = readLines(
-        u"select a.WZMC00, a.GG0000, c.WZXH00, "_s + kPackageUnit + u", b.SHBMMC,"
-        " a.CGJ000 * c.BZBHSL as CGJ000, a.WZSXMC, a.CRKSL0 / nullif(c.BZBHSL, 0) as CRKSL0,"
-        " a.ZJE000, a.FPH000, b.RCKBMC, b.RCKDH0, b.FHBMMC, b.CGYGXM, b.RCKID0, b.QRYGXM,"
+        u"select a.WZMC00, a.GG0000, c.WZXH00, "_s + kPackageUnit + u","
+        " case when b.RCKLB0 = '2' then b.FHBMMC else b.SHBMMC end as SHBMMC,"
+        " a.CGJ000 * c.BZBHSL as CGJ000, a.WZSXMC,"
+        " case when b.RCKLB0 = '2' then -a.CRKSL0 else a.CRKSL0 end / nullif(c.BZBHSL, 0)"
+        " as CRKSL0,"
+        " case when b.RCKLB0 = '2' then -a.ZJE000 else a.ZJE000 end as ZJE000,"
+        " a.FPH000, b.RCKBMC, b.RCKDH0,"
+        " case when b.RCKLB0 = '2' then b.SHBMMC else b.FHBMMC end as FHBMMC,"
+        " b.CGYGXM, b.RCKID0, b.QRYGXM, b.RCKLB0,"
         " b.BZ0000, a.ZBXH00, a.PH0000, a.SXRQ00, b.QRRQ00, a.MJPH00, a.TXM000"
         " from WZ_RCKMX0 a join VW_WZ_RCK000 b on b.RCKID0 = a.RCKID0"
         " join WZ_WZXX00 c on c.WZID00 = a.WZID00"
@@ -265,7 +290,8 @@ NoteContent StockInNote(qint64 docId, int reversal, const DocumentPrintSettings 
     n.total = markedRow(columns, {{0, u"合 计"_s},
                                   {amount, TotalAmountText(totalOf(lines, u"ZJE000"_s), s.amountDecimals)}});
     n.hasBreakdown = true;
-    n.breakdown = categoryBreakdownRow(docId, s.amountDecimals, narrow ? 79 : 85);
+    n.breakdown = categoryBreakdownRow(docId, s.amountDecimals, narrow ? 79 : 85,
+                                       text(first, u"RCKLB0"_s) == u"2"_s);
 
     QString approval = u"审批:"_s;
     if (site == u"2"_s)

@@ -112,58 +112,130 @@ namespace {
 // The smallest size a text of a note shrinks to before its cell cuts it: still read
 // without effort on paper.
 constexpr qreal kReadablePoints = 6;
+// The text stands this many pixels right of its cell's edge and below its top.
+constexpr int kTextLeft = 4;
+constexpr int kTextTop = 5;
 
-// The text of a cell and the font that fits it into width: a figure drops the blanks
-// that right-align it when they do not fit, then any text shrinks, a figure as far as
-// it must, any other text down to a readable size, after which the cell cuts it.
-std::pair<QString, QFont> fitCell(PageRecorder &r, const QString &text, const QFont &font,
-                                  qreal width)
+// How one cell shows its text.
+struct ShownCell
 {
-    QString shown = text;
+    QString text;
+    QFont font;
+    int flags = 0;
+    qreal height = 0; // of its lines, pixels
+};
+
+// How a cell of width shows text: a figure drops the blanks that right-align it when
+// they do not fit, then shrinks as far as it must, never losing a digit. In a framed row
+// (the table) any other text too wide wraps onto as many lines as it needs, and the row
+// grows to hold them. In an unframed row (title, header, signatures) it shrinks to a
+// readable size and, still too wide, loses its middle: its start and end stay.
+ShownCell fitCell(PageRecorder &r, const QString &text, const QFont &font, qreal width,
+                  bool framed)
+{
+    ShownCell cell {text, font, int(Qt::AlignLeft | Qt::AlignTop) | TextClip, 0};
     r.setFont(font);
-    if (r.textWidth(shown) <= width)
-        return {shown, font};
-    const bool figure = IsFigureText(text);
-    if (figure) {
-        shown = text.trimmed();
-        if (r.textWidth(shown) <= width)
-            return {shown, font};
+    const auto done = [&] {
+        r.setFont(cell.font);
+        cell.height = (cell.flags & TextWrap) ? r.wrappedHeight(cell.text, width) : r.lineHeight();
+        return cell;
+    };
+    if (r.textWidth(text) <= width)
+        return done();
+    if (IsFigureText(text)) {
+        cell.text = text.trimmed();
+        if (r.textWidth(cell.text) > width)
+            cell.font = r.fontFitting(cell.text, width, kSmallestFigurePoints);
+        return done();
     }
-    return {shown, r.fontFitting(shown, width, figure ? kSmallestFigurePoints : kReadablePoints)};
+    if (framed) {
+        cell.flags |= TextWrap;
+        return done();
+    }
+    cell.font = r.fontFitting(text, width, kReadablePoints);
+    r.setFont(cell.font);
+    cell.text = r.textKeepingEnd(text, QSizeF(width, r.lineHeight()), false);
+    return done();
+}
+
+// The cells of a row as they show, and the height the row takes: a framed row is
+// rowHeight tall unless a wrapped text needs more; an unframed row draws no frame and
+// takes the height of its tallest text.
+struct RowLayout
+{
+    QList<ShownCell> cells;
+    int height = 0;
+};
+
+RowLayout layOutRow(NoteCanvas &canvas, const NoteRow &cells, bool framed, const QFont &font,
+                    int rowHeight)
+{
+    PageRecorder &r = canvas.recorder();
+    const QFont saved = r.font();
+    RowLayout row;
+    qreal tallest = 0;
+    for (const NoteCell &cell : cells) {
+        const int width = int(std::lround(canvas.dpiX() * cell.width / 10.0));
+        ShownCell shown;
+        if (width > 0 && !cell.text.isEmpty()) {
+            shown = fitCell(r, cell.text, font, std::max(0, width - kTextLeft), framed);
+            // A framed row keeps its height for texts of one line.
+            if (!framed || (shown.flags & TextWrap))
+                tallest = std::max(tallest, shown.height);
+        }
+        row.cells << shown;
+    }
+    r.setFont(saved);
+    const int textHeight = int(std::ceil(kTextTop + tallest));
+    row.height = framed ? std::max(rowHeight, tallest > 0 ? textHeight + kTextTop : 0)
+                        : textHeight;
+    return row;
+}
+
+// How far down the next row starts: two tenths of an inch below this one, further when
+// this row is taller than the row height (a framed row of wrapped texts), or, unframed,
+// than that step (a text in a large font), so that rows never stand on each other.
+int rowStep(const NoteCanvas &canvas, const RowLayout &row, bool framed, int rowHeight)
+{
+    const int step = 2 * canvas.dpiY10();
+    return framed ? step + std::max(0, row.height - rowHeight) : std::max(step, row.height);
 }
 
 } // namespace
+
+int NoteRowStep(NoteCanvas &canvas, const NoteRow &cells, bool framed, const QFont &font,
+                int rowHeight)
+{
+    return rowStep(canvas, layOutRow(canvas, cells, framed, font, rowHeight), framed, rowHeight);
+}
 
 void PrintTextRow(NoteCanvas &canvas, const NoteRow &cells, bool framed, const QFont &font,
                   int rowHeight, int &y, int left)
 {
     PageRecorder &r = canvas.recorder();
     const QFont saved = r.font();
-    // The text stands 4 pixels right of the cell's edge and 5 pixels below its top; a
-    // text wider than its cell shrinks to fit it and is cut at its edges, so that it
-    // never runs into the next cell.
+    const RowLayout row = layOutRow(canvas, cells, framed, font, rowHeight);
+    const int height = framed ? row.height : std::max(rowHeight, row.height);
     int x = left;
-    for (const NoteCell &cell : cells) {
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const NoteCell &cell = cells[i];
+        const ShownCell &shown = row.cells[i];
         const int right = x + int(std::lround(canvas.dpiX() * cell.width / 10.0));
         if (!canvas.aborted() && right > x) {
-            const QRectF box = canvas.onPaper(QRectF(x, y, right - x, rowHeight));
-            if (!cell.text.isEmpty()) {
-                QRectF text(box.left() + 4, box.top() + 5, std::max<qreal>(0, box.width() - 4),
-                            std::max<qreal>(0, box.height() - 5));
-                const auto [shown, fitted] = fitCell(r, cell.text, font, text.width());
-                r.setFont(fitted);
-                // A row without frames (title, header, signatures) lets a font taller
-                // than the row show its whole line; the cell's edge still cuts it across.
-                if (!framed)
-                    text.setHeight(std::max(text.height(), r.lineHeight()));
-                r.drawText(text, shown, int(Qt::AlignLeft | Qt::AlignTop) | TextClip);
+            const QRectF box = canvas.onPaper(QRectF(x, y, right - x, height));
+            if (!shown.text.isEmpty()) {
+                const QRectF text(box.left() + kTextLeft, box.top() + kTextTop,
+                                  std::max<qreal>(0, box.width() - kTextLeft),
+                                  std::max<qreal>(0, box.height() - kTextTop));
+                r.setFont(shown.font);
+                r.drawText(text, shown.text, shown.flags);
             }
             if (framed)
                 r.drawRect(box);
         }
         x = right;
     }
-    y += 2 * canvas.dpiY10();
+    y += rowStep(canvas, row, framed, rowHeight);
     r.setFont(saved);
 }
 
@@ -236,7 +308,9 @@ void drawNote(NoteCanvas &canvas, const NoteContent &note, TAbortForm &abortForm
     int y = kFirstTop;
     auto print = [&](const NoteRow &cells, bool framed, const QFont &font) {
         // A row that would run off the paper goes to a new page.
-        if (rowHeight + y > canvas.pageHeight()) {
+        const int height = std::max(rowHeight, NoteRowStep(canvas, cells, framed, font, rowHeight)
+                                                   - 2 * canvas.dpiY10() + rowHeight);
+        if (height + y > canvas.pageHeight()) {
             y = kNextTop;
             canvas.newPage();
         }

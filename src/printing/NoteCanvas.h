@@ -70,10 +70,16 @@ private:
     PageRecorder m_recorder;
 };
 
-// Draws one row of cells at y from left, each cell's text clipped at its edge and, when
-// framed, its frame; then moves y down by two tenths of an inch.
+// Draws one row of cells at y from left, each cell's text 4 pixels in and 5 below its
+// top and, when framed, its frame; then moves y down by two tenths of an inch, or by
+// more when the row is taller. A figure too wide shrinks, never losing a digit; other
+// text too wide wraps in a framed row, which grows as tall as its lines, and in an
+// unframed row shrinks to a readable size and then keeps its start and end around "…".
 void PrintTextRow(NoteCanvas &canvas, const NoteRow &cells, bool framed, const QFont &font,
                   int rowHeight, int &y, int left);
+// How far PrintTextRow would move y down for the row.
+int NoteRowStep(NoteCanvas &canvas, const NoteRow &cells, bool framed, const QFont &font,
+                int rowHeight);
 
 // The fonts of the notes, all "宋体": 14 points for the title, 11 for the header and
 // signature rows, 9 for the table (11 in the purchase plan).

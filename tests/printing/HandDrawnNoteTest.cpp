@@ -464,3 +464,132 @@ TEST_F(HandDrawnNoteTest, WideNotesPrintAcrossThePaper)
 }
 
 } // namespace
+
+namespace {
+
+// A name as long as the dictionary allows, its start and end easy to find.
+const QString kLongName = u"一次性使用无菌导尿包双腔气囊导尿管硅胶材质成人加长型附引流袋及润滑剂规格十六号尾标ABC-20"_s;
+
+// The words of a PDF page inside a rectangle of the page, given in the note's pixels.
+QList<pdftest::PdfWord> wordsWithin(const QList<pdftest::PdfWord> &words, int page,
+                                    const QRectF &pixels, qreal unitsPerInch)
+{
+    const qreal toPoints = 72.0 / unitsPerInch;
+    const QRectF area(pixels.topLeft() * toPoints, pixels.bottomRight() * toPoints);
+    QList<pdftest::PdfWord> inside;
+    for (const pdftest::PdfWord &w : words) {
+        if (w.page == page && area.contains(QPointF(w.box.left() + 0.5, w.box.center().y())))
+            inside << w;
+    }
+    return inside;
+}
+
+// The loss, return-to-stock and transfer notes with a name longer than its cell, written
+// to PDF and read back: the name wraps at the table's size in a row as tall as its lines,
+// every character of it inside its cell, the end among them; no word stands on another,
+// the title not on the row below it.
+TEST_F(HandDrawnNoteTest, LongNamesWrapInRowsAsTallAsTheirLines)
+{
+    const qlonglong loss = addDoc(u"2"_s, u"27"_s);
+    addLine(loss, 3, u"1"_s, u"12"_s, u"12"_s, u"FP001"_s, kLongName);
+    const qlonglong returned = addDoc(u"2"_s, u"32"_s);
+    his().exec(u"update WZ_RCK000 set FHBMMC = '物资总库', SHBMMC = '内科' where RCKID0 = ?"_s,
+               {returned});
+    addLine(returned, 3, u"-1"_s, u"12"_s, u"-12"_s, u"FP001"_s, kLongName);
+    const qlonglong transfer = addDoc(u"2"_s, u"36"_s);
+    addLine(transfer, 3, u"1"_s, u"12"_s, u"12"_s, u"FP001"_s, kLongName);
+    his().commit();
+    struct Case
+    {
+        const char *what;
+        std::function<void()> print;
+    };
+    const Case cases[] = {
+        {"loss", [&] { PrintLossNote(QString::number(loss)); }},
+        {"return to stock", [&] { PrintStockInNote(QString::number(returned), 0); }},
+        {"transfer", [&] { PrintStockOutNote(QString::number(transfer), 0); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const RecordedDocument note = previewed(c.print);
+        ASSERT_EQ(note.pageCount(), 1);
+        const RecordedPage &page = note.pages.first();
+
+        // The name's item, at the table's own size, and its frame holding all its lines.
+        PageItem name;
+        for (const PageItem &item : page.textItems()) {
+            if (item.text == kLongName)
+                name = item;
+        }
+        ASSERT_FALSE(name.text.isEmpty()) << utf8(note.texts().join(u'|'));
+        EXPECT_EQ(name.font.pointSizeF(), 9.0);
+        PageRecorder measure(note.unitsPerInch);
+        measure.setFont(name.font);
+        EXPECT_GE(measure.wrappedLineCount(name.text, name.rect.width()), 2);
+        const qreal lines = measure.wrappedHeight(name.text, name.rect.width());
+        bool framed = false;
+        for (const PageItem &frame : page.items) {
+            if (frame.kind == PageItem::Kind::Rect && frame.rect.left() + 4 == name.rect.left()
+                && frame.rect.top() + 5 == name.rect.top()) {
+                framed = true;
+                EXPECT_GE(frame.rect.bottom(), name.rect.top() + lines);
+            }
+        }
+        EXPECT_TRUE(framed);
+        // No two texts of the page stand on each other: the title clears the date row,
+        // a tall row pushes the rows below it down.
+        const QList<PageItem> texts = page.textItems();
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            for (qsizetype j = i + 1; j < texts.size(); ++j) {
+                const QRectF both = texts[i].rect.intersected(texts[j].rect);
+                EXPECT_TRUE(both.isEmpty())
+                    << utf8(texts[i].text) << " / " << utf8(texts[j].text);
+            }
+        }
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"note.pdf"_s);
+        ASSERT_TRUE(writePdf(pdf, note));
+        const QList<pdftest::PdfWord> words = pdftest::pdfWords(pdf);
+        EXPECT_EQ(pdftest::overlappingWords(words), QStringList());
+        const QRectF cell(name.rect.left(), name.rect.top(), name.rect.width(), lines);
+        const QList<pdftest::PdfWord> inCell = wordsWithin(words, 1, cell, note.unitsPerInch);
+        QString read;
+        for (const pdftest::PdfWord &w : inCell) {
+            read += w.text;
+            EXPECT_LE(w.box.right(), name.rect.right() * 72.0 / note.unitsPerInch + 0.5)
+                << utf8(w.text);
+        }
+        EXPECT_EQ(read, kLongName);
+    }
+}
+
+// A return kept as an out-type document prints on the stock-in note as the goods came
+// in: the department that returned them as the supplier, the storeroom where they are
+// kept, the quantity and amounts as they moved.
+TEST_F(HandDrawnNoteTest, OutTypeReturnPrintsAsGoodsComingIn)
+{
+    nameCategoriesAB();
+    const qlonglong returned = addDoc(u"2"_s, u"32"_s);
+    his().exec(u"update WZ_RCK000 set FHBMMC = '物资总库', SHBMMC = '内科' where RCKID0 = ?"_s,
+               {returned});
+    addLine(returned, 3, u"-2"_s, u"12"_s, u"-24"_s);
+    const qlonglong inType = addDoc(u"1"_s, u"07"_s, u"2"_s, u"内科"_s);
+    addLine(inType, 3, u"2"_s, u"12"_s, u"24"_s);
+    his().commit();
+    for (const qlonglong doc : {returned, inType}) {
+        SCOPED_TRACE(doc == returned ? "out-type" : "in-type");
+        const RecordedDocument note = stockInNote(doc);
+        const QStringList texts = note.texts();
+        EXPECT_EQ(utf8(texts.first().trimmed()), "测试一院库存物资入库单");
+        EXPECT_TRUE(texts.contains(u"供货单位:内科"_s)) << utf8(texts.join(u'|'));
+        EXPECT_TRUE(texts.contains(u"物资总库"_s)) << "kept in the storeroom";
+        EXPECT_TRUE(texts.contains(PadFigure(u"2"_s, 8)));
+        EXPECT_TRUE(texts.contains(PadFigure(u"24.00"_s, 8)));
+        EXPECT_TRUE(texts.contains(PadFigure(u"24.00"_s, 9)));
+        EXPECT_TRUE(texts.contains(u"其中：A(a2:24.00)"_s)) << utf8(texts.join(u'|'));
+        EXPECT_FALSE(hasTextContaining(note, u"-2"_s));
+    }
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 // editing of a layout.
 
 #include "DocumentPrintFixture.h"
+#include "PdfText.h"
 
 #include "common/session/DeploymentSettings.h"
 #include "common/session/WzParams.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QMultiHash>
 
 #include <algorithm>
@@ -160,6 +162,28 @@ TEST_F(LayoutFilePrintTest, NegativeAmountsInWordsKeepTheMinus)
         = previewed([&] { PrintVendorReturnNote(QString::number(doc), u"0"_s, 1); });
     EXPECT_TRUE(shown.texts().contains(u"-叁拾伍元伍角整"_s)) << utf8(shown.texts().join(u'|'));
     EXPECT_TRUE(noMessages()) << utf8(scripted().texts().join(u'\n'));
+}
+
+// The supplier return note names the supplier the goods go back to, its sender, not the
+// storeroom; the PDF reads it so, no word on another.
+TEST_F(LayoutFilePrintTest, SupplierReturnNamesTheSupplier)
+{
+    installLayouts();
+    const qlonglong doc = addDoc(u"1"_s, u"02"_s, u"2"_s, u"示范医疗器械有限公司"_s);
+    addLine(doc, 3, u"-1"_s, u"35.5"_s, u"-35.5"_s);
+    const RecordedDocument shown
+        = previewed([&] { PrintVendorReturnNote(QString::number(doc), u"0"_s, 1); });
+    ASSERT_EQ(shown.pageCount(), 1);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"return.pdf"_s);
+    ASSERT_TRUE(writePdf(pdf, shown));
+    const QList<pdftest::PdfWord> words = pdftest::pdfWords(pdf);
+    EXPECT_EQ(pdftest::overlappingWords(words), QStringList());
+    QString read;
+    for (const pdftest::PdfWord &w : words)
+        read += w.text;
+    EXPECT_TRUE(read.contains(u"退货单位：示范医疗器械有限公司"_s)) << utf8(read);
+    EXPECT_FALSE(read.contains(u"退货单位：物资总库"_s)) << utf8(read);
 }
 
 // A missing layout is named in a warning; a blank or broken id prints nothing and says
