@@ -1,6 +1,7 @@
 #include "components/SheetReader.h"
 
 #include "common/session/DeploymentSettings.h"
+#include "components/MergedRanges.h"
 #include "components/XlsDimensions.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +33,7 @@ QString megabytes(qint64 bytes)
 
 // The files of a zip archive by name, read on demand, each no larger once unpacked than
 // the limits allow: reading stops at the limit, however much the entry says it holds.
+// One file is open at a time, read whole or a piece at a time.
 class ZipArchive
 {
 public:
@@ -40,6 +43,7 @@ public:
     }
     ~ZipArchive()
     {
+        close();
         if (m_zip)
             unzClose(m_zip);
     }
@@ -53,43 +57,201 @@ public:
     bool read(const QString &name, QByteArray *out)
     {
         out->clear();
-        if (unzLocateFile(m_zip, name.toUtf8().constData(), 1) != UNZ_OK)
-            return false;
-        unz_file_info64 info {};
-        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK)
-            checkSize(name, qint64(std::min<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(1) << 62)));
-        if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+        if (!open(name))
             return false;
         char buffer[65536];
-        int n = 0;
-        while ((n = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0) {
-            const qint64 size = out->size() + n;
-            if (size > m_limits.maxEntryBytes || m_total + size > m_limits.maxTotalBytes) {
-                unzCloseCurrentFile(m_zip);
-                out->clear();
-                checkSize(name, size);
-            }
+        qint64 n = 0;
+        while ((n = readSome(buffer, sizeof buffer)) > 0)
             out->append(buffer, n);
+        const bool ok = close() && n == 0;
+        if (m_refusal) {
+            out->clear();
+            throw *m_refusal;
         }
-        const bool ok = n == 0 && unzCloseCurrentFile(m_zip) == UNZ_OK;
-        m_total += out->size();
         return ok;
     }
 
+    // Opens the file to be read a piece at a time; false when the archive has no such
+    // file. Throws Refused when the file says it holds more than the limits allow.
+    bool open(const QString &name)
+    {
+        close();
+        if (unzLocateFile(m_zip, name.toUtf8().constData(), 1) != UNZ_OK)
+            return false;
+        unz_file_info64 info {};
+        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK) {
+            if (std::optional<Refused> r = refusal(
+                    name, qint64(std::min<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(1) << 62))))
+                throw *r;
+        }
+        if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+            return false;
+        m_name = name;
+        m_read = 0;
+        m_fileOpen = true;
+        return true;
+    }
+
+    // The next bytes of the open file, at most max: 0 at its end, -1 when it cannot be
+    // read or would unpack to more than the limits allow (refusal() then says why).
+    qint64 readSome(char *data, qint64 max)
+    {
+        if (!m_fileOpen || m_refusal)
+            return -1;
+        const int n = unzReadCurrentFile(m_zip, data, unsigned(std::min<qint64>(max, 1 << 20)));
+        if (n < 0)
+            return -1;
+        m_refusal = refusal(m_name, m_read + n);
+        if (m_refusal)
+            return -1;
+        m_read += n;
+        return n;
+    }
+
+    // Closes the open file; false when it did not read to a sound end. A file looked
+    // through before it is read counts once against the limit of all files, when read.
+    enum class Count { Read, LookedThrough };
+    bool close(Count count = Count::Read)
+    {
+        if (!m_fileOpen)
+            return true;
+        m_fileOpen = false;
+        if (count == Count::Read)
+            m_total += m_read;
+        return unzCloseCurrentFile(m_zip) == UNZ_OK;
+    }
+
+    const std::optional<Refused> &refusal() const { return m_refusal; }
+
 private:
-    void checkSize(const QString &name, qint64 size) const
+    std::optional<Refused> refusal(const QString &name, qint64 size) const
     {
         if (size > m_limits.maxEntryBytes)
-            throw Refused {u"工作簿中的“%1”解压后超过 %2 MB，文件过大，无法打开"_s.arg(
+            return Refused {u"工作簿中的“%1”解压后超过 %2 MB，文件过大，无法打开"_s.arg(
                 name, megabytes(m_limits.maxEntryBytes))};
         if (m_total + size > m_limits.maxTotalBytes)
-            throw Refused {u"工作簿解压后超过 %1 MB，文件过大，无法打开"_s.arg(
+            return Refused {u"工作簿解压后超过 %1 MB，文件过大，无法打开"_s.arg(
                 megabytes(m_limits.maxTotalBytes))};
+        return std::nullopt;
     }
 
     unzFile m_zip;
     SheetLimits m_limits;
     qint64 m_total = 0;
+    QString m_name;
+    qint64 m_read = 0;
+    bool m_fileOpen = false;
+    std::optional<Refused> m_refusal;
+};
+
+// How many elements of the name (without a prefix) the file of the archive starts,
+// counted on its bytes and only up to more than most: far quicker than the XML reader,
+// which takes microseconds an element. Throws Refused when the file unpacks to more than
+// the limits allow.
+qint64 countElements(ZipArchive &zip, const QString &file, QByteArrayView name, qint64 most)
+{
+    if (!zip.open(file))
+        return 0;
+    qint64 count = 0;
+    QByteArray carried; // the end of the piece before, for an element split between two
+    char buffer[65536];
+    qint64 n = 0;
+    const QByteArray start = '<' + name.toByteArray();
+    while (count <= most && (n = zip.readSome(buffer, sizeof buffer)) > 0) {
+        const QByteArray piece = carried + QByteArrayView(buffer, n);
+        const qsizetype tail = piece.size() - start.size(); // the next piece looks there
+        qsizetype at = 0;
+        while ((at = piece.indexOf(start, at)) >= 0 && at < tail) {
+            const char after = piece.at(at + start.size());
+            if (after == '>' || after == '/' || after == ' ' || after == '\t' || after == '\r'
+                || after == '\n')
+                ++count;
+            at += start.size();
+        }
+        carried = piece.sliced(std::max<qsizetype>(0, tail));
+    }
+    zip.close(ZipArchive::Count::LookedThrough);
+    if (zip.refusal())
+        throw *zip.refusal();
+    return count;
+}
+
+// One file of the archive as a device that the XML reader reads a piece at a time, so
+// that a part is never held whole. A run of text longer than any cell may hold is
+// refused before the reader gathers it: a character takes at most ten bytes
+// ("&#x10FFFF;"), so more bytes than ten times a cell's characters without a tag between
+// them (white space aside) are no cell's text.
+class PartDevice : public QIODevice
+{
+public:
+    static constexpr qint64 kMaxTextRunBytes = 10LL * SheetLimits::kMaxCellCharacters;
+
+    PartDevice(ZipArchive &zip, const QString &name) : m_zip(zip), m_name(name) {}
+    ~PartDevice() override { m_zip.close(); }
+
+    // Opens the file; false when the archive has none of that name.
+    bool openPart()
+    {
+        if (!m_zip.open(m_name))
+            return false;
+        return QIODevice::open(QIODevice::ReadOnly);
+    }
+
+    // Closes the file after its reading: false when it could not be read to its end;
+    // throws Refused when the limits stopped the reading.
+    bool finish()
+    {
+        QIODevice::close();
+        const bool ok = m_zip.close() && !m_failed;
+        if (m_refusal)
+            throw *m_refusal;
+        if (m_zip.refusal())
+            throw *m_zip.refusal();
+        return ok;
+    }
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return m_ended && QIODevice::atEnd(); }
+    qint64 bytesAvailable() const override { return QIODevice::bytesAvailable() + (m_ended ? 0 : 1); }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        if (m_ended)
+            return m_failed ? -1 : 0;
+        if (max <= 0)
+            return 0;
+        const qint64 n = m_zip.readSome(data, max);
+        if (n <= 0) {
+            m_ended = true;
+            m_failed = n < 0;
+            return n;
+        }
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = data[i];
+            if (c == '<')
+                m_run = 0;
+            else if (c != ' ' && c != '\n' && c != '\r' && c != '\t')
+                ++m_run;
+        }
+        if (m_run > kMaxTextRunBytes) {
+            m_refusal = Refused {u"工作簿中的“%1”含有超过 %2 个字符的文字，无法打开"_s.arg(
+                m_name, QString::number(SheetLimits::kMaxCellCharacters))};
+            m_ended = true;
+            m_failed = true;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    ZipArchive &m_zip;
+    QString m_name;
+    qint64 m_run = 0;
+    bool m_ended = false;
+    bool m_failed = false;
+    std::optional<Refused> m_refusal;
 };
 
 // A cell reference such as "B12": row 12, column 2.
@@ -109,19 +271,25 @@ struct CellRef
 CellRef cellReference(QStringView ref)
 {
     CellRef at;
-    qsizetype i = 0;
-    while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
+    const char16_t *const begin = ref.utf16();
+    const char16_t *const end = begin + ref.size();
+    const char16_t *c = begin;
+    for (; c != end; ++c) {
+        char16_t letter = *c;
+        if (letter >= u'a' && letter <= u'z')
+            letter = char16_t(letter - u'a' + u'A');
+        if (letter < u'A' || letter > u'Z')
+            break;
         if (at.column <= SheetLimits::kMaxColumns)
-            at.column = at.column * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
-        ++i;
+            at.column = at.column * 26 + (letter - u'A' + 1);
     }
-    if (i == 0 || i == ref.size())
+    if (c == begin || c == end)
         return {};
-    for (qsizetype j = i; j < ref.size(); ++j) {
-        if (!ref[j].isDigit() || ref[j].unicode() >= 128)
+    for (; c != end; ++c) {
+        if (*c < u'0' || *c > u'9')
             return {};
         if (at.row <= SheetLimits::kMaxRows)
-            at.row = at.row * 10 + (ref[j].unicode() - u'0');
+            at.row = at.row * 10 + (*c - u'0');
     }
     if (!at.valid())
         return {};
@@ -154,32 +322,58 @@ void checkStatedSize(const QString &label, qint64 rows, qint64 columns, const Sh
             QString::number(limits.maxUsedCells))};
 }
 
-// Keeps the used range of a sheet within the limit as its cells arrive.
-void checkUsedRange(const SheetData &sheet, const SheetLimits &limits)
+// The used range of a sheet as its cells and merged ranges arrive: the last row and
+// column that either reaches, kept within the limit.
+struct UsedRange
 {
-    if (qint64(sheet.rowCount) * qint64(sheet.columnCount) > limits.maxUsedCells)
-        checkStatedSize(sheetLabel(sheet.name), sheet.rowCount, sheet.columnCount, limits);
-}
+    qint64 rows = 0;
+    qint64 columns = 0;
+
+    void reach(const QString &sheet, qint64 row, qint64 column, const SheetLimits &limits)
+    {
+        rows = std::max(rows, row);
+        columns = std::max(columns, column);
+        if (rows * columns > limits.maxUsedCells)
+            checkStatedSize(sheetLabel(sheet), rows, columns, limits);
+    }
+};
 
 QString attribute(const QXmlStreamReader &xml, QLatin1StringView name)
 {
     return xml.attributes().value(name).toString();
 }
 
-QStringList readSharedStrings(const QByteArray &bytes)
+Refused tooManySharedStrings(const SheetLimits &limits)
+{
+    return {u"工作簿的共享字符串超过 %1 个，无法打开"_s.arg(QString::number(limits.maxUsedCells))};
+}
+
+Refused tooLongText(const QString &where)
+{
+    return {u"%1的文字超过 %2 个字符，无法打开"_s.arg(
+        where, QString::number(SheetLimits::kMaxCellCharacters))};
+}
+
+// The shared strings: no more of them than a sheet may have cells, none longer than a
+// cell may hold.
+QStringList readSharedStrings(QIODevice *part, const SheetLimits &limits)
 {
     QStringList strings;
-    QXmlStreamReader xml(bytes);
+    QXmlStreamReader xml(part);
     QString current;
     bool inItem = false;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
             if (xml.name() == u"si") {
+                if (strings.size() >= limits.maxUsedCells)
+                    throw tooManySharedStrings(limits);
                 inItem = true;
                 current.clear();
             } else if (xml.name() == u"t" && inItem) {
                 current += xml.readElementText();
+                if (current.size() > SheetLimits::kMaxCellCharacters)
+                    throw tooLongText(u"工作簿的第 %1 个共享字符串"_s.arg(strings.size() + 1));
             } else if (xml.name() == u"rPh") {
                 xml.skipCurrentElement(); // phonetic hints are not part of the text
             }
@@ -191,12 +385,14 @@ QStringList readSharedStrings(const QByteArray &bytes)
     return strings;
 }
 
-void readWorksheet(const QByteArray &bytes, const QStringList &shared, const SheetLimits &limits,
+void readWorksheet(QIODevice *part, const QStringList &shared, const SheetLimits &limits,
                    SheetData *sheet)
 {
     // Column widths are given as ranges; well-formed files cover each column once.
     qint64 columnBudget = 4LL * SheetLimits::kMaxColumns;
-    QXmlStreamReader xml(bytes);
+    UsedRange used;
+    MergedRanges merges;
+    QXmlStreamReader xml(part);
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement())
@@ -238,6 +434,9 @@ void readWorksheet(const QByteArray &bytes, const QStringList &shared, const She
                 if (xml.isStartElement() && (xml.name() == u"v" || xml.name() == u"t")) {
                     raw += xml.readElementText();
                     hasValue = true;
+                    if (raw.size() > SheetLimits::kMaxCellCharacters)
+                        throw tooLongText(u"%1的单元格 %2 "_s.arg(sheetLabel(sheet->name),
+                                                                   ref.left(32)));
                 }
             }
             if (!hasValue || !at.valid())
@@ -252,9 +451,9 @@ void readWorksheet(const QByteArray &bytes, const QStringList &shared, const She
                 value = raw == u"1"_s ? u"TRUE"_s : u"FALSE"_s;
             else
                 value = raw.toDouble();
+            used.reach(sheet->name, at.row, at.column, limits);
             sheet->rowCount = std::max(sheet->rowCount, int(at.row));
             sheet->columnCount = std::max(sheet->columnCount, int(at.column));
-            checkUsedRange(*sheet, limits);
             sheet->cells[{int(at.row), int(at.column)}] = value;
         } else if (name == u"mergeCell") {
             const QString ref = attribute(xml, "ref"_L1);
@@ -267,9 +466,17 @@ void readWorksheet(const QByteArray &bytes, const QStringList &shared, const She
                 throw beyondLimits(sheet->name, ref);
             if (!a.valid() || !b.valid())
                 continue;
-            if (sheet->merges.size() >= limits.maxUsedCells)
-                throw Refused {u"工作表“%1”的合并区域过多，无法打开"_s.arg(sheet->name)};
-            sheet->merges << QRect(QPoint(int(a.column), int(a.row)), QPoint(int(b.column), int(b.row)));
+            // A merged range belongs to the used range as much as the cells do, and
+            // merged ranges never overlap (a range is looked up by its cells, not
+            // compared with every other).
+            const QRect range = QRect(QPoint(int(a.column), int(a.row)),
+                                      QPoint(int(b.column), int(b.row))).normalized();
+            used.reach(sheet->name, range.bottom(), range.right(), limits);
+            if (!merges.overlapping(range).isNull())
+                throw Refused {u"%1的合并区域 %2 与其他合并区域重叠，无法打开"_s.arg(
+                    sheetLabel(sheet->name), ref.left(32))};
+            merges.add(range);
+            sheet->merges << range;
         }
     }
 }
@@ -298,10 +505,19 @@ bool readXlsx(const QString &path, WorkbookData *out, QString *error, const Shee
             targets[attribute(relXml, "Id"_L1)] = target;
         }
     }
-    QByteArray sharedBytes;
     QStringList shared;
-    if (zip.read(u"xl/sharedStrings.xml"_s, &sharedBytes))
-        shared = readSharedStrings(sharedBytes);
+    {
+        // Counted first: a few bytes a string, millions of them would keep the reader
+        // busy for seconds before it came to the limit.
+        const QString sharedStrings = u"xl/sharedStrings.xml"_s;
+        if (countElements(zip, sharedStrings, "si", limits.maxUsedCells) > limits.maxUsedCells)
+            throw tooManySharedStrings(limits);
+        PartDevice part(zip, sharedStrings);
+        if (part.openPart()) {
+            shared = readSharedStrings(&part, limits);
+            part.finish();
+        }
+    }
 
     QXmlStreamReader xml(workbook);
     while (!xml.atEnd()) {
@@ -315,12 +531,16 @@ bool readXlsx(const QString &path, WorkbookData *out, QString *error, const Shee
             if (a.name() == u"id")
                 id = a.value().toString();
         }
-        QByteArray bytes;
-        if (!zip.read(targets.value(id), &bytes)) {
+        PartDevice part(zip, targets.value(id));
+        if (!part.openPart()) {
             *error = u"无法读取工作表：%1"_s.arg(sheet.name);
             return false;
         }
-        readWorksheet(bytes, shared, limits, &sheet);
+        readWorksheet(&part, shared, limits, &sheet);
+        if (!part.finish()) {
+            *error = u"无法读取工作表：%1"_s.arg(sheet.name);
+            return false;
+        }
         out->sheets << sheet;
     }
     if (xml.hasError()) {

@@ -39,11 +39,15 @@ struct WorkbookData
 // How much a workbook file may hold before it is refused, so that a small crafted file
 // cannot take the machine's memory or time: the size of each part of an .xlsx once
 // unpacked (and of all parts together), and the used range of each sheet (rows times
-// columns, counted from A1). Cells beyond the sheet format's limits are refused too.
+// columns, counted from A1, merged ranges included); an .xlsx may hold no more shared
+// strings than that many cells. What the sheet format itself does not allow is refused
+// too: cells beyond its rows and columns, a cell of more than 32767 characters, merged
+// ranges that overlap.
 struct SheetLimits
 {
     static constexpr int kMaxRows = 1048576;
     static constexpr int kMaxColumns = 16384;
+    static constexpr int kMaxCellCharacters = 32767;
 
     qint64 maxEntryBytes = 100LL * 1024 * 1024;
     qint64 maxTotalBytes = 400LL * 1024 * 1024;
@@ -55,7 +59,7 @@ struct SheetLimits
 
 // Reads a workbook file: ".xlsx" (Office Open XML) or ".xls" (the older binary format,
 // values only), told apart by their contents. Returns false with a reason in *error;
-// *tooLarge tells a file refused by the limits from one that cannot be read at all.
+// *tooLarge tells a file refused by the limits above from one that cannot be read at all.
 bool ReadWorkbookFile(const QString &path, WorkbookData *out, QString *error = nullptr,
                       bool *tooLarge = nullptr, const SheetLimits &limits = SheetLimits::standard());
 

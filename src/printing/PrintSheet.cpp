@@ -55,17 +55,13 @@ void PrintSheet::merge(int firstRow, int firstColumn, int lastRow, int lastColum
     if (range.width() <= 1 && range.height() <= 1)
         return;
     // A new range replaces those it overlaps.
-    m_merges.removeIf([&](const QRect &r) { return r.intersects(range); });
-    m_merges << range;
+    m_merges.removeOverlapping(range);
+    m_merges.add(range);
 }
 
 QRect PrintSheet::mergeAt(int row, int column) const
 {
-    for (const QRect &r : m_merges) {
-        if (r.contains(column, row))
-            return r;
-    }
-    return {};
+    return m_merges.at(row, column);
 }
 
 int PrintSheet::columnWidth(int column) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/MergedRanges.h"
+
 #include <QColor>
 #include <QHash>
 #include <QList>
@@ -58,7 +60,7 @@ public:
 
     // Ranges are QRect(column, row, width, height) in sheet numbers.
     void merge(int firstRow, int firstColumn, int lastRow, int lastColumn);
-    const QList<QRect> &merges() const { return m_merges; }
+    const QList<QRect> &merges() const { return m_merges.ranges(); }
     // The merged range that covers the cell; a null rectangle when none does.
     QRect mergeAt(int row, int column) const;
 
@@ -100,7 +102,7 @@ private:
     static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
 
     QHash<quint64, SheetCell> m_cells;
-    QList<QRect> m_merges;
+    MergedRanges m_merges;
     QMap<int, int> m_widths;
     QMap<int, int> m_heights;
     int m_defaultRowHeight = 300;

@@ -29,9 +29,11 @@ inline bool addPart(zipFile zip, const char *name,
     return zipCloseFileInZip(zip) == ZIP_OK && ok;
 }
 
-// An .xlsx of one sheet "S1" whose worksheet part fill writes.
-inline bool writeXlsx(const QString &path,
-                      const std::function<void(const std::function<void(const QByteArray &)> &)> &sheet)
+using PartFill = std::function<void(const std::function<void(const QByteArray &)> &)>;
+
+// An .xlsx of one sheet "S1" whose worksheet part fill writes, with the shared strings
+// part that shared writes when it is given.
+inline bool writeXlsx(const QString &path, const PartFill &sheet, const PartFill &shared = {})
 {
     zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     if (!zip)
@@ -45,7 +47,8 @@ inline bool writeXlsx(const QString &path,
         && addPart(zip, "xl/_rels/workbook.xml.rels",
                    text("<Relationships><Relationship Id=\"rId1\""
                         " Target=\"worksheets/sheet1.xml\"/></Relationships>"))
-        && addPart(zip, "xl/worksheets/sheet1.xml", sheet);
+        && addPart(zip, "xl/worksheets/sheet1.xml", sheet)
+        && (!shared || addPart(zip, "xl/sharedStrings.xml", shared));
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 

@@ -124,4 +124,60 @@ TEST_F(PrintGridWindowTest, RebuildsAndOpensAWorkbook)
     EXPECT_TRUE(scripted().last().text.contains(u"A2000000000"_s)) << utf8(scripted().last().text);
 }
 
+// Workbooks within the format's sizes that no sheet of this window can hold are refused
+// with their reason; merged ranges by the thousand open with the view spanning them.
+TEST_F(PrintGridWindowTest, RefusesSheetsBeyondItsLimitsWithTheReason)
+{
+    QTemporaryDir dir;
+    const auto part = [](const QByteArray &xml) {
+        return [xml](const std::function<void(const QByteArray &)> &write) { write(xml); };
+    };
+    struct Case
+    {
+        const char *name;
+        QByteArray worksheet;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"whole-sheet.xlsx",
+         "<worksheet><sheetData/><mergeCells><mergeCell ref=\"A1:XFD1048576\"/></mergeCells>"
+         "</worksheet>",
+         u"工作表“S1”的数据区域过大（1048576 行 × 16384 列，超过 1000000 个单元格），无法打开"_s},
+        {"overlapping.xlsx",
+         "<worksheet><sheetData/><mergeCells><mergeCell ref=\"A1:B2\"/><mergeCell ref=\"B2:C3\"/>"
+         "</mergeCells></worksheet>",
+         u"工作表“S1”的合并区域 B2:C3 与其他合并区域重叠，无法打开"_s},
+        {"long-cell.xlsx",
+         "<worksheet><sheetData><row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>"
+             + QByteArray(40000, 'a') + "</t></is></c></row></sheetData></worksheet>",
+         u"工作表“S1”的单元格 B1 的文字超过 32767 个字符，无法打开"_s},
+    };
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(crafted::writeXlsx(path, part(c.worksheet))) << c.name;
+        scripted().clear();
+        scripted().chooseFiles({path});
+        m_window.ToolBtnOpenClick();
+        EXPECT_EQ(m_window.sheet().text(3, 1), u"物资1"_s) << c.name;
+        EXPECT_LE(m_window.sheet().maxRow(), 10) << c.name;
+        ASSERT_EQ(scripted().count(ScriptedPresenter::Kind::Warning), 1) << c.name;
+        EXPECT_EQ(scripted().last().text, c.reason) << c.name;
+    }
+
+    QByteArray merges = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>"
+                        "<t>标题</t></is></c></row></sheetData><mergeCells>";
+    for (int r = 1; r <= 5000; ++r)
+        merges += QStringLiteral("<mergeCell ref=\"A%1:C%1\"/>").arg(r).toLatin1();
+    const QString path = dir.filePath(u"merges.xlsx"_s);
+    ASSERT_TRUE(crafted::writeXlsx(path, part(merges + "</mergeCells></worksheet>")));
+    scripted().clear();
+    scripted().chooseFiles({path});
+    m_window.ToolBtnOpenClick();
+    EXPECT_EQ(scripted().count(ScriptedPresenter::Kind::Warning), 0);
+    EXPECT_EQ(m_window.sheet().text(1, 1), u"标题"_s);
+    EXPECT_EQ(m_window.sheet().merges().size(), 5000);
+    EXPECT_EQ(m_window.sheet().mergeAt(4321, 2), QRect(1, 4321, 3, 1));
+    EXPECT_EQ(m_window.F1Book1->columnSpan(4320, 0), 3);
+}
+
 } // namespace
