@@ -69,11 +69,13 @@ TfrmAbout::TfrmAbout(QWidget *parent)
         grid->addWidget(new QLabel(l.caption, group), row, 0);
         auto *value = new QLabel(l.value, group);
         value->setObjectName(l.name);
+        value->setTextFormat(Qt::PlainText);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(value, row, 1);
         if (!l.secondName.isEmpty()) {
             auto *second = new QLabel(l.secondValue, group);
             second->setObjectName(l.secondName);
+            second->setTextFormat(Qt::PlainText);
             QPalette pal = second->palette();
             pal.setColor(QPalette::WindowText, Qt::red);
             second->setPalette(pal);

@@ -45,6 +45,7 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, con
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText); // the database's notice among them
     label->setGeometry(geometry);
     return label;
 }

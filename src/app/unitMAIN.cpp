@@ -14,6 +14,7 @@
 #include "common/session/SessionLog.h"
 #include "common/platform/SharedModule.h"
 #include "common/db/UnitDB.h"
+#include "common/widgets/PlainText.h"
 #include "common/session/UserOptions.h"
 #include "common/session/WzParams.h"
 #include "components/ChildForms.h"
@@ -132,7 +133,7 @@ void TfrmMain::createActions()
         auto *a = new QAction(def.actionCaption(), this);
         a->setObjectName(def.name);
         a->setStatusTip(def.caption);
-        a->setToolTip(def.caption);
+        a->setToolTip(plainToolTip(def.caption));
         a->setProperty("category", def.category());
         const QString name = def.name;
         connect(a, &QAction::triggered, this, [this, name] { executeAction(name); });
@@ -150,6 +151,7 @@ void TfrmMain::createStatusBar()
     for (int i = 0; i < 5; ++i) {
         auto *label = new QLabel(texts[i], bar);
         label->setObjectName(u"SBarPanel"_s + QString::number(i));
+        label->setTextFormat(Qt::PlainText); // names and hints from the database
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         // As on the hospital's other programs the last panel takes what is left.
         if (i < 4)
@@ -646,7 +648,7 @@ QAction *TfrmMain::actionFor(const MenuEntry &entry)
     }
     a->setText(entry.caption);
     a->setObjectName(entry.name.isEmpty() ? entry.caption : entry.name);
-    a->setToolTip(shortHint(entry.hint.isEmpty() ? entry.caption : entry.hint));
+    a->setToolTip(plainToolTip(shortHint(entry.hint.isEmpty() ? entry.caption : entry.hint)));
     a->setStatusTip(longHint(entry.hint));
     a->setCheckable(entry.checkable);
     a->setChecked(entry.checked);

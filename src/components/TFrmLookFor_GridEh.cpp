@@ -28,6 +28,7 @@ TFrmLookFor_GridEh::TFrmLookFor_GridEh(QWidget *parent)
 
     PnlString = new QWidget;
     Lblstring = new QLabel(PnlString);
+    Lblstring->setTextFormat(Qt::PlainText); // names a column by its caption
     Lblstring->setGeometry(16, 16, 280, 20);
     EdtString = new QLineEdit(PnlString);
     EdtString->setObjectName(u"EdtString"_s);
@@ -36,6 +37,7 @@ TFrmLookFor_GridEh::TFrmLookFor_GridEh(QWidget *parent)
 
     PnlNotString = new QWidget;
     LblNotString = new QLabel(PnlNotString);
+    LblNotString->setTextFormat(Qt::PlainText);
     LblNotString->setGeometry(16, 12, 280, 20);
     auto *from = new QLabel(u"自:"_s, PnlNotString);
     from->setGeometry(16, 44, 24, 24);

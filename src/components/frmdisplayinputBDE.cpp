@@ -86,6 +86,7 @@ TfrmdisplayinputBDE::TfrmdisplayinputBDE(TInputEditBDE *edit)
     EditInput->setPalette(tip);
     StTxtResult = new QLabel(this);
     StTxtResult->setObjectName(u"StTxtResult"_s);
+    StTxtResult->setTextFormat(Qt::PlainText); // a name from the database, shown as it is
 
     ActionInputField = new QAction(this);
     ActionInputField->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));

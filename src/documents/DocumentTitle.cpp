@@ -8,6 +8,7 @@ QLabel *MakeDocumentTitle(QWidget *owner, const QString &text)
 {
     auto *title = new QLabel(text, owner);
     title->setObjectName(u"LblTitle"_s);
+    title->setTextFormat(Qt::PlainText);
     QFont titleFont = owner->font();
     titleFont.setFamilies({u"宋体"_s, u"SimSun"_s, u"Noto Serif CJK SC"_s, u"Noto Sans CJK SC"_s});
     titleFont.setPixelSize(24);

@@ -63,6 +63,7 @@ TfrmWZ_DZYHFBZ::TfrmWZ_DZYHFBZ(QWidget *parent) : TfrmOperateModel(parent)
 
     auto *title = new QLabel(LedgerTitle(), this);
     title->setObjectName(u"PanelTitle"_s);
+    title->setTextFormat(Qt::PlainText);
     QFont f = title->font();
     f.setPixelSize(22);
     f.setBold(true);
@@ -89,6 +90,7 @@ TfrmWZ_DZYHFBZ::TfrmWZ_DZYHFBZ(QWidget *parent) : TfrmOperateModel(parent)
         grid->addWidget(new QLabel(caption, header), 1, column);
         auto *value = new QLabel(header);
         value->setObjectName(name);
+        value->setTextFormat(Qt::PlainText);
         value->setMinimumWidth(80);
         grid->addWidget(value, 1, column + 1);
         return value;

@@ -1,5 +1,7 @@
 #include "masterdata/CategoryTree.h"
 
+#include "common/widgets/PlainText.h"
+
 #include <QSqlRecord>
 #include <QTreeWidget>
 
@@ -85,7 +87,7 @@ void CreateTreeView(const QList<QSqlRecord> &rows, const QString &nameField,
         QTreeWidgetItem *item = n.parent < 0 ? new QTreeWidgetItem(tree)
                                              : new QTreeWidgetItem(items[n.parent]);
         item->setText(0, n.caption);
-        item->setToolTip(0, n.caption);
+        item->setToolTip(0, plainToolTip(n.caption));
         item->setData(0, Qt::UserRole, n.code);
         items.append(item);
         if (codeList)

@@ -16,6 +16,7 @@ using namespace Qt::StringLiterals;
 QLabel *addCaption(QWidget *parent, QHBoxLayout *row, const QString &text)
 {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     row->addWidget(label);
     return label;
 }

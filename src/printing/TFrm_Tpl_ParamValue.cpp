@@ -105,6 +105,7 @@ void TFrm_Tpl_ParamValue::BuildParamEditors(const QList<TSqlParamList> &params, 
     int top = 15;
     auto label = [this](const QString &text, int x, int y, int width = 90) {
         auto *l = new QLabel(text, PnlCtrl);
+        l->setTextFormat(Qt::PlainText); // the stored template's words, shown as they are
         QFont f = l->font();
         f.setPointSize(9);
         l->setFont(f);
@@ -188,6 +189,7 @@ void TFrm_Tpl_ParamValue::BuildParamEditors(const QList<TSqlParamList> &params, 
             setAqua(d);
             setAqua(t);
             auto *l = new QLabel(p.Name, panel);
+            l->setTextFormat(Qt::PlainText);
             l->setGeometry(0, 0, 93, kEditorHeight);
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             editor.widget = d;

@@ -265,6 +265,7 @@ bool TFrmBB_FORM::LoadReport(int reportId)
         if (!p.typed())
             continue;
         auto *label = new QLabel(LabelText(p.Label), GroupBox1);
+        label->setTextFormat(Qt::PlainText); // the stored report's words, shown as they are
         label->setFont(paramFont(label));
         label->setGeometry(50, top, 75, 15);
         label->show();

@@ -99,6 +99,7 @@ QLabel *AddValueLabel(QWidget *parent, QHBoxLayout *row, const QString &caption,
     row->addWidget(new QLabel(caption, parent));
     auto *value = new QLabel(parent);
     value->setObjectName(name);
+    value->setTextFormat(Qt::PlainText); // names from the database, shown as they are
     value->setMinimumWidth(120);
     row->addWidget(value);
     return value;

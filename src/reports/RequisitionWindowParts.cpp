@@ -71,6 +71,7 @@ ItemLabels AddItemLabels(QWidget *parent, QHBoxLayout *row)
         row->addWidget(new QLabel(caption, parent));
         auto *value = new QLabel(parent);
         value->setObjectName(objectName);
+        value->setTextFormat(Qt::PlainText); // the material's names as stored
         value->setMinimumWidth(70);
         row->addWidget(value);
         return value;

@@ -55,6 +55,7 @@ TfrmWZ_XSQLDXX::TfrmWZ_XSQLDXX(QWidget *parent) : TfrmOperateModel(parent)
         connect(lamp, &TALed::clicked, this, [this, lamp] { ALClick(lamp); });
         auto *label = new QLabel(slot);
         label->setObjectName(u"LB%1"_s.arg(n));
+        label->setTextFormat(Qt::PlainText); // the department's name as stored
         label->setFont(labelFont);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true); // a long department name takes a second line

@@ -320,6 +320,7 @@ QLabel *AddPlainText(QWidget *parent, QHBoxLayout *row, const QString &caption,
     row->addWidget(new QLabel(caption, parent));
     auto *label = new QLabel(parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText); // a category's name from the database among them
     label->setMinimumWidth(minimumWidth);
     row->addWidget(label);
     return label;

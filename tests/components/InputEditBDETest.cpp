@@ -176,6 +176,26 @@ TEST_F(InputEditBDETest, FirstLetterOpensThePopupAndEnterPicks)
     EXPECT_TRUE(edit->hasFocus());
 }
 
+// A name that looks like HTML is shown as the text it is: the result label reads no
+// image file and draws no markup.
+TEST_F(InputEditBDETest, TheResultLabelShowsANameAsItStands)
+{
+    const QString name = u"<img src=\"/dev/zero\">纱布"_s;
+    his().exec(u"insert into BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, PYSM00, WBSM00)"
+               " values (9010, 'E501', ?, 909, 'sb', 'xd')"_s,
+               {name});
+    his().exec(u"Commit"_s);
+    type(u"sb"_s);
+    ASSERT_TRUE(popup()->isVisible());
+    EXPECT_EQ(listed(), QStringList {name});
+    QLabel *label = popup()->StTxtResult;
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), name);
+    // Drawn, it is as wide as its text: a picture would take no room for the markup.
+    EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(name));
+    EXPECT_FALSE(label->grab().isNull());
+}
+
 // Every search field in every match mode, over the staff table.
 TEST_F(InputEditBDETest, SearchFieldsAndMatchModes)
 {

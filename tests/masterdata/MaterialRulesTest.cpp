@@ -12,6 +12,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -265,6 +266,16 @@ TEST(CategoryTreeTest, RootCaptionsCodeListAndTheWidget)
     // The first node is opened one level.
     EXPECT_TRUE(first->isExpanded());
     EXPECT_FALSE(first->child(0)->isExpanded());
+
+    // A name that looks like HTML shows as it stands in the tree and its tool tip.
+    QSqlRecord marked = rows.first();
+    marked.setValue(1, u"<img src=\"/dev/zero\">纱布"_s);
+    CreateTreeView({marked}, u"FLMC00"_s, {}, nullptr, &tree, u"FLBH00"_s);
+    const QString tip = tree.topLevelItem(0)->toolTip(0);
+    ASSERT_TRUE(Qt::mightBeRichText(tip));
+    QTextDocument shown;
+    shown.setHtml(tip);
+    EXPECT_EQ(shown.toPlainText(), u"<img src=\"/dev/zero\">纱布"_s);
 }
 
 TEST(MaterialEditorRuleTest, TenderRightAndDigitsOnlyKeys)
