@@ -38,9 +38,9 @@ Rows readRows(QSqlQuery &q)
     return r;
 }
 
-// Runs a call on the integrated reports' connection in a transaction of its own that
-// is committed when the rows were read: what the function wrote stays, all of it or
-// nothing.
+// Runs a call on the integrated reports' connection (the report work role) in a
+// transaction of its own that is committed when the rows were read: what the function
+// wrote to the report work table stays, all of it or nothing.
 Rows runCommitted(SqlSession &s, const QString &sql, const QVariantList &values, int timeoutMs)
 {
     Transaction transaction(s);
@@ -445,7 +445,10 @@ void ConnectIntegratedReports()
     g_adoConnected = false;
     adoSlot().reset();
     try {
-        const ConnectionParams params = hisDb().params();
+        // The report work role: it reads the hospital tables and writes the report work
+        // table, nothing else, so a function that would post, charge or change a
+        // password fails on its rights.
+        const ConnectionParams params = ReportWorkConnectionParams(hisDb());
         auto session = std::make_unique<SqlSession>(u"WZ_BB_ADO"_s);
         session->setLimits(mainSessionLimits());
         if (!session->open(params))

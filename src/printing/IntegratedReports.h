@@ -21,9 +21,10 @@ class SqlSession;
 // A report's data comes either from its statement (SQL mode, SQLLX0 0), which runs as
 // the report role, read only, like every statement kept in the database; or from a
 // function of the hospital schema (function mode, SQLLX0 1) on the integrated reports'
-// own connection. A SQL-mode report may first run a pre-processing function (YCLPRO)
-// on that connection, committed on its own, whose output one parameter carries into
-// the statement.
+// own connection, as the report work role, which may write the report work table
+// (WZ_TEMP00) and read what the report role reads, nothing more. A SQL-mode report may
+// first run a pre-processing function (YCLPRO) on that connection, committed on its
+// own, whose output one parameter carries into the statement.
 namespace IntegratedReport {
 
 // One parameter of the chosen report (a row of BB_CSMX00) and what it was given.
@@ -148,9 +149,10 @@ void FillReport(BandedReport &report, const Definition &def, const Rows &rows,
 // that schema in front. Throws DbError for any other name.
 QString HospitalFunctionName(SqlSession &db, const QString &name);
 
-// The integrated reports' connection of their own: the main connection's server,
-// database, role and password. ConnectIntegratedReports opens it anew and records
-// whether it opened (ReportAdoConnected); no message.
+// The integrated reports' connection of their own: the main connection's server and
+// database, as the report work role (ReportWorkConnectionParams), with the main
+// session's limits. ConnectIntegratedReports opens it anew and records whether it
+// opened (ReportAdoConnected); no message.
 void ConnectIntegratedReports();
 bool ReportAdoConnected();
 // The open connection; null when there is none.

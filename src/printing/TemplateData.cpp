@@ -134,6 +134,8 @@ SqlSession &ReadOnlyRunner::session()
         static QAtomicInt serial;
         m_own = std::make_unique<SqlSession>(
             u"WZ_TEMPLATE_%1"_s.arg(serial.fetchAndAddRelaxed(1)), SqlSession::Mode::AutoCommit);
+        m_own->setLimits(mainSessionLimits());
+        m_own->setStoredTextOnly(m_timeoutMs);
         QString error;
         if (!m_own->open(ReportConnectionParams(m_main), &error))
             throw DbError(u"报表数据库账户无法连接数据库"_s, error);
@@ -143,37 +145,10 @@ SqlSession &ReadOnlyRunner::session()
 
 TemplateQuery ReadOnlyRunner::run(const QString &sql, const QVariantList &values)
 {
-    SqlSession &report = session();
-    // The transaction's own statements: one that fails leaves a connection not worth
-    // keeping, opened afresh at the next run.
-    auto raw = [&report](const QString &text) {
-        QSqlQuery q(report.database());
-        if (!q.exec(text)) {
-            const QString error = q.lastError().text();
-            q = QSqlQuery();
-            report.close();
-            throw DbError(u"数据库错误"_s, error);
-        }
-    };
-    // Nothing the statement did stays: its transaction is rolled back, and locks it
-    // took for the session are let go.
-    auto end = [&report] {
-        QSqlQuery q(report.database());
-        q.exec(u"ROLLBACK"_s);
-        q.exec(u"select pg_advisory_unlock_all()"_s);
-    };
-    raw(u"BEGIN READ ONLY"_s);
-    try {
-        raw(u"SET LOCAL statement_timeout = %1"_s.arg(m_timeoutMs));
-        QSqlQuery q = report.selectStored(sql, values);
-        TemplateQuery t = readRows(q, SingleSqlStatement(sql).value_or(sql), values);
-        q = QSqlQuery();
-        end();
-        return t;
-    } catch (const DbError &) {
-        end();
-        throw;
-    }
+    // In a read-only transaction of its own with the time limit, rolled back once its
+    // rows were read: nothing the statement did stays.
+    QSqlQuery q = session().selectStored(sql, values, m_timeoutMs);
+    return readRows(q, SingleSqlStatement(sql).value_or(sql), values);
 }
 
 TemplateRunner ReadOnlyRunner::runner()

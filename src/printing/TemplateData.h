@@ -62,7 +62,8 @@ TemplateRunner sessionRunner(SqlSession &session);
 // transaction: as the report role, which may only read (the data module's report
 // session when mainSession is its main one, else a connection of this runner's own),
 // each in a read-only transaction of its own that is rolled back, cut off after a time
-// limit, and refused unless it is exactly one query.
+// limit, and refused unless it is exactly one query, which the server gets as one
+// statement of the extended protocol (SqlSession::selectStored).
 class ReadOnlyRunner
 {
 public:

@@ -258,8 +258,9 @@ TEST_F(TemplateReportTest, AStoredStatementOnlyReads)
             << utf8(raw.lastError().databaseText());
         raw.exec(u"rollback"_s);
     }
-    // A lock the statement takes for the session is let go with it.
-    runner.run(u"select pg_advisory_lock(4711)"_s, {});
+    // Nor can it take a lock of the program's, for the session or its transaction.
+    EXPECT_THROW(runner.run(u"select pg_advisory_lock(4711)"_s, {}), DbError);
+    EXPECT_THROW(runner.run(u"select pg_advisory_xact_lock(4711)"_s, {}), DbError);
     EXPECT_EQ(check().scalar(u"select pg_try_advisory_lock(4711)"_s).toString(), u"true"_s);
     check().scalar(u"select pg_advisory_unlock(4711)"_s);
 

@@ -78,6 +78,8 @@ TestDatabase::TestDatabase()
     admin.exec(u"grant connect on database "_s + m_name + u" to "_s + c.firstUser.toLower());
     admin.exec(u"grant connect on database "_s + m_name + u" to "_s
                + deployment().ReportUser.trimmed().toLower());
+    admin.exec(u"grant connect on database "_s + m_name + u" to "_s
+               + deployment().ReportWorkUser.trimmed().toLower());
 
     if (mainPassword().isEmpty()) {
         SqlSession own(u"wz_test_pw_"_s + m_name, SqlSession::Mode::AutoCommit);

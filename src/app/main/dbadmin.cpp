@@ -1,8 +1,9 @@
 // wz-dbadmin: prepares a PostgreSQL cluster for the storeroom client. It creates the
-// three login roles (the first-stage account, the schema owner and the report role that
-// statements kept in the database run as), the database and its schema, applies the
-// migrations (and the demo data or a test fixture), keeps the passwords of the schema
-// owner and the report role encoded in XT_DBMS00 and the first-stage account encoded in
+// four login roles (the first-stage account, the schema owner, the report role that
+// statements kept in the database run as and the report work role that the functions of
+// integrated reports run as), the database and its schema, applies the migrations (and
+// the demo data or a test fixture), keeps the passwords of the schema owner and the two
+// report roles encoded in XT_DBMS00 and the first-stage account encoded in
 // FirstLogin.INI, and points Login.INI at the database. Both INI files are for their
 // owner's eyes only. Running it again changes nothing that is already in place.
 //
@@ -59,6 +60,7 @@ struct Options
     QString schemaUser;
     QString firstUser;
     QString reportUser;
+    QString reportWorkUser;
     QString dbDir;
     QString iniDir;
     QStringList extraTracks; // "track=folder"
@@ -110,8 +112,10 @@ int run(const Options &o)
     const QString mainRole = o.schemaUser.toLower();
     const QString firstRole = o.firstUser.toLower();
     const QString reportRole = o.reportUser.toLower();
+    const QString workRole = o.reportWorkUser.toLower();
     if (!DbMigrator::isPlainIdentifier(mainRole) || !DbMigrator::isPlainIdentifier(firstRole)
-        || !DbMigrator::isPlainIdentifier(reportRole) || !DbMigrator::isPlainIdentifier(o.database)) {
+        || !DbMigrator::isPlainIdentifier(reportRole) || !DbMigrator::isPlainIdentifier(workRole)
+        || !DbMigrator::isPlainIdentifier(o.database)) {
         out() << "role and database names must be plain lower-case identifiers" << Qt::endl;
         return 2;
     }
@@ -127,9 +131,22 @@ int run(const Options &o)
     ensureRole(admin, mainRole);
     ensureRole(admin, firstRole);
     ensureRole(admin, reportRole);
+    ensureRole(admin, workRole);
     admin.exec(u"alter role "_s + mainRole + u" set search_path to "_s + mainRole + u", public"_s);
     admin.exec(u"alter role "_s + firstRole + u" set search_path to "_s + mainRole + u", public"_s);
-    admin.exec(u"alter role "_s + reportRole + u" set search_path to "_s + mainRole + u", public"_s);
+    for (const QString &role : {reportRole, workRole}) {
+        admin.exec(u"alter role "_s + role + u" set search_path to "_s + mainRole + u", public"_s);
+        // Whatever a session of the report roles runs, a statement ends after a minute,
+        // a lock is waited for and a transaction left idle as long as the main session
+        // allows them: a report can hold up no workstation for longer.
+        const SessionLimits limits = mainSessionLimits();
+        admin.exec(u"alter role "_s + role + u" set statement_timeout = "_s
+                   + QString::number(SqlSession::kStoredTextTimeoutMs));
+        admin.exec(u"alter role "_s + role + u" set lock_timeout = "_s
+                   + QString::number(limits.lockTimeoutMs));
+        admin.exec(u"alter role "_s + role + u" set idle_in_transaction_session_timeout = "_s
+                   + QString::number(limits.idleInTransactionMs));
+    }
     // The report role reads; every transaction it begins is a read-only one.
     admin.exec(u"alter role "_s + reportRole + u" set default_transaction_read_only = on"_s);
     if (!admin.scalar(u"select 1 from pg_database where datname = ?"_s, {o.database}).isValid()) {
@@ -140,6 +157,7 @@ int run(const Options &o)
     admin.exec(u"revoke all on database "_s + o.database + u" from public"_s);
     admin.exec(u"grant connect on database "_s + o.database + u" to "_s + firstRole);
     admin.exec(u"grant connect on database "_s + o.database + u" to "_s + reportRole);
+    admin.exec(u"grant connect on database "_s + o.database + u" to "_s + workRole);
     admin.close();
 
     // Everything inside the database is created by the schema owner.
@@ -156,6 +174,7 @@ int run(const Options &o)
     migrator.setIdentifier(u"MAIN_ROLE"_s, mainRole);
     migrator.setIdentifier(u"FIRST_ROLE"_s, firstRole);
     migrator.setIdentifier(u"REPORT_ROLE"_s, reportRole);
+    migrator.setIdentifier(u"REPORT_WORK_ROLE"_s, workRole);
     QStringList tracks{u"schema="_s + QDir(o.dbDir).filePath(u"migrations"_s)};
     if (o.demo)
         tracks << u"demo="_s + QDir(o.dbDir).filePath(u"demo"_s);
@@ -175,11 +194,28 @@ int run(const Options &o)
             " pg_catalog.pg_cancel_backend(integer) from public"_s);
     db.exec(u"grant execute on function pg_catalog.pg_terminate_backend(integer, bigint),"
             " pg_catalog.pg_cancel_backend(integer) to "_s + mainRole);
+    // Nor may any but the schema owner take or wait for the program's advisory locks,
+    // change a setting of its session, sleep, or make, read or write large objects:
+    // whoever may run these by default (everyone) keeps them only as the schema owner.
+    db.exec(u"do $$ declare f regprocedure; begin"
+            " for f in select p.oid::regprocedure from pg_proc p"
+            " where p.pronamespace = 'pg_catalog'::regnamespace"
+            " and (p.proname like 'pg\_advisory\_%' or p.proname like 'pg\_try\_advisory\_%'"
+            " or p.proname like 'lo\_%' or p.proname in ('loread', 'lowrite', 'set_config',"
+            " 'pg_sleep', 'pg_sleep_for', 'pg_sleep_until'))"
+            " and (p.proacl is null or exists (select 1 from aclexplode(p.proacl) a"
+            " where a.grantee = 0 and a.privilege_type = 'EXECUTE'))"
+            " loop"
+            " execute format('revoke execute on function %s from public', f);"
+            " execute format('grant execute on function %s to %I', f, '"_s
+            + mainRole + u"');"
+            " end loop; end $$"_s);
     db.exec(u"set role "_s + mainRole);
     db.commit();
 
-    // The passwords of the schema owner and the report role live encoded in XT_DBMS00 only.
-    for (const auto &[user, role] : {std::pair {o.schemaUser, mainRole}, std::pair {o.reportUser, reportRole}}) {
+    // The passwords of the schema owner and the report roles live encoded in XT_DBMS00 only.
+    for (const auto &[user, role] : {std::pair {o.schemaUser, mainRole}, std::pair {o.reportUser, reportRole},
+                                     std::pair {o.reportWorkUser, workRole}}) {
         const QString stored = db.scalar(u"select trim(SJKKL0) from XT_DBMS00 where SYZT00 = '1'"
                                           " and upper(SJKYH0) = upper(?)"_s,
                                           {user})
@@ -287,6 +323,7 @@ int main(int argc, char *argv[])
         {u"schema-user"_s, u"main schema user"_s, u"name"_s, u"vj_Hospital"_s},
         {u"first-user"_s, u"first-stage account"_s, u"name"_s},
         {u"report-user"_s, u"role that statements kept in the database run as"_s, u"name"_s},
+        {u"report-work-user"_s, u"role that the functions of integrated reports run as"_s, u"name"_s},
         {u"db-dir"_s, u"folder holding migrations/ and demo/"_s, u"dir"_s},
         {u"ini-dir"_s, u"folder for Login.INI and FirstLogin.INI"_s, u"dir"_s},
         {u"track"_s, u"further track as name=folder"_s, u"track"_s},
@@ -311,6 +348,8 @@ int main(int argc, char *argv[])
                                                  : deployment().DefaultFirstUser;
     o.reportUser = parser.isSet(u"report-user"_s) ? parser.value(u"report-user"_s)
                                                    : deployment().ReportUser;
+    o.reportWorkUser = parser.isSet(u"report-work-user"_s) ? parser.value(u"report-work-user"_s)
+                                                           : deployment().ReportWorkUser;
     if (o.admin.host.isEmpty() || o.admin.user.isEmpty() || o.dbDir.isEmpty()
         || o.iniDir.isEmpty()) {
         out() << "--host, --admin-user, --db-dir and --ini-dir are required" << Qt::endl;

@@ -579,18 +579,92 @@ QString StoredStatementRefusedMessage()
     return u"只能执行一条查询语句"_s;
 }
 
-QSqlQuery SqlSession::selectStored(const QString &sql, const QVariantList &params)
+void SqlSession::setStoredTextOnly(int timeoutMs)
+{
+    m_storedTextTimeoutMs = std::max(1, timeoutMs);
+}
+
+QSqlQuery SqlSession::selectStored(const QString &sql, const QVariantList &params, int timeoutMs)
 {
     if (!isOpen())
         throw DbError(u"数据库连接未打开"_s);
     const QString text = withValues(sql, params);
-    // Checked on the very text the server gets: one query, nothing after it.
+    // Checked on the very text the server gets: one query, nothing after it. The server
+    // parses it as one statement in any case; this refuses the rest before it is sent.
     const std::optional<QString> statement = SingleSqlStatement(text);
     if (!statement || !IsSqlQuery(*statement))
         throw DbError(StoredStatementRefusedMessage(), sql);
     if (m_failed)
         failedTransaction();
-    return asCalled(runRaw(*statement), sql, params);
+    if (m_inTransaction) {
+        try {
+            return asCalled(runParsedOnce(*statement), sql, params);
+        } catch (const DbError &e) {
+            if (m_inTransaction) {
+                m_failed = true;
+                m_failure = e.message();
+                m_failureText = e.databaseText();
+                m_failureState = e.sqlState();
+            }
+            throw;
+        }
+    }
+    const int limit = timeoutMs > 0 ? timeoutMs
+        : m_storedTextTimeoutMs > 0  ? m_storedTextTimeoutMs
+                                     : kStoredTextTimeoutMs;
+    runRaw(u"BEGIN READ ONLY"_s);
+    try {
+        runRaw(u"SET LOCAL statement_timeout = "_s + QString::number(limit));
+        QSqlQuery q = runParsedOnce(*statement);
+        runRaw(u"ROLLBACK"_s);
+        return asCalled(q, sql, params);
+    } catch (const DbError &) {
+        if (!connectionBad()) {
+            QSqlQuery rollback(database());
+            rollback.exec(u"ROLLBACK"_s);
+            rollback = QSqlQuery();
+            try {
+                deallocatePending();
+            } catch (const DbError &) {
+                // Tried again before the next statement.
+            }
+        }
+        throw;
+    }
+}
+
+QSqlQuery SqlSession::runParsedOnce(const QString &statement)
+{
+    deallocatePending();
+    const QVariant handle = database().driver()->handle();
+    PGconn *conn = nullptr;
+    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0)
+        conn = *static_cast<PGconn *const *>(handle.constData());
+    if (!conn)
+        throw DbError(u"数据库连接未打开"_s);
+    // Parsed through the extended protocol (a Parse message holds one statement, the
+    // server refuses a second one), then executed by the driver, so that its rows and
+    // their types come back as those of every other statement.
+    const QString name = u"wz_t"_s + QString::number(++m_nextStatement);
+    const QByteArray text = statement.toUtf8();
+    PGresult *parsed = PQprepare(conn, name.toLatin1().constData(), text.constData(), 0, nullptr);
+    if (!parsed || PQresultStatus(parsed) != PGRES_COMMAND_OK) {
+        const QString error = QString::fromUtf8(parsed ? PQresultErrorMessage(parsed)
+                                                       : PQerrorMessage(conn))
+                                  .trimmed();
+        const QString state = parsed ? QString::fromLatin1(PQresultErrorField(parsed, PG_DIAG_SQLSTATE))
+                                     : QString();
+        PQclear(parsed);
+        const DbError e(error, error, state);
+        if (connectionBad())
+            connectionLost(e, false);
+        throw e;
+    }
+    PQclear(parsed);
+    m_toDeallocate << name;
+    QSqlQuery q = runRaw(u"EXECUTE "_s + name);
+    deallocatePending();
+    return q;
 }
 
 QSqlQuery SqlSession::run(const QString &sql, const QVariantList &params, bool startTransaction,
@@ -601,6 +675,8 @@ QSqlQuery SqlSession::run(const QString &sql, const QVariantList &params, bool s
         open(m_params);
     if (!isOpen())
         throw DbError(u"数据库连接未打开"_s);
+    if (m_storedTextTimeoutMs > 0)
+        return selectStored(sql, params);
     const QString word = transactionControlWord(sql);
     if (!word.isEmpty()) {
         runControl(word);

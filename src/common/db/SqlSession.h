@@ -140,9 +140,22 @@ public:
 
     // Runs a query that came from the database itself (a statement of a print template
     // or of a report), not from the program: refused (DbError) unless the text with its
-    // values in place is exactly one query; never prepared, so the server reads it once,
-    // as it stands. Runs inside whatever transaction the caller began on the connection.
-    QSqlQuery selectStored(const QString &sql, const QVariantList &params = {});
+    // values in place is exactly one query. The server gets it as one statement of the
+    // extended protocol, which can never hold a second one whatever its text makes of
+    // quotes and comments; it plans it for these values once. Inside a transaction the
+    // caller began (on a session that does not commit by itself) it runs there; else in
+    // a read-only transaction of its own, cut off after timeoutMs (0: the session's
+    // stored-text limit, else kStoredTextTimeoutMs) and rolled back once its rows were
+    // read, so that nothing it did (settings, locks of the transaction) outlives it.
+    QSqlQuery selectStored(const QString &sql, const QVariantList &params = {}, int timeoutMs = 0);
+    static constexpr int kStoredTextTimeoutMs = 60000;
+
+    // Makes the session one that runs text kept in the database only (the report role's
+    // session, on which lookups of stored statements run too): every statement of it,
+    // select and exec alike, runs as selectStored runs one, outside a transaction of the
+    // caller cut off after timeoutMs.
+    void setStoredTextOnly(int timeoutMs = kStoredTextTimeoutMs);
+    bool storedTextOnly() const { return m_storedTextTimeoutMs > 0; }
 
     // Runs work (statements of this session) under a savepoint of its own inside the
     // transaction, which it opens when none is open: when work throws DbError, what it
@@ -189,6 +202,9 @@ private:
     void forgetPrepared(const QString &sql);
     void deallocatePending();
     QSqlQuery runRaw(const QString &sql);
+    // Runs one statement of stored text through the extended protocol: parsed by the
+    // server as one prepared statement and executed, the statement deallocated after.
+    QSqlQuery runParsedOnce(const QString &statement);
     // The statement with its values written in as literals; throws DbError when the
     // number of placeholders differs from that of the values.
     static QString withValues(const QString &sql, const QVariantList &params);
@@ -217,6 +233,7 @@ private:
     std::list<QString> m_use; // most recently used first
     QStringList m_toDeallocate;
     quint64 m_nextStatement = 0;
+    int m_storedTextTimeoutMs = 0;
 };
 
 // Why selectStored refused a statement.

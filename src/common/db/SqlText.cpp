@@ -61,9 +61,12 @@ QList<SqlSegment> SplitSqlSegments(const QString &sql)
         SqlSegment segment;
         segment.begin = i;
         if (c == u'-' && next == u'-') {
-            const qsizetype end = sql.indexOf(u'\n', i);
+            // The server ends it at a carriage return as at a line feed.
+            qsizetype end = i + 2;
+            while (end < n && sql.at(end) != u'\n' && sql.at(end) != u'\r')
+                ++end;
             segment.kind = SqlSegment::Kind::Comment;
-            segment.end = end < 0 ? n : end;
+            segment.end = end;
             add(segment);
         } else if (c == u'/' && next == u'*') {
             int depth = 1;

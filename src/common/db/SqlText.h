@@ -17,7 +17,7 @@ struct SqlSegment
         EscapeText, // E'...', where a backslash takes the next character along
         DollarText, // $tag$...$tag$
         Name,       // "...", a doubled quote inside
-        Comment,    // -- to the end of the line, or /* ... */ (they nest)
+        Comment,    // -- to a line feed or carriage return, or /* ... */ (they nest)
     };
     Kind kind = Kind::Code;
     qsizetype begin = 0; // the whole segment, quotes and comment marks included

@@ -38,18 +38,24 @@ SqlSession &TfrmDB::reportDb()
         if (p.host == main.host && p.port == main.port && p.database == main.database)
             return *m_report;
     }
-    if (!m_report)
+    if (!m_report) {
         m_report = std::make_unique<SqlSession>(m_dbHis->connectionName() + u"_REPORT"_s,
                                                 SqlSession::Mode::AutoCommit);
+        // Everything on it is text kept in the database: each statement alone, read only,
+        // rolled back and cut off after its time; locks waited for as on the main session.
+        m_report->setLimits(mainSessionLimits());
+        m_report->setStoredTextOnly();
+    }
     QString error;
     if (!m_report->open(ReportConnectionParams(*m_dbHis), &error))
         throw DbError(u"报表数据库账户无法连接数据库"_s, error);
     return *m_report;
 }
 
-ConnectionParams ReportConnectionParams(SqlSession &main)
+namespace {
+
+ConnectionParams storedAccountParams(SqlSession &main, const QString &user)
 {
-    const QString user = deployment().ReportUser.trimmed();
     QSqlQuery q = main.selectRecoverable(
         u"select trim(SJKKL0) from XT_DBMS00 where SYZT00 = '1' and upper(SJKYH0) = upper(?)"_s,
         {user});
@@ -67,6 +73,18 @@ ConnectionParams ReportConnectionParams(SqlSession &main)
     if (p.password.isEmpty())
         throw DbError(u"没有报表数据库账户%1的口令（XT_DBMS00）"_s.arg(user));
     return p;
+}
+
+} // namespace
+
+ConnectionParams ReportConnectionParams(SqlSession &main)
+{
+    return storedAccountParams(main, deployment().ReportUser.trimmed());
+}
+
+ConnectionParams ReportWorkConnectionParams(SqlSession &main)
+{
+    return storedAccountParams(main, deployment().ReportWorkUser.trimmed());
 }
 
 TfrmDB::~TfrmDB()

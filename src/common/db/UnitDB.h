@@ -22,7 +22,9 @@ public:
     SqlSession &Database1() { return *m_database1; }
     // The session that statements kept in the database (print templates, reports) run
     // on, apart from dbHis: the report role on dbHis's server and database (see
-    // ReportConnectionParams). Opened at first use and again after dbHis moved to another
+    // ReportConnectionParams), with the main session's limits, every statement of it run
+    // as stored text (SqlSession::setStoredTextOnly): lookups over stored choice
+    // statements too. Opened at first use and again after dbHis moved to another
     // database. Throws DbError when it cannot be opened.
     SqlSession &reportDb();
 
@@ -79,6 +81,9 @@ private:
 // Deployment.INI [DATABASE] REPORTUSER, and its password as XT_DBMS00 keeps it (read
 // through main, in the stored-credential format). Throws DbError when there is none.
 ConnectionParams ReportConnectionParams(SqlSession &main);
+// The same for the report work role ([DATABASE] REPORTWORKUSER), which the functions of
+// integrated reports and their pre-processing run as.
+ConnectionParams ReportWorkConnectionParams(SqlSession &main);
 
 // The message a procedure or trigger raised, without the server's severity label,
 // context lines and error code: what the user is shown, while the whole report goes to

@@ -65,6 +65,7 @@ DeploymentSettings DeploymentSettings::load(const QString &folder)
     readText(ini, u"DATABASE"_s, u"FIRSTUSER"_s, s.DefaultFirstUser);
     readText(ini, u"DATABASE"_s, u"FIRSTPASS"_s, s.DefaultFirstPassword);
     readText(ini, u"DATABASE"_s, u"REPORTUSER"_s, s.ReportUser);
+    readText(ini, u"DATABASE"_s, u"REPORTWORKUSER"_s, s.ReportWorkUser);
     readText(ini, u"DATABASE"_s, u"REPORTSCHEMA"_s, s.ReportSchema);
     readText(ini, u"SITE"_s, u"ADMINACCOUNT"_s, s.AdminAccountName);
     readText(ini, u"SITE"_s, u"DEFAULTSITETITLE"_s, s.DefaultSiteTitle);

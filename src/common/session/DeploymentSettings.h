@@ -25,6 +25,10 @@ struct DeploymentSettings
     // The role that statements kept in the database (print templates, reports) run as:
     // it may only read. Its password is kept in XT_DBMS00 like the schema owner's.
     QString ReportUser = QStringLiteral("his_report");
+    // The role that the functions of integrated reports and their pre-processing run
+    // as: it reads what the report role reads and writes the report work table only.
+    // Its password is kept in XT_DBMS00 as well.
+    QString ReportWorkUser = QStringLiteral("his_report_work");
     QString ReportSchema;         // schema of WZ_TEMP00; empty: the main schema
 
     // Site
