@@ -620,9 +620,9 @@ QSqlQuery SqlSession::selectStored(const QString &sql, const QVariantList &param
         return asCalled(q, sql, params);
     } catch (const DbError &) {
         if (!connectionBad()) {
-            QSqlQuery rollback(database());
-            rollback.exec(u"ROLLBACK"_s);
-            rollback = QSqlQuery();
+            QSqlQuery undo(database());
+            undo.exec(u"ROLLBACK"_s);
+            undo = QSqlQuery();
             try {
                 deallocatePending();
             } catch (const DbError &) {
