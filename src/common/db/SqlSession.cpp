@@ -617,7 +617,7 @@ QSqlQuery SqlSession::selectStored(const QString &sql, const QVariantList &param
         runRaw(u"SET LOCAL statement_timeout = "_s + QString::number(limit));
         QSqlQuery q = runParsedOnce(*statement);
         runRaw(u"ROLLBACK"_s);
-        return asCalled(q, sql, params);
+        return asCalled(std::move(q), sql, params);
     } catch (const DbError &) {
         if (!connectionBad()) {
             QSqlQuery undo(database());
