@@ -103,7 +103,7 @@ TEST_F(StoredTextTest, CraftedStatementsAreRefusedOrHarmless)
 {
     const ServerState before = state();
     ASSERT_FALSE(before.rolePasswords.isEmpty());
-    const QString crafted = u"select 'a\\'' as a; commit; "_s + harm() + u"; --'"_s;
+    const QString crafted = u"select 'a\\''; commit; "_s + harm() + u"; --' as a"_s;
     const struct
     {
         QString sql;
@@ -146,7 +146,7 @@ TEST_F(StoredTextTest, CraftedStatementsAreRefusedOrHarmless)
         EXPECT_EQ(state(), before);
     }
     EXPECT_EQ(runner.run(crafted, {}).rows.value(0).value(0).toString(),
-              crafted.mid(8, crafted.size() - 9).replace(u"''"_s, u"'"_s));
+              crafted.mid(8, crafted.lastIndexOf(u'\'') - 8).replace(u"''"_s, u"'"_s));
     EXPECT_EQ(reportSetting(u"default_transaction_read_only"_s), u"on"_s);
     // The report role still connects with the password XT_DBMS00 keeps.
     SqlSession again(u"wz_report_again"_s, SqlSession::Mode::AutoCommit);

@@ -636,9 +636,11 @@ QSqlQuery SqlSession::selectStored(const QString &sql, const QVariantList &param
 QSqlQuery SqlSession::runParsedOnce(const QString &statement)
 {
     deallocatePending();
+    // The driver's handle: the connection, whose type Qt names by its struct.
     const QVariant handle = database().driver()->handle();
     PGconn *conn = nullptr;
-    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0)
+    if (handle.isValid()
+        && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
         conn = *static_cast<PGconn *const *>(handle.constData());
     if (!conn)
         throw DbError(u"数据库连接未打开"_s);
