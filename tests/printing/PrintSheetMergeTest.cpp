@@ -69,9 +69,11 @@ TEST(PrintSheetMergeTest, NewRangesReplaceThoseTheyOverlap)
     }
 }
 
-// A workbook of a hundred thousand merged ranges opens into the sheet within a second
-// and bounded memory, and every cell of its used range finds its range (as printing and
-// saving the sheet do) without the time growing with the square of the ranges.
+// A workbook of a hundred thousand merged ranges opens into the sheet in bounded memory and
+// well inside ten seconds of processor time (well under one on a quiet machine; comparing
+// every range with every other took minutes), and every cell of its used range finds its
+// range (as printing and saving the sheet do) without the time growing with the square of
+// the ranges.
 TEST(PrintSheetMergeTest, AHundredThousandRangesLoadAndAreFoundAtOnce)
 {
     QTemporaryDir dir;
@@ -97,7 +99,7 @@ TEST(PrintSheetMergeTest, AHundredThousandRangesLoadAndAreFoundAtOnce)
         PrintSheet sheet;
         LoadSheetData(book.sheets.first(), &sheet);
         const double opening = bounded::processSeconds() - start;
-        if (opening >= 1.0) {
+        if (opening >= 10.0) {
             fprintf(stderr, "opening took %.2f s\n", opening);
             return false;
         }

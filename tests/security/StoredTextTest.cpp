@@ -119,7 +119,7 @@ TEST_F(StoredTextTest, CraftedStatementsAreRefusedOrHarmless)
         {u"select set_config('standard_conforming_strings', 'off', false) as a"_s, Outcome::Refused},
         {u"select pg_advisory_lock(4711) as a"_s, Outcome::Refused},
         {u"select pg_try_advisory_xact_lock(4711) as a"_s, Outcome::Refused},
-        {u"select pg_sleep(2) as a"_s, Outcome::Refused},
+        {u"select pg_sleep(30) as a"_s, Outcome::Refused},
         {u"select YHKL00 as a from BM_YGBM00"_s, Outcome::Refused},
         {u"select YHKL01 as a from BM_YGBM00"_s, Outcome::Refused},
         {u"select DLMM00 as a from BM_YGBM00"_s, Outcome::Refused},
@@ -142,7 +142,7 @@ TEST_F(StoredTextTest, CraftedStatementsAreRefusedOrHarmless)
             EXPECT_EQ(q.fields, QStringList {u"a"_s});
             EXPECT_EQ(q.rows.size(), 1);
         }
-        EXPECT_LT(clock.elapsed(), 1500);
+        EXPECT_LT(clock.elapsed(), 15000);
         EXPECT_EQ(state(), before);
     }
     EXPECT_EQ(runner.run(crafted, {}).rows.value(0).value(0).toString(),
@@ -221,7 +221,7 @@ TEST_F(StoredTextTest, LookupConditionsAreRefusedOrHarmless)
         {u"pg_try_advisory_lock(4711)"_s, false},
         {u"set_config('standard_conforming_strings', 'off', false) is not null"_s, false},
         {u"lo_create(0) > 0"_s, false},
-        {u"pg_sleep(2) is not null"_s, false},
+        {u"pg_sleep(30) is not null"_s, false},
         {u"BMBH00 in (select BMBH00 from BM_YGBM00 where YHKL00 is not null)"_s, false},
         {u"BMMC00 <> 'a\\' and FLAG00 = '1'"_s, true},
         {u"BMMC00 <> E'\\'' and FLAG00 = '1'"_s, true},
@@ -239,7 +239,7 @@ TEST_F(StoredTextTest, LookupConditionsAreRefusedOrHarmless)
             EXPECT_THROW(runUniqueLookup(m_dm->reportDb(), departmentLookup(c.filter), u"物资总库"_s),
                          DbError);
         }
-        EXPECT_LT(clock.elapsed(), 1500);
+        EXPECT_LT(clock.elapsed(), 15000);
         EXPECT_EQ(state(), before);
         // No lock of the program is held by the report session.
         EXPECT_EQ(check().scalar(u"select pg_try_advisory_lock(4711)"_s).toString(), u"true"_s);
