@@ -14,6 +14,12 @@ DocumentListDates ListQueryDates(const QDate &start, const QDate &end)
     return {first, last};
 }
 
+DocumentListQuery CustomPlanned(DocumentListQuery query)
+{
+    query.sql = SqlSession::customPlans(query.sql);
+    return query;
+}
+
 DocumentListModel::DocumentListModel(QObject *parent)
     : QSqlQueryModel(parent)
 {

@@ -27,6 +27,11 @@ struct DocumentListQuery
     QVariantList params;
 };
 
+// The statement marked to be planned for its values every run (SqlSession::customPlans):
+// for the lists over a range of dates, a "like ?" or an optional filter, whose best plan
+// for a day is not that for years.
+DocumentListQuery CustomPlanned(DocumentListQuery query);
+
 // A read-only document list whose stock-in date (RKRQ00) the confirmer may change for
 // the next confirmation in site variant "3". The chosen date lives in the list only,
 // kept per document so that re-sorting keeps it; reading the list anew forgets it.

@@ -155,14 +155,17 @@ QueryStatement stockInJournalQuery(const StockInJournalFilter &filter)
         where.add(u"c.WZDMBM like ?"_s, {likePrefixPattern(filter.categoryPrefix)});
     if (!filter.supplier.isEmpty())
         where.add(u"b.FHBMMC like ?"_s, {likePrefixPattern(filter.supplier)});
-    return {u"select c.WZDMBM, a.WZMC00, a.GG0000, a.WZDW00, a.CRKSL0, a.CGJ000, a.ZJE000,"
-            "       b.FHBMMC, a.FPH000, a.PZWH00, b.SHRQ00, b.RCKDH0, a.YXQ000, d.SCCJZW,"
-            "       b.SHBMBH, b.FHBMBH, a.SXRQ00, a.PH0000"
-            "  from WZ_RCKMX0 a"
-            "  join WZ_RCK000 b on b.RCKID0 = a.RCKID0"
-            "  join BM_WZDM00 c on c.WZDMID = a.WZDMID"
-            "  left join BM_WZSCCJ d on d.CJID00 = a.CJID00"
-            " where "_s
-                + where.sql() + u"\n order by b.QRRQ00, a.RCKMXH"_s,
+    // Run as a prepared statement (its window's grid re-sorts it): planned for its
+    // values every run, since the dates may be a day or years.
+    return {SqlSession::customPlans(
+                u"select c.WZDMBM, a.WZMC00, a.GG0000, a.WZDW00, a.CRKSL0, a.CGJ000, a.ZJE000,"
+                "       b.FHBMMC, a.FPH000, a.PZWH00, b.SHRQ00, b.RCKDH0, a.YXQ000, d.SCCJZW,"
+                "       b.SHBMBH, b.FHBMBH, a.SXRQ00, a.PH0000"
+                "  from WZ_RCKMX0 a"
+                "  join WZ_RCK000 b on b.RCKID0 = a.RCKID0"
+                "  join BM_WZDM00 c on c.WZDMID = a.WZDMID"
+                "  left join BM_WZSCCJ d on d.CJID00 = a.CJID00"
+                " where "_s
+                + where.sql() + u"\n order by b.QRRQ00, a.RCKMXH"_s),
             where.params()};
 }

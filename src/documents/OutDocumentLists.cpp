@@ -51,12 +51,13 @@ QList<ComboEntry> AuditReceiverEntries(SqlSession &db, qint64 storeroom)
 DocumentListQuery StockOutConfirmList(qint64 storeroom, const QString &receiver, const QDate &start,
                                      const QDate &end)
 {
-    return {u"select RCKDH0, BMMC00, RCKBMC, KDRQ00, BZ0000, RCKID0, KFBMBH, KSQLDH, SHBMBH,"
-            " SHBMMC, RKYGBH from VW_WZ_RCK000"
-            " where (SHBMBH = ? or ? = 999999999) and KFBMBH = ? and RCKLB0 = '2' and ZTBZ00 = '1'"
-            " and KDRQ00 >= ? and KDRQ00 <= ?"_s
-                + kListedKinds + u"\n order by RCKDH0 desc"_s,
-            {receiver.toLongLong(), receiver.toLongLong(), storeroom, ymd(start), ymd(end)}};
+    return CustomPlanned(
+        {u"select RCKDH0, BMMC00, RCKBMC, KDRQ00, BZ0000, RCKID0, KFBMBH, KSQLDH, SHBMBH,"
+         " SHBMMC, RKYGBH from VW_WZ_RCK000"
+         " where (SHBMBH = ? or ? = 999999999) and KFBMBH = ? and RCKLB0 = '2' and ZTBZ00 = '1'"
+         " and KDRQ00 >= ? and KDRQ00 <= ?"_s
+             + kListedKinds + u"\n order by RCKDH0 desc"_s,
+         {receiver.toLongLong(), receiver.toLongLong(), storeroom, ymd(start), ymd(end)}});
 }
 
 DocumentListQuery StockOutAuditList(qint64 storeroom, const QString &receiver, const QDate &start,
@@ -75,7 +76,7 @@ DocumentListQuery StockOutAuditList(qint64 storeroom, const QString &receiver, c
         sql += u" and trim(RCKDH0) = ?"_s;
         params << number.trimmed();
     }
-    return {sql + u"\n order by RCKDH0 desc"_s, params};
+    return CustomPlanned({sql + u"\n order by RCKDH0 desc"_s, params});
 }
 
 DocumentListQuery StockOutLines(qint64 docId)
@@ -122,7 +123,7 @@ DocumentListQuery StockOutQueryLines(const StockOutQueryFilter &f)
     if (!f.transfers)
         params << type << type;
     params << likePrefixPattern(f.categoryPrefix);
-    return {sql + u"\n order by a.RCKDH0 desc, b.RCKMXH"_s, params};
+    return CustomPlanned({sql + u"\n order by a.RCKDH0 desc, b.RCKMXH"_s, params});
 }
 
 QList<ComboEntry> StockOutQueryTypes(SqlSession &db)

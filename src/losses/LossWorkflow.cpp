@@ -84,11 +84,12 @@ DocumentListQuery EnteredLossList(qint64 storeroom, const QString &lossDepartmen
 DocumentListQuery LossQueryList(qint64 storeroom, const QDate &start, const QDate &end)
 {
     const DocumentListDates dates = ListQueryDates(start, end);
-    return {u"select RCKDH0, BMMC00, RCKBMC, QRRQ00, QRYGXM, BZ0000, RCKID0, KFBMBH, ZTBZ00"
-            " from VW_WZ_RCK000"
-            " where KFBMBH = ? and KDRQ00 >= ? and KDRQ00 <= ? and RCKLB0 = '2' and RCKLX0 = '27'\n"
-            " order by RCKDH0"_s,
-            {storeroom, dates.start, dates.end}};
+    return CustomPlanned(
+        {u"select RCKDH0, BMMC00, RCKBMC, QRRQ00, QRYGXM, BZ0000, RCKID0, KFBMBH, ZTBZ00"
+         " from VW_WZ_RCK000"
+         " where KFBMBH = ? and KDRQ00 >= ? and KDRQ00 <= ? and RCKLB0 = '2' and RCKLX0 = '27'\n"
+         " order by RCKDH0"_s,
+         {storeroom, dates.start, dates.end}});
 }
 
 DocumentListQuery LossLines(qint64 docId)

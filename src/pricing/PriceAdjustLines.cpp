@@ -140,7 +140,8 @@ QString PriceAdjustLinesSql()
 
 QString ConfirmedPriceAdjustLinesSql()
 {
-    return u"select t.ZTBZ00, m.* from VW_WZ_PCTJMX m"
-           " join VW_WZ_WZPCTJ t on t.TJLSH0 = m.TJLSH0 and t.KCID00 = m.KCID00"
-           " where t.KCBMBH = ? and t.ZT0000 = '1' and t.QRRQ00 between ? and ?"_s;
+    return SqlSession::customPlans(
+        u"select t.ZTBZ00, m.* from VW_WZ_PCTJMX m"
+        " join VW_WZ_WZPCTJ t on t.TJLSH0 = m.TJLSH0 and t.KCID00 = m.KCID00"
+        " where t.KCBMBH = ? and t.ZT0000 = '1' and t.QRRQ00 between ? and ?"_s);
 }

@@ -43,7 +43,7 @@ DocumentListQuery EquipmentOrderListQuery(const QDate &start, const QDate &end,
         q.params << number.trimmed();
     }
     q.sql += u" order by CGJHID"_s;
-    return q;
+    return CustomPlanned(q);
 }
 
 DocumentListQuery EquipmentOrderLinesQuery(qint64 orderId)

@@ -93,17 +93,18 @@ std::vector<PlanLine> ReadPlanSuggestions(SqlSession &db, PlanSuggestion kind, q
         // The whole months before the current one.
         const int count = std::max(1, months);
         q = db.select(
-            u"select WZID00, WZMC00, WZLBMC, WZSXMC, WZGG00, WZXH00, WZDW00, CGDJ00, GYSMC0,"
-            " ZBXH00, round(sum(JHSL00) / ?::numeric) as JHSL00,"
-            " round(sum(JHSL00) / ?::numeric) * CGDJ00 as JHCGJE"
-            " from VW_WZ_CGJHYF"
-            " where KCBMBH = ? and JHSL00 > 0"
-            " and RKYF00 >= to_char(date_trunc('month', clock_timestamp())"
-            "                       - make_interval(months => ?), 'YYYYMM')"
-            " and RKYF00 < to_char(clock_timestamp(), 'YYYYMM')"
-            " group by KCBMBH, WZID00, WZMC00, WZLBMC, WZSXMC, WZGG00, WZXH00, WZDW00, CGDJ00,"
-            " GYSMC0, ZBXH00"
-            " order by WZMC00, WZID00"_s,
+            SqlSession::customPlans(
+                u"select WZID00, WZMC00, WZLBMC, WZSXMC, WZGG00, WZXH00, WZDW00, CGDJ00, GYSMC0,"
+                " ZBXH00, round(sum(JHSL00) / ?::numeric) as JHSL00,"
+                " round(sum(JHSL00) / ?::numeric) * CGDJ00 as JHCGJE"
+                " from VW_WZ_CGJHYF"
+                " where KCBMBH = ? and JHSL00 > 0"
+                " and RKYF00 >= to_char(date_trunc('month', clock_timestamp())"
+                "                       - make_interval(months => ?), 'YYYYMM')"
+                " and RKYF00 < to_char(clock_timestamp(), 'YYYYMM')"
+                " group by KCBMBH, WZID00, WZMC00, WZLBMC, WZSXMC, WZGG00, WZXH00, WZDW00, CGDJ00,"
+                " GYSMC0, ZBXH00"
+                " order by WZMC00, WZID00"_s),
             {count, count, storeroom, count});
         break;
     }

@@ -41,8 +41,8 @@ TfrmWZ_CGJHCX::TfrmWZ_CGJHCX(QWidget *parent)
 PlanListFrame::ListQuery TfrmWZ_CGJHCX::listQuery() const
 {
     const DocumentListDates dates = ListQueryDates(m_start->date(), m_end->date());
-    return {u"select * from VW_WZ_CGJH00 where CGKSBH = ? and CGJHRQ >= ? and CGJHRQ <= ?"
-            " order by CGJHDH"_s,
+    return {SqlSession::customPlans(u"select * from VW_WZ_CGJH00 where CGKSBH = ? and CGJHRQ >= ?"
+                                    " and CGJHRQ <= ? order by CGJHDH"_s),
             {session().DeptId, dates.start, dates.end}};
 }
 

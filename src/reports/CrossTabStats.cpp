@@ -259,7 +259,8 @@ DocumentListQuery CrossTabDetailRows(CrossTabDetailKind kind, qint64 deptId, con
             q.sql += u" and a.SHBMBH::text = ?"_s;
             q.params << key;
         }
-        q.sql += u" order by a.SHBMBH, b.WZMC00, a.RCKDH0, b.RCKMXH"_s;
+        q.sql = SqlSession::customPlans(q.sql
+                                        + u" order by a.SHBMBH, b.WZMC00, a.RCKDH0, b.RCKMXH"_s);
         return q;
     case CrossTabDetailKind::StockIn:
         q.sql = u"select * from (select "_s + kDetailLineColumns
@@ -287,7 +288,9 @@ DocumentListQuery CrossTabDetailRows(CrossTabDetailKind kind, qint64 deptId, con
         q.sql += u" and a.FHBMBH::text = ?"_s;
         q.params << key;
     }
-    q.sql += u") l order by RCKDH0, RCKMXH"_s;
+    // Planned for its values every run: the dates may be a day or years, the code
+    // pattern "%" or one material's.
+    q.sql = SqlSession::customPlans(q.sql + u") l order by RCKDH0, RCKMXH"_s);
     return q;
 }
 

@@ -270,16 +270,17 @@ void FillDetailLedgerReport(BandedReport &report, SqlSession &db, qint64 runId, 
 DocumentListQuery ContinuousPrintItems(qint64 store, const QString &start, const QString &end,
                                        const QString &pattern)
 {
-    return {u"select row_number() over (order by g.WZDMBM, g.WZID00) as ROWNUM, g.*"
-            " from (select distinct d.WZDMBM, d.WZMC00, x.WZGG00, x.WZID00"
-            "         from WZ_RCK000 h"
-            "         join WZ_RCKMX0 m on m.RCKID0 = h.RCKID0"
-            "         join WZ_WZXX00 x on x.WZID00 = m.WZID00"
-            "         join BM_WZDM00 d on d.WZDMID = x.WZDMID"
-            "        where h.KFBMBH = ? and h.ZTBZ00 in ('3', '5')"
-            "          and (h.SHRQ00, h.SHSJ00) between (?, ?) and (?, ?)"
-            "          and coalesce(d.WZDMBM, '') like ?) g"
-            " order by g.WZDMBM, g.WZID00"_s,
+    return {SqlSession::customPlans(
+                u"select row_number() over (order by g.WZDMBM, g.WZID00) as ROWNUM, g.*"
+                " from (select distinct d.WZDMBM, d.WZMC00, x.WZGG00, x.WZID00"
+                "         from WZ_RCK000 h"
+                "         join WZ_RCKMX0 m on m.RCKID0 = h.RCKID0"
+                "         join WZ_WZXX00 x on x.WZID00 = m.WZID00"
+                "         join BM_WZDM00 d on d.WZDMID = x.WZDMID"
+                "        where h.KFBMBH = ? and h.ZTBZ00 in ('3', '5')"
+                "          and (h.SHRQ00, h.SHSJ00) between (?, ?) and (?, ?)"
+                "          and coalesce(d.WZDMBM, '') like ?) g"
+                " order by g.WZDMBM, g.WZID00"_s),
             {store, start.left(8), start.mid(9, 8), end.left(8), end.mid(9, 8), pattern}};
 }
 
@@ -299,11 +300,12 @@ QStringList SplitItemIds(const QString &ids)
 DocumentListQuery QuantityLedgerMaterials(qint64 store, const QString &pattern,
                                           const QString &status)
 {
-    return {u"select WZSXMC, WZID00, WZMC00, GG0000, WZXH00, BZDW00, CGJBZ0, LSJBZ0, PYSM00,"
-            " WBSM00, WZLBMC, JLDW00, sum(KCSL00) as KCSL00, sum(KCZJE0) as KCZJE0"
-            " from VW_WZ_KC0000 where coalesce(WZDMBM, '') like ? and KCBMBH = ? and SFYX00 = ?"
-            " group by WZSXMC, WZID00, WZMC00, GG0000, WZXH00, BZDW00, CGJBZ0, LSJBZ0, PYSM00,"
-            " WBSM00, WZLBMC, JLDW00 order by WZID00"_s,
+    return {SqlSession::customPlans(
+                u"select WZSXMC, WZID00, WZMC00, GG0000, WZXH00, BZDW00, CGJBZ0, LSJBZ0, PYSM00,"
+                " WBSM00, WZLBMC, JLDW00, sum(KCSL00) as KCSL00, sum(KCZJE0) as KCZJE0"
+                " from VW_WZ_KC0000 where coalesce(WZDMBM, '') like ? and KCBMBH = ? and SFYX00 = ?"
+                " group by WZSXMC, WZID00, WZMC00, GG0000, WZXH00, BZDW00, CGJBZ0, LSJBZ0, PYSM00,"
+                " WBSM00, WZLBMC, JLDW00 order by WZID00"_s),
             {pattern, store, status}};
 }
 
@@ -451,10 +453,11 @@ bool HasLedgerMovements(SqlSession &db, qint64 store, qint64 wzid, const LedgerD
 
 DocumentListQuery QuantityLedgerBatches(qint64 store, const QString &pattern)
 {
-    return {u"select WZSXMC, WZID00, WZMC00, GG0000, WZXH00, JLDW00, CGJBZ0, KCSL00, KCZJE0,"
-            " PH0000, HGH000, trim_scale(CKPFJ0)::text as CKPFJ0, KCID00"
-            " from VW_WZ_KC0000 where coalesce(WZDMBM, '') like ? and KCBMBH = ?"
-            " order by WZID00, KCID00"_s,
+    return {SqlSession::customPlans(
+                u"select WZSXMC, WZID00, WZMC00, GG0000, WZXH00, JLDW00, CGJBZ0, KCSL00, KCZJE0,"
+                " PH0000, HGH000, trim_scale(CKPFJ0)::text as CKPFJ0, KCID00"
+                " from VW_WZ_KC0000 where coalesce(WZDMBM, '') like ? and KCBMBH = ?"
+                " order by WZID00, KCID00"_s),
             {pattern, store}};
 }
 
@@ -576,7 +579,8 @@ QString JournalCode(const QString &category, const QString &secondLevel)
 
 DocumentListQuery JournalRows(qint64 store, const LedgerDates &dates, const QString &code)
 {
-    return {u"select "_s + kDateParts
+    return {SqlSession::customPlans(
+                u"select "_s + kDateParts
                 + u", RCKDH0,"
                   " case when RCKLX0 = '21' then concat(trim(RCKLB0), '(', trim(SHBMMC), ')')"
                   "      else RCKLB0 end as RCKLB0,"
@@ -584,7 +588,7 @@ DocumentListQuery JournalRows(qint64 store, const LedgerDates &dates, const QStr
                   " from VW_WZ_LSZ000"
                   " where QRRQ00 between ? and ? and KFBMBH = ?"
                   " and coalesce(WZDMBM, '') like ?"
-                  " order by QRRQ00, RCKID0, RCKMXH"_s,
+                  " order by QRRQ00, RCKID0, RCKMXH"_s),
             {dates.start, dates.end, store, likePrefixPattern(code)}};
 }
 

@@ -223,8 +223,11 @@ DocumentListQuery RequisitionReportStatement(const RequisitionReportFilter &f, b
                            " a.GG0000::text as GG0000, a.WZXH00::text as WZXH00,"
                            " a.WZDW00::text as WZDW00, a.CRKSL0, a.CKPFJ0, a.ZJE000"_s
         + where;
+    // Planned for its values every run: the prefix may be "%" and the dates a day or
+    // years, and the plan for a selective prefix reads every line of the history when
+    // the prefix is "%".
     if (!withTotals)
-        return {detail + u"\n order by QRRQ00"_s, values};
+        return {SqlSession::customPlans(detail + u"\n order by QRRQ00"_s), values};
     const QString subtotals = u"select '合计：', null, null, a.SHBMBH, a.SHBMMC::text, null, null,"
                               " null, null, sum(a.CRKSL0), 0, sum(a.ZJE000)"_s
         + where + u" group by a.SHBMBH, a.SHBMMC"_s;
@@ -234,13 +237,15 @@ DocumentListQuery RequisitionReportStatement(const RequisitionReportFilter &f, b
     // Each department's lines by date, then its "合计：" row; the "总计：" row last
     // whatever the department ids. The order belongs to the outer statement, so that a
     // grid's own order replaces it and keeps every row.
-    return {u"select * from (select u.*, case when u.QRN000 = '总计：' then 1 else 0 end as ZJBZ00"
+    return {
+        SqlSession::customPlans(
+            u"select * from (select u.*, case when u.QRN000 = '总计：' then 1 else 0 end as ZJBZ00"
             " from ("_s
-                + detail + u" union all "_s + subtotals + u" union all "_s + total
-                + u") u) r\n order by ZJBZ00, SHBMBH,"
-                  " case when QRY000 is null then 1 else 0 end,"
-                  " QRN000 || QRY000 || QRR000"_s,
-            values + values + values};
+            + detail + u" union all "_s + subtotals + u" union all "_s + total
+            + u") u) r\n order by ZJBZ00, SHBMBH,"
+              " case when QRY000 is null then 1 else 0 end,"
+              " QRN000 || QRY000 || QRR000"_s),
+        values + values + values};
 }
 
 QList<WzGridColumn> RequisitionReportColumns(const QString &amountFormat)

@@ -262,9 +262,9 @@ DocumentListQuery ShortageRows(qint64 deptId, const QString &categoryName, const
 {
     const QString name = categoryName.trimmed();
     const QString code = classCode.trimmed();
-    return {u"select * from VW_WZ_KQYJ00 where WZSXMC like ? and KCBMBH = ?"
-            " and WZEJBM like ? and (KCXX00 > KCSL00 or KCSL00 = 0)"
-            " order by WZEJBM, WZID00"_s,
+    return {SqlSession::customPlans(u"select * from VW_WZ_KQYJ00 where WZSXMC like ? and KCBMBH = ?"
+                                    " and WZEJBM like ? and (KCXX00 > KCSL00 or KCSL00 = 0)"
+                                    " order by WZEJBM, WZID00"_s),
             {name.isEmpty() ? u"%"_s : likePrefixPattern(name), deptId,
              code.isEmpty() ? u"%"_s : likePrefixPattern(code)}};
 }
@@ -308,7 +308,7 @@ DocumentListQuery ExpiryRows(qint64 deptId, const QString &categoryName, ExpiryB
         sql += u" and k.SXRQ00 <= ?"_s;
         params << end.toString(u"yyyyMMdd"_s);
     }
-    return {sql + u" order by k.WZSXMC, k.SXRQ00, k.KCID00"_s, params};
+    return {SqlSession::customPlans(sql + u" order by k.WZSXMC, k.SXRQ00, k.KCID00"_s), params};
 }
 
 QList<WzGridColumn> ExpiryColumns(const WzParameters &params)

@@ -49,55 +49,56 @@ DocumentListQuery ReturnConfirmListQuery(const ReturnMode &mode, bool loansOn, q
                                         const DocumentListDates &dates, const QString &typeFilter)
 {
     const QString type = typeFilter.trimmed();
-    return {u"select RCKDH0, BMMC00, RCKBMC, KDRQ00, CGYGXM, BZ0000, RCKID0, KFBMBH, "_s
-                + kChosenDate
-                + u" as RKRQ00, FHBMBH, FHBMMC, SHBMBH, SHBMMC, RCKLX0"
-                  " from VW_WZ_RCK000"
-                  " where KFBMBH = ? and KDRQ00 >= ? and KDRQ00 <= ? and ZTBZ00 = '1'"
-                  "   and ((RCKLB0 = ? and RCKLX0 = ?)"
-                  "        or (RCKLB0 = '2' and RCKLX0 = '29' and ? = 'Y'))"
-                  "   and (coalesce(?, '') in ('', '-1') or RCKLX0 = ?)\n"
-                  "order by RCKDH0 desc"_s,
-            {deptId, dates.start, dates.end, mode.direction(), mode.type(),
-             loansOn ? u"Y"_s : u"N"_s, type, type}};
+    return CustomPlanned(
+        {u"select RCKDH0, BMMC00, RCKBMC, KDRQ00, CGYGXM, BZ0000, RCKID0, KFBMBH, "_s + kChosenDate
+             + u" as RKRQ00, FHBMBH, FHBMMC, SHBMBH, SHBMMC, RCKLX0"
+               " from VW_WZ_RCK000"
+               " where KFBMBH = ? and KDRQ00 >= ? and KDRQ00 <= ? and ZTBZ00 = '1'"
+               "   and ((RCKLB0 = ? and RCKLX0 = ?)"
+               "        or (RCKLB0 = '2' and RCKLX0 = '29' and ? = 'Y'))"
+               "   and (coalesce(?, '') in ('', '-1') or RCKLX0 = ?)\n"
+               "order by RCKDH0 desc"_s,
+         {deptId, dates.start, dates.end, mode.direction(), mode.type(), loansOn ? u"Y"_s : u"N"_s,
+          type, type}});
 }
 
 DocumentListQuery ReturnConfirmOlderListQuery(const ReturnMode &mode, qint64 deptId,
                                              const DocumentListDates &dates)
 {
-    return {u"select RCKDH0, BMMC00, RCKBMC, KDRQ00, CGYGXM, BZ0000, RCKID0, KFBMBH, "_s
-                + kChosenDate
-                + u" as RKRQ00, FHBMBH, FHBMMC, SHBMBH, SHBMMC, RCKLX0"
-                  " from VW_WZ_RCK000"
-                  " where KFBMBH = ? and KDRQ00 >= ? and KDRQ00 <= ? and ZTBZ00 = '1'"
-                  "   and RCKLB0 = ? and RCKLX0 = ?\n"
-                  "order by RCKDH0 desc"_s,
-            {deptId, dates.start, dates.end, mode.direction(), mode.type()}};
+    return CustomPlanned(
+        {u"select RCKDH0, BMMC00, RCKBMC, KDRQ00, CGYGXM, BZ0000, RCKID0, KFBMBH, "_s + kChosenDate
+             + u" as RKRQ00, FHBMBH, FHBMMC, SHBMBH, SHBMMC, RCKLX0"
+               " from VW_WZ_RCK000"
+               " where KFBMBH = ? and KDRQ00 >= ? and KDRQ00 <= ? and ZTBZ00 = '1'"
+               "   and RCKLB0 = ? and RCKLX0 = ?\n"
+               "order by RCKDH0 desc"_s,
+         {deptId, dates.start, dates.end, mode.direction(), mode.type()}});
 }
 
 DocumentListQuery ReturnAuditListQuery(const ReturnMode &mode, qint64 deptId,
                                       const DocumentListDates &dates)
 {
-    return {u"select RCKDH0, BMMC00, RCKBMC, KDRQ00, CGYGXM, BZ0000, RCKID0, KFBMBH, "_s
-                + kChosenDate
-                + u" as QRRQ00, RCKLX0"
-                  " from VW_WZ_RCK000"
-                  " where KFBMBH = ? and KDRQ00 >= ? and KDRQ00 <= ? and ZTBZ00 = '2'"
-                  "   and RCKLB0 = ? and RCKLX0 = ?\n"
-                  "order by RCKDH0 desc"_s,
-            {deptId, dates.start, dates.end, mode.direction(), mode.type()}};
+    return CustomPlanned(
+        {u"select RCKDH0, BMMC00, RCKBMC, KDRQ00, CGYGXM, BZ0000, RCKID0, KFBMBH, "_s + kChosenDate
+             + u" as QRRQ00, RCKLX0"
+               " from VW_WZ_RCK000"
+               " where KFBMBH = ? and KDRQ00 >= ? and KDRQ00 <= ? and ZTBZ00 = '2'"
+               "   and RCKLB0 = ? and RCKLX0 = ?\n"
+               "order by RCKDH0 desc"_s,
+         {deptId, dates.start, dates.end, mode.direction(), mode.type()}});
 }
 
 DocumentListQuery ReturnReversalListQuery(const ReturnMode &mode, qint64 deptId,
                                          const DocumentListDates &dates, const QString &cutOff,
                                          const QString &confirmedToo)
 {
-    return {u"select * from VW_WZ_RCK000"
-            " where KFBMBH = ? and QRRQ00 >= ? and QRRQ00 <= ? and RCKLB0 = ? and RCKLX0 = ?"
-            "   and ((ZTBZ00 = '3' and SHRQ00 > ?) or (ZTBZ00 = '2' and ? = 'Y'))\n"
-            "order by RCKDH0 desc"_s,
-            {deptId, dates.start, dates.end, mode.direction(), mode.type(), cutOff,
-             confirmedToo.trimmed()}};
+    return CustomPlanned(
+        {u"select * from VW_WZ_RCK000"
+         " where KFBMBH = ? and QRRQ00 >= ? and QRRQ00 <= ? and RCKLB0 = ? and RCKLX0 = ?"
+         "   and ((ZTBZ00 = '3' and SHRQ00 > ?) or (ZTBZ00 = '2' and ? = 'Y'))\n"
+         "order by RCKDH0 desc"_s,
+         {deptId, dates.start, dates.end, mode.direction(), mode.type(), cutOff,
+          confirmedToo.trimmed()}});
 }
 
 DocumentListQuery ReturnLinesQuery(qint64 docId)

@@ -4,14 +4,15 @@ using namespace Qt::StringLiterals;
 
 DocumentListQuery ConfirmListQuery(qint64 deptId, const DocumentListDates &dates)
 {
-    return {u"select RCKDH0, BMMC00, RCKBMC, KDRQ00, FHBMMC, CGYGXM, BZ0000, RCKID0, KFBMBH,\n"
-            "       coalesce(nullif(trim(QRRQBC), ''), to_char(clock_timestamp(), 'YYYYMMDD'))"
-            " as RKRQ00\n"
-            "  from VW_WZ_RCK000\n"
-            " where KFBMBH = ? and KDRQ00 >= ? and KDRQ00 <= ?\n"
-            "   and RCKLB0 = '1' and ZTBZ00 = '1' and RCKLX0 <> '07'\n"
-            " order by RCKDH0 desc"_s,
-            {deptId, dates.start, dates.end}};
+    return CustomPlanned(
+        {u"select RCKDH0, BMMC00, RCKBMC, KDRQ00, FHBMMC, CGYGXM, BZ0000, RCKID0, KFBMBH,\n"
+         "       coalesce(nullif(trim(QRRQBC), ''), to_char(clock_timestamp(), 'YYYYMMDD'))"
+         " as RKRQ00\n"
+         "  from VW_WZ_RCK000\n"
+         " where KFBMBH = ? and KDRQ00 >= ? and KDRQ00 <= ?\n"
+         "   and RCKLB0 = '1' and ZTBZ00 = '1' and RCKLX0 <> '07'\n"
+         " order by RCKDH0 desc"_s,
+         {deptId, dates.start, dates.end}});
 }
 
 DocumentListQuery AuditListQuery(qint64 deptId, const DocumentListDates &dates,
@@ -30,7 +31,7 @@ DocumentListQuery AuditListQuery(qint64 deptId, const DocumentListDates &dates,
         q.params << wanted;
     }
     q.sql += u" order by RCKDH0 desc"_s;
-    return q;
+    return CustomPlanned(q);
 }
 
 DocumentListQuery ConfirmLinesQuery(qint64 docId)

@@ -57,12 +57,13 @@ QString ReturnTypeChangeMessage()
 
 DocumentListQuery ModificationListQuery(qint64 deptId, const DocumentListDates &dates)
 {
-    return {u"select a.*, case a.ZTBZ00 when '2' then '已确认' when '3' then '已审核' end as ZTBZMC,"
-            " a.RCKLX0 as RCKLX0OLD from VW_WZ_RCK000 a"
-            " where a.KFBMBH = ? and a.QRRQ00 >= ? and a.QRRQ00 <= ? and a.RCKLB0 = '1'"
-            "   and a.ZTBZ00 = '2' and a.RCKLX0 <> '07'\n"
-            "order by a.RCKDH0 desc"_s,
-            {deptId, dates.start, dates.end}};
+    return CustomPlanned(
+        {u"select a.*, case a.ZTBZ00 when '2' then '已确认' when '3' then '已审核' end as ZTBZMC,"
+         " a.RCKLX0 as RCKLX0OLD from VW_WZ_RCK000 a"
+         " where a.KFBMBH = ? and a.QRRQ00 >= ? and a.QRRQ00 <= ? and a.RCKLB0 = '1'"
+         "   and a.ZTBZ00 = '2' and a.RCKLX0 <> '07'\n"
+         "order by a.RCKDH0 desc"_s,
+         {deptId, dates.start, dates.end}});
 }
 
 DocumentListQuery ModificationLinesQuery(qint64 docId)

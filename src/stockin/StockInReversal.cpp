@@ -11,11 +11,11 @@ QString NoReversalLineMessage()
 DocumentListQuery ReversalListQuery(qint64 deptId, const DocumentListDates &dates,
                                    const QString &cutOff, const QString &confirmedToo)
 {
-    return {u"select * from VW_WZ_RCK000"
-            " where KFBMBH = ? and QRRQ00 >= ? and QRRQ00 <= ? and RCKLB0 = '1'"
-            "   and ((ZTBZ00 = '3' and SHRQ00 > ?) or (ZTBZ00 = '2' and ? = 'Y'))\n"
-            "order by RCKDH0 desc"_s,
-            {deptId, dates.start, dates.end, cutOff, confirmedToo}};
+    return CustomPlanned({u"select * from VW_WZ_RCK000"
+                          " where KFBMBH = ? and QRRQ00 >= ? and QRRQ00 <= ? and RCKLB0 = '1'"
+                          "   and ((ZTBZ00 = '3' and SHRQ00 > ?) or (ZTBZ00 = '2' and ? = 'Y'))\n"
+                          "order by RCKDH0 desc"_s,
+                          {deptId, dates.start, dates.end, cutOff, confirmedToo}});
 }
 
 DocumentListQuery ReversalLinesQuery(qint64 docId)

@@ -87,7 +87,7 @@ DocumentListQuery SummaryDocumentQuery(SummaryList list, qint64 deptId,
         q.params << supplier;
     }
     q.sql += paid ? u" order by FKDXH0, RCKDH0, RCKID0"_s : u" order by RCKDH0, RCKID0"_s;
-    return q;
+    return CustomPlanned(q);
 }
 
 DocumentListQuery SummaryLinesQuery(qint64 docId)

@@ -204,7 +204,7 @@ RequisitionQuery RequisitionQueryList(qint64 deptId, const QDate &start, const Q
         q.sql += u" and QLZT00 = ?"_s;
         q.params << state;
     }
-    q.sql += u" and QLRQ00 <= ? and QLRQ00 >= ? order by KSQLDH"_s;
+    q.sql = SqlSession::customPlans(q.sql + u" and QLRQ00 <= ? and QLRQ00 >= ? order by KSQLDH"_s);
     q.params << to.toString(u"yyyyMMdd"_s) << from.toString(u"yyyyMMdd"_s);
     return q;
 }

@@ -34,7 +34,7 @@ DocumentListQuery StockOutReversalList(const StockOutReversalFilter &filter)
                u"c.KSQLDH"
                " where c.WZRCID = a.RCKID0 and b.MXZT00 in ('1', '2'))"_s;
     sql += u"\norder by a.RCKDH0 desc"_s;
-    return {sql, params};
+    return CustomPlanned({sql, params});
 }
 
 DocumentListQuery StockOutReversalLines(qint64 docId, bool requisitionUndo)
@@ -75,14 +75,15 @@ QString InvalidModifiedQuantityMessage()
 
 DocumentListQuery StockOutModificationList(qint64 deptId, const DocumentListDates &dates)
 {
-    return {u"select RCKDH0, BMMC00, RCKBMC, KDRQ00, BZ0000, RCKID0, KFBMBH, SHBMMC, QRRQ00,"
-            " ZTBZ00, case ZTBZ00 when '2' then '已确认' when '3' then '已审核' end as ZTBZMC,"
-            " RCKLX0, RCKLX0 as RCKLX0OLD, CXBZ00"
-            " from VW_WZ_RCK000"
-            " where KFBMBH = ? and QRRQ00 >= ? and QRRQ00 <= ? and RCKLB0 = '2' and ZTBZ00 = '2'"
-            "   and RCKLX0 <> '27' and RCKLX0 <> '36' and SHBMBH <> 11111\n"
-            "order by RCKDH0 desc"_s,
-            {deptId, dates.start, dates.end}};
+    return CustomPlanned(
+        {u"select RCKDH0, BMMC00, RCKBMC, KDRQ00, BZ0000, RCKID0, KFBMBH, SHBMMC, QRRQ00,"
+         " ZTBZ00, case ZTBZ00 when '2' then '已确认' when '3' then '已审核' end as ZTBZMC,"
+         " RCKLX0, RCKLX0 as RCKLX0OLD, CXBZ00"
+         " from VW_WZ_RCK000"
+         " where KFBMBH = ? and QRRQ00 >= ? and QRRQ00 <= ? and RCKLB0 = '2' and ZTBZ00 = '2'"
+         "   and RCKLX0 <> '27' and RCKLX0 <> '36' and SHBMBH <> 11111\n"
+         "order by RCKDH0 desc"_s,
+         {deptId, dates.start, dates.end}});
 }
 
 DocumentListQuery StockOutModificationLines(qint64 docId)

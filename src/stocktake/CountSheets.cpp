@@ -49,9 +49,10 @@ QList<CountLine> ReadStockSnapshot(SqlSession &db, qint64 storeroom, const QStri
                                    bool wholeDictionary)
 {
     const QString view = wholeDictionary ? u"VW_WZ_PMZDPD"_s : u"VW_WZ_KCZSDJ"_s;
-    QSqlQuery q = db.select(u"select * from "_s + view
-                                + u" where WZDMBM like ? and KCBMBH = ? order by WZDMID, WZID00"_s,
-                            {likePrefixPattern(codePrefix), storeroom});
+    QSqlQuery q = db.select(
+        SqlSession::customPlans(u"select * from "_s + view
+                                + u" where WZDMBM like ? and KCBMBH = ? order by WZDMID, WZID00"_s),
+        {likePrefixPattern(codePrefix), storeroom});
     FieldsByName f(q);
     QList<CountLine> lines;
     while (q.next()) {

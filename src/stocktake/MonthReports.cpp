@@ -124,7 +124,8 @@ BoundStatement IncreaseDetailStatement(const DrillPeriod &period, const QString 
     }
     // The total row " 合计：" comes first, as its leading blank sorts it before every
     // category; its quantity stays blank, its amount is written as the others are.
-    s.sql = u"with m as ("_s + movements
+    s.sql = SqlSession::customPlans(
+        u"with m as ("_s + movements
         + u") select WZSXMC, WZMC00, WZDW00, ZJSL00, ZJJE00 from ("
           " select 1 as KIND, WZSXMC, WZMC00, WZDW00, trim_scale(sum(ZJSL00)) as ZJSL00,"
           "        trim(to_char(sum(ZJJE00), "_s
@@ -132,7 +133,7 @@ BoundStatement IncreaseDetailStatement(const DrillPeriod &period, const QString 
         + u")) as ZJJE00 from m group by WZSXMC, WZMC00, WZDW00"
           " union all"
           " select 0, ' 合计：', null, null, null, trim(to_char(coalesce(sum(ZJJE00), 0), "_s
-        + mask + u")) from m) r order by KIND, WZSXMC, WZMC00"_s;
+        + mask + u")) from m) r order by KIND, WZSXMC, WZMC00"_s);
     return s;
 }
 

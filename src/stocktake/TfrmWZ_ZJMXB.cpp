@@ -165,7 +165,7 @@ void TfrmWZ_ZJMXB::TBtnRefreshClick()
            " order by c.WZDMBM, a.CGJ000"_s;
     try {
         ReadLinesModel(*m_rows,
-                       DocumentListQuery {sql,
+                       DocumentListQuery {SqlSession::customPlans(sql),
                                           {DateToYYYYMMDD(start), DateToYYYYMMDD(end),
                                            session().DeptId, QString(prefix + u"%"_s)}});
         DBGridEh1->clearFilter();

@@ -72,8 +72,10 @@ QString StocktakeScopePrefix(const QString &level1, const QString &level2, const
 
 bool HasStockToCount(SqlSession &db, qint64 storeroom, const QString &prefix)
 {
-    return db.select(u"select 1 from VW_WZ_ZLPD00 where KCBMBH = ? and WZDMBM like ? limit 1"_s,
-                     {storeroom, likePrefixPattern(prefix)})
+    return db
+        .select(SqlSession::customPlans(
+                    u"select 1 from VW_WZ_ZLPD00 where KCBMBH = ? and WZDMBM like ? limit 1"_s),
+                {storeroom, likePrefixPattern(prefix)})
         .next();
 }
 
@@ -99,16 +101,17 @@ TotalStartResult StartTotalStocktake(SqlSession &db, qint64 storeroom, qint64 us
             " to_char(clock_timestamp(), 'HH24:MI:SS'), ?, ?, ?, ?, '1')"_s,
             {id, storeroom, userId, level1Name, level2Name, level3Name});
     QSqlQuery lines = db.exec(
-        u"insert into WZ_PDMX00 (PDID00, WZID00, WZMC00, WZSXMC, WZGG00, WZXH00, WZDW00,"
-        " DJ0000, ZMS000, ZMJE00, DJ0001, ZMJE01, SWS000, SWJE00, YKS000, YKJE00, SWJE01,"
-        " YKJE01, ZHL000, ZMJLSL, HGH000, XZZD01, XZZD02, XZZD03, XZZD04)"
-        " select ?, v.WZID00, left(v.WZMC00, 50), v.WZSXMC, v.GG0000, v.WZXH00, v.BZDW00,"
-        "        v.BZDJ00, v.BZKCSL, v.KCZJE0, v.BZLSDJ, v.LSKCJE, 0, 0, 0, 0, 0, 0,"
-        "        coalesce(v.ZHL000, 1), v.KCZSL0, left(v.HGH000, 5), v.XZZD01, v.XZZD02,"
-        "        v.XZZD03, v.XZZD04"
-        "   from VW_WZ_ZLPD00 v"
-        "  where v.KCBMBH = ? and v.WZDMBM like ?"
-        "  order by v.WZDMBM, v.WZID00"_s,
+        SqlSession::customPlans(
+            u"insert into WZ_PDMX00 (PDID00, WZID00, WZMC00, WZSXMC, WZGG00, WZXH00, WZDW00,"
+            " DJ0000, ZMS000, ZMJE00, DJ0001, ZMJE01, SWS000, SWJE00, YKS000, YKJE00, SWJE01,"
+            " YKJE01, ZHL000, ZMJLSL, HGH000, XZZD01, XZZD02, XZZD03, XZZD04)"
+            " select ?, v.WZID00, left(v.WZMC00, 50), v.WZSXMC, v.GG0000, v.WZXH00, v.BZDW00,"
+            "        v.BZDJ00, v.BZKCSL, v.KCZJE0, v.BZLSDJ, v.LSKCJE, 0, 0, 0, 0, 0, 0,"
+            "        coalesce(v.ZHL000, 1), v.KCZSL0, left(v.HGH000, 5), v.XZZD01, v.XZZD02,"
+            "        v.XZZD03, v.XZZD04"
+            "   from VW_WZ_ZLPD00 v"
+            "  where v.KCBMBH = ? and v.WZDMBM like ?"
+            "  order by v.WZDMBM, v.WZID00"_s),
         {id, storeroom, likePrefixPattern(prefix)});
     if (lines.numRowsAffected() <= 0)
         return r; // the stock went while we looked: nothing stays written

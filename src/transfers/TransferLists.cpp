@@ -27,13 +27,14 @@ QList<ComboEntry> TransferReceiverEntries(SqlSession &db, qint64 storeroom, cons
 DocumentListQuery TransferList(qint64 storeroom, const QString &status, const QString &receiver,
                                const QDate &start, const QDate &end)
 {
-    return {u"select RCKDH0, BMMC00, RCKBMC, KDRQ00, BZ0000, RCKID0, KFBMBH, KSQLDH, SHBMBH,"
-            " SHBMMC, CGYGBH from VW_WZ_RCK000"
-            " where (SHBMBH = ? or ? = 999999999) and KFBMBH = ? and RCKLB0 = '2'"
-            " and ZTBZ00 = ? and RCKLX0 = '36' and KDRQ00 >= ? and KDRQ00 <= ?"
-            "\n order by RCKDH0 desc"_s,
-            {receiver.toLongLong(), receiver.toLongLong(), storeroom, status,
-             start.toString(u"yyyyMMdd"_s), end.toString(u"yyyyMMdd"_s)}};
+    return CustomPlanned(
+        {u"select RCKDH0, BMMC00, RCKBMC, KDRQ00, BZ0000, RCKID0, KFBMBH, KSQLDH, SHBMBH,"
+         " SHBMMC, CGYGBH from VW_WZ_RCK000"
+         " where (SHBMBH = ? or ? = 999999999) and KFBMBH = ? and RCKLB0 = '2'"
+         " and ZTBZ00 = ? and RCKLX0 = '36' and KDRQ00 >= ? and KDRQ00 <= ?"
+         "\n order by RCKDH0 desc"_s,
+         {receiver.toLongLong(), receiver.toLongLong(), storeroom, status,
+          start.toString(u"yyyyMMdd"_s), end.toString(u"yyyyMMdd"_s)}});
 }
 
 QList<WzGridColumn> TransferConfirmListColumns()
@@ -58,11 +59,12 @@ QList<WzGridColumn> TransferAuditListColumns()
 DocumentListQuery TransferReversalList(qint64 storeroom, const DocumentListDates &dates,
                                        const QString &cutOff, const QString &confirmedToo)
 {
-    return {u"select * from VW_WZ_RCK000"
-            " where KFBMBH = ? and QRRQ00 >= ? and QRRQ00 <= ? and RCKLB0 = '2' and RCKLX0 = '36'"
-            "   and ((ZTBZ00 = '3' and SHRQ00 >= ?) or (ZTBZ00 = '2' and 'Y' = ?))"
-            "\n order by RCKDH0 desc"_s,
-            {storeroom, dates.start, dates.end, cutOff, confirmedToo.trimmed()}};
+    return CustomPlanned(
+        {u"select * from VW_WZ_RCK000"
+         " where KFBMBH = ? and QRRQ00 >= ? and QRRQ00 <= ? and RCKLB0 = '2' and RCKLX0 = '36'"
+         "   and ((ZTBZ00 = '3' and SHRQ00 >= ?) or (ZTBZ00 = '2' and 'Y' = ?))"
+         "\n order by RCKDH0 desc"_s,
+         {storeroom, dates.start, dates.end, cutOff, confirmedToo.trimmed()}});
 }
 
 DocumentListQuery TransferReversalLines(qint64 docId)

@@ -515,6 +515,25 @@ TEST_F(RequisitionReportTest, ReportWindow)
     EXPECT_EQ(previews, 1);
 }
 
+// The window's statement, refreshed more than five times in one session, is planned for
+// its values every time: the server never goes over to the generic plan, in which the
+// prefix "%" of every category looks selective and that read the whole history.
+TEST_F(RequisitionReportTest, ReportWindowKeepsPlansForItsValues)
+{
+    setParam(u"WZ_KSLYMXBBSFYHJ"_s, u"Y"_s);
+    auto *w = open<TfrmWZ_KSLYMXBB>(u"frmWZ_KSLYMXBB"_s);
+    ASSERT_NE(w, nullptr);
+    w->startEdit()->setDate(QDate(2024, 3, 1));
+    w->endEdit()->setDate(QDate(2024, 3, 31));
+    for (int run = 1; run <= 7; ++run) {
+        w->TBtnRefreshClick();
+        EXPECT_EQ(w->grid()->gridModel()->rowCount(), 6) << run;
+    }
+    EXPECT_EQ(w->currentFilter(false).prefix, u"%"_s);
+    const DocumentListQuery q = RequisitionReportStatement(w->currentFilter(false), true);
+    EXPECT_EQ(PreparedStatementPlans(his(), q.sql), u"0|7"_s);
+}
+
 // The ledgers: a department without an item runs nothing; by month passes "2".
 TEST_F(RequisitionReportTest, LedgerWindows)
 {

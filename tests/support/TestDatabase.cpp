@@ -235,3 +235,15 @@ int DbTest::checkCount(const QString &table, const QString &where, const QVarian
         sql += u" where "_s + where;
     return check().scalar(sql, params).toInt();
 }
+
+QString PreparedStatementPlans(SqlSession &db, const QString &sql)
+{
+    int count = 0;
+    const QString numbered = SqlSession::replacePlaceholders(
+        sql, [](int n) { return u"$"_s + QString::number(n + 1); }, &count);
+    QSqlQuery q
+        = db.select(u"select generic_plans || '|' || custom_plans from pg_prepared_statements"
+                    " where right(statement, length(?::text)) = ?::text"_s,
+                    {numbered, numbered}, SqlSession::Plan::Once);
+    return q.next() ? q.value(0).toString() : u"<none>"_s;
+}

@@ -57,6 +57,11 @@ private:
     QString m_name;
 };
 
+// "generic_plans|custom_plans" of the statement of the text that the session keeps
+// prepared (pg_prepared_statements), "<none>" when it keeps none: how often the server
+// ran its generic plan and how often one planned for the run's values.
+QString PreparedStatementPlans(SqlSession &db, const QString &sql);
+
 // A test with its own database and the program's data module (frmDB) open on it as
 // the main schema user. check() is a second session of the same user that sees only
 // what was committed.

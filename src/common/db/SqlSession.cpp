@@ -128,12 +128,22 @@ QSqlQuery asCalled(QSqlQuery ran, const QString &sql, const QVariantList &params
     return QSqlQuery(new StatementResult(std::move(ran), sql, params));
 }
 
+const QString kCustomPlansMark = u"/* custom plans */ "_s;
+
 // Whether a statement can be prepared: a query or a change of rows, not a command.
 bool preparable(const QString &sql)
 {
     qsizetype i = 0;
-    while (i < sql.size() && (isSpace(sql.at(i)) || sql.at(i) == u'('))
-        ++i;
+    for (;;) {
+        while (i < sql.size() && (isSpace(sql.at(i)) || sql.at(i) == u'('))
+            ++i;
+        if (!QStringView(sql).sliced(i).startsWith(u"/*"))
+            break;
+        const qsizetype end = sql.indexOf(u"*/"_s, i + 2);
+        if (end < 0)
+            return false;
+        i = end + 2;
+    }
     qsizetype j = i;
     while (j < sql.size() && sql.at(j).isLetter())
         ++j;
@@ -262,6 +272,7 @@ bool SqlSession::open(const ConnectionParams &params, QString *error)
         return false;
     }
     forgetServerState();
+    ++m_opened;
     m_lost = false;
     return true;
 }
@@ -713,36 +724,74 @@ QSqlQuery SqlSession::run(const QString &sql, const QVariantList &params, bool s
     }
 }
 
+QString SqlSession::customPlans(const QString &sql)
+{
+    return hasCustomPlans(sql) ? sql : kCustomPlansMark + sql;
+}
+
+bool SqlSession::hasCustomPlans(const QString &sql)
+{
+    return sql.contains(kCustomPlansMark);
+}
+
 QSqlQuery SqlSession::execute(const QString &sql, const QVariantList &params, Plan plan)
 {
-    if (plan == Plan::Prepared && preparable(sql)) {
-        for (int attempt = 0;; ++attempt) {
-            const QString name = preparedName(sql, int(params.size()));
-            if (name.isEmpty())
-                break;
-            QString text = u"EXECUTE "_s + name;
-            if (!params.isEmpty()) {
-                QStringList values;
-                values.reserve(params.size());
-                for (const QVariant &v : params)
-                    values << literal(v);
-                text += u'(' + values.join(u',') + u')';
-            }
+    if (plan == Plan::Once || !preparable(sql)) {
+        const QString text = withValues(sql, params);
+        return asCalled(runRaw(text), sql, params);
+    }
+    // Without values every plan is the same: there is nothing to plan for.
+    if (params.isEmpty() || !hasCustomPlans(sql))
+        return executePrepared(sql, params);
+    const quint64 connection = m_opened;
+    runRaw(u"set plan_cache_mode = force_custom_plan"_s);
+    try {
+        QSqlQuery q = executePrepared(sql, params);
+        runRaw(u"reset plan_cache_mode"_s);
+        return q;
+    } catch (const DbError &) {
+        // Inside a transaction the failed statement failed it, and its rollback (or that
+        // of the savepoint of a recoverable step) takes the setting back as well. A
+        // connection opened anew has its default.
+        if (!m_inTransaction && connection == m_opened && !connectionBad()) {
             try {
-                return asCalled(runRaw(text), sql, params);
-            } catch (const DbError &e) {
-                if (e.sqlState() != kCachedPlanChanged)
-                    throw;
-                // A view or table changed its columns while the statement stayed
-                // prepared: prepare it afresh; run it again when nothing else is lost.
-                forgetPrepared(sql);
-                if (attempt > 0 || m_inTransaction)
-                    throw;
+                runRaw(u"reset plan_cache_mode"_s);
+            } catch (const DbError &) {
+                // The failure of the statement is the one to report.
             }
         }
+        throw;
     }
-    const QString text = withValues(sql, params);
-    return asCalled(runRaw(text), sql, params);
+}
+
+QSqlQuery SqlSession::executePrepared(const QString &sql, const QVariantList &params)
+{
+    for (int attempt = 0;; ++attempt) {
+        const QString name = preparedName(sql, int(params.size()));
+        if (name.isEmpty())
+            break;
+        QString text = u"EXECUTE "_s + name;
+        if (!params.isEmpty()) {
+            QStringList values;
+            values.reserve(params.size());
+            for (const QVariant &v : params)
+                values << literal(v);
+            text += u'(' + values.join(u',') + u')';
+        }
+        try {
+            return asCalled(runRaw(text), sql, params);
+        } catch (const DbError &e) {
+            if (e.sqlState() != kCachedPlanChanged)
+                throw;
+            // A view or table changed its columns while the statement stayed
+            // prepared: prepare it afresh; run it again when nothing else is lost.
+            forgetPrepared(sql);
+            if (attempt > 0 || m_inTransaction)
+                throw;
+        }
+    }
+    // A script of several statements runs as it is.
+    return asCalled(runRaw(withValues(sql, params)), sql, params);
 }
 
 QString SqlSession::preparedName(const QString &sql, int paramCount)

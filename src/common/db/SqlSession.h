@@ -76,6 +76,8 @@ public:
     // Prepared: reused from the statement cache. Once: planned for these values only,
     // never prepared (the lookup's statements, whose best plan depends on the typed
     // text: a prepared statement's generic plan would not use the prefix index).
+    // A Prepared statement marked with customPlans() stays in the cache, but each run of
+    // it is planned for its own values.
     enum class Plan { Prepared, Once };
 
     explicit SqlSession(QString connectionName, Mode mode = Mode::NoAutoCommit);
@@ -164,6 +166,21 @@ public:
     // other statement of a transaction counts for all of it.
     void recoverable(const std::function<void()> &work);
 
+    // The statement marked as one whose best plan depends on its values: a "like ?"
+    // whose pattern may be "%" (everything) or a long prefix, an optional filter
+    // ("? = '%' or ..."), a range of dates that may be a day or five years. The server
+    // settles a prepared statement on one generic plan after its fifth run, planned for
+    // no values in particular: in it "like ?" looks selective and a range of dates
+    // short, and a report over five years that took seconds took minutes from its sixth
+    // run on. A marked statement is prepared and kept like any other, but every run is
+    // planned for its values (the server's plan_cache_mode is force_custom_plan for
+    // that run). The mark is a comment at the start of the text, so that it stays with
+    // the statement wherever it goes (a grid's re-sorting, a cursor, a statement built
+    // around it). See docs/transactions.md for the statements that carry it.
+    static QString customPlans(const QString &sql);
+    // Whether the text carries the mark of customPlans().
+    static bool hasCustomPlans(const QString &sql);
+
     // Statements prepared on the server for this connection, at most kStatementCacheSize.
     int preparedCount() const { return int(m_prepared.size()); }
     static constexpr int kStatementCacheSize = 256;
@@ -198,6 +215,7 @@ private:
     QSqlQuery run(const QString &sql, const QVariantList &params, bool startTransaction,
                   Plan plan);
     QSqlQuery execute(const QString &sql, const QVariantList &params, Plan plan);
+    QSqlQuery executePrepared(const QString &sql, const QVariantList &params);
     QString preparedName(const QString &sql, int paramCount);
     void forgetPrepared(const QString &sql);
     void deallocatePending();
@@ -234,6 +252,7 @@ private:
     QStringList m_toDeallocate;
     quint64 m_nextStatement = 0;
     int m_storedTextTimeoutMs = 0;
+    quint64 m_opened = 0; // connections opened so far
 };
 
 // Why selectStored refused a statement.

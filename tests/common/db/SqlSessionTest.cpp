@@ -125,6 +125,56 @@ TEST_F(SqlSessionTest, StatementsArePreparedOnceAndReused)
     EXPECT_EQ(his().scalar(u"select ?::int + 1"_s, {41}).toInt(), 42);
 }
 
+QString planCacheMode(SqlSession &db)
+{
+    return db.scalar(u"select current_setting('plan_cache_mode')"_s).toString();
+}
+
+// A statement marked as one whose best plan depends on its values stays prepared, and
+// every run of it is planned for its values: the server's switch to one generic plan
+// after the fifth run, which the same statement unmarked makes, never comes. The
+// session's setting is as before after every run, whether it succeeded or failed,
+// inside a transaction or outside one.
+TEST_F(SqlSessionTest, MarkedStatementIsPlannedForItsValuesEveryRun)
+{
+    const QString plain = u"select count(*) from t_demo where name like ?"_s;
+    const QString marked = SqlSession::customPlans(plain);
+    EXPECT_TRUE(SqlSession::hasCustomPlans(marked));
+    EXPECT_FALSE(SqlSession::hasCustomPlans(plain));
+    EXPECT_EQ(SqlSession::customPlans(marked), marked);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(his().scalar(plain, {u"%"_s}).toInt(), 0);
+        EXPECT_EQ(his().select(marked, {u"%"_s}).size(), 1);
+        EXPECT_EQ(planCacheMode(his()), u"auto"_s);
+    }
+    // Unmarked, the server went over to its generic plan after five runs.
+    EXPECT_NE(PreparedStatementPlans(his(), plain).section(u'|', 0, 0), u"0"_s)
+        << PreparedStatementPlans(his(), plain).toStdString();
+    EXPECT_EQ(PreparedStatementPlans(his(), marked), u"0|7"_s);
+
+    // Inside a transaction, and in one whose failed statement it was: rolled back with it.
+    const QString failing = SqlSession::customPlans(u"select 1 / ?::int"_s);
+    his().exec(u"insert into t_demo (id) values (1)"_s);
+    his().select(marked, {u"a%"_s});
+    EXPECT_EQ(planCacheMode(his()), u"auto"_s);
+    EXPECT_THROW(his().select(failing, {0}), DbError);
+    his().rollback();
+    EXPECT_EQ(planCacheMode(his()), u"auto"_s);
+    // Outside one.
+    EXPECT_THROW(his().select(failing, {0}), DbError);
+    EXPECT_FALSE(his().inTransaction());
+    EXPECT_EQ(planCacheMode(his()), u"auto"_s);
+    // A step that may fail, under its own savepoint.
+    his().exec(u"insert into t_demo (id) values (2)"_s);
+    EXPECT_THROW(his().selectRecoverable(failing, {0}), DbError);
+    EXPECT_EQ(planCacheMode(his()), u"auto"_s);
+    his().commit();
+    EXPECT_EQ(checkCount(u"t_demo"_s), 1);
+    EXPECT_EQ(PreparedStatementPlans(his(), marked), u"0|8"_s);
+    // Written into a statement around it, the mark goes with it.
+    EXPECT_EQ(his().scalar(u"select count(*) from ("_s + marked + u") s"_s, {u"%"_s}).toInt(), 1);
+}
+
 // A view that changes its columns while a statement over it stays prepared.
 TEST_F(SqlSessionTest, PreparedStatementSurvivesChangedView)
 {
