@@ -1,6 +1,7 @@
 #include "purchasing/TfrmWZ_CGJHCX.h"
 
 #include "common/db/ServerClock.h"
+#include "common/db/SqlSession.h"
 #include "common/session/Session.h"
 #include "components/GridRoutines.h"
 #include "components/WzDataGrid.h"

@@ -240,7 +240,7 @@ QString PreparedStatementPlans(SqlSession &db, const QString &sql)
 {
     int count = 0;
     const QString numbered = SqlSession::replacePlaceholders(
-        sql, [](int n) { return u"$"_s + QString::number(n + 1); }, &count);
+        sql, [](int n) -> QString { return u"$"_s + QString::number(n + 1); }, &count);
     QSqlQuery q
         = db.select(u"select generic_plans || '|' || custom_plans from pg_prepared_statements"
                     " where right(statement, length(?::text)) = ?::text"_s,
