@@ -9,8 +9,8 @@
 //
 // Each case is run once on a session of its own first, so that the pages it reads are
 // in the cache, then ten times on a new session whose plans start afresh. With
-// WZ_BENCH_UNMARKED=1 the client statements run once more without their mark, as before
-// (each run stopped after WZ_BENCH_UNMARKED_LIMIT_S seconds, 60).
+// WZ_BENCH_UNMARKED=1 the client statements run instead without their mark, as they did
+// before (each run stopped after WZ_BENCH_UNMARKED_LIMIT_S seconds, 60).
 //
 // Needs the history: run it through scripts/bench.sh (--benchmark_filter=ReportPlan).
 
@@ -244,8 +244,8 @@ int main(int argc, char **argv)
         bool met = true;
         int serial = 0;
         for (const bool unmarked : {false, true}) {
-            if (unmarked && !unmarkedToo)
-                break;
+            if (unmarked != unmarkedToo)
+                continue;
             if (unmarked)
                 std::printf("-- the client statements without their mark, each run stopped after %d s\n",
                             limitS);
