@@ -5,14 +5,18 @@
 
 using namespace Qt::StringLiterals;
 
-bool PendingEditDelegate::commitPendingEdit()
+bool CommitOpenEditor(QAbstractItemDelegate &delegate, QWidget *editor)
 {
-    QWidget *editor = m_editor.data();
     if (!editor)
         return false;
-    Q_EMIT commitData(editor);
-    Q_EMIT closeEditor(editor, NoHint);
+    Q_EMIT delegate.commitData(editor);
+    Q_EMIT delegate.closeEditor(editor, QAbstractItemDelegate::NoHint);
     return true;
+}
+
+bool PendingEditDelegate::commitPendingEdit()
+{
+    return CommitOpenEditor(*this, m_editor.data());
 }
 
 QWidget *PendingEditDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,

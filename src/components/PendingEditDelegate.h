@@ -5,6 +5,10 @@
 
 class QLineEdit;
 
+// Posts the value of the editor to the model and closes it, as leaving the cell would;
+// false when there is no editor.
+bool CommitOpenEditor(QAbstractItemDelegate &delegate, QWidget *editor);
+
 // A grid's cell delegate that knows the editor it has open, so that the window can post
 // a cell being edited before it saves or removes lines.
 class PendingEditDelegate : public QStyledItemDelegate

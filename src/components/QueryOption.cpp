@@ -20,6 +20,14 @@ void TQueryOption::addField(const QString &name, const QString &caption, int wid
     ++FieldNumber;
 }
 
+void TQueryOption::searchIn(const QString &code, const QString &name)
+{
+    InputFieldBM = code;
+    InputFieldMC = name;
+    InputFieldPYM = u"PYSM00"_s;
+    InputFieldWBM = u"WBSM00"_s;
+}
+
 QString TQueryOption::fieldName(int i) const
 {
     return entry(FieldList, i, 0);

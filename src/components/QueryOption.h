@@ -36,6 +36,9 @@ struct TQueryOption
 
     // Appends one column and counts it in FieldNumber.
     void addField(const QString &name, const QString &caption, int width, bool visible = true);
+    // The columns searched as code and name; the initials are searched in PYSM00 and
+    // WBSM00.
+    void searchIn(const QString &code, const QString &name);
 
     // Entries of column i (from 0) of FieldList; empty or 0 past its end.
     QString fieldName(int i) const;

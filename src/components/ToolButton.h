@@ -4,6 +4,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cstddef>
+
 class QFrame;
 class QWidget;
 
@@ -30,4 +32,21 @@ QToolButton *AddToolButton(QToolBar *bar, const QString &name, const QString &ca
     QObject::connect(button, &QToolButton::clicked, receiver, slot);
     bar->addWidget(button);
     return button;
+}
+
+// One button of a window's tool bar: its name, its caption and the window's handler.
+template <class Window>
+struct ToolButtonSpec
+{
+    const char16_t *name;
+    const char16_t *caption;
+    void (Window::*handler)();
+};
+// The buttons at the end of bar in their order, each click running its handler of window.
+template <class Window, std::size_t N>
+void AddToolButtons(QToolBar *bar, Window *window, const ToolButtonSpec<Window> (&buttons)[N])
+{
+    for (const ToolButtonSpec<Window> &b : buttons)
+        AddToolButton(bar, QString::fromUtf16(b.name), QString::fromUtf16(b.caption), window,
+                      b.handler);
 }

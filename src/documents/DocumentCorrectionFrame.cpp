@@ -116,12 +116,7 @@ void DocumentCorrectionFrame::readList()
 void DocumentCorrectionFrame::currentDocumentChanged()
 {
     const FlowDocument doc = m_panes->currentDocument();
-    if (doc.id == 0) {
-        m_panes->showLines(nullptr);
-    } else {
-        const DocumentListQuery lines = linesQuery(doc.id);
-        m_panes->showLines(&lines);
-    }
+    m_panes->showLinesOf(doc.id, [this](qint64 id) { return linesQuery(id); });
 }
 
 bool DocumentCorrectionFrame::currentIsReversal() const

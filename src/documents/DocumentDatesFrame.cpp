@@ -33,9 +33,7 @@ QWidget *DocumentDatesFrame::makeDatesHeader(const QString &heading, const QStri
 void DocumentDatesFrame::FormShow()
 {
     const WzParameters &params = wzParams();
-    const QDate today = ServerClock::now().date();
-    m_start->setDate(today);
-    m_end->setDate(today);
+    ShowServerDay(m_start, m_end);
     ApplySizeColumns(*m_lines, params);
     ApplyExtFieldColumns(*m_lines, params);
 }

@@ -21,10 +21,7 @@ TQueryOption ManufacturerLookupOption()
     o.addField(u"PYSM00"_s, u"拼音码"_s, 80);
     o.addField(u"WBSM00"_s, u"五笔码"_s, 80);
     o.addField(u"CJID00"_s, u"ID"_s, 40, false);
-    o.InputFieldBM = u"SCCJBH"_s;
-    o.InputFieldMC = u"SCCJZW"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"SCCJBH"_s, u"SCCJZW"_s);
     return o;
 }
 

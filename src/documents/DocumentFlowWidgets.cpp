@@ -1,11 +1,13 @@
 #include "documents/DocumentFlowWidgets.h"
 
+#include "common/db/ServerClock.h"
 #include "common/db/UnitDB.h"
 #include "common/session/Session.h"
 #include "common/session/WzParams.h"
 #include "components/GridRoutines.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
+#include "documents/DocumentFlow.h"
 #include "documents/DocumentLists.h"
 #include "documents/DocumentQueryWidgets.h"
 #include "documents/DocumentReversal.h"
@@ -19,6 +21,7 @@
 #include <QItemSelectionModel>
 #include <QSplitter>
 #include <QSqlQueryModel>
+#include <QSignalBlocker>
 #include <QSqlRecord>
 #include <QToolBar>
 #include <QToolButton>
@@ -194,6 +197,37 @@ QList<int> SelectedGridRows(const WzDataGrid &grid)
             rows << index.row();
     }
     return rows;
+}
+
+QDateEdit *AddStockInDatePicker(QWidget *header, QHBoxLayout *row, QLabel *&label)
+{
+    label = new QLabel(u"入库日期"_s, header);
+    label->setObjectName(u"LabelRKDate"_s);
+    label->hide();
+    row->addWidget(label);
+    QDateEdit *picker = MakeDatePicker(header, u"RKDate"_s);
+    picker->hide();
+    row->addWidget(picker);
+    return picker;
+}
+
+void ShowStockInDate(QDateEdit *picker, const FlowDocument &doc)
+{
+    if (doc.id == 0)
+        return;
+    const QDate chosen = QDate::fromString(doc.stockInDate, u"yyyyMMdd"_s);
+    if (chosen.isValid()) {
+        const QSignalBlocker block(picker);
+        picker->setDate(chosen);
+    }
+}
+
+QDate ShowServerDay(QDateEdit *start, QDateEdit *end)
+{
+    const QDate today = ServerClock::now().date();
+    start->setDate(today);
+    end->setDate(today);
+    return today;
 }
 
 QDateEdit *MakeDatePicker(QWidget *parent, const QString &name)
@@ -416,6 +450,17 @@ void DocumentFlowPanes::showLines(const DocumentListQuery *query)
     } catch (const DbError &e) {
         ShowDocumentDbError(e);
     }
+}
+
+void DocumentFlowPanes::showLinesOf(qint64 docId,
+                                    const std::function<DocumentListQuery(qint64 docId)> &linesQuery)
+{
+    if (docId == 0) {
+        showLines(nullptr);
+        return;
+    }
+    const DocumentListQuery lines = linesQuery(docId);
+    showLines(&lines);
 }
 
 void DocumentFlowPanes::applyLineFieldRules(const WzParameters &params)

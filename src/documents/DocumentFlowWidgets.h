@@ -3,6 +3,7 @@
 #include "components/GridColumn.h"
 #include "components/ToolButton.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -12,6 +13,7 @@
 class DbError;
 class QDateEdit;
 class QHBoxLayout;
+class QLabel;
 class QSplitter;
 class QSqlQueryModel;
 class QToolBar;
@@ -49,6 +51,14 @@ void ReadLinesModel(QSqlQueryModel &model, const DocumentListQuery &query);
 // The rows of the grid the user selected, in the order he selected them.
 QList<int> SelectedGridRows(const WzDataGrid &grid);
 
+// The chosen stock-in date of site variant "3" on a confirmation window's header row:
+// the label "入库日期" (LabelRKDate, set in label) and the picker RKDate, both hidden.
+QDateEdit *AddStockInDatePicker(QWidget *header, QHBoxLayout *row, QLabel *&label);
+// The document's chosen stock-in date ('YYYYMMDD') in the picker without announcing
+// it; nothing for an empty document or a text that is no date.
+void ShowStockInDate(QDateEdit *picker, const FlowDocument &doc);
+// Both dates of a range on the server's day, which comes back.
+QDate ShowServerDay(QDateEdit *start, QDateEdit *end);
 // A date picker with a drop-down calendar, showing "YYYY.MM.DD".
 QDateEdit *MakeDatePicker(QWidget *parent, const QString &name);
 // The header row "caption [start] (&1) -- [end] (&2)" with the pickers DateStart and
@@ -120,6 +130,9 @@ public:
     void makeRowCurrent(int row);
     // Shows the lines the query reads, or none; a database error goes to the error dialog.
     void showLines(const DocumentListQuery *query);
+    // Shows the lines of the document that linesQuery reads for its id; none for an empty
+    // document (id 0).
+    void showLinesOf(qint64 docId, const std::function<DocumentListQuery(qint64 docId)> &linesQuery);
     // The rules both windows apply to the line columns when shown: markup and retail
     // price by their switches, the size columns by the site variant.
     void applyLineFieldRules(const WzParameters &params);

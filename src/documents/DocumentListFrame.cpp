@@ -171,9 +171,7 @@ void DocumentListFrame::makeInDocumentGrids()
 
 void DocumentListFrame::showToday()
 {
-    const QDate today = ServerClock::now().date();
-    m_startDate->setDate(today);
-    m_endDate->setDate(today);
+    ShowServerDay(m_startDate, m_endDate);
 }
 
 void DocumentListFrame::fillCategoryFilters(SqlSession &db)

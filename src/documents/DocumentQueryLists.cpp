@@ -10,15 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QList<ComboEntry> readEntries(SqlSession &db, const QString &sql, const QVariantList &params = {})
-{
-    QList<ComboEntry> entries;
-    QSqlQuery q = db.select(sql, params);
-    while (q.next())
-        entries.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
-    return entries;
-}
-
 bool chosen(const QString &value)
 {
     const QString v = value.trimmed();
@@ -26,6 +17,15 @@ bool chosen(const QString &value)
 }
 
 } // namespace
+
+QList<ComboEntry> ReadComboEntries(SqlSession &db, const QString &sql, const QVariantList &params)
+{
+    QList<ComboEntry> entries;
+    QSqlQuery q = db.select(sql, params);
+    while (q.next())
+        entries.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
+    return entries;
+}
 
 ComboEntry allCategoriesEntry()
 {
@@ -40,7 +40,7 @@ ComboEntry allEntry()
 QList<ComboEntry> stockInTypeEntries(SqlSession &db)
 {
     QList<ComboEntry> entries {{u"全部"_s, QString::fromUtf16(kAllTypesValue)}};
-    entries << readEntries(db,
+    entries << ReadComboEntries(db,
                            u"select RCKBMC, RCKBBH from BM_RCKLB0"
                            " where RCKBZ0 = '1' and RCKBBH <> '35' and SFYX00 = 'Y'"
                            " order by RCKBBH"_s);
@@ -49,7 +49,7 @@ QList<ComboEntry> stockInTypeEntries(SqlSession &db)
 
 QList<ComboEntry> firstLevelCategories(SqlSession &db)
 {
-    return readEntries(db, u"select WZSXMC, WZSXBH from BM_WZSX00 order by WZSXBH"_s);
+    return ReadComboEntries(db, u"select WZSXMC, WZSXBH from BM_WZSX00 order by WZSXBH"_s);
 }
 
 QList<ComboEntry> secondLevelCategories(SqlSession &db, const QString &firstLevelCode,
@@ -63,7 +63,7 @@ QList<ComboEntry> secondLevelCategories(SqlSession &db, const QString &firstLeve
         sql += u" where YJFLBH like ?"_s;
         params << likePrefixPattern(code);
     }
-    return readEntries(db, sql + u" order by YJFLID"_s, params);
+    return ReadComboEntries(db, sql + u" order by YJFLID"_s, params);
 }
 
 QList<ComboEntry> thirdLevelCategories(SqlSession &db, const QString &secondLevelId)
@@ -72,7 +72,7 @@ QList<ComboEntry> thirdLevelCategories(SqlSession &db, const QString &secondLeve
     const qint64 id = secondLevelId.trimmed().toLongLong(&ok);
     if (!ok)
         return {};
-    return readEntries(db,
+    return ReadComboEntries(db,
                        u"select EJFLMC, EJFLID from BM_WZLB00 where YJFLID = ?"
                        " order by YJFLID, EJFLID"_s,
                        {id});
@@ -80,7 +80,7 @@ QList<ComboEntry> thirdLevelCategories(SqlSession &db, const QString &secondLeve
 
 QList<ComboEntry> supplierEntries(SqlSession &db)
 {
-    return readEntries(db, u"select GHDWMC, GHDWBH from BM_WZGHDW order by GHDWBH"_s);
+    return ReadComboEntries(db, u"select GHDWMC, GHDWBH from BM_WZGHDW order by GHDWBH"_s);
 }
 
 QString queryCategoryPrefix(SqlSession &db, const QString &firstLevelCode,

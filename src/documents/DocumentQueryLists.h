@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 
 class SqlSession;
@@ -18,6 +19,11 @@ struct ComboEntry
 
     bool operator==(const ComboEntry &) const = default;
 };
+
+// The entries a statement reads: the trimmed first column shown, the trimmed second its
+// value.
+QList<ComboEntry> ReadComboEntries(SqlSession &db, const QString &sql,
+                                   const QVariantList &params = {});
 
 // The "<全部>" entry of the stock-in query's category combos (empty value) and the
 // "全部" entries of the journal's combos (value "%").

@@ -13,10 +13,7 @@ TQueryOption MaterialPickLookupOption(bool lowValueOnly)
     o.addField(u"WBSM00"_s, u"五笔编码"_s, 70);
     o.addField(u"WZID00"_s, u"WZID00"_s, 0, false);
     o.addField(u"WZXH00"_s, u"型号"_s, 0, false);
-    o.InputFieldBM = u"WZDMBM"_s;
-    o.InputFieldMC = u"WZMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"WZDMBM"_s, u"WZMC00"_s);
     if (lowValueOnly)
         o.FilterStr = u"SXDM00='1'"_s;
     return o;

@@ -1,6 +1,7 @@
 #include "documents/OutDocumentLineModel.h"
 
 #include "common/text/AmountRounding.h"
+#include "common/text/TextRoutines.h"
 #include "documents/OutDocumentRules.h"
 
 using namespace Qt::StringLiterals;
@@ -21,16 +22,6 @@ bool isNumberField(CkField field)
     default:
         return false;
     }
-}
-
-QString digitsOf(const QString &text)
-{
-    QString digits;
-    for (QChar c : text) {
-        if (c.isDigit())
-            digits += c;
-    }
-    return digits;
 }
 
 } // namespace
@@ -117,7 +108,7 @@ bool OutDocumentLineModel::setData(const QModelIndex &index, const QVariant &val
         if (!text.isEmpty())
             Q_EMIT quantityTyped(text);
     } else if (field == CkField::MJRQ00) {
-        text = digitsOf(text);
+        text = DigitsOf(text);
     }
     OutDocumentLine &l = m_lines[size_t(index.row())];
     if (l[field] == text)

@@ -169,12 +169,7 @@ QList<OutDocument> OutDocumentListWindow::selectedDocuments(QList<int> &rows) co
 void OutDocumentListWindow::currentDocumentChanged()
 {
     const OutDocument doc = currentDocument();
-    if (doc.id == 0) {
-        m_panes->showLines(nullptr);
-        return;
-    }
-    const DocumentListQuery lines = StockOutLines(doc.id);
-    m_panes->showLines(&lines);
+    m_panes->showLinesOf(doc.id, StockOutLines);
 }
 
 bool OutDocumentListWindow::lineReversed(int row) const

@@ -159,10 +159,7 @@ TQueryOption ReceiverLookupOption()
     o.addField(u"PYSM00"_s, u"拼音编码"_s, 80);
     o.addField(u"WBSM00"_s, u"五笔编码"_s, 80);
     o.addField(u"BMID00"_s, u"BMID00"_s, 0, false);
-    o.InputFieldBM = u"BMBH00"_s;
-    o.InputFieldMC = u"BMMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"BMBH00"_s, u"BMMC00"_s);
     return o;
 }
 
@@ -193,10 +190,7 @@ TQueryOption RecipientLookupOption()
     o.addField(u"PYSM00"_s, u"拼音编码"_s, 80);
     o.addField(u"WBSM00"_s, u"五笔编码"_s, 80);
     o.addField(u"YGBH00"_s, u"YGBH00"_s, 0, false);
-    o.InputFieldBM = u"XKH000"_s;
-    o.InputFieldMC = u"ZWXM00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"XKH000"_s, u"ZWXM00"_s);
     return o;
 }
 
@@ -232,10 +226,7 @@ TQueryOption StockLookupOption(const OutDocumentSettings &settings)
     o.addField(u"BZBHSL"_s, u"BZBHSL"_s, 0, false);
     o.addField(u"BZDW00"_s, u"BZDW00"_s, 0, false);
     AddExtFieldColumns(o);
-    o.InputFieldBM = u"WZDMBM"_s;
-    o.InputFieldMC = u"WZMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"WZDMBM"_s, u"WZMC00"_s);
     o.RecordNumber = 30;
     // Only batches of the login storeroom; the view offers only those holding stock.
     o.FilterStr = u"KCBMBH=?"_s;

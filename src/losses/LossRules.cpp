@@ -168,10 +168,7 @@ TQueryOption LossBatchLookupOption(const LossSettings &settings, qint64 storeroo
         o.addField(field, inUse ? settings.extFieldCaptions[size_t(k)].trimmed() : field,
                    inUse ? 40 : 0, inUse);
     }
-    o.InputFieldBM = u"WZDMBM"_s;
-    o.InputFieldMC = u"WZMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"WZDMBM"_s, u"WZMC00"_s);
     o.RecordNumber = 30;
     o.FilterStr = u"KCBMBH=?"_s;
     o.FilterParams = {storeroom};
@@ -193,10 +190,7 @@ TQueryOption LossDeptItemLookupOption(qint64 department)
     o.addField(u"GG0000"_s, u"规格"_s, 0, false);
     o.addField(u"WZXH00"_s, u"型号"_s, 0, false);
     o.addField(u"GGXH00"_s, u"GGXH00"_s, 0, false);
-    o.InputFieldBM = u"WZDMBM"_s;
-    o.InputFieldMC = u"WZMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"WZDMBM"_s, u"WZMC00"_s);
     o.RecordNumber = 30;
     o.FilterStr = u"SHBMBH=?"_s;
     o.FilterParams = {department};
@@ -211,10 +205,7 @@ TQueryOption LossStoreroomLookupOption()
     o.addField(u"PYSM00"_s, u"拼音首码"_s, 80);
     o.addField(u"WBSM00"_s, u"五笔首码"_s, 80);
     o.addField(u"BMBH00"_s, u"部门编号"_s, 0, false);
-    o.InputFieldBM = u"BH0000"_s;
-    o.InputFieldMC = u"BMMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"BH0000"_s, u"BMMC00"_s);
     return o;
 }
 

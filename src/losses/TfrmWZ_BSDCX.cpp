@@ -87,9 +87,7 @@ void TfrmWZ_BSDCX::FormShow()
     lines.setColumns(LossQueryLineColumns(AmountDisplayFormat(m_settings.decimals)));
     LoadGridLayout(QString::fromUtf16(kGridLayoutSystem), this);
     ApplyLossColumnRules(lines, m_settings);
-    const QDate today = ServerClock::now().date();
-    StartDate->setDate(today);
-    EndDate->setDate(today);
+    ShowServerDay(StartDate, EndDate);
     BtnRefreshClick();
 }
 

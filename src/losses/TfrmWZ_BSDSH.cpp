@@ -157,12 +157,7 @@ FlowDocument TfrmWZ_BSDSH::currentDocument() const
 void TfrmWZ_BSDSH::currentDocumentChanged()
 {
     const FlowDocument doc = currentDocument();
-    if (doc.id == 0) {
-        m_panes->showLines(nullptr);
-        return;
-    }
-    const DocumentListQuery lines = LossLines(doc.id);
-    m_panes->showLines(&lines);
+    m_panes->showLinesOf(doc.id, LossLines);
 }
 
 void TfrmWZ_BSDSH::TBtnConfirmClick()

@@ -141,9 +141,7 @@ TfrmWZ_DZYHFBZ::~TfrmWZ_DZYHFBZ() = default;
 
 void TfrmWZ_DZYHFBZ::FormShow()
 {
-    const QDate today = ServerClock::now().date();
-    StartDate->setDate(today);
-    EndDate->setDate(today);
+    ShowServerDay(StartDate, EndDate);
     IEdtMC->setFocus();
 }
 

@@ -34,10 +34,7 @@ TQueryOption ChargeLinkLookup()
 {
     TQueryOption o;
     o.TableName = u"BM_YYSFXM"_s;
-    o.InputFieldBM = u"BH0000"_s;
-    o.InputFieldMC = u"XMMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"BH0000"_s, u"XMMC00"_s);
     o.addField(u"BH0000"_s, u"编号"_s, 80);
     o.addField(u"XMMC00"_s, u"名称"_s, 220);
     o.addField(u"DW0000"_s, u"单位"_s, 40);

@@ -53,10 +53,7 @@ TQueryOption lookup(const QString &table, const QString &code, const QString &na
 {
     TQueryOption o;
     o.TableName = table;
-    o.InputFieldBM = code;
-    o.InputFieldMC = name;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(code, name);
     return o;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/messages/Messages.h"
 #include "components/GridColumn.h"
+#include "components/PendingEditDelegate.h"
 #include "masterdata/MaterialEditorRules.h"
 
 #include <QAbstractItemView>
@@ -30,12 +31,7 @@ bool MaterialGridDelegate::isUnitField(const QString &field)
 
 bool MaterialGridDelegate::commitPendingEdit()
 {
-    QWidget *editor = m_editor.data();
-    if (!editor)
-        return false;
-    Q_EMIT commitData(editor);
-    Q_EMIT closeEditor(editor, NoHint);
-    return true;
+    return CommitOpenEditor(*this, m_editor.data());
 }
 
 bool MaterialGridDelegate::editingUnitList() const

@@ -32,10 +32,7 @@ TQueryOption quotaDepartmentLookup()
     o.addField(u"PYSM00"_s, u"拼音码"_s, 60);
     o.addField(u"WBSM00"_s, u"五笔码"_s, 60);
     o.addField(u"BMBH00"_s, u"部门号"_s, 40, false);
-    o.InputFieldBM = u"BH0000"_s;
-    o.InputFieldMC = u"BMMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"BH0000"_s, u"BMMC00"_s);
     return o;
 }
 
@@ -62,10 +59,7 @@ TQueryOption quotaMaterialLookup()
     o.addField(u"SXDM00"_s, u"类别码"_s, 40, false);
     o.addField(u"WZXH00"_s, u"型号"_s, 60, false);
     o.addField(u"JLDW00"_s, u"计量单位"_s, 60, false);
-    o.InputFieldBM = u"WZDMBM"_s;
-    o.InputFieldMC = u"WZMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"WZDMBM"_s, u"WZMC00"_s);
     return o;
 }
 

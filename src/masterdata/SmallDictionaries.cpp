@@ -31,10 +31,7 @@ TQueryOption storeroomDepartmentLookup()
     o.addField(u"BMBH00"_s, u"部门编码"_s, 80);
     o.addField(u"PYSM00"_s, u"拼音码"_s, 60);
     o.addField(u"WBSM00"_s, u"五笔码"_s, 60);
-    o.InputFieldBM = u"BH0000"_s;
-    o.InputFieldMC = u"BMMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"BH0000"_s, u"BMMC00"_s);
     return o;
 }
 

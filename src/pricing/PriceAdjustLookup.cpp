@@ -37,10 +37,7 @@ TQueryOption PriceAdjustBatchLookupOption(qint64 storeroom)
         else
             o.addField(fields[i], fields[i], 0, false);
     }
-    o.InputFieldBM = u"WZDMBM"_s;
-    o.InputFieldMC = u"WZMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"WZDMBM"_s, u"WZMC00"_s);
     o.RecordNumber = 30;
     o.FilterStr = u"KCBMBH=?"_s;
     o.FilterParams = {storeroom};

@@ -8,10 +8,7 @@ TQueryOption assetOption()
 {
     TQueryOption o;
     o.TableName = u"vw_SB_SBBM00"_s;
-    o.InputFieldBM = u"SBBH00"_s;
-    o.InputFieldMC = u"SBMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"SBBH00"_s, u"SBMC00"_s);
     return o;
 }
 
@@ -27,10 +24,7 @@ TQueryOption EquipmentStaffLookupOption()
     o.addField(u"YGBH00"_s, u"员工编号"_s, 60, false);
     o.addField(u"PYSM00"_s, u"拼音首码"_s, 70);
     o.addField(u"WBSM00"_s, u"五笔首码"_s, 70);
-    o.InputFieldBM = u"XKH000"_s;
-    o.InputFieldMC = u"ZWXM00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"XKH000"_s, u"ZWXM00"_s);
     return o;
 }
 
@@ -59,10 +53,7 @@ TQueryOption EquipmentVendorLookupOption()
     o.addField(u"WBSM00"_s, u"五笔编码"_s, 70);
     o.addField(u"GJMC00"_s, u"国别名称"_s, 60);
     o.addField(u"CJID00"_s, u"厂家流水号"_s, 40, false);
-    o.InputFieldBM = u"CJBH00"_s;
-    o.InputFieldMC = u"CJMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"CJBH00"_s, u"CJMC00"_s);
     return o;
 }
 

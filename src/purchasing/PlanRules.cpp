@@ -118,10 +118,7 @@ namespace {
 // The dictionaries search their code and name columns and the initials PYSM00 / WBSM00.
 void searchBy(TQueryOption &o, const QString &code, const QString &name)
 {
-    o.InputFieldBM = code;
-    o.InputFieldMC = name;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(code, name);
 }
 
 } // namespace

@@ -122,9 +122,7 @@ void TfrmSB_CGDDY::FormShow()
     if (const QScreen *s = screen())
         move(s->availableGeometry().center().x() - width() / 2, s->availableGeometry().top() + 38);
     m_loading = true;
-    const QDate today = ServerClock::now().date();
-    DtpQSRQ->setDate(today);
-    DtpZZRQ->setDate(today);
+    ShowServerDay(DtpQSRQ, DtpZZRQ);
     const ChoiceList types = LoadEquipmentPurchaseTypes(hisDb());
     CmbRKLX->clear();
     CmbRKLX->addItems(types.names);

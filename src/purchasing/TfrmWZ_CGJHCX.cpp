@@ -49,9 +49,7 @@ PlanListFrame::ListQuery TfrmWZ_CGJHCX::listQuery() const
 
 void TfrmWZ_CGJHCX::FormShow()
 {
-    const QDate today = ServerClock::now().date();
-    m_start->setDate(today);
-    m_end->setDate(today);
+    ShowServerDay(m_start, m_end);
     PlanListFrame::FormShow();
 }
 

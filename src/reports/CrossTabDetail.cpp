@@ -71,8 +71,7 @@ CrossTabDetail::CrossTabDetail(CrossTabDetailKind kind, QWidget *parent)
                   &CrossTabDetail::ToolButton1Click);
     AddToolButton(frame.bar, u"BtnExit"_s, u"退出(&X)"_s, this, &CrossTabDetail::BtnExitClick);
 
-    ECmb_WZSX = AddReportCombo(this, frame.filters, u"类别"_s, u"ECmb_WZSX"_s, 110);
-    ECmb_EJLB = AddReportCombo(this, frame.filters, u"二级类别"_s, u"ECmb_EJLB"_s, 140);
+    AddCategoryCombos(this, frame.filters, ECmb_WZSX, ECmb_EJLB, 140);
     frame.filters->addSpacing(12);
     frame.filters->addWidget(new QLabel(u"统计日期"_s, this));
     StartDate = MakeDatePicker(this, u"StartDate"_s);
@@ -87,9 +86,7 @@ CrossTabDetail::CrossTabDetail(CrossTabDetailKind kind, QWidget *parent)
     DBGridEh1->setSortMarkingEnabled(true);
     ApplyExtFieldColumns(*DBGridEh1, wzParams());
 
-    const QDate today = ServerClock::now().date();
-    StartDate->setDate(today);
-    EndDate->setDate(today);
+    ShowServerDay(StartDate, EndDate);
     QList<ComboEntry> categories = firstLevelCategories(hisDb());
     categories << allCategoriesEntry();
     FillReportCombo(*ECmb_WZSX, categories, -1);

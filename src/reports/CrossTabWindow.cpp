@@ -115,9 +115,7 @@ CrossTabWindow::CrossTabWindow(CrossTabKind kind, QWidget *parent)
         connect(DBGridEh1, &QAbstractItemView::doubleClicked, this,
                 &CrossTabWindow::DBGridEh1DblClick);
 
-    const QDate today = ServerClock::now().date();
-    StartDate->setDate(today);
-    EndDate->setDate(today);
+    ShowServerDay(StartDate, EndDate);
     QList<ComboEntry> categories = firstLevelCategories(hisDb());
     categories << allCategoriesEntry();
     FillReportCombo(*ECmb_WZSX, categories, -1);

@@ -1,11 +1,17 @@
 #include "reports/ReportWindowParts.h"
 
+#include "common/db/DbError.h"
+#include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
+#include "common/messages/Messages.h"
 #include "components/ExpandComboBox.h"
+#include "components/GridLayouts.h"
 #include "components/TDBgridEhAgent.h"
 #include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "documents/DocumentQueryWidgets.h"
+#include "printing/GridPrinter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +34,54 @@ ReportFrame MakeReportFrame(QWidget *window)
     f.filters->setContentsMargins(6, 2, 6, 2);
     f.root->addLayout(f.filters);
     return f;
+}
+
+void PrintMaterialList(WzDataGrid &grid)
+{
+    QString date;
+    try {
+        date = hisDb().scalar(u"select to_char(clock_timestamp(), 'YYYY.MM.DD')"_s).toString();
+    } catch (const DbError &e) {
+        ShowErrorDialog({}, e);
+        return;
+    }
+    PrintDictionaryGrid(grid, u"库存物资物资信息"_s, false, u"查询日期:"_s + date);
+}
+
+void ChooseKeptColumns(WzDataGrid &grid, const QString &windowName)
+{
+    if (!grid.agent()->ShowColumnChooser())
+        return;
+    try {
+        SaveGridLayout(grid, QString::fromUtf16(kGridLayoutSystem), windowName);
+    } catch (const DbError &e) {
+        ShowErrorDialog({}, e);
+    }
+}
+
+void AddCategoryCombos(QWidget *parent, QHBoxLayout *row, TExpandComboBox *&firstLevel,
+                       TExpandComboBox *&secondLevel, int secondWidth, bool accelerator)
+{
+    firstLevel = AddReportCombo(parent, row, u"类别"_s, u"ECmb_WZSX"_s, 110);
+    QLabel *first = accelerator ? AddAcceleratorLabel(parent, row, u"(&1)"_s, nullptr) : nullptr;
+    secondLevel = AddReportCombo(parent, row, u"二级类别"_s, u"ECmb_EJLB"_s, secondWidth);
+    if (first)
+        first->setBuddy(secondLevel);
+}
+
+void FollowCategoryCombo(QWidget *window, TExpandComboBox *firstLevel,
+                         const std::function<void()> &fill, const std::function<void()> &then)
+{
+    QObject::connect(firstLevel, &QComboBox::currentIndexChanged, window, [fill, then] {
+        try {
+            fill();
+        } catch (const DbError &e) {
+            ShowErrorDialog({}, e);
+            return;
+        }
+        if (then)
+            then();
+    });
 }
 
 WzDataGrid *MakeReportGrid(QWidget *parent, const QString &name,

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QAbstractItemModel;
 class QHBoxLayout;
 class QLabel;
@@ -59,6 +61,22 @@ TExpandComboBox *AddReportCombo(QWidget *parent, QHBoxLayout *row, const QString
                                 const QString &name, int width);
 // The window's spaced-out caption ("库 存 物 资 明 细 帐") at the end of the filter row.
 void AddReportCaption(QWidget *parent, QHBoxLayout *row, const QString &caption);
+// The ledgers' list of materials printed as a grid, "库存物资物资信息" with the server's
+// date of the query; a database error goes to the error dialog and nothing prints.
+void PrintMaterialList(WzDataGrid &grid);
+// 选项 of a window whose grid layout is kept: the column chooser over the grid and, after a
+// change, the layout saved under the window's name (an error goes to the error dialog).
+void ChooseKeptColumns(WzDataGrid &grid, const QString &windowName);
+// The category combos of the filter row: 类别 (ECmb_WZSX, 110 wide), then 二级类别
+// (ECmb_EJLB); with the accelerator a label "(&1)" between them leads to the second.
+void AddCategoryCombos(QWidget *parent, QHBoxLayout *row, TExpandComboBox *&firstLevel,
+                       TExpandComboBox *&secondLevel, int secondWidth = 130,
+                       bool accelerator = false);
+// A change of the first-level category combo fills the second level again (fill; its
+// database error goes to the error dialog) and, when it could, runs then.
+void FollowCategoryCombo(QWidget *window, TExpandComboBox *firstLevel,
+                         const std::function<void()> &fill,
+                         const std::function<void()> &then = {});
 // A caption and, after it, an empty label of the given name that the window fills.
 QLabel *AddValueLabel(QWidget *parent, QHBoxLayout *row, const QString &caption, const QString &name);
 // An accelerator label "(&n)" of the filter row, leading to buddy.

@@ -67,10 +67,7 @@ TQueryOption departmentOption(const QString &table, const QString &nameCaption,
     o.addField(u"PYSM00"_s, pyCaption, 70);
     o.addField(u"WBSM00"_s, wbCaption, 70);
     o.addField(u"BMBH00"_s, u"BMBH00"_s, 0, false);
-    o.InputFieldBM = u"BH0000"_s;
-    o.InputFieldMC = u"BMMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"BH0000"_s, u"BMMC00"_s);
     return o;
 }
 

@@ -11,15 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QList<ComboEntry> readEntries(SqlSession &db, const QString &sql, const QVariantList &params = {})
-{
-    QList<ComboEntry> entries;
-    QSqlQuery q = db.select(sql, params);
-    while (q.next())
-        entries << ComboEntry {q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
-    return entries;
-}
-
 // Rows of the department or of none; one "?" for the department.
 const QString kDeptCondition = QStringLiteral("(BMBH00 = ? or coalesce(BMBH00, 0) = 0)");
 
@@ -51,7 +42,7 @@ QList<ComboEntry> StockSecondLevelEntries(SqlSession &db, const QString &categor
     const QString code = categoryCode.trimmed();
     if (code.isEmpty())
         return entries;
-    entries << readEntries(db,
+    entries << ReadComboEntries(db,
                            u"select YJFLMC, YJFLID from BM_WZYJFL where substr(YJFLBH, 1, 1) = ?"
                            " order by YJFLID"_s,
                            {code});
@@ -132,7 +123,7 @@ QList<WzGridColumn> StockOnHandColumns(const WzParameters &params, bool withLoan
 QList<ComboEntry> StockSupplierEntries(SqlSession &db, bool deptOnly, qint64 deptId)
 {
     QList<ComboEntry> entries {{u"<全部>"_s, u"-1"_s}};
-    entries << readEntries(db, u"select GHDWMC, GHDWID from VW_WZ_KCGHDW"_s
+    entries << ReadComboEntries(db, u"select GHDWMC, GHDWID from VW_WZ_KCGHDW"_s
                                    + (deptOnly ? u" where "_s + kDeptCondition : QString())
                                    + u" order by GHDWID"_s,
                            deptOnly ? QVariantList {deptId} : QVariantList {});
@@ -142,7 +133,7 @@ QList<ComboEntry> StockSupplierEntries(SqlSession &db, bool deptOnly, qint64 dep
 QList<ComboEntry> StockManufacturerEntries(SqlSession &db, bool deptOnly, qint64 deptId)
 {
     QList<ComboEntry> entries {{u"<全部>"_s, u"-1"_s}};
-    entries << readEntries(db, u"select SCCJZW, CJID00 from VW_BM_WZSCCJ"_s
+    entries << ReadComboEntries(db, u"select SCCJZW, CJID00 from VW_BM_WZSCCJ"_s
                                    + (deptOnly ? u" where "_s + kDeptCondition : QString())
                                    + u" order by CJID00"_s,
                            deptOnly ? QVariantList {deptId} : QVariantList {});
@@ -158,10 +149,7 @@ TQueryOption StockSupplierLookupOption(qint64 deptId)
     o.addField(u"PYSM00"_s, u"拼音首码"_s, 70);
     o.addField(u"WBSM00"_s, u"五笔首码"_s, 70);
     o.addField(u"GHDWID"_s, u"ID"_s, 0, false);
-    o.InputFieldBM = u"GHDWBH"_s;
-    o.InputFieldMC = u"GHDWMC"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"GHDWBH"_s, u"GHDWMC"_s);
     o.FilterStr = kDeptCondition;
     o.FilterParams = {deptId};
     // A quote, "%" or "_" typed is looked for as it is.
@@ -178,10 +166,7 @@ TQueryOption StockManufacturerLookupOption(qint64 deptId)
     o.addField(u"PYSM00"_s, u"拼音首码"_s, 70);
     o.addField(u"WBSM00"_s, u"五笔首码"_s, 70);
     o.addField(u"CJID00"_s, u"ID"_s, 0, false);
-    o.InputFieldBM = u"SCCJBH"_s;
-    o.InputFieldMC = u"SCCJZW"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"SCCJBH"_s, u"SCCJZW"_s);
     o.FilterStr = kDeptCondition;
     o.FilterParams = {deptId};
     // A quote, "%" or "_" typed is looked for as it is.
@@ -254,7 +239,7 @@ QList<ComboEntry> ShortageClassEntries(SqlSession &db, const QString &categoryCo
         sql += u" and (BMBH00 = ? or BMBH00 is null)"_s;
         params << deptId;
     }
-    entries << readEntries(db, sql + u" order by YJFLID"_s, params);
+    entries << ReadComboEntries(db, sql + u" order by YJFLID"_s, params);
     return entries;
 }
 

@@ -219,13 +219,7 @@ void TfrmWZ_KSLYMX::TBtnLocateClick()
 
 void TfrmWZ_KSLYMX::BtnSelectClick()
 {
-    if (!DBGridEh1->agent()->ShowColumnChooser())
-        return;
-    try {
-        SaveGridLayout(*DBGridEh1, kSystemName, objectName());
-    } catch (const DbError &e) {
-        ShowErrorDialog({}, e);
-    }
+    ChooseKeptColumns(*DBGridEh1, objectName());
 }
 
 RequisitionPrintLabels TfrmWZ_KSLYMX::printLabels() const

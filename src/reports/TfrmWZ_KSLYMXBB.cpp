@@ -45,8 +45,7 @@ TfrmWZ_KSLYMXBB::TfrmWZ_KSLYMXBB(QWidget *parent) : TfrmQueryModel(parent)
     bar->addWidget(MakeToolButton(bar, u"BtnHelp"_s, u"帮助(&H)"_s));
 
     QHBoxLayout *filters = frame.filters;
-    ECmb_WZSX = AddReportCombo(this, filters, u"类别"_s, u"ECmb_WZSX"_s, 110);
-    ECmb_EJLB = AddReportCombo(this, filters, u"二级类别"_s, u"ECmb_EJLB"_s, 130);
+    AddCategoryCombos(this, filters, ECmb_WZSX, ECmb_EJLB);
     filters->addSpacing(8);
     IEdtLYKS = AddRequisitionLookup(this, filters, u"领用科室(&1)"_s, u"IEdtLYKS"_s,
                                     RequisitionDepartmentLookupOption());

@@ -57,13 +57,7 @@ TfrmWZ_SLMXZ::TfrmWZ_SLMXZ(QWidget *parent, bool variant)
     EndDate->setDate(QDate::currentDate());
     PageControl1->setCurrentIndex(0);
 
-    connect(ECmb_WZSX, &QComboBox::currentIndexChanged, this, [this] {
-        try {
-            fillSecondLevel();
-        } catch (const DbError &e) {
-            ShowErrorDialog({}, e);
-        }
-    });
+    FollowCategoryCombo(this, ECmb_WZSX, [this] { fillSecondLevel(); });
     connect(ECmb_EJLB, &QComboBox::currentIndexChanged, this, &TfrmWZ_SLMXZ::refreshList);
     if (ECmb_YPZT)
         connect(ECmb_YPZT, &QComboBox::currentIndexChanged, this, &TfrmWZ_SLMXZ::refreshList);
@@ -86,8 +80,7 @@ void TfrmWZ_SLMXZ::buildControls()
     AddExitButtons(frame.bar, this);
 
     QHBoxLayout *filters = frame.filters;
-    ECmb_WZSX = AddReportCombo(this, filters, u"类别"_s, u"ECmb_WZSX"_s, 110);
-    ECmb_EJLB = AddReportCombo(this, filters, u"二级类别"_s, u"ECmb_EJLB"_s, 130);
+    AddCategoryCombos(this, filters, ECmb_WZSX, ECmb_EJLB);
     if (!m_variant)
         ECmb_YPZT = AddReportCombo(this, filters, u"状态"_s, u"ECmb_YPZT"_s, 70);
     AddReportCaption(this, filters, u"库 存 物 资 数 量 明 细 帐"_s);
@@ -268,14 +261,7 @@ void TfrmWZ_SLMXZ::BtnPrintClick()
     }
     if (m_list->rowCount() == 0)
         return;
-    QString date;
-    try {
-        date = hisDb().scalar(u"select to_char(clock_timestamp(), 'YYYY.MM.DD')"_s).toString();
-    } catch (const DbError &e) {
-        ShowErrorDialog({}, e);
-        return;
-    }
-    PrintDictionaryGrid(*DBGridEh2, u"库存物资物资信息"_s, false, u"查询日期:"_s + date);
+    PrintMaterialList(*DBGridEh2);
 }
 
 void TfrmWZ_SLMXZ::Allprint()

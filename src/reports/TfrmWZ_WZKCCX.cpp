@@ -58,15 +58,8 @@ TfrmWZ_WZKCCX::TfrmWZ_WZKCCX(QWidget *parent) : TfrmQueryModel(parent)
     IedtGHDW->setQueryOption(StockSupplierLookupOption(session().DeptId));
 
     // The filters refresh as they change (the category through its second level).
-    connect(ECmb_WZSX, &QComboBox::currentIndexChanged, this, [this] {
-        try {
-            fillSecondLevel();
-        } catch (const DbError &e) {
-            ShowErrorDialog({}, e);
-            return;
-        }
-        TBtnRefreshClick();
-    });
+    FollowCategoryCombo(this, ECmb_WZSX, [this] { fillSecondLevel(); },
+                        [this] { TBtnRefreshClick(); });
     for (TExpandComboBox *combo : {ECmb_EJLB, EcombSCCJ, EcombGHDW})
         connect(combo, &QComboBox::currentIndexChanged, this, &TfrmWZ_WZKCCX::TBtnRefreshClick);
     connect(ChkPH, &QCheckBox::clicked, this, &TfrmWZ_WZKCCX::TBtnRefreshClick);
@@ -83,10 +76,7 @@ void TfrmWZ_WZKCCX::buildControls()
     AddExitButtons(frame.bar, this);
 
     QHBoxLayout *filters = frame.filters;
-    ECmb_WZSX = AddReportCombo(this, filters, u"类别"_s, u"ECmb_WZSX"_s, 110);
-    QLabel *first = AddAcceleratorLabel(this, filters, u"(&1)"_s, nullptr);
-    ECmb_EJLB = AddReportCombo(this, filters, u"二级类别"_s, u"ECmb_EJLB"_s, 130);
-    first->setBuddy(ECmb_EJLB);
+    AddCategoryCombos(this, filters, ECmb_WZSX, ECmb_EJLB, 130, true);
     QLabel *second = AddAcceleratorLabel(this, filters, u"(&2)"_s, nullptr);
     EcombSCCJ = AddReportCombo(this, filters, u"生产厂家"_s, u"EcombSCCJ"_s, 180);
     second->setBuddy(EcombSCCJ);
@@ -175,13 +165,7 @@ void TfrmWZ_WZKCCX::TBtnLocateClick()
 
 void TfrmWZ_WZKCCX::BtnSelectClick()
 {
-    if (!DBGridEh1->agent()->ShowColumnChooser())
-        return;
-    try {
-        SaveGridLayout(*DBGridEh1, kSystemName, objectName());
-    } catch (const DbError &e) {
-        ShowErrorDialog({}, e);
-    }
+    ChooseKeptColumns(*DBGridEh1, objectName());
 }
 
 void TfrmWZ_WZKCCX::BtnPrintClick()

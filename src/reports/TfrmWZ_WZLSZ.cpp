@@ -57,13 +57,7 @@ TfrmWZ_WZLSZ::TfrmWZ_WZLSZ(QWidget *parent) : TfrmQueryModel(parent)
     EndDate->setDate(QDate::currentDate());
     FillReportCombo(*ECmb_WZSX, JournalCategoryEntries(hisDb()), 0);
     fillSecondLevel();
-    connect(ECmb_WZSX, &QComboBox::currentIndexChanged, this, [this] {
-        try {
-            fillSecondLevel();
-        } catch (const DbError &e) {
-            ShowErrorDialog({}, e);
-        }
-    });
+    FollowCategoryCombo(this, ECmb_WZSX, [this] { fillSecondLevel(); });
 }
 
 TfrmWZ_WZLSZ::~TfrmWZ_WZLSZ() = default;

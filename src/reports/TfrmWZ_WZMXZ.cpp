@@ -53,10 +53,7 @@ TQueryOption materialLookup()
     o.addField(u"WZID00"_s, u"ID"_s, 0, false);
     o.addField(u"WZXH00"_s, u"型号"_s, 0, false);
     o.addField(u"WZDMBM"_s, u"编码"_s, 0, false);
-    o.InputFieldBM = u"WZDMBM"_s;
-    o.InputFieldMC = u"WZMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"WZDMBM"_s, u"WZMC00"_s);
     o.LiteralText = true;
     return o;
 }
@@ -81,13 +78,7 @@ TfrmWZ_WZMXZ::TfrmWZ_WZMXZ(QWidget *parent, bool variant) : TfrmQueryModel(paren
                                  : ApplyDefaultDateFromIni(ReturnKeyIniPath(), today));
     PageControl1->setCurrentIndex(0);
 
-    connect(ECmb_WZSX, &QComboBox::currentIndexChanged, this, [this] {
-        try {
-            fillSecondLevel();
-        } catch (const DbError &e) {
-            ShowErrorDialog({}, e);
-        }
-    });
+    FollowCategoryCombo(this, ECmb_WZSX, [this] { fillSecondLevel(); });
     connect(ECmb_EJLB, &QComboBox::currentIndexChanged, this, &TfrmWZ_WZMXZ::refreshList);
     if (ECmb_YPZT)
         connect(ECmb_YPZT, &QComboBox::currentIndexChanged, this, &TfrmWZ_WZMXZ::refreshList);
@@ -111,8 +102,7 @@ void TfrmWZ_WZMXZ::buildControls()
     AddExitButtons(frame.bar, this);
 
     QHBoxLayout *filters = frame.filters;
-    ECmb_WZSX = AddReportCombo(this, filters, u"类别"_s, u"ECmb_WZSX"_s, 110);
-    ECmb_EJLB = AddReportCombo(this, filters, u"二级类别"_s, u"ECmb_EJLB"_s, 130);
+    AddCategoryCombos(this, filters, ECmb_WZSX, ECmb_EJLB);
     if (!m_variant)
         ECmb_YPZT = AddReportCombo(this, filters, u"状态"_s, u"ECmb_YPZT"_s, 70);
     AddReportCaption(this, filters, u"库 存 物 资 明 细 帐"_s);
@@ -268,13 +258,7 @@ void TfrmWZ_WZMXZ::TBtnLocateClick()
 void TfrmWZ_WZMXZ::BtnSelectClick()
 {
     WzDataGrid *grid = PageControl1->currentIndex() == 0 ? DBGridEh2 : DBGridEh1;
-    if (!grid->agent()->ShowColumnChooser())
-        return;
-    try {
-        SaveGridLayout(*grid, kSystemName, objectName());
-    } catch (const DbError &e) {
-        ShowErrorDialog({}, e);
-    }
+    ChooseKeptColumns(*grid, objectName());
 }
 
 void TfrmWZ_WZMXZ::BtnPrintClick()
@@ -308,14 +292,7 @@ void TfrmWZ_WZMXZ::BtnPrintClick()
                         u"0"_s, entry);
         return;
     }
-    QString date;
-    try {
-        date = hisDb().scalar(u"select to_char(clock_timestamp(), 'YYYY.MM.DD')"_s).toString();
-    } catch (const DbError &e) {
-        ShowErrorDialog({}, e);
-        return;
-    }
-    PrintDictionaryGrid(*DBGridEh2, u"库存物资物资信息"_s, false, u"查询日期:"_s + date);
+    PrintMaterialList(*DBGridEh2);
 }
 
 void TfrmWZ_WZMXZ::printLedgerPage()

@@ -63,9 +63,7 @@ TfrmWZ_WZXQGL::TfrmWZ_WZXQGL(QWidget *parent) : TfrmQueryModel(parent)
     DBGridEh1 = AddReportGrid(this, frame, ExpiryColumns(wzParams()), m_rows);
     DBGridEh1->setFooterVisible(false);
 
-    const QDate today = ServerClock::now().date();
-    DTPStart->setDate(today);
-    DTPEnd->setDate(today);
+    ShowServerDay(DTPStart, DTPEnd);
     boundChosen();
     QList<ComboEntry> categories = firstLevelCategories(hisDb());
     categories << allCategoriesEntry();

@@ -47,8 +47,7 @@ TfrmWZ_WZZZ00::TfrmWZ_WZZZ00(QWidget *parent) : TfrmQueryModel(parent)
     AddExitButtons(frame.bar, this);
 
     QHBoxLayout *filters = frame.filters;
-    ECmb_WZSX = AddReportCombo(this, filters, u"类别"_s, u"ECmb_WZSX"_s, 110);
-    ECmb_EJLB = AddReportCombo(this, filters, u"二级类别"_s, u"ECmb_EJLB"_s, 130);
+    AddCategoryCombos(this, filters, ECmb_WZSX, ECmb_EJLB);
     filters->addSpacing(12);
     filters->addWidget(new QLabel(u"年份"_s, this));
     Edit1 = new QSpinBox(this);
@@ -71,13 +70,7 @@ TfrmWZ_WZZZ00::TfrmWZ_WZZZ00(QWidget *parent) : TfrmQueryModel(parent)
     Edit1->setValue(db.scalar(u"select to_char(clock_timestamp(), 'YYYY')"_s).toInt());
     Edit2->setValue(db.scalar(u"select to_char(clock_timestamp(), 'MM')"_s).toInt());
 
-    connect(ECmb_WZSX, &QComboBox::currentIndexChanged, this, [this] {
-        try {
-            fillSecondLevel();
-        } catch (const DbError &e) {
-            ShowErrorDialog({}, e);
-        }
-    });
+    FollowCategoryCombo(this, ECmb_WZSX, [this] { fillSecondLevel(); });
 }
 
 TfrmWZ_WZZZ00::~TfrmWZ_WZZZ00() = default;

@@ -39,10 +39,7 @@ TfrmWZ_gwKCCX::TfrmWZ_gwKCCX(QWidget *parent) : TfrmQueryModel(parent)
     AddExitButtons(frame.bar, this);
 
     QHBoxLayout *filters = frame.filters;
-    ECmb_WZSX = AddReportCombo(this, filters, u"类别"_s, u"ECmb_WZSX"_s, 110);
-    QLabel *first = AddAcceleratorLabel(this, filters, u"(&1)"_s, nullptr);
-    ECmb_EJLB = AddReportCombo(this, filters, u"二级类别"_s, u"ECmb_EJLB"_s, 130);
-    first->setBuddy(ECmb_EJLB);
+    AddCategoryCombos(this, filters, ECmb_WZSX, ECmb_EJLB, 130, true);
     filters->addSpacing(12);
     filters->addWidget(new QLabel(u"库存日期"_s, this));
     dtp_kcrq = MakeDatePicker(this, u"dtp_kcrq"_s);
@@ -65,15 +62,8 @@ TfrmWZ_gwKCCX::TfrmWZ_gwKCCX(QWidget *parent) : TfrmQueryModel(parent)
 
     FillReportCombo(*ECmb_WZSX, StockCategoryEntries(hisDb()), -1);
     fillSecondLevel();
-    connect(ECmb_WZSX, &QComboBox::currentIndexChanged, this, [this] {
-        try {
-            fillSecondLevel();
-        } catch (const DbError &e) {
-            ShowErrorDialog({}, e);
-            return;
-        }
-        TBtnRefreshClick();
-    });
+    FollowCategoryCombo(this, ECmb_WZSX, [this] { fillSecondLevel(); },
+                        [this] { TBtnRefreshClick(); });
     connect(ECmb_EJLB, &QComboBox::currentIndexChanged, this, &TfrmWZ_gwKCCX::TBtnRefreshClick);
 }
 

@@ -22,10 +22,6 @@ constexpr int kNoteLength = 30;
 const QString kOwnApplication = u" RCKID0 = ? and FHBMBH = ? and ZTBZ00 = '1'"
                                 " and BZ0000 like '%退库申请%'"_s;
 
-struct ChangedElsewhere
-{
-};
-
 QString signedBy(long double value, bool negative)
 {
     value = std::fabs(value);
@@ -110,22 +106,21 @@ ReturnSaveResult SaveApplication(TfrmDB &dm, const ApplicationInput &input,
 {
     SqlSession &db = dm.dbHis();
     const bool outType = s.applicationsOut.trimmed() == u"Y"_s;
-    ReturnSaveResult result;
-    try {
+    return RunReturnSave([&](ReturnSaveResult &result) {
         Transaction tx(db);
         const QVariant store = IntegerOrNull(input.storeId);
         qlonglong id = 0;
         if (input.state == ReturnEditState::Modify) {
             const auto shown = ReturnIdOf(input.docId);
             if (!shown)
-                throw ChangedElsewhere {};
+                throw ReturnChangedElsewhere {};
             id = *shown;
             if (db.exec(u"update WZ_RCK000 set RKYGBH = ?, KFBMBH = ?, SHBMBH = ?, SHBMMC = ?"
                         " where"_s + kOwnApplication,
                         {s.userId, store, store, input.storeName.trimmed(), id, s.deptId})
                     .numRowsAffected()
                 != 1)
-                throw ChangedElsewhere {};
+                throw ReturnChangedElsewhere {};
             db.exec(u"delete from WZ_RCKMX0 where RCKID0 = ?"_s, {id});
             result.number = input.docNumber;
         } else {
@@ -145,31 +140,15 @@ ReturnSaveResult SaveApplication(TfrmDB &dm, const ApplicationInput &input,
         tx.commitReleasingLocks();
         if (input.state == ReturnEditState::Add)
             result.number = dm.committedNumber(id);
-    } catch (const ChangedElsewhere &) {
-        result.outcome = ReturnSaveResult::Outcome::ChangedElsewhere;
-        result.errorText = ReturnChangedElsewhereMessage();
-        return result;
-    } catch (const DbError &e) {
-        ReturnSaveResult failed;
-        failed.errorText = e.serverTextOrMessage();
-        return failed;
-    }
-    result.outcome = ReturnSaveResult::Outcome::Saved;
-    return result;
+    });
 }
 
 bool DeleteApplication(SqlSession &db, qint64 docId, const ReturnSettings &s)
 {
-    Transaction tx(db);
-    QSqlQuery locked = db.exec(u"select RCKID0 from WZ_RCK000 where"_s + kOwnApplication
-                                   + u" for update"_s,
-                               {docId, s.deptId});
-    if (!locked.next())
-        return false;
-    db.exec(u"delete from WZ_RCKMX0 where RCKID0 = ?"_s, {docId});
-    db.exec(u"delete from WZ_RCK000 where RCKID0 = ?"_s, {docId});
-    tx.commit();
-    return true;
+    return DeleteLockedReturn(db, docId,
+                              u"select RCKID0 from WZ_RCK000 where"_s + kOwnApplication
+                                  + u" for update"_s,
+                              {docId, s.deptId});
 }
 
 void ConfirmApplication(SqlSession &db, qint64 docId, const ReturnSettings &s)
@@ -204,21 +183,15 @@ std::optional<ReturnLineProblem> ValidateApplicationLines(const std::vector<Retu
 {
     if (storeId.trimmed().isEmpty())
         return ReturnLineProblem {u"退库仓库不能为空!"_s, -1, RtField::WZMC00};
-    for (int row = 0; row < int(lines.size()); ++row) {
-        const ReturnLine &l = lines[size_t(row)];
-        auto refuse = [&](const QString &message, RtField field) {
-            return ReturnLineProblem {message, row, field};
-        };
-        if (l[RtField::WZMC00].trimmed().isEmpty())
-            return refuse(u"物质名称不能为空!"_s, RtField::WZMC00);
+    const auto check = [](const ReturnLine &l,
+                          const ReturnLineRefusal &refuse) -> std::optional<ReturnLineProblem> {
         if (l[RtField::BZSL00].trimmed().isEmpty())
             return refuse(u"出入库数量不能为空!"_s, RtField::BZSL00);
         if (l[RtField::CGJBZ0].trimmed().isEmpty() || DecimalOrZero(l[RtField::CGJBZ0]) == 0.0L)
             return refuse(u"采购价不能为空!"_s, RtField::CGJBZ0);
         if (!isPositiveNumber(l[RtField::BZBHSL]))
             return refuse(zeroUnitsPerPackageMessage(), RtField::BZSL00);
-        const long double discount = DecimalOrZero(l[RtField::KL0000]);
-        if (discount < 0.0L || discount > 1.0L)
+        if (ReturnDiscountOutOfRange(l))
             return refuse(u"扣率必须在0到1之间!"_s, RtField::CGJBZ0);
         if (!IsValidDate8(l[RtField::SXRQ00].trimmed()))
             return refuse(u"失效日期错误!"_s, RtField::SXRQ00);
@@ -226,7 +199,10 @@ std::optional<ReturnLineProblem> ValidateApplicationLines(const std::vector<Retu
             return refuse(u"发票日期错误!"_s, RtField::FPRQ00);
         if (DecimalOrZero(l[RtField::BZSL00]) * DecimalOrZero(l[RtField::BZBHSL]) > 999999999.0L)
             return refuse(u"出入库数量超过有效范围!"_s, RtField::BZSL00);
-    }
+        return std::nullopt;
+    };
+    if (std::optional<ReturnLineProblem> problem = FirstReturnLineProblem(lines, check))
+        return problem;
     const int count = int(lines.size());
     bool ok = false;
     const int n = s.lineCap.trimmed().toInt(&ok);

@@ -79,10 +79,7 @@ TQueryOption ReturnDepartmentLookupOption()
     o.addField(u"PYSM00"_s, u"拼音编码"_s, 70);
     o.addField(u"WBSM00"_s, u"五笔编码"_s, 70);
     o.addField(u"YYID00"_s, u"医院ID"_s, 0, false);
-    o.InputFieldBM = u"BH0000"_s;
-    o.InputFieldMC = u"BMMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"BH0000"_s, u"BMMC00"_s);
     o.RecordNumber = 30;
     return o;
 }
@@ -91,10 +88,7 @@ TQueryOption ReturnLineLookupOption(ReturnLookup lookup, const ReturnSettings &s
                                     const QString &returnerId, const QString &deptId)
 {
     TQueryOption o;
-    o.InputFieldBM = u"WZDMBM"_s;
-    o.InputFieldMC = u"WZMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"WZDMBM"_s, u"WZMC00"_s);
     o.RecordNumber = 30;
     switch (lookup) {
     case ReturnLookup::Issued:
@@ -199,10 +193,7 @@ TQueryOption ApplicationStoreroomLookupOption()
     o.addField(u"PYSM00"_s, u"拼音码"_s, 70);
     o.addField(u"WBSM00"_s, u"五笔码"_s, 70);
     o.addField(u"BMBH00"_s, u"BMBH00"_s, 0, false);
-    o.InputFieldBM = u"BH0000"_s;
-    o.InputFieldMC = u"BMMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"BH0000"_s, u"BMMC00"_s);
     o.RecordNumber = 30;
     return o;
 }
@@ -221,10 +212,7 @@ TQueryOption ApplicationMaterialLookupOption(const QString &storeId)
     o.addField(u"PH0000"_s, u"批号"_s, 80);
     hiddenFields(o, {u"GJMC00", u"BZDW00", u"BZBHSL", u"WZSXMC", u"WZID00", u"WZDMBM", u"SXDM00",
                      u"RKDJ00", u"WZLBMC", u"ZBXH00", u"ZBQNM0"});
-    o.InputFieldBM = u"WZDMBM"_s;
-    o.InputFieldMC = u"WZMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"WZDMBM"_s, u"WZMC00"_s);
     o.RecordNumber = 30;
     o.FilterStr = u"SFYX00='Y' and KFBMBH=?"_s;
     o.FilterParams = {storeId.trimmed().toLongLong()};
@@ -240,10 +228,7 @@ TQueryOption ApplicationManufacturerLookupOption()
     o.addField(u"PYSM00"_s, u"拼音编码"_s, 70);
     o.addField(u"WBSM00"_s, u"五笔编码"_s, 70);
     o.addField(u"CJID00"_s, u"CJID00"_s, 0, false);
-    o.InputFieldBM = u"CJBH00"_s;
-    o.InputFieldMC = u"CJMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"CJBH00"_s, u"CJMC00"_s);
     o.RecordNumber = 30;
     return o;
 }

@@ -235,6 +235,30 @@ std::optional<int> numericCap(const QString &lineCap)
 
 } // namespace
 
+std::optional<ReturnLineProblem> FirstReturnLineProblem(
+    const std::vector<ReturnLine> &lines,
+    const std::function<std::optional<ReturnLineProblem>(const ReturnLine &line,
+                                                         const ReturnLineRefusal &refuse)> &check)
+{
+    for (int row = 0; row < int(lines.size()); ++row) {
+        const ReturnLine &l = lines[size_t(row)];
+        const ReturnLineRefusal refuse = [row](const QString &message, RtField field) {
+            return ReturnLineProblem {message, row, field};
+        };
+        if (l[RtField::WZMC00].trimmed().isEmpty())
+            return refuse(u"物质名称不能为空!"_s, RtField::WZMC00);
+        if (std::optional<ReturnLineProblem> problem = check(l, refuse))
+            return problem;
+    }
+    return std::nullopt;
+}
+
+bool ReturnDiscountOutOfRange(const ReturnLine &line)
+{
+    const long double discount = DecimalOrZero(line[RtField::KL0000]);
+    return discount < 0.0L || discount > 1.0L;
+}
+
 std::optional<ReturnLineProblem> ValidateReturnLines(const ReturnValidationInput &in,
                                                      const ReturnMode &mode,
                                                      const ReturnSettings &s)
@@ -247,13 +271,8 @@ std::optional<ReturnLineProblem> ValidateReturnLines(const ReturnValidationInput
     const RtField price = packages ? RtField::CGJBZ0 : RtField::CKPFJ0;
     const QString firstCategory = lines.front()[RtField::WZSXMC].trimmed();
     QHash<QString, long double> returnedOfItem;
-    for (int row = 0; row < int(lines.size()); ++row) {
-        const ReturnLine &l = lines[size_t(row)];
-        auto refuse = [&](const QString &message, RtField field) {
-            return ReturnLineProblem {message, row, field};
-        };
-        if (l[RtField::WZMC00].trimmed().isEmpty())
-            return refuse(u"物质名称不能为空!"_s, RtField::WZMC00);
+    const auto check = [&](const ReturnLine &l,
+                           const ReturnLineRefusal &refuse) -> std::optional<ReturnLineProblem> {
         if (!in.returnerChosen && !s.variant(u"4"))
             return refuse(u"退库人不能为空!"_s, RtField::WZMC00);
         if (l[quantity].trimmed().isEmpty())
@@ -271,8 +290,7 @@ std::optional<ReturnLineProblem> ValidateReturnLines(const ReturnValidationInput
             return refuse(rtFieldName(price) + u"不能为空!"_s, price);
         if (packages && !isPositiveNumber(l[RtField::BZBHSL]))
             return refuse(zeroUnitsPerPackageMessage(), RtField::BZSL00);
-        const long double discount = DecimalOrZero(l[RtField::KL0000]);
-        if (discount < 0.0L || discount > 1.0L)
+        if (ReturnDiscountOutOfRange(l))
             return refuse(u"扣率必须在0到1之间!"_s, RtField::CGJBZ0);
         if (s.mixedCategories.trimmed() == u"N"_s && l[RtField::WZSXMC].trimmed() != firstCategory)
             return refuse(u"同一张入库单只能保存相同类别的物资!"_s, RtField::WZMC00);
@@ -281,7 +299,10 @@ std::optional<ReturnLineProblem> ValidateReturnLines(const ReturnValidationInput
                           quantity);
         if (s.strict() && l[RtField::CJMC00].trimmed().isEmpty())
             return refuse(u"厂家名称不能为空!"_s, RtField::CJMC00);
-    }
+        return std::nullopt;
+    };
+    if (std::optional<ReturnLineProblem> problem = FirstReturnLineProblem(lines, check))
+        return problem;
     const int count = int(lines.size());
     if (s.lineCap.trimmed() == u"N"_s) {
         if (count > 12)

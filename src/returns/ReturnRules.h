@@ -83,6 +83,16 @@ struct ReturnLineProblem
     int row = -1;
     RtField field = RtField::WZMC00;
 };
+// What refuses one line: the problem with that line's row, the message and the column.
+using ReturnLineRefusal = std::function<ReturnLineProblem(const QString &message, RtField field)>;
+// The lines checked in order: a line without a material name is refused ("物质名称不能为空!"),
+// then check is asked about it (refuse makes its problem); the first problem, or nothing.
+std::optional<ReturnLineProblem> FirstReturnLineProblem(
+    const std::vector<ReturnLine> &lines,
+    const std::function<std::optional<ReturnLineProblem>(const ReturnLine &line,
+                                                         const ReturnLineRefusal &refuse)> &check);
+// Whether the line's discount (KL0000) lies outside 0 to 1.
+bool ReturnDiscountOutOfRange(const ReturnLine &line);
 struct ReturnValidationInput
 {
     const std::vector<ReturnLine> *lines = nullptr;

@@ -18,11 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Thrown inside a transaction when the document is no longer one the window may change.
-struct ChangedElsewhere
-{
-};
-
 QString field(const QSqlRecord &r, const QString &name)
 {
     const int at = r.indexOf(name);
@@ -141,19 +136,12 @@ ReturnKind ReturnSaver::kindOf(const ReturnDocumentInput &input) const
     return ReturnKindOf(m_mode, input.loanReturn);
 }
 
-ReturnSaveResult ReturnSaver::save(const ReturnDocumentInput &input)
+ReturnSaveResult RunReturnSave(const std::function<void(ReturnSaveResult &result)> &save)
 {
-    m_supplierReturn = !input.supplierReturnType.trimmed().isEmpty();
     ReturnSaveResult result;
     try {
-        Transaction transaction(m_db);
-        writeHeader(input, result);
-        for (const ReturnLine &line : input.lines)
-            insertLine(result.docId, line, input.loanReturn);
-        transaction.commitReleasingLocks();
-        if (input.state == ReturnEditState::Add)
-            result.number = m_dm.committedNumber(result.docId.toLongLong());
-    } catch (const ChangedElsewhere &) {
+        save(result);
+    } catch (const ReturnChangedElsewhere &) {
         result.outcome = ReturnSaveResult::Outcome::ChangedElsewhere;
         result.errorText = ReturnChangedElsewhereMessage();
         return result;
@@ -164,6 +152,20 @@ ReturnSaveResult ReturnSaver::save(const ReturnDocumentInput &input)
     }
     result.outcome = ReturnSaveResult::Outcome::Saved;
     return result;
+}
+
+ReturnSaveResult ReturnSaver::save(const ReturnDocumentInput &input)
+{
+    m_supplierReturn = !input.supplierReturnType.trimmed().isEmpty();
+    return RunReturnSave([&](ReturnSaveResult &result) {
+        Transaction transaction(m_db);
+        writeHeader(input, result);
+        for (const ReturnLine &line : input.lines)
+            insertLine(result.docId, line, input.loanReturn);
+        transaction.commitReleasingLocks();
+        if (input.state == ReturnEditState::Add)
+            result.number = m_dm.committedNumber(result.docId.toLongLong());
+    });
 }
 
 void ReturnSaver::writeHeader(const ReturnDocumentInput &input, ReturnSaveResult &result)
@@ -188,7 +190,7 @@ void ReturnSaver::writeHeader(const ReturnDocumentInput &input, ReturnSaveResult
     if (input.state == ReturnEditState::Modify) {
         const auto id = ReturnIdOf(input.docId);
         if (!id)
-            throw ChangedElsewhere {};
+            throw ReturnChangedElsewhere {};
         // The update locks the document: a confirmation elsewhere waits for this save,
         // and a document confirmed or deleted meanwhile is no longer matched.
         // A supplier return stays of its type (the last parameter); a return to stock
@@ -224,7 +226,7 @@ void ReturnSaver::writeHeader(const ReturnDocumentInput &input, ReturnSaveResult
                                     + keptParams);
         }
         if (updated.numRowsAffected() != 1)
-            throw ChangedElsewhere {};
+            throw ReturnChangedElsewhere {};
         m_db.exec(u"delete from WZ_RCKMX0 where RCKID0 = ?"_s, {*id});
         result.docId = QString::number(*id);
         result.number = input.docNumber.trimmed();
@@ -424,18 +426,25 @@ bool DeleteReturn(SqlSession &db, qint64 docId, const ReturnSettings &s)
     return DeleteEnteredReturn(db, docId, s.deptId, {u"07"_s, u"32"_s, u"29"_s});
 }
 
-bool DeleteEnteredReturn(SqlSession &db, qint64 docId, qint64 store, const QStringList &types)
+bool DeleteLockedReturn(SqlSession &db, qint64 docId, const QString &lockSql,
+                        const QVariantList &params)
 {
     Transaction tx(db);
-    QSqlQuery locked = db.exec(u"select RCKID0 from WZ_RCK000 where RCKID0 = ? and KFBMBH = ?"
-                               " and ZTBZ00 = '1' and RCKLX0 = any (?::text[]) for update"_s,
-                               {docId, store, typeList(types)});
+    QSqlQuery locked = db.exec(lockSql, params);
     if (!locked.next())
         return false;
     db.exec(u"delete from WZ_RCKMX0 where RCKID0 = ?"_s, {docId});
     db.exec(u"delete from WZ_RCK000 where RCKID0 = ?"_s, {docId});
     tx.commit();
     return true;
+}
+
+bool DeleteEnteredReturn(SqlSession &db, qint64 docId, qint64 store, const QStringList &types)
+{
+    return DeleteLockedReturn(db, docId,
+                              u"select RCKID0 from WZ_RCK000 where RCKID0 = ? and KFBMBH = ?"
+                              " and ZTBZ00 = '1' and RCKLX0 = any (?::text[]) for update"_s,
+                              {docId, store, typeList(types)});
 }
 
 namespace {

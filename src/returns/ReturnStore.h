@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -82,6 +83,16 @@ struct ReturnSaveResult
     QString errorText;
 };
 
+// Thrown inside a save's transaction when the document is no longer one the window may
+// change.
+struct ReturnChangedElsewhere
+{
+};
+// Runs a save (its one transaction included), which fills in the result: a
+// ReturnChangedElsewhere it throws gives the outcome ChangedElsewhere and
+// ReturnChangedElsewhereMessage(), a DbError a failure with the server's text; else Saved.
+ReturnSaveResult RunReturnSave(const std::function<void(ReturnSaveResult &result)> &save);
+
 // Saves a return in one transaction on the data module's main session: the header
 // (new: id from the sequence, number by the commit in the mode's direction; modify:
 // the guarded update and the old lines removed), each line against its
@@ -128,6 +139,10 @@ void VoidReturn(SqlSession &db, qint64 docId, const ReturnSettings &s, const QSt
 // Deletes an entered return of the storeroom with its lines; false when it is no
 // longer one. Throws DbError.
 bool DeleteReturn(SqlSession &db, qint64 docId, const ReturnSettings &s);
+// Deletes a document, its lines first, in one transaction once lockSql (a select ... for
+// update over params) has locked its header; false when that finds no row. Throws DbError.
+bool DeleteLockedReturn(SqlSession &db, qint64 docId, const QString &lockSql,
+                        const QVariantList &params);
 // Deletes an entered document of the storeroom of those types with its lines; false
 // when it is no longer one. Throws DbError.
 bool DeleteEnteredReturn(SqlSession &db, qint64 docId, qint64 store, const QStringList &types);

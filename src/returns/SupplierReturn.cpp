@@ -140,10 +140,7 @@ TQueryOption SupplierLookupOption()
     o.addField(u"GHDWID"_s, u"GHDWID"_s, 0, false);
     o.addField(u"PYSM00"_s, u"拼音编码"_s, 70);
     o.addField(u"WBSM00"_s, u"五笔编码"_s, 70);
-    o.InputFieldBM = u"GHDWBH"_s;
-    o.InputFieldMC = u"GHDWMC"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"GHDWBH"_s, u"GHDWMC"_s);
     o.RecordNumber = 30;
     return o;
 }
@@ -176,10 +173,7 @@ TQueryOption SupplierReturnBatchLookupOption(const ReturnSettings &s)
                    inUse);
     }
     o.addField(u"KCSL00"_s, shown[u"KCSL00"_s].first, shown[u"KCSL00"_s].second);
-    o.InputFieldBM = u"WZDMBM"_s;
-    o.InputFieldMC = u"WZMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"WZDMBM"_s, u"WZMC00"_s);
     o.RecordNumber = 30;
     // Only what the storeroom itself holds can go back to a supplier.
     o.FilterStr = u"KCBMBH=?"_s;
@@ -227,21 +221,15 @@ ValidateSupplierReturnLines(const std::vector<ReturnLine> &lines, const ReturnSe
     const QString firstCategory = lines.front()[RtField::WZSXMC].trimmed();
     // What the lines so far take of each batch, by the batch's key.
     QHash<QString, long double> taken;
-    for (int row = 0; row < int(lines.size()); ++row) {
-        const ReturnLine &l = lines[size_t(row)];
-        auto refuse = [&](const QString &message, RtField field) {
-            return ReturnLineProblem {message, row, field};
-        };
-        if (l[RtField::WZMC00].trimmed().isEmpty())
-            return refuse(u"物质名称不能为空!"_s, RtField::WZMC00);
+    const auto check = [&](const ReturnLine &l,
+                           const ReturnLineRefusal &refuse) -> std::optional<ReturnLineProblem> {
         if (l[RtField::BZSL00].trimmed().isEmpty())
             return refuse(u"BZSL00不能为空!"_s, RtField::BZSL00);
         if (l[RtField::CGJBZ0].trimmed().isEmpty() || DecimalOrZero(l[RtField::CGJBZ0]) == 0.0L)
             return refuse(u"CGJBZ0不能为空!"_s, RtField::CGJBZ0);
         if (!isPositiveNumber(l[RtField::BZBHSL]))
             return refuse(zeroUnitsPerPackageMessage(), RtField::BZSL00);
-        const long double discount = DecimalOrZero(l[RtField::KL0000]);
-        if (discount < 0.0L || discount > 1.0L)
+        if (ReturnDiscountOutOfRange(l))
             return refuse(u"扣率必须在0到1之间!"_s, RtField::CGJBZ0);
         if (s.mixedCategories.trimmed() == u"N"_s && l[RtField::WZSXMC].trimmed() != firstCategory)
             return refuse(u"同一张入库单只能保存相同类别的物资!"_s, RtField::WZMC00);
@@ -262,7 +250,10 @@ ValidateSupplierReturnLines(const std::vector<ReturnLine> &lines, const ReturnSe
                                   l[RtField::WZMC00].trimmed()),
                               RtField::BZSL00);
         }
-    }
+        return std::nullopt;
+    };
+    if (std::optional<ReturnLineProblem> problem = FirstReturnLineProblem(lines, check))
+        return problem;
     const int count = int(lines.size());
     if (s.lineCap.trimmed() == u"N"_s) {
         if (count > 12)

@@ -48,12 +48,7 @@ TfrmWZ_WZTKQR::~TfrmWZ_WZTKQR() = default;
 void TfrmWZ_WZTKQR::buildLayout()
 {
     QToolBar *toolBar = MakeWindowToolBar(this);
-    const struct
-    {
-        const char16_t *name;
-        const char16_t *caption;
-        void (TfrmWZ_WZTKQR::*handler)();
-    } buttons[] = {
+    const ToolButtonSpec<TfrmWZ_WZTKQR> buttons[] = {
         {u"TBtnConfirm", u"确认(&Q)", &TfrmWZ_WZTKQR::TBtnConfirmClick},
         {u"TBtnRefresh", u"刷新(&R)", &TfrmWZ_WZTKQR::TBtnRefreshClick},
         {u"TBtnModify", u"修改(&E)", &TfrmWZ_WZTKQR::TBtnModifyClick},
@@ -61,20 +56,12 @@ void TfrmWZ_WZTKQR::buildLayout()
         {u"TBtnHelp", u"帮助(&H)", &TfrmWZ_WZTKQR::TBtnHelpClick},
         {u"TBtnExit", u"退出(&X)", &TfrmWZ_WZTKQR::TBtnExitClick},
     };
-    for (const auto &b : buttons)
-        AddToolButton(toolBar, QString::fromUtf16(b.name), QString::fromUtf16(b.caption), this,
-                      b.handler);
+    AddToolButtons(toolBar, this, buttons);
 
     auto *header = new QWidget(this);
     header->setObjectName(u"Panel1"_s);
     QHBoxLayout *headerLayout = MakeDateRangeRow(header, u"开单日期"_s, m_start, m_end);
-    m_rkDateLabel = new QLabel(u"入库日期"_s, header);
-    m_rkDateLabel->setObjectName(u"LabelRKDate"_s);
-    m_rkDateLabel->hide();
-    headerLayout->addWidget(m_rkDateLabel);
-    m_rkDate = MakeDatePicker(header, u"RKDate"_s);
-    m_rkDate->hide();
-    headerLayout->addWidget(m_rkDate);
+    m_rkDate = AddStockInDatePicker(header, headerLayout, m_rkDateLabel);
     m_typeLabel = new QLabel(u"退库类型"_s, header);
     m_typeLabel->setObjectName(u"LblTKLX"_s);
     headerLayout->addWidget(m_typeLabel);
@@ -108,9 +95,7 @@ void TfrmWZ_WZTKQR::FormShow()
     if (!m_mode)
         return;
     const WzParameters &params = wzParams();
-    const QDate today = ServerClock::now().date();
-    m_start->setDate(today);
-    m_end->setDate(today);
+    const QDate today = ShowServerDay(m_start, m_end);
 
     m_chosenDate = m_settings.variant(u"3");
     m_rkDateLabel->setVisible(m_chosenDate);
@@ -165,19 +150,9 @@ void TfrmWZ_WZTKQR::readList(bool older)
 void TfrmWZ_WZTKQR::currentDocumentChanged()
 {
     const FlowDocument doc = m_panes->currentDocument();
-    if (m_chosenDate && doc.id != 0) {
-        const QDate chosen = QDate::fromString(doc.stockInDate, kYmd);
-        if (chosen.isValid()) {
-            const QSignalBlocker block(m_rkDate);
-            m_rkDate->setDate(chosen);
-        }
-    }
-    if (doc.id == 0) {
-        m_panes->showLines(nullptr);
-    } else {
-        const DocumentListQuery lines = ReturnLinesQuery(doc.id);
-        m_panes->showLines(&lines);
-    }
+    if (m_chosenDate)
+        ShowStockInDate(m_rkDate, doc);
+    m_panes->showLinesOf(doc.id, ReturnLinesQuery);
 }
 
 void TfrmWZ_WZTKQR::RKDateChange()

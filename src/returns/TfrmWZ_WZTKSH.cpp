@@ -65,9 +65,7 @@ void TfrmWZ_WZTKSH::FormShow()
     if (!m_mode)
         return;
     const WzParameters &params = wzParams();
-    const QDate today = ServerClock::now().date();
-    m_start->setDate(today);
-    m_end->setDate(today);
+    ShowServerDay(m_start, m_end);
     ApplySizeColumns(*m_lines, params);
     ApplyReturnUnitColumns(*m_lines, *m_mode);
     ApplyExtFieldColumns(*m_lines, params);
@@ -93,12 +91,7 @@ void TfrmWZ_WZTKSH::readList()
 void TfrmWZ_WZTKSH::currentDocumentChanged()
 {
     const FlowDocument doc = m_panes->currentDocument();
-    if (doc.id == 0) {
-        m_panes->showLines(nullptr);
-    } else {
-        const DocumentListQuery lines = ReturnLinesQuery(doc.id);
-        m_panes->showLines(&lines);
-    }
+    m_panes->showLinesOf(doc.id, ReturnLinesQuery);
 }
 
 void TfrmWZ_WZTKSH::TBtnConfirmClick()

@@ -3,6 +3,7 @@
 #include "common/messages/Messages.h"
 #include "common/text/TextRoutines.h"
 #include "components/GridColumn.h"
+#include "components/PendingEditDelegate.h"
 #include "stockin/StockInInputRules.h"
 #include "stockin/StockInLineRules.h"
 
@@ -18,16 +19,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QStringList kArrivalCaptions = {QString(), u"未到"_s, u"已到"_s};
-
-QString digitsOf(const QString &text)
-{
-    QString digits;
-    for (QChar c : text) {
-        if (c.isDigit())
-            digits += c;
-    }
-    return digits;
-}
 
 } // namespace
 
@@ -61,12 +52,7 @@ bool StockInGridDelegate::refuseTypedKey(LineField field, QChar key,
 
 bool StockInGridDelegate::commitPendingEdit()
 {
-    QWidget *editor = m_editor.data();
-    if (!editor)
-        return false;
-    Q_EMIT commitData(editor);
-    Q_EMIT closeEditor(editor, NoHint);
-    return true;
+    return CommitOpenEditor(*this, m_editor.data());
 }
 
 QWidget *StockInGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
@@ -144,7 +130,7 @@ void StockInGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
         const QString stored = index.data(Qt::EditRole).toString();
         if (edit->text() == stored)
             return;
-        if (field && isDateLineField(*field) && digitsOf(edit->text()) == digitsOf(stored))
+        if (field && isDateLineField(*field) && DigitsOf(edit->text()) == DigitsOf(stored))
             return;
         model->setData(index, edit->text(), Qt::EditRole);
         return;

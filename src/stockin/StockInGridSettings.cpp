@@ -34,10 +34,7 @@ MaterialLookupLayout MaterialLookupLayout::design()
     TQueryOption &o = layout.option;
     o.TableName = u"VW_WZ_WZXZ00"_s;
     o.FilterStr = u"SFYX00='Y'"_s;
-    o.InputFieldBM = u"WZDMBM"_s;
-    o.InputFieldMC = u"WZMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"WZDMBM"_s, u"WZMC00"_s);
     for (const Field &f : kDesign)
         o.addField(QString::fromUtf16(f.field), QString::fromUtf16(f.caption), f.width, f.shown);
     return layout;

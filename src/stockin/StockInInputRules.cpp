@@ -288,10 +288,7 @@ TQueryOption SupplierLookupOption(const StockInWindowSettings &s)
     o.addField(u"GHDWID"_s, u"ID"_s, 40, false);
     o.addField(u"PYSM00"_s, u"拼音编码"_s, 80);
     o.addField(u"WBSM00"_s, u"五笔编码"_s, 80);
-    o.InputFieldBM = u"GHDWBH"_s;
-    o.InputFieldMC = u"GHDWMC"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"GHDWBH"_s, u"GHDWMC"_s);
     if (isY(s.suppliersOfStoreroom)) {
         o.FilterStr = u" (BMBH00=? or coalesce(BMBH00,0)=0) "_s;
         o.FilterParams = {s.deptId};
@@ -308,10 +305,7 @@ TQueryOption BuyerLookupOption(const StockInWindowSettings &s)
     o.addField(u"PYSM00"_s, u"拼音首码"_s, 70);
     o.addField(u"WBSM00"_s, u"五笔首码"_s, 70);
     // The staff number is a number; the staff's own code is what a clerk types.
-    o.InputFieldBM = u"XKH000"_s;
-    o.InputFieldMC = u"ZWXM00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"XKH000"_s, u"ZWXM00"_s);
     if (isY(s.buyersByNature))
         o.FilterStr = u" YGXZ00 like '%6%'"_s;
     return o;
@@ -327,10 +321,7 @@ TQueryOption DepartmentLookupOption()
     o.addField(u"PYSM00"_s, u"拼音码"_s, 70);
     o.addField(u"WBSM00"_s, u"五笔码"_s, 70);
     o.addField(u"BMBH00"_s, u"ID"_s, 40, false);
-    o.InputFieldBM = u"BH0000"_s;
-    o.InputFieldMC = u"BMMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"BH0000"_s, u"BMMC00"_s);
     return o;
 }
 
@@ -344,10 +335,7 @@ TQueryOption ApprovalNumberLookupOption()
     o.addField(u"WBSM00"_s, u"五笔码"_s, 80);
     o.addField(u"NBBH00"_s, u"ID"_s, 40, false);
     // Searched by its text code: the inner number is a number column.
-    o.InputFieldBM = u"BH0000"_s;
-    o.InputFieldMC = u"MC0000"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"BH0000"_s, u"MC0000"_s);
     return o;
 }
 

@@ -48,10 +48,7 @@ TfrmWZ_WZRKCX::TfrmWZ_WZRKCX(QWidget *parent)
     option.addField(u"PYSM00"_s, u"拼音编码"_s, 80);
     option.addField(u"WBSM00"_s, u"五笔编码"_s, 80);
     option.addField(u"GHDWID"_s, u"GHDWID"_s, 0, false);
-    option.InputFieldBM = u"GHDWBH"_s;
-    option.InputFieldMC = u"GHDWMC"_s;
-    option.InputFieldPYM = u"PYSM00"_s;
-    option.InputFieldWBM = u"WBSM00"_s;
+    option.searchIn(u"GHDWBH"_s, u"GHDWMC"_s);
     option.RecordNumber = 30;
     m_supplier->setInputFieldIndex(svPYM);
     m_supplier->setUserOptionsOnEnter(false);

@@ -169,12 +169,7 @@ QSqlQueryModel *TfrmWZ_WZRKHZ::lineModel() const
 void TfrmWZ_WZRKHZ::buildLayout()
 {
     QToolBar *toolBar = MakeWindowToolBar(this);
-    const struct
-    {
-        const char16_t *name;
-        const char16_t *caption;
-        void (TfrmWZ_WZRKHZ::*handler)();
-    } buttons[] = {
+    const ToolButtonSpec<TfrmWZ_WZRKHZ> buttons[] = {
         {u"ToolButton3", u"查找(&F)", &TfrmWZ_WZRKHZ::ToolButton3Click},
         {u"TBtnRefresh", u"刷新(&R)", &TfrmWZ_WZRKHZ::TBtnRefreshClick},
         {u"TBtnPrint", u"打印付款通知(&P)", &TfrmWZ_WZRKHZ::TBtnPrintClick},
@@ -183,9 +178,7 @@ void TfrmWZ_WZRKHZ::buildLayout()
         {u"ToolButton1", u"接口(&K)", &TfrmWZ_WZRKHZ::ToolButton1Click},
         {u"TBtnExit", u"退出(&X)", &TfrmWZ_WZRKHZ::TBtnExitClick},
     };
-    for (const auto &b : buttons)
-        AddToolButton(toolBar, QString::fromUtf16(b.name), QString::fromUtf16(b.caption), this,
-                      b.handler);
+    AddToolButtons(toolBar, this, buttons);
 
     auto *header = new QWidget(this);
     header->setObjectName(u"Panel1"_s);
@@ -233,10 +226,7 @@ void TfrmWZ_WZRKHZ::buildLayout()
     option.addField(u"GHDWBH"_s, u"编码"_s, 70, false);
     option.addField(u"PYSM00"_s, u"拼音码"_s, 70);
     option.addField(u"WBSM00"_s, u"五笔码"_s, 70);
-    option.InputFieldBM = u"GHDWBH"_s;
-    option.InputFieldMC = u"FHBMMC"_s;
-    option.InputFieldPYM = u"PYSM00"_s;
-    option.InputFieldWBM = u"WBSM00"_s;
+    option.searchIn(u"GHDWBH"_s, u"FHBMMC"_s);
 
     const QString amountFormat
         = AmountDisplayFormat(AmountDecimals(wzParams().WZ_SYDJJEBLSWXS.trimmed()));
@@ -409,12 +399,7 @@ bool TfrmWZ_WZRKHZ::eventFilter(QObject *watched, QEvent *event)
 void TfrmWZ_WZRKHZ::currentDocumentChanged()
 {
     const FlowDocument doc = m_panes->currentDocument();
-    if (doc.id == 0) {
-        m_panes->showLines(nullptr);
-        return;
-    }
-    const DocumentListQuery lines = SummaryLinesQuery(doc.id);
-    m_panes->showLines(&lines);
+    m_panes->showLinesOf(doc.id, SummaryLinesQuery);
 }
 
 bool TfrmWZ_WZRKHZ::isDocumentReversed(int gridRow) const

@@ -34,9 +34,7 @@ TfrmWZ_WZRKMX::TfrmWZ_WZRKMX(QWidget *parent) : TfrmQueryModel(parent)
     buildControls();
     m_grid->agent()->AgentCreate();
 
-    const QDate today = ServerClock::now().date();
-    m_startDate->setDate(today);
-    m_endDate->setDate(today);
+    ShowServerDay(m_startDate, m_endDate);
     SqlSession &db = hisDb();
     QList<ComboEntry> level1 {allEntry()};
     level1 << firstLevelCategories(db);

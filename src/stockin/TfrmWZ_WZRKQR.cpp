@@ -47,12 +47,7 @@ QSqlQueryModel *TfrmWZ_WZRKQR::lineModel() const
 void TfrmWZ_WZRKQR::buildLayout()
 {
     QToolBar *toolBar = MakeWindowToolBar(this);
-    const struct
-    {
-        const char16_t *name;
-        const char16_t *caption;
-        void (TfrmWZ_WZRKQR::*handler)();
-    } buttons[] = {
+    const ToolButtonSpec<TfrmWZ_WZRKQR> buttons[] = {
         {u"TBtnConfirm", u"确认(&Q)", &TfrmWZ_WZRKQR::TBtnConfirmClick},
         {u"TBtnRefresh", u"刷新(&R)", &TfrmWZ_WZRKQR::TBtnRefreshClick},
         {u"TBtnModify", u"修改(&E)", &TfrmWZ_WZRKQR::TBtnModifyClick},
@@ -61,20 +56,12 @@ void TfrmWZ_WZRKQR::buildLayout()
         {u"TBtnHelp", u"帮助(&H)", &TfrmWZ_WZRKQR::TBtnHelpClick},
         {u"TBtnExit", u"退出(&X)", &TfrmWZ_WZRKQR::TBtnExitClick},
     };
-    for (const auto &b : buttons)
-        AddToolButton(toolBar, QString::fromUtf16(b.name), QString::fromUtf16(b.caption), this,
-                      b.handler);
+    AddToolButtons(toolBar, this, buttons);
 
     auto *header = new QWidget(this);
     header->setObjectName(u"Panel1"_s);
     QHBoxLayout *headerLayout = MakeDateRangeRow(header, u"开单日期"_s, m_start, m_end);
-    m_rkDateLabel = new QLabel(u"入库日期"_s, header);
-    m_rkDateLabel->setObjectName(u"LabelRKDate"_s);
-    m_rkDateLabel->hide();
-    headerLayout->addWidget(m_rkDateLabel);
-    m_rkDate = MakeDatePicker(header, u"RKDate"_s);
-    m_rkDate->hide();
-    headerLayout->addWidget(m_rkDate);
+    m_rkDate = AddStockInDatePicker(header, headerLayout, m_rkDateLabel);
     headerLayout->addStretch();
     connect(m_rkDate, &QDateEdit::dateChanged, this, &TfrmWZ_WZRKQR::RKDateChange);
 
@@ -95,9 +82,7 @@ void TfrmWZ_WZRKQR::FormShow()
 {
     const WzParameters &params = wzParams();
     const QString variant = params.WZ_YYGXH.trimmed();
-    const QDate today = ServerClock::now().date();
-    m_start->setDate(today);
-    m_end->setDate(today);
+    const QDate today = ShowServerDay(m_start, m_end);
 
     m_panes->applyLineFieldRules(params);
     const bool combined = variant == u"9"_s;
@@ -143,19 +128,9 @@ void TfrmWZ_WZRKQR::readList()
 void TfrmWZ_WZRKQR::currentDocumentChanged()
 {
     const FlowDocument doc = m_panes->currentDocument();
-    if (m_chosenDate && doc.id != 0) {
-        const QDate chosen = QDate::fromString(doc.stockInDate, kYmd);
-        if (chosen.isValid()) {
-            const QSignalBlocker block(m_rkDate);
-            m_rkDate->setDate(chosen);
-        }
-    }
-    if (doc.id == 0) {
-        m_panes->showLines(nullptr);
-    } else {
-        const DocumentListQuery lines = ConfirmLinesQuery(doc.id);
-        m_panes->showLines(&lines);
-    }
+    if (m_chosenDate)
+        ShowStockInDate(m_rkDate, doc);
+    m_panes->showLinesOf(doc.id, ConfirmLinesQuery);
 }
 
 void TfrmWZ_WZRKQR::RKDateChange()

@@ -75,9 +75,7 @@ void TfrmWZ_WZRKSH::buildLayout()
 void TfrmWZ_WZRKSH::FormShow()
 {
     const WzParameters &params = wzParams();
-    const QDate today = ServerClock::now().date();
-    m_start->setDate(today);
-    m_end->setDate(today);
+    ShowServerDay(m_start, m_end);
     m_panes->applyLineFieldRules(params);
     ApplyExtFieldColumns(*m_lines, params);
     TBtnRefreshClick();
@@ -100,12 +98,7 @@ void TfrmWZ_WZRKSH::readList()
 void TfrmWZ_WZRKSH::currentDocumentChanged()
 {
     const FlowDocument doc = m_panes->currentDocument();
-    if (doc.id == 0) {
-        m_panes->showLines(nullptr);
-    } else {
-        const DocumentListQuery lines = AuditLinesQuery(doc.id);
-        m_panes->showLines(&lines);
-    }
+    m_panes->showLinesOf(doc.id, AuditLinesQuery);
 }
 
 void TfrmWZ_WZRKSH::TBtnConfirmClick()

@@ -136,10 +136,7 @@ TQueryOption RequisitionMaterialLookupOption(const RequisitionSettings &settings
     o.addField(u"GGXH00"_s, u"GGXH00"_s, 0, false);
     o.addField(u"PH0000"_s, u"批次"_s, 80);
     AddExtFieldColumns(o);
-    o.InputFieldBM = u"WZDMBM"_s;
-    o.InputFieldMC = u"WZMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"WZDMBM"_s, u"WZMC00"_s);
     o.RecordNumber = 30;
     return o;
 }

@@ -157,9 +157,7 @@ QString TfrmWZ_BRLSQR::chargeText() const
 void TfrmWZ_BRLSQR::FormShow()
 {
     m_settings = OutDocumentSettings::current();
-    const QDate today = ServerClock::now().date();
-    DtpKSSJ->setDate(today);
-    DtpJSSJ->setDate(today);
+    ShowServerDay(DtpKSSJ, DtpJSSJ);
     m_panes->lines->setColumns(
         StockOutListLineColumns(AmountDisplayFormat(m_settings.decimals), false));
     ApplyStockOutLineRules(*m_panes->lines, m_settings);

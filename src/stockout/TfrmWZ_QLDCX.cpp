@@ -121,9 +121,7 @@ void TfrmWZ_QLDCX::buildLayout()
 
 void TfrmWZ_QLDCX::FormShow()
 {
-    const QDate today = ServerClock::now().date();
-    StartDate->setDate(today);
-    EndDate->setDate(today);
+    ShowServerDay(StartDate, EndDate);
     ApplyRequisitionLineFieldRules(*m_panes->lines, wzParams());
     LoadGridLayout(QString::fromUtf16(kGridLayoutSystem), this);
     {

@@ -42,10 +42,7 @@ TQueryOption CountMaterialLookup(const QString &categoryName,
     o.addField(u"WZDMBM"_s, u"编码"_s, 80, false);
     AddExtFieldColumns(o);
     ShowExtFieldColumns(o, kExtFields, extFieldCaptions);
-    o.InputFieldBM = u"WZDMBM"_s;
-    o.InputFieldMC = u"WZMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"WZDMBM"_s, u"WZMC00"_s);
     return o;
 }
 

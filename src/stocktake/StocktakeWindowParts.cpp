@@ -2,6 +2,7 @@
 
 #include "common/db/DbError.h"
 #include "common/db/SqlSession.h"
+#include "common/db/UnitDB.h"
 #include "common/messages/Messages.h"
 #include "common/messages/Presenter.h"
 #include "common/session/Session.h"
@@ -447,4 +448,19 @@ bool TakeLineKeys(int &key, Qt::KeyboardModifiers shift)
         return true;
     }
     return false;
+}
+
+bool ReadAndRollBack(const std::function<void()> &read, const std::function<void()> &then)
+{
+    try {
+        read();
+        hisDb().rollback();
+        if (then)
+            then();
+    } catch (const DbError &e) {
+        hisDb().rollback();
+        ShowErrorDialog(u"错误"_s, e);
+        return false;
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 
 class CountLineModel;
@@ -181,3 +182,8 @@ PendingEditDelegate *AddCountGrid(QWidget *window, const StocktakeFrame &frame,
 
 // Insert and Ctrl+Delete, which add or remove no line in these grids: taken (key 0).
 bool TakeLineKeys(int &key, Qt::KeyboardModifiers shift);
+
+// A read on the main session whose transaction is rolled back once it has read, then
+// then (when given) runs; a database error ends the transaction all the same and goes to
+// the error dialog ("错误"). Whether it all ran.
+bool ReadAndRollBack(const std::function<void()> &read, const std::function<void()> &then = {});

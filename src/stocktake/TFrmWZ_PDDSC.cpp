@@ -241,14 +241,11 @@ void K_WZZLPDExecute()
 void K_ZLPDSHExecute()
 {
     QString state;
-    try {
+    const auto read = [&] {
         state = StocktakeState(hisDb(), session().DeptId);
-        hisDb().rollback();
-    } catch (const DbError &e) {
-        hisDb().rollback();
-        ShowErrorDialog(u"错误"_s, e);
+    };
+    if (!ReadAndRollBack(read))
         return;
-    }
     if (state != u"3"_s) {
         ShowInfo(u"非盘点状态!无须审核."_s);
         return;

@@ -65,10 +65,7 @@ TQueryOption lowValueLookupOption()
     o.addField(u"WBSM00"_s, u"五笔编码"_s, 60);
     o.addField(u"WZXH00"_s, u"型号"_s, 40);
     o.addField(u"WZID00"_s, u"WZID00"_s, 0, false);
-    o.InputFieldBM = u"WZDMBM"_s;
-    o.InputFieldMC = u"WZMC00"_s;
-    o.InputFieldPYM = u"PYSM00"_s;
-    o.InputFieldWBM = u"WBSM00"_s;
+    o.searchIn(u"WZDMBM"_s, u"WZMC00"_s);
     o.RecordNumber = 30;
     o.FilterStr = u"SFYX00='Y' and WZSXMC like '低值易耗%'"_s;
     return o;
@@ -247,13 +244,9 @@ void TfrmWZ_KSPDSR::FillRowFromLookup(bool byEnter)
     DepartmentCountLine line = m_lines->line(row);
     const qint64 wzid = IEdtWZMC->ResultList().value(5).trimmed().toLongLong();
     if (!IEdtWZMC->text().trimmed().isEmpty() && wzid != 0) {
-        try {
+        ReadAndRollBack([&] {
             FillDepartmentRow(hisDb(), wzid, line);
-            hisDb().rollback();
-        } catch (const DbError &e) {
-            hisDb().rollback();
-            ShowErrorDialog(u"错误"_s, e);
-        }
+        });
     }
     m_lines->setLine(row, line);
     IEdtWZMC->hide();

@@ -43,13 +43,9 @@ void TfrmWZ_PDDSH::FormShow()
 
 void TfrmWZ_PDDSH::fillSheets()
 {
-    try {
+    ReadAndRollBack([&] {
         FillOpenSheets(hisDb(), session().DeptId, *ECmb_PDDH);
-        hisDb().rollback();
-    } catch (const DbError &e) {
-        hisDb().rollback();
-        ShowErrorDialog(u"错误"_s, e);
-    }
+    });
 }
 
 void TfrmWZ_PDDSH::TBtnRefreshClick()

@@ -103,7 +103,7 @@ void TfrmWZ_PDDSR::FormShow()
 {
     const WzParameters &p = wzParams();
     m_lines->setAmountDecimals(AmountDecimals(p.WZ_SYDJJEBLSWXS));
-    try {
+    ReadAndRollBack([&] {
         BtnPDKS->setText(IsStocktaking(hisDb(), session().DeptId) ? kEnd : kStart);
         LabelRQ->setText(GetServerDateStr(u"YYYY.MM.DD"_s));
         {
@@ -120,11 +120,7 @@ void TfrmWZ_PDDSR::FormShow()
                               " where PDBZ00 = '0' and PDBMBH = ?"_s,
                               {session().DeptId})
                       .toLongLong();
-        hisDb().rollback();
-    } catch (const DbError &e) {
-        hisDb().rollback();
-        ShowErrorDialog(u"错误"_s, e);
-    }
+    });
     ApplyCountEntryColumnRules(*DBGridEh1, wzParams());
     LoadGridLayout(kSystem, this);
     categoryChanged();
@@ -138,17 +134,13 @@ void TfrmWZ_PDDSR::categoryChanged()
     ECmb_YJFL->addItem(u"<全部>"_s, QVariant());
     const QString code = ECmb_LB->currentData().toString();
     if (!code.isEmpty()) {
-        try {
+        ReadAndRollBack([&] {
             QSqlQuery q = hisDb().select(u"select YJFLID, YJFLMC from BM_WZYJFL"
                                          " where substr(YJFLBH, 1, 1) = ? order by YJFLID"_s,
                                          {code});
             while (q.next())
                 ECmb_YJFL->addItem(q.value(1).toString().trimmed(), q.value(0));
-            hisDb().rollback();
-        } catch (const DbError &e) {
-            hisDb().rollback();
-            ShowErrorDialog(u"错误"_s, e);
-        }
+        });
     }
     ECmb_YJFL->setCurrentIndex(0);
     TBtnRefreshClick();
@@ -157,7 +149,8 @@ void TfrmWZ_PDDSR::categoryChanged()
 void TfrmWZ_PDDSR::TBtnRefreshClick()
 {
     QString prefix = ECmb_LB->currentData().toString();
-    try {
+    QList<CountLine> lines;
+    const auto read = [&] {
         const QVariant cls = ECmb_YJFL->currentData();
         if (cls.isValid() && !cls.isNull())
             prefix = hisDb()
@@ -165,13 +158,9 @@ void TfrmWZ_PDDSR::TBtnRefreshClick()
                          .toString()
                          .trimmed();
         const bool dictionary = wzParams().WZ_PDDSC_SYPMZDML.trimmed() == u"Y"_s;
-        const QList<CountLine> lines = ReadStockSnapshot(hisDb(), session().DeptId, prefix, dictionary);
-        hisDb().rollback();
-        m_lines->setLines(std::vector<CountLine>(lines.begin(), lines.end()));
-    } catch (const DbError &e) {
-        hisDb().rollback();
-        ShowErrorDialog(u"错误"_s, e);
-    }
+        lines = ReadStockSnapshot(hisDb(), session().DeptId, prefix, dictionary);
+    };
+    ReadAndRollBack(read, [&] { m_lines->setLines({lines.begin(), lines.end()}); });
     DBGridEh1->clearFilter();
 }
 
@@ -231,14 +220,11 @@ void TfrmWZ_PDDSR::TBtnPrintGridClick()
     QString date;
     QString number;
     if (m_sheet != 0) {
-        try {
+        const auto read = [&] {
             ReadCountSheetHeader(hisDb(), m_sheet, &date, &number);
-            hisDb().rollback();
-        } catch (const DbError &e) {
-            hisDb().rollback();
-            ShowErrorDialog(u"错误"_s, e);
+        };
+        if (!ReadAndRollBack(read))
             return;
-        }
     }
     PrintGrid(DBGridEh1, session().HospitalName + u"库存物资盘点表"_s,
               u"被盘点科室："_s + session().DeptName + QString(17, u' ') + date

@@ -70,13 +70,9 @@ void TfrmWZ_PDDXG::FormShow()
     const WzParameters &p = wzParams();
     m_lines->setAmountDecimals(AmountDecimals(p.WZ_SYDJJEBLSWXS));
     LabelDQRQ->setText(QDate::currentDate().toString(u"yyyy.MM.dd"_s));
-    try {
+    ReadAndRollBack([&] {
         FillOpenSheets(hisDb(), session().DeptId, *ECmb_PDDH);
-        hisDb().rollback();
-    } catch (const DbError &e) {
-        hisDb().rollback();
-        ShowErrorDialog(u"错误"_s, e);
-    }
+    });
     ApplyCountEntryColumnRules(*DBGridEh1, p);
     LoadGridLayout(u"库存物资管理子系统"_s, this);
     TBtnRefreshClick();
@@ -88,17 +84,14 @@ void TfrmWZ_PDDXG::TBtnRefreshClick()
     LabelRQ->clear();
     DBGridEh1->clearFilter();
     const qint64 sheet = chosenSheet();
-    try {
-        const QList<CountLine> lines = ReadSheetLines(hisDb(), sheet);
+    QList<CountLine> lines;
+    const auto read = [&] {
+        lines = ReadSheetLines(hisDb(), sheet);
         if (sheet != 0)
             LabelRQ->setText(FormatDate8(
                 hisDb().scalar(u"select PDRQ00 from WZ_PD0000 where PDID00 = ?"_s, {sheet}).toString()));
-        hisDb().rollback();
-        m_lines->setLines(std::vector<CountLine>(lines.begin(), lines.end()));
-    } catch (const DbError &e) {
-        hisDb().rollback();
-        ShowErrorDialog(u"错误"_s, e);
-    }
+    };
+    ReadAndRollBack(read, [&] { m_lines->setLines({lines.begin(), lines.end()}); });
     DBGridEh1->clearFilter();
 }
 

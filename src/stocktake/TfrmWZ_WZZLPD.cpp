@@ -94,14 +94,9 @@ void TfrmWZ_WZZLPD::FormShow()
 
 void TfrmWZ_WZZLPD::TBtnRefreshClick()
 {
-    try {
-        const QList<QPair<qint64, QString>> sheets = OpenTotalSheets(hisDb(), session().DeptId);
-        hisDb().rollback();
-        ShowSheets(*ECmb_PDDH, sheets);
-    } catch (const DbError &e) {
-        hisDb().rollback();
-        ShowErrorDialog(u"错误"_s, e);
-    }
+    QList<QPair<qint64, QString>> sheets;
+    ReadAndRollBack([&] { sheets = OpenTotalSheets(hisDb(), session().DeptId); },
+                    [&] { ShowSheets(*ECmb_PDDH, sheets); });
     readLines();
 }
 
@@ -110,8 +105,8 @@ void TfrmWZ_WZZLPD::readLines()
     for (QLabel *l : {StPDRQ, StWZSX, StYJFL, StWZLB})
         l->clear();
     const qint64 sheet = chosenSheet();
-    try {
-        QList<CountLine> lines;
+    QList<CountLine> lines;
+    const auto read = [&] {
         if (sheet != 0) {
             const TotalSheetHeader h = ReadTotalSheet(hisDb(), sheet, session().DeptId);
             if (h.id != 0) {
@@ -122,12 +117,8 @@ void TfrmWZ_WZZLPD::readLines()
                 lines = ReadTotalLines(hisDb(), sheet, chk_GLZMSWDWL->isChecked());
             }
         }
-        hisDb().rollback();
-        m_lines->setLines(std::vector<CountLine>(lines.begin(), lines.end()));
-    } catch (const DbError &e) {
-        hisDb().rollback();
-        ShowErrorDialog(u"错误"_s, e);
-    }
+    };
+    ReadAndRollBack(read, [&] { m_lines->setLines({lines.begin(), lines.end()}); });
     DBGridEh1->clearFilter();
 }
 

@@ -47,14 +47,9 @@ void TfrmWZ_ZLPDSH::FormShow()
 
 void TfrmWZ_ZLPDSH::fillSheets()
 {
-    try {
-        const QList<QPair<qint64, QString>> sheets = OpenTotalSheets(hisDb(), session().DeptId);
-        hisDb().rollback();
-        ShowSheets(*ECmb_PDDH, sheets);
-    } catch (const DbError &e) {
-        hisDb().rollback();
-        ShowErrorDialog(u"错误"_s, e);
-    }
+    QList<QPair<qint64, QString>> sheets;
+    ReadAndRollBack([&] { sheets = OpenTotalSheets(hisDb(), session().DeptId); },
+                    [&] { ShowSheets(*ECmb_PDDH, sheets); });
 }
 
 void TfrmWZ_ZLPDSH::TBtnRefreshClick()

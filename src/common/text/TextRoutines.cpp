@@ -48,6 +48,16 @@ QString FormatDate8(const QString &text)
     return t.left(4) + u'.' + t.mid(4, 2) + u'.' + t.mid(6, 2);
 }
 
+QString DigitsOf(const QString &text)
+{
+    QString digits;
+    for (QChar c : text) {
+        if (c.isDigit())
+            digits += c;
+    }
+    return digits;
+}
+
 void FindDuplicateText(const QStringList &texts, QString &duplicate, bool &unique)
 {
     unique = true;

@@ -19,6 +19,9 @@ QString DateToYYYYMMDD(const QDate &date);
 // A stored 'YYYYMMDD' date as "YYYY.MM.DD"; any text that is not eight characters long
 // after trimming comes back unchanged.
 QString FormatDate8(const QString &text);
+// The digits of the text in their order, every other character left out
+// ("2024.01.05" -> "20240105").
+QString DigitsOf(const QString &text);
 // Compares every text with every later one (exactly). At the first equal pair unique
 // becomes false and duplicate that text; otherwise unique is true.
 void FindDuplicateText(const QStringList &texts, QString &duplicate, bool &unique);
