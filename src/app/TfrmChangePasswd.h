@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;

@@ -9,7 +9,6 @@
 
 class QComboBox;
 class QKeyEvent;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;

@@ -3,7 +3,6 @@
 #include <QDialog>
 
 class QListWidget;
-class QPushButton;
 
 // The dialog "设置选项" of the grid agent: hidden columns on the left ("待选字段："),
 // shown ones on the right ("选中字段："), moved between the lists with four buttons or a

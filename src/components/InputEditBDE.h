@@ -61,6 +61,13 @@ public:
     // Forgets the row last taken: a window that reuses one edit for many cells starts
     // each opening without the previous pick.
     void clearResultList() { m_resultList.clear(); }
+    // Hidden, its text and its result list cleared, as when a lookup over a cell closes.
+    void dismiss()
+    {
+        hide();
+        clear();
+        clearResultList();
+    }
 
     // Whether the user's lookup options (row count, match mode, search field) are
     // copied into the edit each time it gets the focus from another control, as the

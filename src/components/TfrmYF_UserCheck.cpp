@@ -126,3 +126,10 @@ bool CheckRecipientUser(const QString &caption, const QString &label, const QStr
     *staffNo = result.staffNo;
     return true;
 }
+
+bool CheckDocumentRecipient(const QString &deptNo)
+{
+    QString name;
+    qint64 staff = 0;
+    return CheckRecipientUser(u"身份验证"_s, u"领用人"_s, deptNo, &name, &staff);
+}

@@ -47,3 +47,6 @@ private:
 // propagate (DbError) to the caller, whose error handling applies.
 bool CheckRecipientUser(const QString &caption, const QString &label, const QString &deptNo,
                         QString *name, qint64 *staffNo);
+// The same as a confirmation of an out-document asks it ("身份验证" of the "领用人"),
+// keeping neither name nor staff number.
+bool CheckDocumentRecipient(const QString &deptNo);

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +21,17 @@ QToolBar *MakeWindowToolBar(QWidget *owner)
 {
     auto *bar = new QToolBar(owner);
     bar->setObjectName(u"ToolBar1"_s);
+    return bar;
+}
+
+QToolBar *MakeTopToolBar(QWidget *owner, QVBoxLayout *&layout)
+{
+    layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    QToolBar *bar = MakeWindowToolBar(owner);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(bar);
     return bar;
 }
 

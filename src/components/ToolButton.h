@@ -7,6 +7,7 @@
 #include <cstddef>
 
 class QFrame;
+class QVBoxLayout;
 class QWidget;
 
 // A flat tool button of a window's tool bar showing its caption (with its Alt letter).
@@ -23,6 +24,9 @@ QToolButton *AddToolBarButton(QFrame *bar, const QString &name, const QString &c
 // The tool bar of a window built on QToolBar: named "ToolBar1", its buttons added in
 // order with AddToolButton.
 QToolBar *MakeWindowToolBar(QWidget *owner);
+// The window's layout (no margins, spacing 2) in layout with that tool bar on top, its
+// buttons showing their captions only.
+QToolBar *MakeTopToolBar(QWidget *owner, QVBoxLayout *&layout);
 // A button at the end of bar whose click runs slot of receiver.
 template <class Receiver, class Owner>
 QToolButton *AddToolButton(QToolBar *bar, const QString &name, const QString &caption,

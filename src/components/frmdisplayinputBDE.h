@@ -7,7 +7,6 @@
 
 class LookupResultModel;
 class QAction;
-class QActionGroup;
 class QLabel;
 class QLineEdit;
 class QMenu;

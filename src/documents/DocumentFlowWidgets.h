@@ -17,7 +17,6 @@ class QLabel;
 class QSplitter;
 class QSqlQueryModel;
 class QToolBar;
-class QToolButton;
 class QWidget;
 class TfrmDB;
 class DocumentListModel;

@@ -30,7 +30,6 @@ struct OutDocumentHeaderCaptions {
 };
 
 struct StockOutCheck;
-struct StockOutCheckInput;
 
 struct OutDocumentInputWidgets {
     TExpandComboBox *ECmbRKLX = nullptr;

@@ -2,6 +2,7 @@
 
 #include "common/text/AmountRounding.h"
 #include "common/db/DbError.h"
+#include "common/db/SqlHelpers.h"
 #include "common/db/SqlSession.h"
 #include "common/db/UnitDB.h"
 #include "documents/ZeroQuantityLines.h"
@@ -30,14 +31,6 @@ QString shownKinds(OutDocumentKind kind)
 struct DocumentChangedElsewhere
 {
 };
-
-QString text(const QSqlRecord &record, const QString &name)
-{
-    const int at = record.indexOf(name);
-    if (at < 0 || record.isNull(at))
-        return {};
-    return record.value(at).toString().trimmed();
-}
 
 // An id or a count as the save stores it: its whole part, 0 for an empty text.
 QVariant integerOrZero(const QString &value)
@@ -72,20 +65,20 @@ bool zeroQuantity(const OutDocumentLine &line)
 StockOutHeader StockOutHeader::fromRecord(const QSqlRecord &record)
 {
     StockOutHeader h;
-    h.RCKID0 = text(record, u"RCKID0"_s);
-    h.RCKDH0 = text(record, u"RCKDH0"_s);
-    h.RCKLX0 = text(record, u"RCKLX0"_s);
-    h.RCKBMC = text(record, u"RCKBMC"_s);
-    h.KFBMBH = text(record, u"KFBMBH"_s);
-    h.SHBMBH = text(record, u"SHBMBH"_s);
-    h.SHBMMC = text(record, u"SHBMMC"_s);
-    h.CGYGBH = text(record, u"CGYGBH"_s);
-    h.CGYGXM = text(record, u"CGYGXM"_s);
-    h.KDRQ00 = text(record, u"KDRQ00"_s);
-    h.QRRQBC = text(record, u"QRRQBC"_s);
-    h.KSQLDH = text(record, u"KSQLDH"_s);
-    h.RKYGBH = text(record, u"RKYGBH"_s);
-    h.BZ0000 = text(record, u"BZ0000"_s);
+    h.RCKID0 = TrimmedFieldText(record, u"RCKID0"_s);
+    h.RCKDH0 = TrimmedFieldText(record, u"RCKDH0"_s);
+    h.RCKLX0 = TrimmedFieldText(record, u"RCKLX0"_s);
+    h.RCKBMC = TrimmedFieldText(record, u"RCKBMC"_s);
+    h.KFBMBH = TrimmedFieldText(record, u"KFBMBH"_s);
+    h.SHBMBH = TrimmedFieldText(record, u"SHBMBH"_s);
+    h.SHBMMC = TrimmedFieldText(record, u"SHBMMC"_s);
+    h.CGYGBH = TrimmedFieldText(record, u"CGYGBH"_s);
+    h.CGYGXM = TrimmedFieldText(record, u"CGYGXM"_s);
+    h.KDRQ00 = TrimmedFieldText(record, u"KDRQ00"_s);
+    h.QRRQBC = TrimmedFieldText(record, u"QRRQBC"_s);
+    h.KSQLDH = TrimmedFieldText(record, u"KSQLDH"_s);
+    h.RKYGBH = TrimmedFieldText(record, u"RKYGBH"_s);
+    h.BZ0000 = TrimmedFieldText(record, u"BZ0000"_s);
     return h;
 }
 
@@ -105,24 +98,21 @@ std::optional<StockOutHeader> LoadStockOutHeader(SqlSession &db, const QString &
 std::vector<OutDocumentLine> LoadStockOutLines(SqlSession &db, const QString &docId)
 {
     std::vector<OutDocumentLine> lines;
-    const auto id = numericId(docId);
-    if (!id)
-        return lines;
-    QSqlQuery q
-        = db.select(u"select * from VW_WZ_RCKMX0 where RCKID0 = ? order by RCKMXH"_s, {*id});
-    while (q.next()) {
-        const QSqlRecord r = q.record();
+    for (const QSqlRecord &r : ReadDocumentLineRows(db, docId)) {
         OutDocumentLine line;
         for (int f = 0; f < kCkFieldCount; ++f) {
             const CkField field = CkField(f);
             if (field == CkField::C_CKJE || field == CkField::LSJE00)
                 continue;
-            line[field] = text(r, ckFieldName(field));
+            line[field] = TrimmedFieldText(r, ckFieldName(field));
         }
         lines.push_back(line);
     }
     return lines;
 }
+
+
+
 
 QList<qint64> OpenStockOuts(SqlSession &db, qint64 storeroom, OpenStockOutKinds kinds)
 {
@@ -270,13 +260,11 @@ void StockOutSaver::writeHeader(const StockOutDocumentInput &input, StockOutSave
              m_settings.deptId});
         if (updated.numRowsAffected() != 1)
             throw DocumentChangedElsewhere {};
-        m_db.exec(u"delete from WZ_RCKMX0 where RCKID0 = ?"_s, {*id});
-        result.docId = QString::number(*id);
-        result.number = input.docNumber.trimmed();
+        ReuseShownDocument(m_db, *id, input.docNumber, result.docId, result.number);
         return;
     }
 
-    const qlonglong id = m_db.scalar(u"select nextval('SQ_WZ_RCK000_RCKID0')"_s).toLongLong();
+    const qlonglong id = NewDocumentId(m_db);
     result.docId = QString::number(id);
     m_db.exec(u"insert into WZ_RCK000 (RCKID0, RCKLB0, KFBMBH, RCKLX0, FHBMBH, FHBMMC, SHBMBH,"
               " SHBMMC, KDRQ00, KDSJ00, RKYGBH, CGYGBH, QRRQBC)"

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "documents/DocumentQueryLists.h"
+#include "documents/DocumentRows.h"
+#include "documents/DocumentSaveResult.h"
 #include "documents/OutDocumentLine.h"
 #include "documents/OutDocumentSettings.h"
 
@@ -12,7 +14,6 @@
 #include <optional>
 #include <vector>
 
-class QSqlRecord;
 class SqlSession;
 class TfrmDB;
 
@@ -90,26 +91,7 @@ struct StockOutDocumentInput
     std::vector<OutDocumentLine> lines;
 };
 
-struct StockOutSaveResult
-{
-    enum class Outcome {
-        Saved,
-        // The user chose to correct zero-quantity lines: nothing was written.
-        CorrectZeroLines,
-        // Modify state: the document is no longer one the window may change.
-        ChangedElsewhere,
-        // A database error; nothing of the document was written.
-        Failed,
-    };
-    Outcome outcome = Outcome::Failed;
-    QString docId;
-    QString number;
-    int linesSaved = 0;
-    // No line was left to save: the header went too (in modify state the document).
-    bool documentRemoved = false;
-    QList<int> droppedRows; // zero-quantity lines left out, as rows of the input
-    QString errorText; // Failed: what the database said
-};
+using StockOutSaveResult = DocumentSaveResult;
 
 // Saving a stock-out document in one transaction on the data module's main session:
 // the id from the database and the number from the commit (or, in modify state, the

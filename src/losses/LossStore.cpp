@@ -2,9 +2,11 @@
 
 #include "common/text/AmountRounding.h"
 #include "common/db/DbError.h"
+#include "common/db/SqlHelpers.h"
 #include "common/db/SqlSession.h"
 #include "common/db/UnitDB.h"
 #include "documents/DocumentStatus.h"
+#include "documents/DocumentRows.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -31,14 +33,6 @@ namespace {
 // The losses of a department, as a condition on WZ_RCK000 h.
 const QString kOwnLosses = u" h.RCKLB0 = '2' and h.RCKLX0 = '27' and h.KFBMBH = ?"_s;
 
-QString text(const QSqlRecord &record, const QString &name)
-{
-    const int at = record.indexOf(name);
-    if (at < 0 || record.isNull(at))
-        return {};
-    return record.value(at).toString().trimmed();
-}
-
 // An id or a count as the save stores it: its whole part, 0 for an empty text.
 QVariant integerOrZero(const QString &value)
 {
@@ -61,15 +55,15 @@ std::optional<LossHeader> LoadLossHeader(SqlSession &db, const QString &docId, q
         return std::nullopt;
     const QSqlRecord r = q.record();
     LossHeader h;
-    h.RCKID0 = text(r, u"RCKID0"_s);
-    h.RCKDH0 = text(r, u"RCKDH0"_s);
-    h.KDRQ00 = text(r, u"KDRQ00"_s);
-    h.BZ0000 = text(r, u"BZ0000"_s);
-    h.FHBMBH = text(r, u"FHBMBH"_s);
-    h.FHBMMC = text(r, u"FHBMMC"_s);
-    h.SHBMBH = text(r, u"SHBMBH"_s);
-    h.SHBMMC = text(r, u"SHBMMC"_s);
-    h.ZTBZ00 = text(r, u"ZTBZ00"_s);
+    h.RCKID0 = TrimmedFieldText(r, u"RCKID0"_s);
+    h.RCKDH0 = TrimmedFieldText(r, u"RCKDH0"_s);
+    h.KDRQ00 = TrimmedFieldText(r, u"KDRQ00"_s);
+    h.BZ0000 = TrimmedFieldText(r, u"BZ0000"_s);
+    h.FHBMBH = TrimmedFieldText(r, u"FHBMBH"_s);
+    h.FHBMMC = TrimmedFieldText(r, u"FHBMMC"_s);
+    h.SHBMBH = TrimmedFieldText(r, u"SHBMBH"_s);
+    h.SHBMMC = TrimmedFieldText(r, u"SHBMMC"_s);
+    h.ZTBZ00 = TrimmedFieldText(r, u"ZTBZ00"_s);
     return h;
 }
 
@@ -84,10 +78,10 @@ std::vector<LossLine> LoadLossLines(SqlSession &db, const QString &docId)
         const QSqlRecord r = q.record();
         LossLine line;
         for (int f = 0; f < kLossFieldCount; ++f)
-            line.values[size_t(f)] = text(r, lossFieldName(LossField(f)));
+            line.values[size_t(f)] = TrimmedFieldText(r, lossFieldName(LossField(f)));
         // The line's units per package are the stored ones.
-        if (!text(r, u"ZHL000"_s).isEmpty())
-            line[LossField::BZBHSL] = text(r, u"ZHL000"_s);
+        if (!TrimmedFieldText(r, u"ZHL000"_s).isEmpty())
+            line[LossField::BZBHSL] = TrimmedFieldText(r, u"ZHL000"_s);
         lines.push_back(line);
     }
     return lines;
@@ -169,7 +163,7 @@ QString LossSaver::writeHeader(const LossDocumentInput &input)
     const bool picked = !input.lossDeptId.trimmed().isEmpty();
     const QVariant lossDept = picked ? integerOrZero(input.lossDeptId) : QVariant(m_deptId);
     const QString lossDeptName = picked ? input.lossDeptName.trimmed() : m_deptName.trimmed();
-    const qlonglong id = m_db.scalar(u"select nextval('SQ_WZ_RCK000_RCKID0')"_s).toLongLong();
+    const qlonglong id = NewDocumentId(m_db);
     m_db.exec(u"insert into WZ_RCK000 (RCKID0, RCKLB0, KFBMBH, RCKLX0, FHBMBH, FHBMMC, SHBMBH,"
               " SHBMMC, KDRQ00, KDSJ00, RKYGBH, BZ0000)"
               " values (?, '2', ?, '27', ?, ?, ?, ?, to_char(clock_timestamp(), 'YYYYMMDD'),"

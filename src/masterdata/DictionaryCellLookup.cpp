@@ -53,9 +53,7 @@ void DictionaryCellLookup::leave(bool byEnter)
                                                                    : m_edit->ResultList();
     if (byEnter)
         m_grid->grid()->setFocus();
-    m_edit->hide();
-    m_edit->clear();
-    m_edit->clearResultList();
+    m_edit->dismiss();
     m_leaving = false;
     if (m_left)
         m_left(row, values, byEnter);

@@ -62,14 +62,9 @@ DictionaryRowModel::DictionaryRowModel(QObject *parent) : TextRowTable(parent) {
 void DictionaryRowModel::load(SqlSession &db, const Statement &statement)
 {
     const TextRows read = readTextRows(db, statement);
-    QList<Row> rows;
-    rows.reserve(read.rows.size());
-    for (const QHash<QString, QString> &values : read.rows) {
-        Row r;
-        r.values = values;
-        r.stored = values;
-        rows.append(r);
-    }
+    QList<Row> rows = RowsOfValues<Row>(read);
+    for (Row &r : rows)
+        r.stored = r.values;
     beginResetModel();
     m_statement = statement;
     m_open = true;

@@ -72,12 +72,7 @@ DictionaryWindow::DictionaryWindow(DictionaryDescription description, QWidget *p
 
 void DictionaryWindow::buildWindow()
 {
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(2);
-    QToolBar *bar = MakeWindowToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_layout->addWidget(bar);
+    QToolBar *bar = MakeTopToolBar(this, m_layout);
 
     m_grid = new DictionaryGrid(this);
     for (DictionaryButton which : std::as_const(m_desc.buttons))

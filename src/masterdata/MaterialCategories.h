@@ -7,7 +7,6 @@
 
 #include <optional>
 
-class QWidget;
 class SqlSession;
 class TExpandComboBox;
 

@@ -253,9 +253,7 @@ void MaterialGridEntry::lookupLeft(TInputEditBDE *edit, bool byEnter)
         m_rows->applyPick(row, picked);
     if (byEnter)
         m_grid->setFocus();
-    edit->hide();
-    edit->clear();
-    edit->clearResultList();
+    edit->dismiss();
     m_leavingLookup = false;
     if (!byEnter)
         return;

@@ -39,13 +39,7 @@ MaterialRowModel::MaterialRowModel(QObject *parent) : TextRowTable(parent) { }
 void MaterialRowModel::load(SqlSession &db, const Statement &statement)
 {
     const TextRows read = readTextRows(db, statement);
-    QList<Row> rows;
-    rows.reserve(read.rows.size());
-    for (const QHash<QString, QString> &values : read.rows) {
-        Row r;
-        r.values = values;
-        rows.append(r);
-    }
+    const QList<Row> rows = RowsOfValues<Row>(read);
     beginResetModel();
     setFields(read.fields, read.types);
     m_rows = rows;

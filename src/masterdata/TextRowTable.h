@@ -21,6 +21,19 @@ struct TextRows
     QList<QHash<QString, QString>> rows;
 };
 TextRows readTextRows(SqlSession &db, const Statement &statement);
+// The rows read as a model's rows, each holding its values.
+template <class Row>
+QList<Row> RowsOfValues(const TextRows &read)
+{
+    QList<Row> rows;
+    rows.reserve(read.rows.size());
+    for (const QHash<QString, QString> &values : read.rows) {
+        Row r;
+        r.values = values;
+        rows.append(r);
+    }
+    return rows;
+}
 
 // What the grids of the master data's editable lists share: one column per field,
 // the header naming the fields and their types, check-box fields that show a value as

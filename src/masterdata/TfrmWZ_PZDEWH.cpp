@@ -33,12 +33,8 @@ TfrmWZ_PZDEWH::TfrmWZ_PZDEWH(QWidget *parent) : TfrmOperateModel(parent)
     setObjectName(u"frmWZ_PZDEWH"_s);
     setWindowTitle(u"科室配置定额维护"_s);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    QToolBar *bar = MakeWindowToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    layout->addWidget(bar);
+    QVBoxLayout *layout = nullptr;
+    QToolBar *bar = MakeTopToolBar(this, layout);
     AddToolButton(bar, u"TBtnSave"_s, u"保存(&S)"_s, this, &TfrmWZ_PZDEWH::TBtnSaveClick);
     AddToolButton(bar, u"TBtnDelete"_s, u"删除(&D)"_s, this, &TfrmWZ_PZDEWH::TBtnDeleteClick);
     AddToolButton(bar, u"TBtnPrint"_s, u"打印(&P)"_s, this, &TfrmWZ_PZDEWH::TBtnPrintClick);

@@ -8,7 +8,6 @@ class DictionaryCellLookup;
 class DictionaryGrid;
 class DictionaryRowModel;
 class QLineEdit;
-class QToolButton;
 class TInputEditBDE;
 class WzDataGrid;
 

@@ -194,9 +194,7 @@ void TfrmWZ_SFDYWH::lookupLeft(bool byEnter)
     const QList<QPair<QString, QString>> picked = chargeLinkPick(IEdtSFXM->ResultList());
     if (!picked.isEmpty())
         m_rows->applyPick(m_lookupRow, picked);
-    IEdtSFXM->hide();
-    IEdtSFXM->clear();
-    IEdtSFXM->clearResultList();
+    IEdtSFXM->dismiss();
     m_leavingLookup = false;
     if (!byEnter)
         return;

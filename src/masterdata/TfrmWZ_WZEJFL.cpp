@@ -46,12 +46,8 @@ TfrmWZ_WZEJFL::TfrmWZ_WZEJFL(QWidget *parent) : TfrmQueryModel(parent)
     setWindowTitle(u"物质三级分类码维护"_s);
     setStartMaximized(true);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    QToolBar *bar = MakeWindowToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    layout->addWidget(bar);
+    QVBoxLayout *layout = nullptr;
+    QToolBar *bar = MakeTopToolBar(this, layout);
 
     auto *panel = new QWidget(this);
     panel->setObjectName(u"Panel1"_s);

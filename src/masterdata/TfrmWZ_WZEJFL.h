@@ -7,7 +7,6 @@
 #include <QSqlRecord>
 #include <QStringList>
 
-class QSplitter;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;

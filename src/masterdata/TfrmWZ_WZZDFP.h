@@ -4,7 +4,6 @@
 #include "masterdata/MaterialCategories.h"
 
 class MaterialRowModel;
-class QToolButton;
 class WzDataGrid;
 
 // 消耗品品名字典分配: assigns products to the login storeroom and takes them back. The

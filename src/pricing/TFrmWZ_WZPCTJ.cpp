@@ -432,9 +432,7 @@ void TFrmWZ_WZPCTJ::FillLineFromLookup(bool byEnter)
     if (IEdtWZMC->text().trimmed().isEmpty() || !FillAdjustLineFromBatch(line, IEdtWZMC->ResultList()))
         line.WZMC00 = line.WZMC00.trimmed();
     m_lines->setLine(row, line);
-    IEdtWZMC->hide();
-    IEdtWZMC->clear();
-    IEdtWZMC->clearResultList();
+    IEdtWZMC->dismiss();
     toCell(row, kName);
     DBGridEh1->setFocus();
     Q_UNUSED(byEnter);

@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QPageLayout>
 
-class QAction;
 class QComboBox;
 class QMenuBar;
 class QToolBar;

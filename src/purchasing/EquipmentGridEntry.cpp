@@ -87,9 +87,7 @@ EquipmentGridEntry::KeyUse EquipmentGridEntry::keyDown(QObject *sender, int key,
         }
         if (key == Qt::Key_Escape) {
             // Leaving a lookup by Escape changes nothing of the row.
-            edit->hide();
-            edit->clear();
-            edit->clearResultList();
+            edit->dismiss();
             m_open = -1;
             m_grid->setFocus();
             return KeyUse::Consumed;
@@ -262,8 +260,6 @@ void EquipmentGridEntry::leave(bool byEnter)
     // wander to the header meanwhile.
     if (byEnter)
         toCell(m_openRow, lookup.enterField);
-    lookup.edit->hide();
-    lookup.edit->clear();
-    lookup.edit->clearResultList();
+    lookup.edit->dismiss();
     m_leaving = false;
 }

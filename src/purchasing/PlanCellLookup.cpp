@@ -64,9 +64,7 @@ void PlanCellLookup::leave(bool byEnter, bool withPick)
     // The grid takes the focus before the edit goes, so that the focus does not wander.
     if (byEnter)
         m_grid->setFocus();
-    m_edit->hide();
-    m_edit->clear();
-    m_edit->clearResultList();
+    m_edit->dismiss();
     Q_EMIT left(row, values, text, byEnter);
 }
 

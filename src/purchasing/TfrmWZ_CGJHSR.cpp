@@ -765,9 +765,7 @@ void TfrmWZ_CGJHSR::lookupLeft(TInputEditBDE *edit, bool byEnter)
     // wander to the header meanwhile.
     if (byEnter)
         DBGridEh1->setFocus();
-    edit->hide();
-    edit->clear();
-    edit->clearResultList();
+    edit->dismiss();
     m_leavingLookup = false;
     if (!byEnter)
         return;

@@ -8,7 +8,6 @@ class QDateEdit;
 class QLabel;
 class QSqlQueryModel;
 class QTimeEdit;
-class QToolButton;
 class TExpandComboBox;
 class WzDataGrid;
 

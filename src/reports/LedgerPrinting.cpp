@@ -14,6 +14,13 @@
 
 using namespace Qt::StringLiterals;
 
+void LoadReportLayout(BandedReport &report, const QString &layout)
+{
+    QString error;
+    if (!report.load(LayoutFilePath(layout), &error))
+        throw std::runtime_error(error.toStdString());
+}
+
 namespace {
 
 // Loads the layout, lets fill put the data in and hands the report on; false after a
@@ -23,9 +30,7 @@ bool runLayout(const QString &layout, const std::function<void(BandedReport &)> 
 {
     try {
         BandedReport report;
-        QString error;
-        if (!report.load(LayoutFilePath(layout), &error))
-            throw std::runtime_error(error.toStdString());
+        LoadReportLayout(report, layout);
         fill(report);
         out(report);
         return true;

@@ -18,6 +18,9 @@ using LedgerPrintSink = std::function<void(const BandedReport &)>;
 LedgerPrintSink PrinterSink();
 
 void ShowLedgerPrintFault();
+// The layout's file loaded into the report; a std::runtime_error with the reason when it
+// cannot be.
+void LoadReportLayout(BandedReport &report, const QString &layout);
 
 // Whether a detail ledger prints on the variant's page: always in the variant window,
 // otherwise where the site works with it (WZ_YYGXH "9").

@@ -16,7 +16,6 @@
 class BandedReport;
 class SqlSession;
 struct ReportDataset;
-struct WzParameters;
 
 // The rules of the ledgers and the journal (明细账, 数量明细账, 总账, 流水账), apart from
 // their windows: the routines they run, the statements they read, their columns, the

@@ -2,10 +2,16 @@
 
 #include "common/db/ServerClock.h"
 #include "common/messages/Presenter.h"
+#include "common/session/Session.h"
 #include "components/InputEditBDE.h"
 #include "components/UnitRootModel.h"
+#include "components/WzDataGrid.h"
+#include "components/WzGridModel.h"
 #include "documents/DocumentFlowWidgets.h"
 #include "printing/LayoutFilePrints.h"
+#include "printing/TfrmPrintGrid.h"
+#include "reports/LedgerPrinting.h"
+#include "reports/RequisitionReports.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -92,14 +98,22 @@ void PreviewPageFilled(QWidget *parent, const QString &layout,
         return;
     try {
         BandedReport report;
-        QString error;
-        if (!report.load(LayoutFilePath(layout), &error))
-            throw std::runtime_error(error.toStdString());
+        LoadReportLayout(report, layout);
         fill(report);
         report.preview(parent);
     } catch (const std::exception &) {
         presenter().messageBox(u"警告"_s, RequisitionPrintFailedMessage(), Presenter::Icon::Error);
     }
+}
+
+void PrintRequisitionGrid(WzDataGrid *grid, const QString &department, const QDate &start,
+                          const QDate &end)
+{
+    if (grid->gridModel()->rowCount() == 0)
+        return;
+    const GridPrintTexts t = RequisitionGridPrintTexts(department, start, end, session().UserName,
+                                                       ServerClock::now().date());
+    PrintGrid(grid, t.title, t.subtitle, t.footer);
 }
 
 bool MoveFocusOnDigit(QObject *sender, int &key, Qt::KeyboardModifiers shift, QWidget *grid,

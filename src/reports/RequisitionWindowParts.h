@@ -8,6 +8,7 @@ class QDateEdit;
 class QHBoxLayout;
 class QLabel;
 class QWidget;
+class WzDataGrid;
 class TInputEditBDE;
 
 // What the requisition report windows build and do alike.
@@ -38,5 +39,9 @@ void PreviewPageFilled(QWidget *parent, const QString &layout,
 
 // The digit keys 1, 2, 3 ... move the focus to the targets in turn: with Alt from
 // anywhere, without a modifier from the grid. True (key set to 0) when it moved.
+// The grid print of 科室领用明细表 and 科室领用明细报表 for the department and dates, dated
+// the server's day; nothing for an empty grid.
+void PrintRequisitionGrid(WzDataGrid *grid, const QString &department, const QDate &start,
+                          const QDate &end);
 bool MoveFocusOnDigit(QObject *sender, int &key, Qt::KeyboardModifiers shift, QWidget *grid,
                       const QList<QWidget *> &targets);

@@ -259,12 +259,7 @@ void TfrmWZ_KSLYMX::ToolButton3Click()
 
 void TfrmWZ_KSLYMX::ToolButton1Click()
 {
-    if (DBGridEh1->gridModel()->rowCount() == 0)
-        return;
-    const GridPrintTexts t = RequisitionGridPrintTexts(departmentName(), StartDate->date(),
-                                                       EndDate->date(), session().UserName,
-                                                       ServerClock::now().date());
-    PrintGrid(DBGridEh1, t.title, t.subtitle, t.footer);
+    PrintRequisitionGrid(DBGridEh1, departmentName(), StartDate->date(), EndDate->date());
 }
 
 void TfrmWZ_KSLYMX::BtnPrintKPClick()

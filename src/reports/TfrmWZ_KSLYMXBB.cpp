@@ -161,12 +161,7 @@ void TfrmWZ_KSLYMXBB::BtnPrintClick()
 
 void TfrmWZ_KSLYMXBB::ToolButton1Click()
 {
-    if (DBGridEh1->gridModel()->rowCount() == 0)
-        return;
-    const GridPrintTexts t = RequisitionGridPrintTexts(departmentName(), StartDate->date(),
-                                                       EndDate->date(), session().UserName,
-                                                       ServerClock::now().date());
-    PrintGrid(DBGridEh1, t.title, t.subtitle, t.footer);
+    PrintRequisitionGrid(DBGridEh1, departmentName(), StartDate->date(), EndDate->date());
 }
 
 void TfrmWZ_KSLYMXBB::BtnExitClick()

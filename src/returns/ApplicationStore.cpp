@@ -6,6 +6,7 @@
 #include "common/text/AmountRounding.h"
 #include "common/text/TextRoutines.h"
 #include "documents/PackageLineRules.h"
+#include "documents/DocumentRows.h"
 
 #include <QSqlQuery>
 
@@ -124,7 +125,7 @@ ReturnSaveResult SaveApplication(TfrmDB &dm, const ApplicationInput &input,
             db.exec(u"delete from WZ_RCKMX0 where RCKID0 = ?"_s, {id});
             result.number = input.docNumber;
         } else {
-            id = db.scalar(u"select nextval('SQ_WZ_RCK000_RCKID0')"_s).toLongLong();
+            id = NewDocumentId(db);
             db.exec(u"insert into WZ_RCK000 (RCKID0, RCKLB0, KFBMBH, RCKLX0, SHBMBH, SHBMMC,"
                     " FHBMBH, FHBMMC, KDRQ00, KDSJ00, RKYGBH, BZ0000)"
                     " values (?, ?, ?, ?, ?, ?, ?, ?, to_char(clock_timestamp(), 'YYYYMMDD'),"

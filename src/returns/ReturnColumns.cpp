@@ -18,6 +18,33 @@ void hiddenFields(TQueryOption &o, std::initializer_list<const char16_t *> names
     }
 }
 
+// The first columns of the issued and the department's stock lookups: code, name,
+// category, size, model and unit.
+void issuedItemFields(TQueryOption &o)
+{
+    o.addField(u"wzdmbm"_s, u"物资代码"_s, 70);
+    o.addField(u"wzmc00"_s, u"物资名称"_s, 160);
+    o.addField(u"wzlbmc"_s, u"物资类别"_s, 80);
+    o.addField(u"WZGG00"_s, u"规格"_s, 90);
+    o.addField(u"wzxh00"_s, u"型号"_s, 60);
+    o.addField(u"wzdw00"_s, u"单位"_s, 40);
+}
+
+// The material choice (VW_WZ_WZXZ00) and its first columns: name, size, model, codes,
+// package price, stock and batch.
+void materialChoiceFields(TQueryOption &o)
+{
+    o.TableName = u"VW_WZ_WZXZ00"_s;
+    o.addField(u"WZMC00"_s, u"名称"_s, 160);
+    o.addField(u"WZGG00"_s, u"规格"_s, 90);
+    o.addField(u"WZXH00"_s, u"型号"_s, 60);
+    o.addField(u"PYSM00"_s, u"拼音码"_s, 60);
+    o.addField(u"WBSM00"_s, u"五笔码"_s, 60);
+    o.addField(u"RKDJBZ"_s, u"单价"_s, 60);
+    o.addField(u"KCSLBZ"_s, u"库存"_s, 50);
+    o.addField(u"PH0000"_s, u"批号"_s, 80);
+}
+
 void extFields(TQueryOption &o, const ReturnSettings &s)
 {
     for (int k = 0; k < 4; ++k) {
@@ -93,12 +120,7 @@ TQueryOption ReturnLineLookupOption(ReturnLookup lookup, const ReturnSettings &s
     switch (lookup) {
     case ReturnLookup::Issued:
         o.TableName = u"vw_wz_ckkssl"_s;
-        o.addField(u"wzdmbm"_s, u"物资代码"_s, 70);
-        o.addField(u"wzmc00"_s, u"物资名称"_s, 160);
-        o.addField(u"wzlbmc"_s, u"物资类别"_s, 80);
-        o.addField(u"WZGG00"_s, u"规格"_s, 90);
-        o.addField(u"wzxh00"_s, u"型号"_s, 60);
-        o.addField(u"wzdw00"_s, u"单位"_s, 40);
+        issuedItemFields(o);
         o.addField(u"crksl0"_s, u"出库数量"_s, 60);
         o.addField(u"ckpfj0"_s, u"出库价"_s, 60);
         o.addField(u"wbsm00"_s, u"五笔码"_s, 60);
@@ -110,12 +132,7 @@ TQueryOption ReturnLineLookupOption(ReturnLookup lookup, const ReturnSettings &s
         break;
     case ReturnLookup::DeptStock:
         o.TableName = u"vw_wz_kstk00"_s;
-        o.addField(u"wzdmbm"_s, u"物资代码"_s, 70);
-        o.addField(u"wzmc00"_s, u"物资名称"_s, 160);
-        o.addField(u"wzlbmc"_s, u"物资类别"_s, 80);
-        o.addField(u"WZGG00"_s, u"规格"_s, 90);
-        o.addField(u"wzxh00"_s, u"型号"_s, 60);
-        o.addField(u"wzdw00"_s, u"单位"_s, 40);
+        issuedItemFields(o);
         o.addField(u"KCZSL0"_s, u"科室库存"_s, 60);
         o.addField(u"ckpfj0"_s, u"出库价"_s, 60);
         o.addField(u"wbsm00"_s, u"五笔码"_s, 60);
@@ -126,15 +143,7 @@ TQueryOption ReturnLineLookupOption(ReturnLookup lookup, const ReturnSettings &s
         o.FilterParams = {deptId.trimmed().toLongLong()};
         break;
     default:
-        o.TableName = u"VW_WZ_WZXZ00"_s;
-        o.addField(u"WZMC00"_s, u"名称"_s, 160);
-        o.addField(u"WZGG00"_s, u"规格"_s, 90);
-        o.addField(u"WZXH00"_s, u"型号"_s, 60);
-        o.addField(u"PYSM00"_s, u"拼音码"_s, 60);
-        o.addField(u"WBSM00"_s, u"五笔码"_s, 60);
-        o.addField(u"RKDJBZ"_s, u"单价"_s, 60);
-        o.addField(u"KCSLBZ"_s, u"库存"_s, 50);
-        o.addField(u"PH0000"_s, u"批号"_s, 80);
+        materialChoiceFields(o);
         o.addField(u"WZJCL0"_s, u"加成率"_s, 50);
         hiddenFields(o, {u"WZSXMC", u"WZID00", u"GJMC00", u"CKPFJ0", u"BZDW00", u"JLDW00",
                          u"CJID00", u"CJMC00", u"GGXH00", u"WZLBMC", u"BZBHSL"});
@@ -201,15 +210,7 @@ TQueryOption ApplicationStoreroomLookupOption()
 TQueryOption ApplicationMaterialLookupOption(const QString &storeId)
 {
     TQueryOption o;
-    o.TableName = u"VW_WZ_WZXZ00"_s;
-    o.addField(u"WZMC00"_s, u"名称"_s, 160);
-    o.addField(u"WZGG00"_s, u"规格"_s, 90);
-    o.addField(u"WZXH00"_s, u"型号"_s, 60);
-    o.addField(u"PYSM00"_s, u"拼音码"_s, 60);
-    o.addField(u"WBSM00"_s, u"五笔码"_s, 60);
-    o.addField(u"RKDJBZ"_s, u"单价"_s, 60);
-    o.addField(u"KCSLBZ"_s, u"库存"_s, 50);
-    o.addField(u"PH0000"_s, u"批号"_s, 80);
+    materialChoiceFields(o);
     hiddenFields(o, {u"GJMC00", u"BZDW00", u"BZBHSL", u"WZSXMC", u"WZID00", u"WZDMBM", u"SXDM00",
                      u"RKDJ00", u"WZLBMC", u"ZBXH00", u"ZBQNM0"});
     o.searchIn(u"WZDMBM"_s, u"WZMC00"_s);

@@ -22,7 +22,6 @@ class ReturnLineModel;
 class TExpandComboBox;
 class TInputEditBDE;
 class WzDataGrid;
-struct TQueryOption;
 
 // The header row and line grid of the return inputs of the storeroom (the return to
 // stock and the supplier return): the same widgets under each window's captions, and

@@ -253,6 +253,18 @@ std::optional<ReturnLineProblem> FirstReturnLineProblem(
     return std::nullopt;
 }
 
+std::optional<ReturnLineProblem> ReturnLineCapProblem(const QString &lineCap, int count)
+{
+    if (lineCap.trimmed() == u"N"_s) {
+        if (count > 12)
+            return ReturnLineProblem {u"一张单据最多允许输入十二条物资!"_s, -1, RtField::WZMC00};
+    } else if (const std::optional<int> n = numericCap(lineCap); n && count > *n) {
+        return ReturnLineProblem {u"一张单据最多允许输入"_s + QString::number(*n) + u"条物资!"_s, -1,
+                                  RtField::WZMC00};
+    }
+    return std::nullopt;
+}
+
 bool ReturnDiscountOutOfRange(const ReturnLine &line)
 {
     const long double discount = DecimalOrZero(line[RtField::KL0000]);
@@ -303,15 +315,7 @@ std::optional<ReturnLineProblem> ValidateReturnLines(const ReturnValidationInput
     };
     if (std::optional<ReturnLineProblem> problem = FirstReturnLineProblem(lines, check))
         return problem;
-    const int count = int(lines.size());
-    if (s.lineCap.trimmed() == u"N"_s) {
-        if (count > 12)
-            return ReturnLineProblem {u"一张单据最多允许输入十二条物资!"_s, -1, RtField::WZMC00};
-    } else if (const std::optional<int> n = numericCap(s.lineCap); n && count > *n) {
-        return ReturnLineProblem {u"一张单据最多允许输入"_s + QString::number(*n) + u"条物资!"_s, -1,
-                                  RtField::WZMC00};
-    }
-    return std::nullopt;
+    return ReturnLineCapProblem(s.lineCap, int(lines.size()));
 }
 
 QString ReturnLineCapQuestion(const QString &lineCap, int lineCount)

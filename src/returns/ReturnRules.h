@@ -91,6 +91,9 @@ std::optional<ReturnLineProblem> FirstReturnLineProblem(
     const std::vector<ReturnLine> &lines,
     const std::function<std::optional<ReturnLineProblem>(const ReturnLine &line,
                                                          const ReturnLineRefusal &refuse)> &check);
+// The line cap of a return refusing a document of count lines: "N" allows twelve, a
+// number that many; nothing when the lines fit.
+std::optional<ReturnLineProblem> ReturnLineCapProblem(const QString &lineCap, int count);
 // Whether the line's discount (KL0000) lies outside 0 to 1.
 bool ReturnDiscountOutOfRange(const ReturnLine &line);
 struct ReturnValidationInput

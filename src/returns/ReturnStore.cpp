@@ -1,10 +1,12 @@
 #include "returns/ReturnStore.h"
 
 #include "common/db/DbError.h"
+#include "common/db/SqlHelpers.h"
 #include "common/db/SqlSession.h"
 #include "common/db/UnitDB.h"
 #include "common/text/AmountRounding.h"
 #include "documents/LossDecrement.h"
+#include "documents/OutDocumentStore.h"
 #include "documents/PackageLineRules.h"
 #include "returns/SupplierReturn.h"
 
@@ -17,14 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString field(const QSqlRecord &r, const QString &name)
-{
-    const int at = r.indexOf(name);
-    if (at < 0 || r.isNull(at))
-        return {};
-    return r.value(at).toString().trimmed();
-}
 
 QString typeList(const QStringList &types)
 {
@@ -78,33 +72,27 @@ std::optional<ReturnHeader> LoadReturnHeader(SqlSession &db, const QString &docI
 ReturnHeader ReturnHeaderFromRecord(const QSqlRecord &r)
 {
     ReturnHeader h;
-    h.RCKID0 = field(r, u"RCKID0"_s);
-    h.RCKDH0 = field(r, u"RCKDH0"_s);
-    h.RCKLB0 = field(r, u"RCKLB0"_s);
-    h.RCKLX0 = field(r, u"RCKLX0"_s);
+    h.RCKID0 = TrimmedFieldText(r, u"RCKID0"_s);
+    h.RCKDH0 = TrimmedFieldText(r, u"RCKDH0"_s);
+    h.RCKLB0 = TrimmedFieldText(r, u"RCKLB0"_s);
+    h.RCKLX0 = TrimmedFieldText(r, u"RCKLX0"_s);
     const bool sends = h.RCKLB0 == u"1"_s;
-    h.deptId = field(r, sends ? u"FHBMBH"_s : u"SHBMBH"_s);
-    h.deptName = field(r, sends ? u"FHBMMC"_s : u"SHBMMC"_s);
-    h.CGYGBH = field(r, u"CGYGBH"_s);
-    h.CGYGXM = field(r, u"CGYGXM"_s);
-    h.KDRQ00 = field(r, u"KDRQ00"_s);
-    h.QRRQBC = field(r, u"QRRQBC"_s);
+    h.deptId = TrimmedFieldText(r, sends ? u"FHBMBH"_s : u"SHBMBH"_s);
+    h.deptName = TrimmedFieldText(r, sends ? u"FHBMMC"_s : u"SHBMMC"_s);
+    h.CGYGBH = TrimmedFieldText(r, u"CGYGBH"_s);
+    h.CGYGXM = TrimmedFieldText(r, u"CGYGXM"_s);
+    h.KDRQ00 = TrimmedFieldText(r, u"KDRQ00"_s);
+    h.QRRQBC = TrimmedFieldText(r, u"QRRQBC"_s);
     return h;
 }
 
 std::vector<ReturnLine> LoadReturnLines(SqlSession &db, const QString &docId)
 {
     std::vector<ReturnLine> lines;
-    const auto id = ReturnIdOf(docId);
-    if (!id)
-        return lines;
-    QSqlQuery q
-        = db.select(u"select * from VW_WZ_RCKMX0 where RCKID0 = ? order by RCKMXH"_s, {*id});
-    while (q.next()) {
-        const QSqlRecord r = q.record();
+    for (const QSqlRecord &r : ReadDocumentLineRows(db, docId)) {
         ReturnLine line;
         for (int f = 0; f < kRtFieldCount; ++f)
-            line[RtField(f)] = field(r, rtFieldName(RtField(f)));
+            line[RtField(f)] = TrimmedFieldText(r, rtFieldName(RtField(f)));
         lines.push_back(line);
     }
     return lines;
@@ -227,13 +215,11 @@ void ReturnSaver::writeHeader(const ReturnDocumentInput &input, ReturnSaveResult
         }
         if (updated.numRowsAffected() != 1)
             throw ReturnChangedElsewhere {};
-        m_db.exec(u"delete from WZ_RCKMX0 where RCKID0 = ?"_s, {*id});
-        result.docId = QString::number(*id);
-        result.number = input.docNumber.trimmed();
+        ReuseShownDocument(m_db, *id, input.docNumber, result.docId, result.number);
         return;
     }
 
-    const qlonglong id = m_db.scalar(u"select nextval('SQ_WZ_RCK000_RCKID0')"_s).toLongLong();
+    const qlonglong id = NewDocumentId(m_db);
     result.docId = QString::number(id);
     m_db.exec(u"insert into WZ_RCK000 (RCKID0, RCKLB0, KFBMBH, RCKLX0, FHBMBH, FHBMMC, SHBMBH,"
               " SHBMMC, CGYGBH, KDRQ00, KDSJ00, RKYGBH, QRRQBC)"
@@ -453,7 +439,7 @@ namespace {
 qint64 insertReturnLoss(TfrmDB &dm, qint64 returnId, const ReturnSettings &s)
 {
     SqlSession &db = dm.dbHis();
-    const qlonglong id = db.scalar(u"select nextval('SQ_WZ_RCK000_RCKID0')"_s).toLongLong();
+    const qlonglong id = NewDocumentId(db);
     // The loss names its return in the remark; the returning department receives it.
     changeOne(db,
               u"insert into WZ_RCK000 (RCKID0, RCKLB0, KFBMBH, RCKLX0, FHBMBH, FHBMMC, SHBMBH,"
@@ -539,13 +525,8 @@ QString IssuedToReturner(SqlSession &db, qint64 store, const QString &returnerId
 QList<ReturnChoice> DepartmentReturners(SqlSession &db, const QString &deptId)
 {
     QList<ReturnChoice> staff;
-    const auto id = ReturnIdOf(deptId);
-    if (!id)
-        return staff;
-    QSqlQuery q = db.select(
-        u"select YGBH00, ZWXM00 from BM_YGBM00 where BMBH00 = ? order by YGBH00"_s, {*id});
-    while (q.next())
-        staff.append({q.value(0).toString(), q.value(1).toString().trimmed()});
+    for (const StaffEntry &member : DepartmentStaff(db, deptId))
+        staff.append({member.id, member.name});
     return staff;
 }
 

@@ -254,18 +254,7 @@ ValidateSupplierReturnLines(const std::vector<ReturnLine> &lines, const ReturnSe
     };
     if (std::optional<ReturnLineProblem> problem = FirstReturnLineProblem(lines, check))
         return problem;
-    const int count = int(lines.size());
-    if (s.lineCap.trimmed() == u"N"_s) {
-        if (count > 12)
-            return ReturnLineProblem {u"一张单据最多允许输入十二条物资!"_s, -1, RtField::WZMC00};
-    } else {
-        bool ok = false;
-        const int n = s.lineCap.trimmed().toInt(&ok);
-        if (ok && count > n)
-            return ReturnLineProblem {u"一张单据最多允许输入"_s + QString::number(n) + u"条物资!"_s,
-                                      -1, RtField::WZMC00};
-    }
-    return std::nullopt;
+    return ReturnLineCapProblem(s.lineCap, int(lines.size()));
 }
 
 QString SupplierReturnBatchStock(SqlSession &db, qint64 store, const ReturnLine &line)

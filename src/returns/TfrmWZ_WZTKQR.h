@@ -9,7 +9,6 @@
 
 class QDateEdit;
 class QLabel;
-class QSqlQueryModel;
 class DocumentFlowPanes;
 class TExpandComboBox;
 class WzDataGrid;

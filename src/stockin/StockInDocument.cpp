@@ -1,6 +1,7 @@
 #include "stockin/StockInDocument.h"
 
 #include "common/messages/Messages.h"
+#include "common/db/SqlHelpers.h"
 #include "common/db/SqlSession.h"
 #include "documents/DocumentStatus.h"
 
@@ -10,31 +11,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString text(const QSqlRecord &record, const QString &name)
-{
-    const int at = record.indexOf(name);
-    if (at < 0 || record.isNull(at))
-        return {};
-    return record.value(at).toString().trimmed();
-}
-
 } // namespace
 
 StockInHeader StockInHeader::fromRecord(const QSqlRecord &record)
 {
     StockInHeader h;
-    h.RCKID0 = text(record, u"RCKID0"_s);
-    h.RCKDH0 = text(record, u"RCKDH0"_s);
-    h.RCKLX0 = text(record, u"RCKLX0"_s);
-    h.RCKBMC = text(record, u"RCKBMC"_s);
-    h.KFBMBH = text(record, u"KFBMBH"_s);
-    h.CGYGBH = text(record, u"CGYGBH"_s);
-    h.CGYGXM = text(record, u"CGYGXM"_s);
-    h.FHBMBH = text(record, u"FHBMBH"_s);
-    h.FHBMMC = text(record, u"FHBMMC"_s);
-    h.QRRQBC = text(record, u"QRRQBC"_s);
-    h.ZTBZ00 = text(record, u"ZTBZ00"_s);
-    h.KDRQ00 = text(record, u"KDRQ00"_s);
+    h.RCKID0 = TrimmedFieldText(record, u"RCKID0"_s);
+    h.RCKDH0 = TrimmedFieldText(record, u"RCKDH0"_s);
+    h.RCKLX0 = TrimmedFieldText(record, u"RCKLX0"_s);
+    h.RCKBMC = TrimmedFieldText(record, u"RCKBMC"_s);
+    h.KFBMBH = TrimmedFieldText(record, u"KFBMBH"_s);
+    h.CGYGBH = TrimmedFieldText(record, u"CGYGBH"_s);
+    h.CGYGXM = TrimmedFieldText(record, u"CGYGXM"_s);
+    h.FHBMBH = TrimmedFieldText(record, u"FHBMBH"_s);
+    h.FHBMMC = TrimmedFieldText(record, u"FHBMMC"_s);
+    h.QRRQBC = TrimmedFieldText(record, u"QRRQBC"_s);
+    h.ZTBZ00 = TrimmedFieldText(record, u"ZTBZ00"_s);
+    h.KDRQ00 = TrimmedFieldText(record, u"KDRQ00"_s);
     return h;
 }
 

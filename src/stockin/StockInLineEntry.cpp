@@ -319,9 +319,7 @@ void StockInLineEntry::lookupLeft(TInputEditBDE *edit, bool byEnter)
     // wander to the header meanwhile.
     if (byEnter)
         m_grid->setFocus();
-    edit->hide();
-    edit->clear();
-    edit->clearResultList();
+    edit->dismiss();
     m_leavingLookup = false;
     if (byEnter)
         enterStep();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/DocumentSaveResult.h"
 #include "stockin/StockInLine.h"
 #include "stockin/StockInSettings.h"
 #include "stockin/StockInValidation.h"
@@ -44,28 +45,10 @@ struct StockInSaveCheck
     LineField field = LineField::WZMC00;
 };
 
-struct StockInSaveResult
+// CorrectZeroLines switches the window's zero-quantity highlight on; ChangedElsewhere
+// means the document is no longer an unconfirmed stock-in of this storeroom.
+struct StockInSaveResult : DocumentSaveResult
 {
-    enum class Outcome {
-        Saved,
-        // The user chose to correct zero-quantity lines: nothing was written and the
-        // window switches the zero-quantity highlight on.
-        CorrectZeroLines,
-        // Modify state: the document is no longer an unconfirmed stock-in of this
-        // storeroom; nothing was written.
-        ChangedElsewhere,
-        // A database error; nothing of the document was written.
-        Failed,
-    };
-    Outcome outcome = Outcome::Failed;
-    QString docId;
-    QString number;
-    int linesSaved = 0;
-    // No line was left to save: the header was removed again (in modify state the
-    // document was deleted).
-    bool documentRemoved = false;
-    QList<int> droppedRows; // zero-quantity lines left out, as rows of the input
-    QString errorText; // Failed: what the database said
     // Failed: what the user is told (SaveFailedMessage(), or DocumentBusyMessage() when
     // another workstation held the number series or a row past the lock timeout).
     QString failedMessage;

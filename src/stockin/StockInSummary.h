@@ -10,7 +10,6 @@
 #include <QtGlobal>
 
 class SqlSession;
-struct BandedLayout;
 
 // The rules of the stock-in summary window (入库单汇总): its supplier and document lists,
 // the built-in payment notice, the summary by category and the finance interface file.

@@ -2,12 +2,14 @@
 
 #include "common/cards/CardReading.h"
 #include "common/db/DbError.h"
+#include "common/db/SqlHelpers.h"
 #include "common/db/SqlSession.h"
 #include "common/db/UnitDB.h"
 #include "common/text/AmountRounding.h"
 #include "documents/DocumentStatus.h"
 #include "stockout/RequisitionRules.h"
 #include "documents/OutDocumentRules.h"
+#include "documents/DocumentRows.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -35,12 +37,6 @@ struct Stop
     QString detail;
 };
 
-QString text(const QSqlRecord &r, const QString &name)
-{
-    const int at = r.indexOf(name);
-    return at < 0 || r.isNull(at) ? QString() : r.value(at).toString().trimmed();
-}
-
 PatientInfo patient(SqlSession &db, const QVariant &id, const QVariant &flag, const QVariant &number)
 {
     QSqlQuery q = db.select(u"select * from SP_YJ_GETBRXX(?::numeric, ?::text, ?::text)"_s,
@@ -49,18 +45,18 @@ PatientInfo patient(SqlSession &db, const QVariant &id, const QVariant &flag, co
         throw DbError(u"病人信息不存在！"_s);
     const QSqlRecord r = q.record();
     PatientInfo p;
-    p.patientId = text(r, u"PBRID00"_s).toLongLong();
-    p.registrationId = text(r, u"PZYGHID"_s);
-    p.registrationNumber = text(r, u"PZYHGHH"_s);
-    p.flag = text(r, u"PMZZYBZ"_s);
-    p.name = text(r, u"PXM0000"_s);
-    p.sex = text(r, u"PXB0000"_s);
-    p.birthDate = text(r, u"PCSRQ00"_s);
-    p.department = text(r, u"PKSMC00"_s);
-    p.feeCategory = text(r, u"PYBMC00"_s);
-    p.insuranceClass = p.patientId != 0 ? text(r, u"PYBBRLB"_s) : u"0"_s;
-    p.balance = text(r, u"PMZYE00"_s);
-    p.age = text(r, u"PBRNL00"_s);
+    p.patientId = TrimmedFieldText(r, u"PBRID00"_s).toLongLong();
+    p.registrationId = TrimmedFieldText(r, u"PZYGHID"_s);
+    p.registrationNumber = TrimmedFieldText(r, u"PZYHGHH"_s);
+    p.flag = TrimmedFieldText(r, u"PMZZYBZ"_s);
+    p.name = TrimmedFieldText(r, u"PXM0000"_s);
+    p.sex = TrimmedFieldText(r, u"PXB0000"_s);
+    p.birthDate = TrimmedFieldText(r, u"PCSRQ00"_s);
+    p.department = TrimmedFieldText(r, u"PKSMC00"_s);
+    p.feeCategory = TrimmedFieldText(r, u"PYBMC00"_s);
+    p.insuranceClass = p.patientId != 0 ? TrimmedFieldText(r, u"PYBBRLB"_s) : u"0"_s;
+    p.balance = TrimmedFieldText(r, u"PMZYE00"_s);
+    p.age = TrimmedFieldText(r, u"PBRNL00"_s);
     return p;
 }
 
@@ -263,7 +259,7 @@ RetailSaveResult SaveRetail(TfrmDB &dm, const OutDocumentSettings &settings,
             const QString deptName = dept.value(1).toString();
 
             order = db.scalar(u"select nextval('SQ_YJ_YW0000_YJDJH0')"_s);
-            docId = db.scalar(u"select nextval('SQ_WZ_RCK000_RCKID0')"_s).toLongLong();
+            docId = NewDocumentId(db);
             db.exec(u"insert into YJ_YW0000 (YJDJH0, YJFZH0, YJKSBH, BRID00, BRXM00, XB0000,"
                     " CSRQ00, ZLXMID, KDYS00, KDKSBH, KDRQ00, KDSJ00, LRXM00, FBZXBZ, XMZT00,"
                     " MZZYBZ, SL0000, YJLRBZ, YZCFID)"

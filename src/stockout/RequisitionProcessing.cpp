@@ -8,6 +8,7 @@
 #include "common/db/UnitDB.h"
 #include "common/session/WzParams.h"
 #include "documents/DocumentFlow.h"
+#include "documents/DocumentRows.h"
 #include "stockout/RequisitionRules.h"
 
 #include <QSqlQuery>
@@ -331,7 +332,7 @@ ProcessingResult RequisitionProcessor::process(const ProcessingInput &input, con
             return refused(plan);
         const SpecialAuditHold hold = SpecialAuditFor(
             plan, StoreroomUnderSpecialAudit(m_db, m_settings.deptId), m_settings.specialLimits);
-        const qint64 docId = m_db.scalar(u"select nextval('SQ_WZ_RCK000_RCKID0')"_s).toLongLong();
+        const qint64 docId = NewDocumentId(m_db);
         claimRequisition(input, docId);
         if (hold.hold != asked.hold)
             throw DbError(RequisitionChangedMessage(),

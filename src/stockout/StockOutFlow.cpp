@@ -103,10 +103,7 @@ DocumentRunResult StockOutFlow::confirmDocuments(const QList<OutDocument> &docs,
         try {
             if (OutDocumentSettings::yes(m_settings.recipientCheck) && !requisitions.isEmpty()
                 && requisitions != u"0"_s) {
-                QString name;
-                qint64 staff = 0;
-                if (!CheckRecipientUser(u"身份验证"_s, u"领用人"_s, doc.receiver.trimmed(), &name,
-                                        &staff)) {
+                if (!CheckDocumentRecipient(doc.receiver.trimmed())) {
                     result.outcome = DocumentRunResult::Outcome::Declined;
                     return result;
                 }

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-class QCheckBox;
 class QDateEdit;
 class RequisitionPanes;
 class TExpandComboBox;

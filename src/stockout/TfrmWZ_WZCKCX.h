@@ -5,11 +5,9 @@
 #include "documents/OutDocumentSettings.h"
 
 class QCheckBox;
-class QDateEdit;
 class PagedQueryModel;
 class QToolButton;
 class TExpandComboBox;
-class WzDataGrid;
 
 // "消耗品出库查询": line by line, the storeroom's out-documents confirmed in a date range
 // (whatever they became since), narrowed by category and type; prints the list, the

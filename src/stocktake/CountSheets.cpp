@@ -42,8 +42,33 @@ bool lockOpenSheet(SqlSession &db, qint64 sheetId, qint64 storeroom)
     return q.next();
 }
 
-} // namespace
+// The fields the stock and the sheet name alike: package unit, size and model, codes,
+// shelf, batch and the extra fields.
+void readSharedFields(FieldsByName &f, CountLine &l)
+{
+    l.BZDW00 = f.value("BZDW00").toString();
+    l.GGXH00 = f.value("GGXH00").toString();
+    l.WZDMBM = f.value("WZDMBM").toString();
+    l.PYSM00 = f.value("PYSM00").toString();
+    l.WBSM00 = f.value("WBSM00").toString();
+    l.HGH000 = f.value("HGH000").toString();
+    l.PH0000 = f.value("PH0000").toString();
+    l.XZZD01 = f.value("XZZD01").toString();
+    l.XZZD02 = f.value("XZZD02").toString();
+    l.XZZD03 = f.value("XZZD03").toString();
+    l.XZZD04 = f.value("XZZD04").toString();
+}
 
+// The counted amounts and the differences, at cost and at retail.
+void readCountedAmounts(FieldsByName &f, CountLine &l)
+{
+    l.SWJE00 = f.value("SWJE00").toString();
+    l.YKJE00 = f.value("YKJE00").toString();
+    l.SWJE01 = f.value("SWJE01").toString();
+    l.YKJE01 = f.value("YKJE01").toString();
+}
+
+} // namespace
 
 QList<CountLine> ReadStockSnapshot(SqlSession &db, qint64 storeroom, const QString &codePrefix,
                                    bool wholeDictionary)
@@ -63,17 +88,7 @@ QList<CountLine> ReadStockSnapshot(SqlSession &db, qint64 storeroom, const QStri
         l.WZGG00 = f.value("GG0000").toString();
         l.WZXH00 = f.value("WZXH00").toString();
         l.WZDW00 = f.value("JLDW00").toString();
-        l.BZDW00 = f.value("BZDW00").toString();
-        l.GGXH00 = f.value("GGXH00").toString();
-        l.WZDMBM = f.value("WZDMBM").toString();
-        l.PYSM00 = f.value("PYSM00").toString();
-        l.WBSM00 = f.value("WBSM00").toString();
-        l.HGH000 = f.value("HGH000").toString();
-        l.PH0000 = f.value("PH0000").toString();
-        l.XZZD01 = f.value("XZZD01").toString();
-        l.XZZD02 = f.value("XZZD02").toString();
-        l.XZZD03 = f.value("XZZD03").toString();
-        l.XZZD04 = f.value("XZZD04").toString();
+        readSharedFields(f, l);
         l.DJ0000 = f.value("CKPFJ0").toString();
         l.DJ0001 = f.value("CKLSJ1").toString();
         l.packagePrice = f.value("PFJBZ0").toString();
@@ -84,10 +99,7 @@ QList<CountLine> ReadStockSnapshot(SqlSession &db, qint64 storeroom, const QStri
         l.ZMJE01 = f.value("LSZJE0").toString();
         l.counted = f.value("SWS000").toString();
         l.differencePackages = f.value("YKS000").toString();
-        l.SWJE00 = f.value("SWJE00").toString();
-        l.YKJE00 = f.value("YKJE00").toString();
-        l.SWJE01 = f.value("SWJE01").toString();
-        l.YKJE01 = f.value("YKJE01").toString();
+        readCountedAmounts(f, l);
         lines << l;
     }
     return lines;
@@ -108,17 +120,7 @@ QList<CountLine> ReadSheetLines(SqlSession &db, qint64 sheetId)
         l.WZGG00 = f.value("WZGG00").toString();
         l.WZXH00 = f.value("WZXH00").toString();
         l.WZDW00 = f.value("WZDW00").toString();
-        l.BZDW00 = f.value("BZDW00").toString();
-        l.GGXH00 = f.value("GGXH00").toString();
-        l.WZDMBM = f.value("WZDMBM").toString();
-        l.PYSM00 = f.value("PYSM00").toString();
-        l.WBSM00 = f.value("WBSM00").toString();
-        l.HGH000 = f.value("HGH000").toString();
-        l.PH0000 = f.value("PH0000").toString();
-        l.XZZD01 = f.value("XZZD01").toString();
-        l.XZZD02 = f.value("XZZD02").toString();
-        l.XZZD03 = f.value("XZZD03").toString();
-        l.XZZD04 = f.value("XZZD04").toString();
+        readSharedFields(f, l);
         l.BZ0000 = f.value("BZ0000").toString();
         l.DJ0000 = f.value("DJ0000").toString();
         l.DJ0001 = f.value("DJ0001").toString();
@@ -130,10 +132,7 @@ QList<CountLine> ReadSheetLines(SqlSession &db, qint64 sheetId)
         l.ZMJE01 = f.value("ZMJE01").toString();
         l.counted = f.value("SWSBZ0").toString();
         l.differencePackages = f.value("YKSBZ0").toString();
-        l.SWJE00 = f.value("SWJE00").toString();
-        l.YKJE00 = f.value("YKJE00").toString();
-        l.SWJE01 = f.value("SWJE01").toString();
-        l.YKJE01 = f.value("YKJE01").toString();
+        readCountedAmounts(f, l);
         lines << l;
     }
     return lines;
@@ -235,6 +234,24 @@ qint64 CreateCountSheet(SqlSession &db, qint64 storeroom, qint64 userId, const Q
     return id;
 }
 
+QString CountedAmountsSet()
+{
+    return u"        SWJE00 = case when u.typed then u.swje else m.SWJE00 end,"
+           "        YKJE00 = case when u.typed then u.ykje else m.YKJE00 end,"
+           "        SWJE01 = case when u.typed then u.swje1 else m.SWJE01 end,"
+           "        YKJE01 = case when u.typed then u.ykje1 else m.YKJE01 end,"
+           "        BZ0000 = u.bz"_s;
+}
+
+QVariantList CountedAmountColumns(const QList<CountLine> &lines)
+{
+    return {column(lines, [](const CountLine &l) { return l.SWJE00; }),
+            column(lines, [](const CountLine &l) { return l.YKJE00; }),
+            column(lines, [](const CountLine &l) { return l.SWJE01; }),
+            column(lines, [](const CountLine &l) { return l.YKJE01; }),
+            column(lines, [](const CountLine &l) { return l.BZ0000.trimmed(); })};
+}
+
 bool SaveCountSheet(SqlSession &db, qint64 sheetId, qint64 storeroom, const QList<CountLine> &lines)
 {
     Transaction work(db);
@@ -248,13 +265,9 @@ bool SaveCountSheet(SqlSession &db, qint64 sheetId, qint64 storeroom, const QLis
         db.exec(u"update WZ_PDMX00 m"
                 "    set SWS000 = case when u.typed then "_s + units + u" else m.SWS000 end,"
                 "        YKS000 = case when u.typed then "_s + units + u" - coalesce(m.ZMS000, 0)"
-                "                      else m.YKS000 end,"
-                "        SWJE00 = case when u.typed then u.swje else m.SWJE00 end,"
-                "        YKJE00 = case when u.typed then u.ykje else m.YKJE00 end,"
-                "        SWJE01 = case when u.typed then u.swje1 else m.SWJE01 end,"
-                "        YKJE01 = case when u.typed then u.ykje1 else m.YKJE01 end,"
-                "        BZ0000 = u.bz"
-                "   from (select id::bigint as id, nullif(cnt, '') is not null as typed,"
+                "                      else m.YKS000 end,"_s
+                    + CountedAmountsSet()
+                    + u"   from (select id::bigint as id, nullif(cnt, '') is not null as typed,"
                 "                nullif(cnt, '')::numeric as packages,"
                 "                nullif(swje, '')::numeric as swje, nullif(ykje, '')::numeric as ykje,"
                 "                nullif(swje1, '')::numeric as swje1,"
@@ -263,13 +276,9 @@ bool SaveCountSheet(SqlSession &db, qint64 sheetId, qint64 storeroom, const QLis
                 "                       ?::text[], ?::text[])"
                 "                as v(id, cnt, swje, ykje, swje1, ykje1, bz)) u"
                 "  where m.PDID00 = ? and m.PDMXID = u.id"_s,
-                {column(lines, [](const CountLine &l) { return QString::number(l.lineId); }),
-                 column(lines, typedCount),
-                 column(lines, [](const CountLine &l) { return l.SWJE00; }),
-                 column(lines, [](const CountLine &l) { return l.YKJE00; }),
-                 column(lines, [](const CountLine &l) { return l.SWJE01; }),
-                 column(lines, [](const CountLine &l) { return l.YKJE01; }),
-                 column(lines, [](const CountLine &l) { return l.BZ0000.trimmed(); }), sheetId});
+                QVariantList {column(lines, [](const CountLine &l) { return QString::number(l.lineId); }),
+                              column(lines, typedCount)}
+                    + CountedAmountColumns(lines) + QVariantList {sheetId});
     }
     work.commit();
     return true;

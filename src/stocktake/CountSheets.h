@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 
 class SqlSession;
@@ -60,6 +61,12 @@ qint64 CreateCountSheet(SqlSession &db, qint64 storeroom, qint64 userId, const Q
 // Saves the counted values and reasons of a stored sheet's lines in one statement;
 // lines whose count was not typed keep their stored quantities and amounts. False when
 // the sheet is no longer open or not of this storeroom (nothing changes). Throws DbError.
+// What a save of typed counts writes besides the quantities, as set clauses of the update
+// of WZ_PDMX00 m from the typed values u (typed, swje, ykje, swje1, ykje1, bz): the
+// counted amounts and differences where the count was typed, the reason on every line.
+QString CountedAmountsSet();
+// The lines' values of those five columns (swje, ykje, swje1, ykje1, bz), as text arrays.
+QVariantList CountedAmountColumns(const QList<CountLine> &lines);
 bool SaveCountSheet(SqlSession &db, qint64 sheetId, qint64 storeroom, const QList<CountLine> &lines);
 
 // Deletes an open sheet of the storeroom with its lines; false when it is no longer open

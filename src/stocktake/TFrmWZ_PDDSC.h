@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class QPushButton;
 class SqlSession;
 class TExpandComboBox;
 

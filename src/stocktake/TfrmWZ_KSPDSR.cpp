@@ -249,9 +249,7 @@ void TfrmWZ_KSPDSR::FillRowFromLookup(bool byEnter)
         });
     }
     m_lines->setLine(row, line);
-    IEdtWZMC->hide();
-    IEdtWZMC->clear();
-    IEdtWZMC->clearResultList();
+    IEdtWZMC->dismiss();
     DBGridEh1->setFocus();
     MoveToCell(*DBGridEh1, row, byEnter ? u"SWS000"_s : u"WZMC00"_s);
 }

@@ -320,9 +320,7 @@ void TfrmWZ_PDDSR::lookupLeft(bool byEnter)
                                                    wzParams().ExtFieldCaptions);
     // Without a pick the line stays as it was before the lookup opened.
     m_lines->setLine(row, line);
-    IEdtWZMC->hide();
-    IEdtWZMC->clear();
-    IEdtWZMC->clearResultList();
+    IEdtWZMC->dismiss();
     if (picked || byEnter)
         MoveToCell(*DBGridEh1, row, u"SWS000"_s);
     else

@@ -2,6 +2,7 @@
 
 #include "common/db/SqlHelpers.h"
 #include "common/db/SqlSession.h"
+#include "stocktake/CountSheets.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -207,13 +208,9 @@ bool SaveTotalStocktake(SqlSession &db, qint64 sheetId, qint64 storeroom,
         };
         db.exec(u"update WZ_PDMX00 m"
                 "    set SWS000 = case when u.typed then u.cnt else m.SWS000 end,"
-                "        YKS000 = case when u.typed then u.yks else m.YKS000 end,"
-                "        SWJE00 = case when u.typed then u.swje else m.SWJE00 end,"
-                "        YKJE00 = case when u.typed then u.ykje else m.YKJE00 end,"
-                "        SWJE01 = case when u.typed then u.swje1 else m.SWJE01 end,"
-                "        YKJE01 = case when u.typed then u.ykje1 else m.YKJE01 end,"
-                "        BZ0000 = u.bz"
-                "   from (select id::bigint as id, nullif(cnt, '') is not null as typed,"
+                "        YKS000 = case when u.typed then u.yks else m.YKS000 end,"_s
+                    + CountedAmountsSet()
+                    + u"   from (select id::bigint as id, nullif(cnt, '') is not null as typed,"
                 "                nullif(cnt, '')::numeric as cnt, coalesce(nullif(yks, '')::numeric, 0) as yks,"
                 "                nullif(swje, '')::numeric as swje, nullif(ykje, '')::numeric as ykje,"
                 "                nullif(swje1, '')::numeric as swje1,"
@@ -222,14 +219,10 @@ bool SaveTotalStocktake(SqlSession &db, qint64 sheetId, qint64 storeroom,
                 "                       ?::text[], ?::text[], ?::text[])"
                 "                as v(id, cnt, yks, swje, ykje, swje1, ykje1, bz)) u"
                 "  where m.PDID00 = ? and m.PDMXID = u.id"_s,
-                {column(lines, [](const CountLine &l) { return QString::number(l.lineId); }),
-                 column(lines, typed),
-                 column(lines, [](const CountLine &l) { return l.differencePackages; }),
-                 column(lines, [](const CountLine &l) { return l.SWJE00; }),
-                 column(lines, [](const CountLine &l) { return l.YKJE00; }),
-                 column(lines, [](const CountLine &l) { return l.SWJE01; }),
-                 column(lines, [](const CountLine &l) { return l.YKJE01; }),
-                 column(lines, [](const CountLine &l) { return l.BZ0000.trimmed(); }), sheetId});
+                QVariantList {column(lines, [](const CountLine &l) { return QString::number(l.lineId); }),
+                              column(lines, typed),
+                              column(lines, [](const CountLine &l) { return l.differencePackages; })}
+                    + CountedAmountColumns(lines) + QVariantList {sheetId});
     }
     work.commit();
     return true;

@@ -94,10 +94,7 @@ DocumentRunResult TransferFlow::confirmDocuments(const QList<OutDocument> &docs,
         try {
             if (OutDocumentSettings::yes(m_settings.recipientCheck)
                 && linksRequisitions(doc.requisitions)) {
-                QString name;
-                qint64 staff = 0;
-                if (!CheckRecipientUser(u"身份验证"_s, u"领用人"_s, doc.receiver.trimmed(), &name,
-                                        &staff)) {
+                if (!CheckDocumentRecipient(doc.receiver.trimmed())) {
                     result.outcome = DocumentRunResult::Outcome::Declined;
                     return result;
                 }
@@ -116,17 +113,22 @@ DocumentRunResult TransferFlow::confirmDocuments(const QList<OutDocument> &docs,
         ++result.done;
         if (m_settings.printWithoutAsking || AskYesNo(u"确认成功!是否打印?"_s, kAsk))
             PrintTransferNote(doc.id, m_settings);
-        if (m_settings.transferAutoAudit) {
-            try {
-                TransferWorkflow(m_dm).audit(doc.id, m_settings.deptId, m_settings.userId);
-            } catch (const DbError &e) {
-                result.outcome = DocumentRunResult::Outcome::Failed;
-                result.error = dataError(e);
-                return result;
-            }
-        }
+        if (m_settings.transferAutoAudit && !audit(doc.id, result))
+            return result;
     }
     return result;
+}
+
+bool TransferFlow::audit(qint64 docId, DocumentRunResult &result)
+{
+    try {
+        TransferWorkflow(m_dm).audit(docId, m_settings.deptId, m_settings.userId);
+    } catch (const DbError &e) {
+        result.outcome = DocumentRunResult::Outcome::Failed;
+        result.error = dataError(e);
+        return false;
+    }
+    return true;
 }
 
 DocumentRunResult TransferFlow::auditDocuments(const QList<OutDocument> &docs,
@@ -137,13 +139,8 @@ DocumentRunResult TransferFlow::auditDocuments(const QList<OutDocument> &docs,
         const OutDocument &doc = docs[i];
         if (!agreed(i, AuditTransferQuestion(doc.number), makeCurrent, result))
             return result;
-        try {
-            TransferWorkflow(m_dm).audit(doc.id, m_settings.deptId, m_settings.userId);
-        } catch (const DbError &e) {
-            result.outcome = DocumentRunResult::Outcome::Failed;
-            result.error = dataError(e);
+        if (!audit(doc.id, result))
             return result;
-        }
         ++result.done;
         if (AskYesNo(u"审核成功!是否打印?"_s, kAsk))
             PrintTransferNote(doc.id, m_settings);

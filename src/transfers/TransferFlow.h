@@ -53,6 +53,9 @@ public:
     TransferVoidResult voidDocument(const OutDocument &doc);
 
 private:
+    // Audits the transfer; a database error fails the run (false).
+    bool audit(qint64 docId, DocumentRunResult &result);
+
     TfrmDB &m_dm;
     OutDocumentSettings m_settings;
 };

@@ -116,3 +116,11 @@ QDateTime StrToDateByServer(const QString &text)
     frmDB->qrycmd = QSqlQuery();
     return result;
 }
+
+QString TrimmedFieldText(const QSqlRecord &record, const QString &name)
+{
+    const int at = record.indexOf(name);
+    if (at < 0 || record.isNull(at))
+        return {};
+    return record.value(at).toString().trimmed();
+}

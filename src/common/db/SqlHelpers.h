@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -23,6 +24,9 @@ QString likePrefixPattern(const QString &text);
 // A PostgreSQL text array literal ({"a","b\"c"}) to bind as one value, e.g. for
 // "unnest(?::text[])": every element quoted, its backslashes and quotes escaped.
 QString textArrayLiteral(const QStringList &values);
+// A field of a read row as trimmed text; empty when the row has no such field or it is
+// null.
+QString TrimmedFieldText(const QSqlRecord &record, const QString &name);
 // The first column of the first row as text; noRowText ("0" unless given) when there
 // is no row, "-1" when the statement fails (nothing is shown, the failure is swallowed).
 // The query stays open on the shared general query.
