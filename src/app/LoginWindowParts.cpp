@@ -101,6 +101,17 @@ void ShowProbeLayout(const ProbeOutcome &outcome, QLineEdit *user, QLineEdit *pa
     }
 }
 
+bool TakeProbeOutcome(qint64 result, QLineEdit *user, QLineEdit *password, bool &connected)
+{
+    const ProbeOutcome outcome = probeOutcomeFor(result);
+    if (!outcome.loginType.isEmpty())
+        session().LoginType = outcome.loginType;
+    ShowProbeLayout(outcome, user, password);
+    if (outcome.disconnected)
+        connected = false;
+    return outcome.goOn;
+}
+
 VerifyStart BeginVerification(const QString &code, const QString &password, int *attemptCount)
 {
     if (code.isEmpty())

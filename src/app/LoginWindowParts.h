@@ -50,6 +50,10 @@ struct ProbeOutcome
 ProbeOutcome probeOutcomeFor(qint64 result);
 // Applies the outcome's layout to the two boxes.
 void ShowProbeLayout(const ProbeOutcome &outcome, QLineEdit *user, QLineEdit *password);
+// The outcome of the probe of result taken by a window: its login mode becomes the
+// session's, the boxes take its layout and connected goes false when the probe found no
+// subsystem. Whether the probe goes on.
+bool TakeProbeOutcome(qint64 result, QLineEdit *user, QLineEdit *password, bool &connected);
 
 // The first steps of leaving the password box with code and password (both trimmed):
 // an empty code goes back to the code box; a non-empty password counts as an attempt,

@@ -361,13 +361,7 @@ void TfrmLogin::LoginProbe()
         m_connected = true;
         if (endingRequested())
             return;
-        const ProbeOutcome outcome = probeOutcomeFor(s.UserId);
-        if (!outcome.loginType.isEmpty())
-            s.LoginType = outcome.loginType;
-        ShowProbeLayout(outcome, m_edtUser, m_edtPasswd);
-        if (outcome.disconnected)
-            m_connected = false;
-        if (!outcome.goOn)
+        if (!TakeProbeOutcome(s.UserId, m_edtUser, m_edtPasswd, m_connected))
             return;
     }
     if (!InitAfterConnect())

@@ -301,13 +301,7 @@ void TfrmLogout::LoginProbe()
     if (!m_connected) {
         const qint64 probe = verify(u"0"_s, u"0"_s);
         m_connected = true;
-        const ProbeOutcome outcome = probeOutcomeFor(probe);
-        if (!outcome.loginType.isEmpty())
-            s.LoginType = outcome.loginType;
-        ShowProbeLayout(outcome, m_edtUser, m_edtPasswd);
-        if (outcome.disconnected)
-            m_connected = false;
-        if (!outcome.goOn)
+        if (!TakeProbeOutcome(probe, m_edtUser, m_edtPasswd, m_connected))
             return;
     }
     loadDeptNatures();

@@ -87,15 +87,22 @@ QList<WzGridColumn> AuditListColumns()
             ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 160)};
 }
 
-QList<WzGridColumn> AuditLineColumns(const QString &amountFormat)
+QList<WzGridColumn> StockInLineHeadColumns()
 {
-    QList<WzGridColumn> columns {
+    return {
         WithFooter(ReadOnlyColumn(u"FPH000"_s, u"发票号"_s, 80), FooterKind::Text, u"合计："_s),
         WithFooter(YmdColumn(u"FPRQ00"_s, u"发票日期"_s, 70), FooterKind::Count),
         ReadOnlyColumn(u"WZMC00"_s, u"物品名称"_s, 133),
         ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 156),
         ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 63),
         ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 60),
+    };
+}
+
+QList<WzGridColumn> AuditLineColumns(const QString &amountFormat)
+{
+    QList<WzGridColumn> columns = StockInLineHeadColumns();
+    columns << QList<WzGridColumn> {
         ReadOnlyColumn(u"WZLBMC"_s, u"类别"_s, 80),
         ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 41),
         NumberColumn(u"CGJBZ0"_s, u"单价"_s, 69),

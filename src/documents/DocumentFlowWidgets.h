@@ -34,6 +34,9 @@ QList<WzGridColumn> ConfirmListColumns();
 QList<WzGridColumn> ConfirmLineColumns(const QString &amountFormat);
 QList<WzGridColumn> AuditListColumns();
 QList<WzGridColumn> AuditLineColumns(const QString &amountFormat);
+// The first columns of a stock-in's lines in the stock-in windows: 发票号 over the total's
+// caption "合计：", 发票日期 counting the lines, then 物品名称, 规格+型号, 规格 and 型号.
+QList<WzGridColumn> StockInLineHeadColumns();
 
 // Shows or hides the column of a field; nothing when the grid has no such column.
 void ShowGridField(WzDataGrid &grid, const QString &fieldName, bool visible);

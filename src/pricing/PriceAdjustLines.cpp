@@ -22,6 +22,30 @@ QString text(const QSqlQuery &q, const QSqlRecord &r, const QString &field)
     return i < 0 ? QString() : q.value(i).toString();
 }
 
+// The item columns of an adjustment's lines: name, sizes, model, batch, class and code.
+QList<WzGridColumn> itemColumns()
+{
+    return {ReadOnlyColumn(u"WZMC00"_s, u"物资名称"_s, 140),
+            ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 90),
+            ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 110),
+            ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 80),
+            ReadOnlyColumn(u"PH0000"_s, u"批号"_s, 80),
+            ReadOnlyColumn(u"WZSXMC"_s, u"物资类别"_s, 80),
+            ReadOnlyColumn(u"WZDMBM"_s, u"物资编码"_s, 90)};
+}
+
+// The price differences of an adjustment's lines: the purchase price's, the retail
+// price's before, after and between, then the stock and the shelf.
+QList<WzGridColumn> priceChangeColumns(const QString &price)
+{
+    return {NumberColumn(u"CGJCJ0"_s, u"采购价|差价"_s, 70, price),
+            NumberColumn(u"CKLSJ0"_s, u"零售价|原价"_s, 70, price),
+            NumberColumn(u"XCKLSJ"_s, u"零售价|现价"_s, 70, price),
+            NumberColumn(u"LSJCJ0"_s, u"零售价|差价"_s, 70, price),
+            NumberColumn(u"BZKCSL"_s, u"库存数量"_s, 70),
+            ReadOnlyColumn(u"HGH000"_s, u"货框号"_s, 60)};
+}
+
 } // namespace
 
 QString PriceAdjustPriceFormat(int decimals)
@@ -32,22 +56,13 @@ QString PriceAdjustPriceFormat(int decimals)
 QList<WzGridColumn> PriceAdjustConfirmLineColumns(int decimals)
 {
     const QString price = PriceAdjustPriceFormat(decimals);
-    return {ReadOnlyColumn(u"WZMC00"_s, u"物资名称"_s, 140),
-            ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 90),
-            ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 110),
-            ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 80),
-            ReadOnlyColumn(u"PH0000"_s, u"批号"_s, 80),
-            ReadOnlyColumn(u"WZSXMC"_s, u"物资类别"_s, 80),
-            ReadOnlyColumn(u"WZDMBM"_s, u"物资编码"_s, 90),
+    QList<WzGridColumn> columns = itemColumns();
+    columns << QList<WzGridColumn> {
             ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 45),
             NumberColumn(u"BZDJ00"_s, u"采购价|原价"_s, 70, price),
-            NumberColumn(u"XBZDJ0"_s, u"采购价|现价"_s, 70, price),
-            NumberColumn(u"CGJCJ0"_s, u"采购价|差价"_s, 70, price),
-            NumberColumn(u"CKLSJ0"_s, u"零售价|原价"_s, 70, price),
-            NumberColumn(u"XCKLSJ"_s, u"零售价|现价"_s, 70, price),
-            NumberColumn(u"LSJCJ0"_s, u"零售价|差价"_s, 70, price),
-            NumberColumn(u"BZKCSL"_s, u"库存数量"_s, 70),
-            ReadOnlyColumn(u"HGH000"_s, u"货框号"_s, 60),
+            NumberColumn(u"XBZDJ0"_s, u"采购价|现价"_s, 70, price)};
+    columns << priceChangeColumns(price)
+            << QList<WzGridColumn> {
             NumberColumn(u"CGZJE0"_s, u"原总金额|采购"_s, 80),
             NumberColumn(u"LSZJE0"_s, u"原总金额|零售"_s, 80),
             NumberColumn(u"XCGZJE"_s, u"现总金额|采购"_s, 80),
@@ -56,33 +71,24 @@ QList<WzGridColumn> PriceAdjustConfirmLineColumns(int decimals)
             ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 150),
             HiddenColumn(ReadOnlyColumn(u"TJLSH0"_s, u"调价单号"_s)),
             HiddenColumn(ReadOnlyColumn(u"KCID00"_s, u"库存ID"_s))};
+    return columns;
 }
 
 QList<WzGridColumn> PriceAdjustQueryColumns(int decimals)
 {
     const QString price = PriceAdjustPriceFormat(decimals);
-    return {ReadOnlyColumn(u"ZTBZ00"_s, u"调价状态"_s, 70),
-            ReadOnlyColumn(u"TJLSH0"_s, u"调价单号"_s, 70),
-            ReadOnlyColumn(u"WZMC00"_s, u"物资名称"_s, 140),
-            ReadOnlyColumn(u"GG0000"_s, u"规格"_s, 90),
-            ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 110),
-            ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 80),
-            ReadOnlyColumn(u"PH0000"_s, u"批号"_s, 80),
-            ReadOnlyColumn(u"WZSXMC"_s, u"物资类别"_s, 80),
-            ReadOnlyColumn(u"WZDMBM"_s, u"物资编码"_s, 90),
-            ReadOnlyColumn(u"JLDW00"_s, u"单位|计量"_s, 45),
-            ReadOnlyColumn(u"BZDW00"_s, u"单位|包装"_s, 45),
-            NumberColumn(u"BZDJ00"_s, u"采购价|原价"_s, 70),
-            NumberColumn(u"XBZDJ0"_s, u"采购价|现价"_s, 70),
-            NumberColumn(u"CGJCJ0"_s, u"采购价|差价"_s, 70, price),
-            NumberColumn(u"CKLSJ0"_s, u"零售价|原价"_s, 70, price),
-            NumberColumn(u"XCKLSJ"_s, u"零售价|现价"_s, 70, price),
-            NumberColumn(u"LSJCJ0"_s, u"零售价|差价"_s, 70, price),
-            NumberColumn(u"BZKCSL"_s, u"库存数量"_s, 70),
-            ReadOnlyColumn(u"HGH000"_s, u"货框号"_s, 60),
-            ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 150),
-            NumberColumn(u"XWZJCL"_s, u"加成率"_s, 60),
-            HiddenColumn(ReadOnlyColumn(u"KCID00"_s, u"库存ID"_s))};
+    QList<WzGridColumn> columns {ReadOnlyColumn(u"ZTBZ00"_s, u"调价状态"_s, 70),
+                                 ReadOnlyColumn(u"TJLSH0"_s, u"调价单号"_s, 70)};
+    columns << itemColumns();
+    columns << QList<WzGridColumn> {ReadOnlyColumn(u"JLDW00"_s, u"单位|计量"_s, 45),
+                                    ReadOnlyColumn(u"BZDW00"_s, u"单位|包装"_s, 45),
+                                    NumberColumn(u"BZDJ00"_s, u"采购价|原价"_s, 70),
+                                    NumberColumn(u"XBZDJ0"_s, u"采购价|现价"_s, 70)};
+    columns << priceChangeColumns(price)
+            << QList<WzGridColumn> {ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 150),
+                                    NumberColumn(u"XWZJCL"_s, u"加成率"_s, 60),
+                                    HiddenColumn(ReadOnlyColumn(u"KCID00"_s, u"库存ID"_s))};
+    return columns;
 }
 
 void ReadPriceAdjustLines(QStandardItemModel &model, SqlSession &db, const QString &sql,

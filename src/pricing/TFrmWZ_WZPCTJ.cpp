@@ -99,6 +99,22 @@ QList<WzGridColumn> inputColumns(int decimals)
             HiddenColumn(ro(ReadOnlyColumn(u"KCID00"_s, u"库存ID"_s)))};
 }
 
+// Whether the adjustment may still be changed: a confirmed one is refused
+// ("该单已确认不能做删除,请刷新记录！"), a database error shown.
+bool stillOpen(qint64 id)
+{
+    try {
+        if (IsPriceAdjustConfirmed(hisDb(), id)) {
+            ShowWarning(u"该单已确认不能做删除,请刷新记录！"_s);
+            return false;
+        }
+    } catch (const DbError &e) {
+        ShowErrorDialog(u"错误"_s, e);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TFrmWZ_WZPCTJ::TFrmWZ_WZPCTJ(QWidget *parent) : TfrmOperateModel(parent)
@@ -303,15 +319,8 @@ void TFrmWZ_WZPCTJ::TBtnEditClick()
         ShowWarning(u"请先输入调价单号，只能修改一张调价单！"_s);
         return;
     }
-    try {
-        if (IsPriceAdjustConfirmed(hisDb(), *id)) {
-            ShowWarning(u"该单已确认不能做删除,请刷新记录！"_s);
-            return;
-        }
-    } catch (const DbError &e) {
-        ShowErrorDialog(u"错误"_s, e);
+    if (!stillOpen(*id))
         return;
-    }
     m_id = QString::number(*id);
     SetEditState(EditState::Modify);
     toCell(std::max(0, currentRow()), kName);
@@ -324,15 +333,8 @@ void TFrmWZ_WZPCTJ::TBtnDeleteClick()
     const std::optional<qint64> id = currentAdjustment();
     if (!id || *id == 0)
         return;
-    try {
-        if (IsPriceAdjustConfirmed(hisDb(), *id)) {
-            ShowWarning(u"该单已确认不能做删除,请刷新记录！"_s);
-            return;
-        }
-    } catch (const DbError &e) {
-        ShowErrorDialog(u"错误"_s, e);
+    if (!stillOpen(*id))
         return;
-    }
     if (!AskYesNo(u"是否删除记录？"_s, u"信息提示"_s))
         return;
     QString error;

@@ -152,16 +152,21 @@ PlanWorkflow::MergeResult PlanWorkflow::merge(const QList<qint64> &planNos)
     return result;
 }
 
-PlanWorkflow::TransferResult PlanWorkflow::transfer(qint64 planNo)
+void PlanWorkflow::lockAuditedPlan(qint64 planNo)
 {
-    TransferResult result;
-    Transaction tx(m_db);
-    // The plan is locked first: the lines checked are those the stock-ins are made of.
     QSqlQuery plan = m_db.exec(u"select CGJHDH from WZ_CGJH00 where CGJHDH = ? and CGJHBZ = '2'"
                                " and CGKSBH = ? for update"_s,
                                {planNo, m_deptId});
     if (!plan.next())
         refuse(planNo);
+}
+
+PlanWorkflow::TransferResult PlanWorkflow::transfer(qint64 planNo)
+{
+    TransferResult result;
+    Transaction tx(m_db);
+    // The plan is locked first: the lines checked are those the stock-ins are made of.
+    lockAuditedPlan(planNo);
     QSqlQuery lines = m_db.select(u"select CGDJ00, nullif(trim(GYSMC0), ''), SGSL00"
                                   " from WZ_CGJHMX where CGJHDH = ? order by CGMXID"_s,
                                   {planNo});
@@ -216,11 +221,7 @@ void PlanWorkflow::saveAuditEdits(const QList<AuditEdits> &plans)
 void PlanWorkflow::saveTransferEdits(qint64 planNo, const QList<PlanLine> &lines)
 {
     Transaction tx(m_db);
-    QSqlQuery plan = m_db.exec(u"select CGJHDH from WZ_CGJH00 where CGJHDH = ? and CGJHBZ = '2'"
-                               " and CGKSBH = ? for update"_s,
-                               {planNo, m_deptId});
-    if (!plan.next())
-        refuse(planNo);
+    lockAuditedPlan(planNo);
     for (const PlanLine &line : lines) {
         if (m_db.exec(u"update WZ_CGJHMX set GYSMC0 = ?, SGSL00 = ?, CGDJ00 = ?"
                       " where CGMXID = ? and CGJHDH = ?"_s,

@@ -74,6 +74,9 @@ private:
     void changeStatus(const QString &sql, const QVariantList &params, qint64 planNo);
     // Throws the refusal, with what the plan looks like now in its details.
     [[noreturn]] void refuse(qint64 planNo);
+    // Locks the department's audited plan ('2') inside the caller's transaction;
+    // refused when it is no longer one.
+    void lockAuditedPlan(qint64 planNo);
 
     SqlSession &m_db;
     qint64 m_deptId;

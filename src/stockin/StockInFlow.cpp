@@ -185,16 +185,9 @@ StockInAfterSaveResult StockInFlow::confirmAfterSave(qint64 docId, const QString
                                         m_settings.previewTemplateAfterSave ? u"0"_s : u"1"_s));
     if (!confirmIt)
         return result;
-    switch (auditAfterConfirm(docId, result.error)) {
-    case AuditStep::None:
-        break;
-    case AuditStep::Audited:
-        result.audited = true;
-        break;
-    case AuditStep::Failed:
-        result.failed = true;
-        break;
-    }
+    const AuditStep step = auditAfterConfirm(docId, result.error);
+    result.audited = step == AuditStep::Audited;
+    result.failed = step == AuditStep::Failed;
     return result;
 }
 

@@ -25,6 +25,17 @@
 
 using namespace Qt::StringLiterals;
 
+QList<WzGridColumn> RequisitionItemColumns()
+{
+    return {WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"消耗品名称"_s, 220), FooterKind::Text, u"合  计"_s),
+            ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 200),
+            WithFooter(ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 140), FooterKind::Count),
+            ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 80),
+            ReadOnlyColumn(u"WZSXMC"_s, u"类型"_s, 80),
+            ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 50),
+            HiddenColumn(NumberColumn(u"WZDJ00"_s, u"零售价"_s, 70))};
+}
+
 QList<WzGridColumn> ConfirmRequisitionColumns()
 {
     WzGridColumn state = ReadOnlyColumn(u"QLZT00"_s, u"状态"_s, 60);

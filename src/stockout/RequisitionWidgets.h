@@ -20,6 +20,10 @@ struct WzParameters;
 // What the requisition list windows share: their grids' design columns, the column
 // rules of the parameters, reading a list and the errors of a state change.
 
+// The item columns that open the lines of the requisition processing and the special
+// requisition audit: 消耗品名称 over "合  计", the sizes counting the lines, model, type,
+// unit and the hidden retail price.
+QList<WzGridColumn> RequisitionItemColumns();
 QList<WzGridColumn> ConfirmRequisitionColumns();
 QList<WzGridColumn> ConfirmRequisitionLineColumns();
 QList<WzGridColumn> QueryRequisitionColumns();

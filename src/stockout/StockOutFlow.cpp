@@ -60,6 +60,19 @@ QString StockOutDataErrorMessage()
     return DocumentDataErrorMessage();
 }
 
+bool VoidOtherMonthsOnOpen(TfrmDB &dataModule, const OutDocumentSettings &settings)
+{
+    if (!settings.variant(u"1"))
+        return true;
+    try {
+        StockOutWorkflow(dataModule).voidOtherMonths(settings.deptId);
+    } catch (const DbError &e) {
+        ShowErrorDialog(u"错误"_s, StockOutDataErrorMessage(), e.fullText());
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 // The error as voiding and auditing report it: a document another workstation changed
@@ -224,16 +237,9 @@ StockOutAfterSaveResult StockOutFlow::confirmAfterSave(qint64 docId, const QStri
     }
     result.confirmed = true;
     offerPrintAfterConfirm(docId, typeName, true);
-    switch (auditAfterConfirm(docId, result.error, true)) {
-    case AuditStep::None:
-        break;
-    case AuditStep::Audited:
-        result.audited = true;
-        break;
-    case AuditStep::Failed:
-        result.auditFailed = true;
-        break;
-    }
+    const AuditStep step = auditAfterConfirm(docId, result.error, true);
+    result.audited = step == AuditStep::Audited;
+    result.auditFailed = step == AuditStep::Failed;
     return result;
 }
 

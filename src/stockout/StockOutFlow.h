@@ -36,6 +36,10 @@ QString PrintAfterAuditQuestion();
 QString PrintAfterVoidQuestion();
 QString StockOutVoidedMessage();
 QString StockOutDataErrorMessage();
+// Site variant "1", as a confirmation window opens: the storeroom's entered
+// out-documents of other months are voided on the data module's session; a database error
+// goes to the error dialog. Whether the window goes on.
+bool VoidOtherMonthsOnOpen(TfrmDB &dataModule, const OutDocumentSettings &settings);
 
 struct StockOutAfterSaveResult
 {

@@ -161,14 +161,8 @@ void TfrmWZ_BRLSQR::FormShow()
     m_panes->lines->setColumns(
         StockOutListLineColumns(AmountDisplayFormat(m_settings.decimals), false));
     ApplyStockOutLineRules(*m_panes->lines, m_settings);
-    if (m_settings.variant(u"1")) {
-        try {
-            StockOutWorkflow(DocumentDataModule()).voidOtherMonths(m_settings.deptId);
-        } catch (const DbError &e) {
-            ShowErrorDialog(u"错误"_s, StockOutDataErrorMessage(), e.fullText());
-            return;
-        }
-    }
+    if (!VoidOtherMonthsOnOpen(DocumentDataModule(), m_settings))
+        return;
     TBtnRefreshClick();
 }
 

@@ -64,14 +64,8 @@ QList<WzGridColumn> lineColumns()
     issue.readOnly = false;
     WzGridColumn batch = ReadOnlyColumn(u"PH0000"_s, u"批号"_s, 100);
     batch.readOnly = false;
-    QList<WzGridColumn> columns {
-        WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"消耗品名称"_s, 220), FooterKind::Text, u"合  计"_s),
-        ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 200),
-        WithFooter(ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 140), FooterKind::Count),
-        ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 80),
-        ReadOnlyColumn(u"WZSXMC"_s, u"类型"_s, 80),
-        ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 50),
-        HiddenColumn(NumberColumn(u"WZDJ00"_s, u"零售价"_s, 70)),
+    QList<WzGridColumn> columns = RequisitionItemColumns();
+    columns << QList<WzGridColumn> {
         NumberColumn(u"WZSL00"_s, u"请领数"_s, 60),
         issue,
         NumberColumn(u"KCSL00"_s, u"库存数量"_s, 70),

@@ -36,14 +36,8 @@ QList<WzGridColumn> heldColumns()
 
 QList<WzGridColumn> heldLineColumns()
 {
-    return {WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"消耗品名称"_s, 220), FooterKind::Text, u"合  计"_s),
-            ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 200),
-            WithFooter(ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 140), FooterKind::Count),
-            ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 80),
-            ReadOnlyColumn(u"WZSXMC"_s, u"类型"_s, 80),
-            ReadOnlyColumn(u"WZDW00"_s, u"单位"_s, 50),
-            HiddenColumn(NumberColumn(u"WZDJ00"_s, u"零售价"_s, 70)),
-            NumberColumn(u"WZSL00"_s, u"请领数量"_s, 70),
+    return RequisitionItemColumns()
+           << QList<WzGridColumn> {NumberColumn(u"WZSL00"_s, u"请领数量"_s, 70),
             NumberColumn(u"SFSL00"_s, u"实发数量"_s, 70),
             NumberColumn(u"KCSL00"_s, u"库存数量"_s, 70)};
 }

@@ -43,14 +43,8 @@ TfrmWZ_WZCKQR::~TfrmWZ_WZCKQR() = default;
 void TfrmWZ_WZCKQR::FormShow()
 {
     showCommon();
-    if (m_settings.variant(u"1")) {
-        try {
-            StockOutWorkflow(DocumentDataModule()).voidOtherMonths(m_settings.deptId);
-        } catch (const DbError &e) {
-            ShowErrorDialog(u"错误"_s, StockOutDataErrorMessage(), e.fullText());
-            return;
-        }
-    }
+    if (!VoidOtherMonthsOnOpen(DocumentDataModule(), m_settings))
+        return;
     LoadGridLayout(QString::fromUtf16(kGridLayoutSystem), this);
     TBtnRefreshClick();
 }

@@ -257,6 +257,10 @@ void K_WZQXPDExecute()
 {
     SqlSession &db = hisDb();
     const qint64 store = session().DeptId;
+    const auto failed = [&db](const DbError &e) {
+        db.rollback();
+        ShowErrorDialog(u"错误"_s, u"系统出错.*"_s, e.fullText());
+    };
     try {
         const QString state = StocktakeState(db, store);
         db.rollback();
@@ -265,8 +269,7 @@ void K_WZQXPDExecute()
             return;
         }
     } catch (const DbError &e) {
-        db.rollback();
-        ShowErrorDialog(u"错误"_s, u"系统出错.*"_s, e.fullText());
+        failed(e);
         return;
     }
     if (!AskYesNo(u"您将取消本次的盘点过程,已经输入的盘点数据将会被删除.\r是否继续?"_s, u"警告"_s))
@@ -277,8 +280,7 @@ void K_WZQXPDExecute()
             return;
         }
     } catch (const DbError &e) {
-        db.rollback();
-        ShowErrorDialog(u"错误"_s, u"系统出错.*"_s, e.fullText());
+        failed(e);
         return;
     }
     ShowInfo(u"取消盘点状态成功."_s);

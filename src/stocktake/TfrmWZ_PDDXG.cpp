@@ -31,8 +31,30 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A write of the sheet shown: a sheet no longer open is told as stale, a database error
+// shown with the cursor back in the first column. Whether the sheet was written.
+bool sheetWritten(WzDataGrid &grid, const std::function<bool()> &write)
+{
+    try {
+        if (!write()) {
+            ShowWarning(StaleSheetMessage());
+            return false;
+        }
+    } catch (const DbError &e) {
+        ShowErrorDialog(u"错误"_s, u"数据出错,可能是数据重复.*"_s, QString::fromUtf8(e.what()));
+        grid.setSelectedGridColumn(0);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 TfrmWZ_PDDXG::TfrmWZ_PDDXG(QWidget *parent) : TfrmOperateModel(parent)
 {
@@ -120,16 +142,10 @@ void TfrmWZ_PDDXG::TBtnSaveClick()
         return;
     // A cell still being typed is posted first.
     m_delegate->commitPendingEdit();
-    try {
-        if (!SaveCountSheet(hisDb(), sheet, session().DeptId, m_lines->countLines())) {
-            ShowWarning(StaleSheetMessage());
-            return;
-        }
-    } catch (const DbError &e) {
-        ShowErrorDialog(u"错误"_s, u"数据出错,可能是数据重复.*"_s, QString::fromUtf8(e.what()));
-        DBGridEh1->setSelectedGridColumn(0);
+    if (!sheetWritten(*DBGridEh1, [&] {
+            return SaveCountSheet(hisDb(), sheet, session().DeptId, m_lines->countLines());
+        }))
         return;
-    }
     if (AskYesNo(u"盘点单保存成功！是否打印?"_s, u"询问"_s))
         TBtnPrintClick();
     SetEditState(false);
@@ -143,16 +159,8 @@ void TfrmWZ_PDDXG::TBtnDeleteClick()
         return;
     if (!AskYesNo(u"是否确定删除盘点单["_s + QString::number(sheet) + u"]?"_s, u"询问"_s))
         return;
-    try {
-        if (!DeleteCountSheet(hisDb(), sheet, session().DeptId)) {
-            ShowWarning(StaleSheetMessage());
-            return;
-        }
-    } catch (const DbError &e) {
-        ShowErrorDialog(u"错误"_s, u"数据出错,可能是数据重复.*"_s, QString::fromUtf8(e.what()));
-        DBGridEh1->setSelectedGridColumn(0);
+    if (!sheetWritten(*DBGridEh1, [&] { return DeleteCountSheet(hisDb(), sheet, session().DeptId); }))
         return;
-    }
     ShowMsg(u"盘点单删除成功！"_s, 3);
     // The number stays listed; behind it there is no sheet any more.
     ECmb_PDDH->setItemData(ECmb_PDDH->currentIndex(), QVariant());
