@@ -60,7 +60,7 @@ void showFields(WzDataGrid &grid, const QStringList &fields, bool shown)
 
 } // namespace
 
-TfrmWZ_KSLYMX::TfrmWZ_KSLYMX(QWidget *parent) : TfrmQueryModel(parent)
+TfrmWZ_KSLYMX::TfrmWZ_KSLYMX(QWidget *parent) : ReportGridWindow(parent)
 {
     setObjectName(u"frmWZ_KSLYMX"_s);
     setWindowTitle(u"科室领用明细表"_s);
@@ -212,11 +212,6 @@ void TfrmWZ_KSLYMX::ToolButton2Click()
     }
 }
 
-void TfrmWZ_KSLYMX::TBtnLocateClick()
-{
-    DBGridEh1->filterByColumn();
-}
-
 void TfrmWZ_KSLYMX::BtnSelectClick()
 {
     ChooseKeptColumns(*DBGridEh1, objectName());
@@ -278,11 +273,6 @@ void TfrmWZ_KSLYMX::BtnPrintKPClick()
     PreviewPageFilled(this, QString::fromUtf16(kAssetCardLayout), [&](BandedReport &report) {
         FillAssetCard(report, hisDb(), wzid, rckid, session().HospitalName, choice);
     });
-}
-
-void TfrmWZ_KSLYMX::BtnExitClick()
-{
-    close();
 }
 
 void TfrmWZ_KSLYMX::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/UnitQueryModel.h"
+#include "reports/ReportGridWindow.h"
 #include "reports/RequisitionReports.h"
 
 class QCheckBox;
@@ -11,20 +11,18 @@ class QSqlQueryModel;
 class QToolButton;
 class TExpandComboBox;
 class TInputEditBDE;
-class WzDataGrid;
 
 // 科室领用明细表: what one department, or the whole hospital, drew from the login
 // storeroom between two dates, line by line with a "小计:" row per department
 // (SP_WZ_KSLYMX); prints the lines, their subtotals (site variant "10"), the grid and
 // the card of a low-value item.
-class TfrmWZ_KSLYMX : public TfrmQueryModel
+class TfrmWZ_KSLYMX : public ReportGridWindow
 {
     Q_OBJECT
 public:
     explicit TfrmWZ_KSLYMX(QWidget *parent = nullptr);
     ~TfrmWZ_KSLYMX() override;
 
-    WzDataGrid *grid() const { return DBGridEh1; }
     TInputEditBDE *departmentEdit() const { return IEdtLYKS; }
     QCheckBox *wholeHospital() const { return ChkXZQY; }
     QDateEdit *startEdit() const { return StartDate; }
@@ -35,12 +33,10 @@ public:
     const QString &runDepartment() const { return m_runDepartment; }
 
     void TBtnRefreshClick();
-    void TBtnLocateClick();
     void BtnSelectClick();
     void BtnPrintClick();
     void ToolButton1Click();
     void BtnPrintKPClick();
-    void BtnExitClick();
     void ToolButton2Click();
     void ToolButton3Click();
 
@@ -66,7 +62,6 @@ private:
     QToolButton *BtnPrintKP = nullptr;
     QToolButton *ToolButton2 = nullptr;
     QToolButton *ToolButton3 = nullptr;
-    WzDataGrid *DBGridEh1 = nullptr;
     QSqlQueryModel *m_rows = nullptr;
     qint64 m_runId = 0;
     QString m_runDepartment;

@@ -28,7 +28,7 @@
 
 using namespace Qt::StringLiterals;
 
-TfrmWZ_KSLYMXBB::TfrmWZ_KSLYMXBB(QWidget *parent) : TfrmQueryModel(parent)
+TfrmWZ_KSLYMXBB::TfrmWZ_KSLYMXBB(QWidget *parent) : ReportGridWindow(parent)
 {
     setObjectName(u"frmWZ_KSLYMXBB"_s);
     setWindowTitle(u"科室领用明细报表"_s);
@@ -131,16 +131,6 @@ void TfrmWZ_KSLYMXBB::TBtnRefreshClick()
     }
 }
 
-void TfrmWZ_KSLYMXBB::TBtnLocateClick()
-{
-    DBGridEh1->filterByColumn();
-}
-
-void TfrmWZ_KSLYMXBB::BtnSelectClick()
-{
-    DBGridEh1->agent()->ShowColumnChooser();
-}
-
 void TfrmWZ_KSLYMXBB::BtnPrintClick()
 {
     if (DBGridEh1->gridModel()->rowCount() == 0)
@@ -162,11 +152,6 @@ void TfrmWZ_KSLYMXBB::BtnPrintClick()
 void TfrmWZ_KSLYMXBB::ToolButton1Click()
 {
     PrintRequisitionGrid(DBGridEh1, departmentName(), StartDate->date(), EndDate->date());
-}
-
-void TfrmWZ_KSLYMXBB::BtnExitClick()
-{
-    close();
 }
 
 void TfrmWZ_KSLYMXBB::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)

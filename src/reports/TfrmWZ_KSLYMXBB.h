@@ -1,25 +1,23 @@
 #pragma once
 
-#include "components/UnitQueryModel.h"
+#include "reports/ReportGridWindow.h"
 #include "reports/RequisitionReports.h"
 
 class QDateEdit;
 class QSqlQueryModel;
 class TExpandComboBox;
 class TInputEditBDE;
-class WzDataGrid;
 
 // 科室领用明细报表: the login storeroom's issues between two dates to one department or
 // all, by category, read straight from vw_wz_kslymx_BB; with WZ_KSLYMXBBSFYHJ "Y" a
 // "合计：" row closes each department and one "总计：" row the report.
-class TfrmWZ_KSLYMXBB : public TfrmQueryModel
+class TfrmWZ_KSLYMXBB : public ReportGridWindow
 {
     Q_OBJECT
 public:
     explicit TfrmWZ_KSLYMXBB(QWidget *parent = nullptr);
     ~TfrmWZ_KSLYMXBB() override;
 
-    WzDataGrid *grid() const { return DBGridEh1; }
     TInputEditBDE *departmentEdit() const { return IEdtLYKS; }
     QDateEdit *startEdit() const { return StartDate; }
     QDateEdit *endEdit() const { return EndDate; }
@@ -28,11 +26,8 @@ public:
     RequisitionReportFilter currentFilter(bool forPrint);
 
     void TBtnRefreshClick();
-    void TBtnLocateClick();
-    void BtnSelectClick();
     void BtnPrintClick();
     void ToolButton1Click();
-    void BtnExitClick();
 
 protected:
     void FormShow() override;
@@ -48,6 +43,5 @@ private:
     TInputEditBDE *IEdtLYKS = nullptr;
     QDateEdit *StartDate = nullptr;
     QDateEdit *EndDate = nullptr;
-    WzDataGrid *DBGridEh1 = nullptr;
     QSqlQueryModel *m_rows = nullptr;
 };

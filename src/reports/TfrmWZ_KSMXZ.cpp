@@ -24,7 +24,7 @@
 
 using namespace Qt::StringLiterals;
 
-TfrmWZ_KSMXZ::TfrmWZ_KSMXZ(QWidget *parent) : TfrmQueryModel(parent)
+TfrmWZ_KSMXZ::TfrmWZ_KSMXZ(QWidget *parent) : ReportGridWindow(parent)
 {
     setObjectName(u"frmWZ_KSMXZ"_s);
     setWindowTitle(u"低值易耗品科室明细帐"_s);
@@ -100,16 +100,6 @@ void TfrmWZ_KSMXZ::TBtnRefreshClick()
     }
 }
 
-void TfrmWZ_KSMXZ::TBtnLocateClick()
-{
-    DBGridEh1->filterByColumn();
-}
-
-void TfrmWZ_KSMXZ::BtnSelectClick()
-{
-    DBGridEh1->agent()->ShowColumnChooser();
-}
-
 void TfrmWZ_KSMXZ::BtnPrintClick()
 {
     if (m_runId < 1)
@@ -135,11 +125,6 @@ void TfrmWZ_KSMXZ::ToolButton1Click()
                                                 m_labels.shown(), session().UserName,
                                                 ServerClock::now().date());
     PrintGrid(DBGridEh1, t.title, t.subtitle, t.footer);
-}
-
-void TfrmWZ_KSMXZ::BtnExitClick()
-{
-    close();
 }
 
 void TfrmWZ_KSMXZ::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)

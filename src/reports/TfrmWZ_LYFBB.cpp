@@ -25,7 +25,7 @@
 
 using namespace Qt::StringLiterals;
 
-TfrmWZ_LYFBB::TfrmWZ_LYFBB(QWidget *parent) : TfrmQueryModel(parent)
+TfrmWZ_LYFBB::TfrmWZ_LYFBB(QWidget *parent) : ReportGridWindow(parent)
 {
     setObjectName(u"frmWZ_LYFBB"_s);
     setWindowTitle(u"领用分布表（单品种）"_s);
@@ -87,16 +87,6 @@ void TfrmWZ_LYFBB::TBtnRefreshClick()
     }
 }
 
-void TfrmWZ_LYFBB::TBtnLocateClick()
-{
-    DBGridEh1->filterByColumn();
-}
-
-void TfrmWZ_LYFBB::BtnSelectClick()
-{
-    DBGridEh1->agent()->ShowColumnChooser();
-}
-
 void TfrmWZ_LYFBB::BtnPrintClick()
 {
     if (m_runId < 1)
@@ -121,11 +111,6 @@ void TfrmWZ_LYFBB::ToolButton1Click()
                                                 m_labels.shown(), session().UserName,
                                                 ServerClock::now().date());
     PrintGrid(DBGridEh1, t.title, t.subtitle, t.footer);
-}
-
-void TfrmWZ_LYFBB::BtnExitClick()
-{
-    close();
 }
 
 void TfrmWZ_LYFBB::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)

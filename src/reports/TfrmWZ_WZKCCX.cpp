@@ -41,7 +41,7 @@ bool isEnter(int key)
 
 } // namespace
 
-TfrmWZ_WZKCCX::TfrmWZ_WZKCCX(QWidget *parent) : TfrmQueryModel(parent)
+TfrmWZ_WZKCCX::TfrmWZ_WZKCCX(QWidget *parent) : ReportGridWindow(parent)
 {
     setObjectName(u"frmWZ_WZKCCX"_s);
     setWindowTitle(u"物资库存查询"_s);
@@ -158,11 +158,6 @@ void TfrmWZ_WZKCCX::TBtnRefreshClick()
     }
 }
 
-void TfrmWZ_WZKCCX::TBtnLocateClick()
-{
-    DBGridEh1->filterByColumn();
-}
-
 void TfrmWZ_WZKCCX::BtnSelectClick()
 {
     ChooseKeptColumns(*DBGridEh1, objectName());
@@ -195,11 +190,6 @@ void TfrmWZ_WZKCCX::ToolButton1Click()
         = StockGridPrintTexts(session().HospitalName, wzParams().WZ_YYGXH, ECmb_WZSX->currentText(),
                               session().UserName, QDate::currentDate());
     PrintGrid(DBGridEh1, t.title, t.subtitle, t.footer);
-}
-
-void TfrmWZ_WZKCCX::BtnExitClick()
-{
-    close();
 }
 
 void TfrmWZ_WZKCCX::showLookup(TInputEditBDE *lookup, TExpandComboBox *combo)

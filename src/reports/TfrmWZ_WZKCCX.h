@@ -1,18 +1,17 @@
 #pragma once
 
-#include "components/UnitQueryModel.h"
+#include "reports/ReportGridWindow.h"
 #include "reports/StockQueries.h"
 
 class QCheckBox;
 class PagedQueryModel;
 class TExpandComboBox;
 class TInputEditBDE;
-class WzDataGrid;
 
 // 物资库存查询: the stock the login storeroom holds now, per item row or per batch, by
 // category, second-level category, manufacturer and supplier (SP_WZ_KCCX00, or
 // SP_WZ_KCCXJY with the stock lent out when WZ_SFQYWZJY is on).
-class TfrmWZ_WZKCCX : public TfrmQueryModel
+class TfrmWZ_WZKCCX : public ReportGridWindow
 {
     Q_OBJECT
 public:
@@ -20,18 +19,15 @@ public:
     explicit TfrmWZ_WZKCCX(QWidget *parent = nullptr);
     ~TfrmWZ_WZKCCX() override;
 
-    WzDataGrid *grid() const { return DBGridEh1; }
     // The run the grid shows (0 before the first).
     qint64 runId() const { return m_runId; }
     // The choices of the next refresh as the controls stand.
     StockOnHandChoice currentChoice();
 
-    void TBtnLocateClick();
     void TBtnRefreshClick();
     void BtnSelectClick();
     void BtnPrintClick();
     void ToolButton1Click();
-    void BtnExitClick();
 
 protected:
     void FormShow() override;
@@ -53,7 +49,6 @@ private:
     QCheckBox *ChkPH = nullptr;
     TInputEditBDE *IedtSCCJ = nullptr;
     TInputEditBDE *IedtGHDW = nullptr;
-    WzDataGrid *DBGridEh1 = nullptr;
     PagedQueryModel *m_rows = nullptr;
     qint64 m_runId = 0;
 };

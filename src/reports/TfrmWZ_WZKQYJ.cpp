@@ -23,7 +23,7 @@
 
 using namespace Qt::StringLiterals;
 
-TfrmWZ_WZKQYJ::TfrmWZ_WZKQYJ(QWidget *parent) : TfrmQueryModel(parent)
+TfrmWZ_WZKQYJ::TfrmWZ_WZKQYJ(QWidget *parent) : ReportGridWindow(parent)
 {
     setObjectName(u"frmWZ_WZKQYJ"_s);
     setWindowTitle(u"物资库缺预警"_s);
@@ -79,16 +79,6 @@ void TfrmWZ_WZKQYJ::TBtnRefreshClick()
     }
 }
 
-void TfrmWZ_WZKQYJ::TBtnLocateClick()
-{
-    DBGridEh1->filterByColumn();
-}
-
-void TfrmWZ_WZKQYJ::BtnSelectClick()
-{
-    DBGridEh1->agent()->ShowColumnChooser();
-}
-
 void TfrmWZ_WZKQYJ::BtnPrintClick()
 {
     PrintDictionaryGrid(*DBGridEh1, u"药品库存信息"_s, false, u"库存日期:"_s);
@@ -99,11 +89,6 @@ void TfrmWZ_WZKQYJ::BtnPrintSheetClick()
     if (m_rows->rowCount() == 0)
         return;
     PrintGrid(DBGridEh1, session().HospitalName + u"物资库缺预警表"_s, {}, {});
-}
-
-void TfrmWZ_WZKQYJ::BtnExitClick()
-{
-    close();
 }
 
 void TfrmWZ_WZKQYJ::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)

@@ -24,7 +24,7 @@
 
 using namespace Qt::StringLiterals;
 
-TfrmWZ_WZLSZ::TfrmWZ_WZLSZ(QWidget *parent) : TfrmQueryModel(parent)
+TfrmWZ_WZLSZ::TfrmWZ_WZLSZ(QWidget *parent) : ReportGridWindow(parent)
 {
     setObjectName(u"frmWZ_WZLSZ"_s);
     setWindowTitle(u"库存物资流水帐"_s);
@@ -83,16 +83,6 @@ void TfrmWZ_WZLSZ::TBtnRefreshClick()
     }
 }
 
-void TfrmWZ_WZLSZ::TBtnLocateClick()
-{
-    DBGridEh1->filterByColumn();
-}
-
-void TfrmWZ_WZLSZ::BtnSelectClick()
-{
-    DBGridEh1->agent()->ShowColumnChooser();
-}
-
 void TfrmWZ_WZLSZ::BtnPrintClick()
 {
     // A print holds every row of the list, not only the pages read so far.
@@ -102,9 +92,4 @@ void TfrmWZ_WZLSZ::BtnPrintClick()
     PrintGrid(DBGridEh1, s.HospitalName + u"库存物资流水帐"_s, u"  "_s,
               u"   制表人:"_s + s.UserName + u"      制表时间:"_s
                   + QDate::currentDate().toString(u"yyyy-MM-dd"_s));
-}
-
-void TfrmWZ_WZLSZ::BtnExitClick()
-{
-    close();
 }

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "components/UnitQueryModel.h"
+#include "reports/ReportGridWindow.h"
 
 class QDateEdit;
 class PagedQueryModel;
 class TExpandComboBox;
-class WzDataGrid;
 
 // 库存物资流水帐: every posted movement line of the storeroom in a range, in date and
 // document order, receipts on the debit side and issues on the credit side.
-class TfrmWZ_WZLSZ : public TfrmQueryModel
+class TfrmWZ_WZLSZ : public ReportGridWindow
 {
     Q_OBJECT
 public:
@@ -17,15 +16,11 @@ public:
     explicit TfrmWZ_WZLSZ(QWidget *parent = nullptr);
     ~TfrmWZ_WZLSZ() override;
 
-    WzDataGrid *grid() const { return DBGridEh1; }
     QDateEdit *startDate() const { return StartDate; }
     QDateEdit *endDate() const { return EndDate; }
 
     void TBtnRefreshClick();
-    void TBtnLocateClick();
-    void BtnSelectClick();
     void BtnPrintClick();
-    void BtnExitClick();
 
 private:
     void fillSecondLevel();
@@ -34,6 +29,5 @@ private:
     QDateEdit *EndDate = nullptr;
     TExpandComboBox *ECmb_WZSX = nullptr;
     TExpandComboBox *ECmb_EJLB = nullptr;
-    WzDataGrid *DBGridEh1 = nullptr;
     PagedQueryModel *m_rows = nullptr;
 };

@@ -24,7 +24,7 @@
 
 using namespace Qt::StringLiterals;
 
-TfrmWZ_WZXQGL::TfrmWZ_WZXQGL(QWidget *parent) : TfrmQueryModel(parent)
+TfrmWZ_WZXQGL::TfrmWZ_WZXQGL(QWidget *parent) : ReportGridWindow(parent)
 {
     setObjectName(u"frmWZ_WZXQGL"_s);
     setWindowTitle(u"消耗品有效期管理"_s);
@@ -119,24 +119,9 @@ void TfrmWZ_WZXQGL::TBtnRefreshClick()
     }
 }
 
-void TfrmWZ_WZXQGL::TBtnLocateClick()
-{
-    DBGridEh1->filterByColumn();
-}
-
-void TfrmWZ_WZXQGL::BtnSelectClick()
-{
-    DBGridEh1->agent()->ShowColumnChooser();
-}
-
 void TfrmWZ_WZXQGL::BtnPrintClick()
 {
     PrintDictionaryGrid(*DBGridEh1, u"消耗品有效期信息"_s);
-}
-
-void TfrmWZ_WZXQGL::BtnExitClick()
-{
-    close();
 }
 
 void TfrmWZ_WZXQGL::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)

@@ -1,35 +1,30 @@
 #pragma once
 
-#include "components/UnitQueryModel.h"
+#include "reports/ReportGridWindow.h"
 #include "reports/StockQueries.h"
 
 class QDateEdit;
 class QRadioButton;
 class QSqlQueryModel;
 class TExpandComboBox;
-class WzDataGrid;
 
 // 消耗品有效期管理: the batches of the login storeroom with stock whose expiry date lies
 // from a start date on, up to an end date, or between both, by category; prints the list.
-class TfrmWZ_WZXQGL : public TfrmQueryModel
+class TfrmWZ_WZXQGL : public ReportGridWindow
 {
     Q_OBJECT
 public:
     explicit TfrmWZ_WZXQGL(QWidget *parent = nullptr);
     ~TfrmWZ_WZXQGL() override;
 
-    WzDataGrid *grid() const { return DBGridEh1; }
     QDateEdit *startEdit() const { return DTPStart; }
     QDateEdit *endEdit() const { return DTPEnd; }
     // The radio button of the bound: 起始, 结束 or 起始+结束.
     QRadioButton *boundButton(ExpiryBound bound) const;
     ExpiryBound currentBound() const;
 
-    void TBtnLocateClick();
     void TBtnRefreshClick();
-    void BtnSelectClick();
     void BtnPrintClick();
-    void BtnExitClick();
 
 protected:
     void FormShow() override;
@@ -44,6 +39,5 @@ private:
     QRadioButton *RBStart = nullptr;
     QRadioButton *RBEnd = nullptr;
     QRadioButton *RBBoth = nullptr;
-    WzDataGrid *DBGridEh1 = nullptr;
     QSqlQueryModel *m_rows = nullptr;
 };

@@ -34,7 +34,7 @@ QString MonthSpinBox::textFromValue(int value) const
     return QString::number(value).rightJustified(2, u'0');
 }
 
-TfrmWZ_WZZZ00::TfrmWZ_WZZZ00(QWidget *parent) : TfrmQueryModel(parent)
+TfrmWZ_WZZZ00::TfrmWZ_WZZZ00(QWidget *parent) : ReportGridWindow(parent)
 {
     setObjectName(u"frmWZ_WZZZ00"_s);
     setWindowTitle(u"库存物资总帐"_s);
@@ -109,16 +109,6 @@ void TfrmWZ_WZZZ00::TBtnRefreshClick()
     }
 }
 
-void TfrmWZ_WZZZ00::TBtnLocateClick()
-{
-    DBGridEh1->filterByColumn();
-}
-
-void TfrmWZ_WZZZ00::BtnSelectClick()
-{
-    DBGridEh1->agent()->ShowColumnChooser();
-}
-
 void TfrmWZ_WZZZ00::BtnPrintClick()
 {
     if (m_rows->rowCount() == 0)
@@ -136,9 +126,4 @@ void TfrmWZ_WZZZ00::ToolButton1Click()
               category.isEmpty() ? QString() : u"类别:"_s + category,
               u"操作员:"_s + s.UserName + u"        制表时间:"_s
                   + QDate::currentDate().toString(u"yyyy-MM-dd"_s));
-}
-
-void TfrmWZ_WZZZ00::BtnExitClick()
-{
-    close();
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "components/UnitQueryModel.h"
+#include "reports/ReportGridWindow.h"
 
 #include <QSpinBox>
 
 class QSqlQueryModel;
 class TExpandComboBox;
-class WzDataGrid;
 
 // The month field of the general ledger: 01 to 12, always two digits.
 class MonthSpinBox : public QSpinBox
@@ -22,7 +21,7 @@ protected:
 // 库存物资总帐: the storeroom's general ledger in amounts for a year (a month where the
 // site keeps monthly general ledgers, WZ_WZZZSFYFCX "Y"), of all materials or one
 // category, with its page print and grid print.
-class TfrmWZ_WZZZ00 : public TfrmQueryModel
+class TfrmWZ_WZZZ00 : public ReportGridWindow
 {
     Q_OBJECT
 public:
@@ -30,17 +29,13 @@ public:
     explicit TfrmWZ_WZZZ00(QWidget *parent = nullptr);
     ~TfrmWZ_WZZZ00() override;
 
-    WzDataGrid *grid() const { return DBGridEh1; }
     qint64 runId() const { return m_runId; }
     QSpinBox *yearEdit() const { return Edit1; }
     MonthSpinBox *monthEdit() const { return Edit2; }
 
-    void TBtnLocateClick();
     void TBtnRefreshClick();
-    void BtnSelectClick();
     void BtnPrintClick();
     void ToolButton1Click();
-    void BtnExitClick();
 
 private:
     void fillSecondLevel();
@@ -52,7 +47,6 @@ private:
     TExpandComboBox *ECmb_EJLB = nullptr;
     QSpinBox *Edit1 = nullptr;
     MonthSpinBox *Edit2 = nullptr;
-    WzDataGrid *DBGridEh1 = nullptr;
     QSqlQueryModel *m_rows = nullptr;
     qint64 m_runId = 0;
 };

@@ -26,7 +26,7 @@
 
 using namespace Qt::StringLiterals;
 
-TfrmWZ_gwKCCX::TfrmWZ_gwKCCX(QWidget *parent) : TfrmQueryModel(parent)
+TfrmWZ_gwKCCX::TfrmWZ_gwKCCX(QWidget *parent) : ReportGridWindow(parent)
 {
     setObjectName(u"frmWZ_gwKCCX"_s);
     setWindowTitle(u"物资库存查询"_s);
@@ -97,16 +97,6 @@ void TfrmWZ_gwKCCX::TBtnRefreshClick()
     }
 }
 
-void TfrmWZ_gwKCCX::TBtnLocateClick()
-{
-    DBGridEh1->filterByColumn();
-}
-
-void TfrmWZ_gwKCCX::BtnSelectClick()
-{
-    DBGridEh1->agent()->ShowColumnChooser();
-}
-
 void TfrmWZ_gwKCCX::BtnPrintClick()
 {
     // The date printed is the day of printing, not the instant asked about.
@@ -125,9 +115,4 @@ void TfrmWZ_gwKCCX::ToolButton1Click()
         = StockGridPrintTexts(session().HospitalName, wzParams().WZ_YYGXH, ECmb_WZSX->currentText(),
                               session().UserName, QDate::currentDate());
     PrintGrid(DBGridEh1, t.title, t.subtitle, t.footer);
-}
-
-void TfrmWZ_gwKCCX::BtnExitClick()
-{
-    close();
 }

@@ -36,7 +36,7 @@ const QString kYmd = u"yyyyMMdd"_s;
 
 } // namespace
 
-TfrmWZ_WZTKQR::TfrmWZ_WZTKQR(QWidget *parent) : TfrmOperateModel(parent)
+TfrmWZ_WZTKQR::TfrmWZ_WZTKQR(QWidget *parent) : DocumentFlowWindow(parent)
 {
     setObjectName(u"frmWZ_wztkQR"_s);
     setWindowTitle(u"退库单入库确认"_s);
@@ -223,11 +223,6 @@ void TfrmWZ_WZTKQR::ToolButton1Click()
 void TfrmWZ_WZTKQR::TBtnHelpClick()
 {
     m_panes->reread([this] { readList(true); });
-}
-
-void TfrmWZ_WZTKQR::TBtnExitClick()
-{
-    close();
 }
 
 void TfrmWZ_WZTKQR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)

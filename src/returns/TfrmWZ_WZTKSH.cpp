@@ -23,7 +23,7 @@
 
 using namespace Qt::StringLiterals;
 
-TfrmWZ_WZTKSH::TfrmWZ_WZTKSH(QWidget *parent) : TfrmOperateModel(parent)
+TfrmWZ_WZTKSH::TfrmWZ_WZTKSH(QWidget *parent) : DocumentFlowWindow(parent)
 {
     setObjectName(u"frmWZ_wztkSH"_s);
     setWindowTitle(u"退库单入库审核"_s);
@@ -124,11 +124,6 @@ void TfrmWZ_WZTKSH::TBtnPrintClick()
     const FlowDocument doc = m_panes->currentDocument();
     if (doc.id != 0)
         PrintStockInNote(QString::number(doc.id), 0);
-}
-
-void TfrmWZ_WZTKSH::TBtnExitClick()
-{
-    close();
 }
 
 void TfrmWZ_WZTKSH::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)

@@ -146,7 +146,7 @@ private:
     TInputEditBDE *m_edit;
 };
 
-TfrmWZ_WZRKHZ::TfrmWZ_WZRKHZ(QWidget *parent) : TfrmOperateModel(parent)
+TfrmWZ_WZRKHZ::TfrmWZ_WZRKHZ(QWidget *parent) : DocumentFlowWindow(parent)
 {
     setObjectName(u"frmWZ_WZRKHZ"_s);
     setWindowTitle(u"入库单汇总"_s);
@@ -590,9 +590,4 @@ void TfrmWZ_WZRKHZ::ToolButton1Click()
     } catch (const DbError &e) {
         ShowErrorDialog(u"错误"_s, e);
     }
-}
-
-void TfrmWZ_WZRKHZ::TBtnExitClick()
-{
-    close();
 }

@@ -1,19 +1,15 @@
 #pragma once
 
-#include "components/UnitOperateModel.h"
+#include "documents/DocumentFlowWindow.h"
 
 #include <QList>
 #include <QtGlobal>
 
-#include <memory>
-
 class QDateEdit;
 class QLabel;
 class QSqlQueryModel;
-class DocumentFlowPanes;
 class TExpandComboBox;
 class TInputEditBDE;
-class WzDataGrid;
 struct FlowDocument;
 
 // "入库单汇总": the storeroom's audited and corrected stock-ins, supplier by supplier,
@@ -22,15 +18,13 @@ struct FlowDocument;
 // "vozo003.pz", each for the selected documents. At site variant "9" the window shows
 // the documents' payment state and lists the paid ones by payment date. The rules live
 // in StockInSummary and the payment prints in the printing library.
-class TfrmWZ_WZRKHZ : public TfrmOperateModel
+class TfrmWZ_WZRKHZ : public DocumentFlowWindow
 {
     Q_OBJECT
 public:
     explicit TfrmWZ_WZRKHZ(QWidget *parent = nullptr);
     ~TfrmWZ_WZRKHZ() override;
 
-    WzDataGrid *documentGrid() const { return m_list; }
-    WzDataGrid *lineGrid() const { return m_lines; }
     QSqlQueryModel *lineModel() const;
     TExpandComboBox *supplierBox() const { return CmbGHDW; }
     TExpandComboBox *paymentStateBox() const { return EcmFKQK; }
@@ -46,7 +40,6 @@ public:
     void TBtnHZDYClick();
     void TBtnXJBXSQDClick();
     void ToolButton1Click();
-    void TBtnExitClick();
 
     // Whether the row's document or line was reversed (drawn in red).
     bool isDocumentReversed(int gridRow) const;
@@ -77,9 +70,6 @@ private:
     QList<int> printSelection(const QString &noneSelected) const;
     void showPrintFault() const;
 
-    std::unique_ptr<DocumentFlowPanes> m_panes;
-    WzDataGrid *m_list = nullptr;
-    WzDataGrid *m_lines = nullptr;
     TExpandComboBox *CmbGHDW = nullptr;
     TInputEditBDE *EdtBDEGHDW = nullptr;
     TExpandComboBox *EcmFKQK = nullptr;

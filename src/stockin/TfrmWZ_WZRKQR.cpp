@@ -30,7 +30,7 @@ const QString kYmd = u"yyyyMMdd"_s;
 
 } // namespace
 
-TfrmWZ_WZRKQR::TfrmWZ_WZRKQR(QWidget *parent) : TfrmOperateModel(parent)
+TfrmWZ_WZRKQR::TfrmWZ_WZRKQR(QWidget *parent) : DocumentFlowWindow(parent)
 {
     setObjectName(u"frmWZ_WZRKQR"_s);
     setWindowTitle(u"入库单确认"_s);
@@ -203,11 +203,6 @@ void TfrmWZ_WZRKQR::TBtnOptionClick()
 void TfrmWZ_WZRKQR::TBtnHelpClick()
 {
     TBtnRefreshClick();
-}
-
-void TfrmWZ_WZRKQR::TBtnExitClick()
-{
-    close();
 }
 
 void TfrmWZ_WZRKQR::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)

@@ -1,27 +1,21 @@
 #pragma once
 
-#include "components/UnitOperateModel.h"
-
-#include <memory>
+#include "documents/DocumentFlowWindow.h"
 
 class QDateEdit;
 class QLabel;
 class QSqlQueryModel;
-class DocumentFlowPanes;
-class WzDataGrid;
 
 // "入库单确认": the storeroom's entered stock-ins, confirmed (posted to stock), voided or
 // handed back to the input window. The rules live in StockInFlow and StockInFlowLists;
 // this window reads its widgets, calls them and shows the outcome.
-class TfrmWZ_WZRKQR : public TfrmOperateModel
+class TfrmWZ_WZRKQR : public DocumentFlowWindow
 {
     Q_OBJECT
 public:
     explicit TfrmWZ_WZRKQR(QWidget *parent = nullptr);
     ~TfrmWZ_WZRKQR() override;
 
-    WzDataGrid *documentGrid() const { return m_list; }
-    WzDataGrid *lineGrid() const { return m_lines; }
     QSqlQueryModel *lineModel() const;
 
     void TBtnConfirmClick();
@@ -30,7 +24,6 @@ public:
     void ToolButton1Click();
     void TBtnOptionClick();
     void TBtnHelpClick();
-    void TBtnExitClick();
 
 protected:
     void FormShow() override;
@@ -43,9 +36,6 @@ private:
     void currentDocumentChanged();
     void RKDateChange();
 
-    std::unique_ptr<DocumentFlowPanes> m_panes;
-    WzDataGrid *m_list = nullptr;
-    WzDataGrid *m_lines = nullptr;
     QDateEdit *m_start = nullptr;
     QDateEdit *m_end = nullptr;
     QLabel *m_rkDateLabel = nullptr;

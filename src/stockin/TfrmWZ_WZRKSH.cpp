@@ -23,7 +23,7 @@
 
 using namespace Qt::StringLiterals;
 
-TfrmWZ_WZRKSH::TfrmWZ_WZRKSH(QWidget *parent) : TfrmOperateModel(parent)
+TfrmWZ_WZRKSH::TfrmWZ_WZRKSH(QWidget *parent) : DocumentFlowWindow(parent)
 {
     setObjectName(u"frmWZ_WZRKSH"_s);
     setWindowTitle(u"入库单审核"_s);
@@ -130,11 +130,6 @@ void TfrmWZ_WZRKSH::TBtnPrintClick()
     const FlowDocument doc = m_panes->currentDocument();
     if (doc.id != 0)
         RunStockInPrint(doc.id, {StockInPrintCall::Routine::Note, {}, 0});
-}
-
-void TfrmWZ_WZRKSH::TBtnExitClick()
-{
-    close();
 }
 
 void TfrmWZ_WZRKSH::FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
