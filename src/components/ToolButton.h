@@ -39,15 +39,14 @@ QToolButton *AddToolButton(QToolBar *bar, const QString &name, const QString &ca
 }
 
 // One button of a window's tool bar: its name, its caption and the window's handler.
-template <class Window>
-struct ToolButtonSpec
+template<class Window> struct ToolButtonSpec
 {
     const char16_t *name;
     const char16_t *caption;
     void (Window::*handler)();
 };
 // The buttons at the end of bar in their order, each click running its handler of window.
-template <class Window, std::size_t N>
+template<class Window, std::size_t N>
 void AddToolButtons(QToolBar *bar, Window *window, const ToolButtonSpec<Window> (&buttons)[N])
 {
     for (const ToolButtonSpec<Window> &b : buttons)

@@ -17,11 +17,11 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QSqlQueryModel>
-#include <QSignalBlocker>
 #include <QSqlRecord>
 #include <QToolBar>
 #include <QToolButton>
@@ -459,8 +459,8 @@ void DocumentFlowPanes::showLines(const DocumentListQuery *query)
     }
 }
 
-void DocumentFlowPanes::showLinesOf(qint64 docId,
-                                    const std::function<DocumentListQuery(qint64 docId)> &linesQuery)
+void DocumentFlowPanes::showLinesOf(
+    qint64 docId, const std::function<DocumentListQuery(qint64 docId)> &linesQuery)
 {
     if (docId == 0) {
         showLines(nullptr);

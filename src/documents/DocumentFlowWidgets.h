@@ -134,7 +134,8 @@ public:
     void showLines(const DocumentListQuery *query);
     // Shows the lines of the document that linesQuery reads for its id; none for an empty
     // document (id 0).
-    void showLinesOf(qint64 docId, const std::function<DocumentListQuery(qint64 docId)> &linesQuery);
+    void showLinesOf(qint64 docId,
+                     const std::function<DocumentListQuery(qint64 docId)> &linesQuery);
     // The rules both windows apply to the line columns when shown: markup and retail
     // price by their switches, the size columns by the site variant.
     void applyLineFieldRules(const WzParameters &params);

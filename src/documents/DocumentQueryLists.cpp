@@ -41,9 +41,9 @@ QList<ComboEntry> stockInTypeEntries(SqlSession &db)
 {
     QList<ComboEntry> entries {{u"全部"_s, QString::fromUtf16(kAllTypesValue)}};
     entries << ReadComboEntries(db,
-                           u"select RCKBMC, RCKBBH from BM_RCKLB0"
-                           " where RCKBZ0 = '1' and RCKBBH <> '35' and SFYX00 = 'Y'"
-                           " order by RCKBBH"_s);
+                                u"select RCKBMC, RCKBBH from BM_RCKLB0"
+                                " where RCKBZ0 = '1' and RCKBBH <> '35' and SFYX00 = 'Y'"
+                                " order by RCKBBH"_s);
     return entries;
 }
 
@@ -73,9 +73,9 @@ QList<ComboEntry> thirdLevelCategories(SqlSession &db, const QString &secondLeve
     if (!ok)
         return {};
     return ReadComboEntries(db,
-                       u"select EJFLMC, EJFLID from BM_WZLB00 where YJFLID = ?"
-                       " order by YJFLID, EJFLID"_s,
-                       {id});
+                            u"select EJFLMC, EJFLID from BM_WZLB00 where YJFLID = ?"
+                            " order by YJFLID, EJFLID"_s,
+                            {id});
 }
 
 QList<ComboEntry> supplierEntries(SqlSession &db)

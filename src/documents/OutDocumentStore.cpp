@@ -1,13 +1,13 @@
 #include "documents/OutDocumentStore.h"
 
-#include "common/text/AmountRounding.h"
 #include "common/db/DbError.h"
 #include "common/db/SqlHelpers.h"
 #include "common/db/SqlSession.h"
 #include "common/db/UnitDB.h"
-#include "documents/ZeroQuantityLines.h"
+#include "common/text/AmountRounding.h"
 #include "documents/DocumentStatus.h"
 #include "documents/OutDocumentRules.h"
+#include "documents/ZeroQuantityLines.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -110,9 +110,6 @@ std::vector<OutDocumentLine> LoadStockOutLines(SqlSession &db, const QString &do
     }
     return lines;
 }
-
-
-
 
 QList<qint64> OpenStockOuts(SqlSession &db, qint64 storeroom, OpenStockOutKinds kinds)
 {

@@ -1,12 +1,12 @@
 #include "losses/LossStore.h"
 
-#include "common/text/AmountRounding.h"
 #include "common/db/DbError.h"
 #include "common/db/SqlHelpers.h"
 #include "common/db/SqlSession.h"
 #include "common/db/UnitDB.h"
-#include "documents/DocumentStatus.h"
+#include "common/text/AmountRounding.h"
 #include "documents/DocumentRows.h"
+#include "documents/DocumentStatus.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -22,8 +22,7 @@ struct TextRows
 };
 TextRows readTextRows(SqlSession &db, const Statement &statement);
 // The rows read as a model's rows, each holding its values.
-template <class Row>
-QList<Row> RowsOfValues(const TextRows &read)
+template<class Row> QList<Row> RowsOfValues(const TextRows &read)
 {
     QList<Row> rows;
     rows.reserve(read.rows.size());

@@ -57,20 +57,18 @@ QList<WzGridColumn> PriceAdjustConfirmLineColumns(int decimals)
 {
     const QString price = PriceAdjustPriceFormat(decimals);
     QList<WzGridColumn> columns = itemColumns();
-    columns << QList<WzGridColumn> {
-            ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 45),
-            NumberColumn(u"BZDJ00"_s, u"采购价|原价"_s, 70, price),
-            NumberColumn(u"XBZDJ0"_s, u"采购价|现价"_s, 70, price)};
+    columns << QList<WzGridColumn> {ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 45),
+                                    NumberColumn(u"BZDJ00"_s, u"采购价|原价"_s, 70, price),
+                                    NumberColumn(u"XBZDJ0"_s, u"采购价|现价"_s, 70, price)};
     columns << priceChangeColumns(price)
-            << QList<WzGridColumn> {
-            NumberColumn(u"CGZJE0"_s, u"原总金额|采购"_s, 80),
-            NumberColumn(u"LSZJE0"_s, u"原总金额|零售"_s, 80),
-            NumberColumn(u"XCGZJE"_s, u"现总金额|采购"_s, 80),
-            NumberColumn(u"XLSZJE"_s, u"现总金额|零售"_s, 80),
-            NumberColumn(u"XWZJCL"_s, u"加成率"_s, 60),
-            ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 150),
-            HiddenColumn(ReadOnlyColumn(u"TJLSH0"_s, u"调价单号"_s)),
-            HiddenColumn(ReadOnlyColumn(u"KCID00"_s, u"库存ID"_s))};
+            << QList<WzGridColumn> {NumberColumn(u"CGZJE0"_s, u"原总金额|采购"_s, 80),
+                                    NumberColumn(u"LSZJE0"_s, u"原总金额|零售"_s, 80),
+                                    NumberColumn(u"XCGZJE"_s, u"现总金额|采购"_s, 80),
+                                    NumberColumn(u"XLSZJE"_s, u"现总金额|零售"_s, 80),
+                                    NumberColumn(u"XWZJCL"_s, u"加成率"_s, 60),
+                                    ReadOnlyColumn(u"BZ0000"_s, u"备注"_s, 150),
+                                    HiddenColumn(ReadOnlyColumn(u"TJLSH0"_s, u"调价单号"_s)),
+                                    HiddenColumn(ReadOnlyColumn(u"KCID00"_s, u"库存ID"_s))};
     return columns;
 }
 

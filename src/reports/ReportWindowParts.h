@@ -75,8 +75,7 @@ void AddCategoryCombos(QWidget *parent, QHBoxLayout *row, TExpandComboBox *&firs
 // A change of the first-level category combo fills the second level again (fill; its
 // database error goes to the error dialog) and, when it could, runs then.
 void FollowCategoryCombo(QWidget *window, TExpandComboBox *firstLevel,
-                         const std::function<void()> &fill,
-                         const std::function<void()> &then = {});
+                         const std::function<void()> &fill, const std::function<void()> &then = {});
 // A caption and, after it, an empty label of the given name that the window fills.
 QLabel *AddValueLabel(QWidget *parent, QHBoxLayout *row, const QString &caption, const QString &name);
 // An accelerator label "(&n)" of the filter row, leading to buddy.

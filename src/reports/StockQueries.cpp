@@ -42,10 +42,11 @@ QList<ComboEntry> StockSecondLevelEntries(SqlSession &db, const QString &categor
     const QString code = categoryCode.trimmed();
     if (code.isEmpty())
         return entries;
-    entries << ReadComboEntries(db,
-                           u"select YJFLMC, YJFLID from BM_WZYJFL where substr(YJFLBH, 1, 1) = ?"
-                           " order by YJFLID"_s,
-                           {code});
+    entries << ReadComboEntries(
+        db,
+        u"select YJFLMC, YJFLID from BM_WZYJFL where substr(YJFLBH, 1, 1) = ?"
+        " order by YJFLID"_s,
+        {code});
     return entries;
 }
 
@@ -123,20 +124,22 @@ QList<WzGridColumn> StockOnHandColumns(const WzParameters &params, bool withLoan
 QList<ComboEntry> StockSupplierEntries(SqlSession &db, bool deptOnly, qint64 deptId)
 {
     QList<ComboEntry> entries {{u"<全部>"_s, u"-1"_s}};
-    entries << ReadComboEntries(db, u"select GHDWMC, GHDWID from VW_WZ_KCGHDW"_s
-                                   + (deptOnly ? u" where "_s + kDeptCondition : QString())
-                                   + u" order by GHDWID"_s,
-                           deptOnly ? QVariantList {deptId} : QVariantList {});
+    entries << ReadComboEntries(db,
+                                u"select GHDWMC, GHDWID from VW_WZ_KCGHDW"_s
+                                    + (deptOnly ? u" where "_s + kDeptCondition : QString())
+                                    + u" order by GHDWID"_s,
+                                deptOnly ? QVariantList {deptId} : QVariantList {});
     return entries;
 }
 
 QList<ComboEntry> StockManufacturerEntries(SqlSession &db, bool deptOnly, qint64 deptId)
 {
     QList<ComboEntry> entries {{u"<全部>"_s, u"-1"_s}};
-    entries << ReadComboEntries(db, u"select SCCJZW, CJID00 from VW_BM_WZSCCJ"_s
-                                   + (deptOnly ? u" where "_s + kDeptCondition : QString())
-                                   + u" order by CJID00"_s,
-                           deptOnly ? QVariantList {deptId} : QVariantList {});
+    entries << ReadComboEntries(db,
+                                u"select SCCJZW, CJID00 from VW_BM_WZSCCJ"_s
+                                    + (deptOnly ? u" where "_s + kDeptCondition : QString())
+                                    + u" order by CJID00"_s,
+                                deptOnly ? QVariantList {deptId} : QVariantList {});
     return entries;
 }
 

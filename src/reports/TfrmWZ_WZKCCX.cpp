@@ -58,8 +58,8 @@ TfrmWZ_WZKCCX::TfrmWZ_WZKCCX(QWidget *parent) : ReportGridWindow(parent)
     IedtGHDW->setQueryOption(StockSupplierLookupOption(session().DeptId));
 
     // The filters refresh as they change (the category through its second level).
-    FollowCategoryCombo(this, ECmb_WZSX, [this] { fillSecondLevel(); },
-                        [this] { TBtnRefreshClick(); });
+    FollowCategoryCombo(
+        this, ECmb_WZSX, [this] { fillSecondLevel(); }, [this] { TBtnRefreshClick(); });
     for (TExpandComboBox *combo : {ECmb_EJLB, EcombSCCJ, EcombGHDW})
         connect(combo, &QComboBox::currentIndexChanged, this, &TfrmWZ_WZKCCX::TBtnRefreshClick);
     connect(ChkPH, &QCheckBox::clicked, this, &TfrmWZ_WZKCCX::TBtnRefreshClick);

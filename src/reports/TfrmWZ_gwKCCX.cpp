@@ -62,8 +62,8 @@ TfrmWZ_gwKCCX::TfrmWZ_gwKCCX(QWidget *parent) : ReportGridWindow(parent)
 
     FillReportCombo(*ECmb_WZSX, StockCategoryEntries(hisDb()), -1);
     fillSecondLevel();
-    FollowCategoryCombo(this, ECmb_WZSX, [this] { fillSecondLevel(); },
-                        [this] { TBtnRefreshClick(); });
+    FollowCategoryCombo(
+        this, ECmb_WZSX, [this] { fillSecondLevel(); }, [this] { TBtnRefreshClick(); });
     connect(ECmb_EJLB, &QComboBox::currentIndexChanged, this, &TfrmWZ_gwKCCX::TBtnRefreshClick);
 }
 

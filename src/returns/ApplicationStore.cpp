@@ -5,8 +5,8 @@
 #include "common/db/UnitDB.h"
 #include "common/text/AmountRounding.h"
 #include "common/text/TextRoutines.h"
-#include "documents/PackageLineRules.h"
 #include "documents/DocumentRows.h"
+#include "documents/PackageLineRules.h"
 
 #include <QSqlQuery>
 
@@ -146,10 +146,9 @@ ReturnSaveResult SaveApplication(TfrmDB &dm, const ApplicationInput &input,
 
 bool DeleteApplication(SqlSession &db, qint64 docId, const ReturnSettings &s)
 {
-    return DeleteLockedReturn(db, docId,
-                              u"select RCKID0 from WZ_RCK000 where"_s + kOwnApplication
-                                  + u" for update"_s,
-                              {docId, s.deptId});
+    return DeleteLockedReturn(
+        db, docId, u"select RCKID0 from WZ_RCK000 where"_s + kOwnApplication + u" for update"_s,
+        {docId, s.deptId});
 }
 
 void ConfirmApplication(SqlSession &db, qint64 docId, const ReturnSettings &s)

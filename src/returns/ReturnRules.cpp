@@ -259,8 +259,8 @@ std::optional<ReturnLineProblem> ReturnLineCapProblem(const QString &lineCap, in
         if (count > 12)
             return ReturnLineProblem {u"一张单据最多允许输入十二条物资!"_s, -1, RtField::WZMC00};
     } else if (const std::optional<int> n = numericCap(lineCap); n && count > *n) {
-        return ReturnLineProblem {u"一张单据最多允许输入"_s + QString::number(*n) + u"条物资!"_s, -1,
-                                  RtField::WZMC00};
+        return ReturnLineProblem {u"一张单据最多允许输入"_s + QString::number(*n) + u"条物资!"_s,
+                                  -1, RtField::WZMC00};
     }
     return std::nullopt;
 }

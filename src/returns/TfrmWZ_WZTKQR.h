@@ -21,7 +21,6 @@ public:
     explicit TfrmWZ_WZTKQR(QWidget *parent = nullptr);
     ~TfrmWZ_WZTKQR() override;
 
-
     void TBtnConfirmClick();
     void TBtnRefreshClick();
     void TBtnModifyClick();

@@ -17,7 +17,6 @@ public:
     explicit TfrmWZ_WZTKSH(QWidget *parent = nullptr);
     ~TfrmWZ_WZTKSH() override;
 
-
     void TBtnConfirmClick();
     void TBtnRefreshClick();
     void TBtnPrintClick();

@@ -1,8 +1,8 @@
 #include "stockin/StockInDocument.h"
 
-#include "common/messages/Messages.h"
 #include "common/db/SqlHelpers.h"
 #include "common/db/SqlSession.h"
+#include "common/messages/Messages.h"
 #include "documents/DocumentStatus.h"
 
 #include <QSqlRecord>

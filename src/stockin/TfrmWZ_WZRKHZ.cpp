@@ -81,14 +81,15 @@ QList<WzGridColumn> documentColumns()
 QList<WzGridColumn> lineColumns(const QString &amountFormat)
 {
     return StockInLineHeadColumns() << QList<WzGridColumn> {
-        ReadOnlyColumn(u"WZLBMC"_s, u"类别"_s, 80),
-        ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 41),
-        NumberColumn(u"CGJ000"_s, u"单价"_s, 69),
-        NumberColumn(u"CRKSL0"_s, u"数量"_s, 48),
-        WithFooter(NumberColumn(u"ZJE000"_s, u"入库金额"_s, 80, amountFormat), FooterKind::Sum),
-        ReadOnlyColumn(u"PH0000"_s, u"批次"_s, 80),
-        NumberColumn(u"YXQ000"_s, u"有效期"_s, 60),
-    };
+               ReadOnlyColumn(u"WZLBMC"_s, u"类别"_s, 80),
+               ReadOnlyColumn(u"BZDW00"_s, u"单位"_s, 41),
+               NumberColumn(u"CGJ000"_s, u"单价"_s, 69),
+               NumberColumn(u"CRKSL0"_s, u"数量"_s, 48),
+               WithFooter(NumberColumn(u"ZJE000"_s, u"入库金额"_s, 80, amountFormat),
+                          FooterKind::Sum),
+               ReadOnlyColumn(u"PH0000"_s, u"批次"_s, 80),
+               NumberColumn(u"YXQ000"_s, u"有效期"_s, 60),
+           };
 }
 
 bool fieldIsReversed(const QSqlQueryModel &model, int sourceRow)

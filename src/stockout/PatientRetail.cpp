@@ -6,10 +6,10 @@
 #include "common/db/SqlSession.h"
 #include "common/db/UnitDB.h"
 #include "common/text/AmountRounding.h"
-#include "documents/DocumentStatus.h"
-#include "stockout/RequisitionRules.h"
-#include "documents/OutDocumentRules.h"
 #include "documents/DocumentRows.h"
+#include "documents/DocumentStatus.h"
+#include "documents/OutDocumentRules.h"
+#include "stockout/RequisitionRules.h"
 
 #include <QCursor>
 #include <QGuiApplication>

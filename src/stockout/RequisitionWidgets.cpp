@@ -27,7 +27,8 @@ using namespace Qt::StringLiterals;
 
 QList<WzGridColumn> RequisitionItemColumns()
 {
-    return {WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"消耗品名称"_s, 220), FooterKind::Text, u"合  计"_s),
+    return {WithFooter(ReadOnlyColumn(u"WZMC00"_s, u"消耗品名称"_s, 220), FooterKind::Text,
+                       u"合  计"_s),
             ReadOnlyColumn(u"GGXH00"_s, u"规格+型号"_s, 200),
             WithFooter(ReadOnlyColumn(u"WZGG00"_s, u"规格"_s, 140), FooterKind::Count),
             ReadOnlyColumn(u"WZXH00"_s, u"型号"_s, 80),

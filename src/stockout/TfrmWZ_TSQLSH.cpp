@@ -37,9 +37,9 @@ QList<WzGridColumn> heldColumns()
 QList<WzGridColumn> heldLineColumns()
 {
     return RequisitionItemColumns()
-           << QList<WzGridColumn> {NumberColumn(u"WZSL00"_s, u"请领数量"_s, 70),
-            NumberColumn(u"SFSL00"_s, u"实发数量"_s, 70),
-            NumberColumn(u"KCSL00"_s, u"库存数量"_s, 70)};
+        << QList<WzGridColumn> {NumberColumn(u"WZSL00"_s, u"请领数量"_s, 70),
+                                NumberColumn(u"SFSL00"_s, u"实发数量"_s, 70),
+                                NumberColumn(u"KCSL00"_s, u"库存数量"_s, 70)};
 }
 
 } // namespace

@@ -262,23 +262,30 @@ bool SaveCountSheet(SqlSession &db, qint64 sheetId, qint64 storeroom, const QLis
         // every line is written as it stands.
         const QString units = u"u.packages * coalesce((select nullif(x.BZBHSL, 0) from WZ_WZXX00 x"
                               " where x.WZID00 = m.WZID00), 1)"_s;
-        db.exec(u"update WZ_PDMX00 m"
-                "    set SWS000 = case when u.typed then "_s + units + u" else m.SWS000 end,"
-                "        YKS000 = case when u.typed then "_s + units + u" - coalesce(m.ZMS000, 0)"
-                "                      else m.YKS000 end,"_s
-                    + CountedAmountsSet()
-                    + u"   from (select id::bigint as id, nullif(cnt, '') is not null as typed,"
-                "                nullif(cnt, '')::numeric as packages,"
-                "                nullif(swje, '')::numeric as swje, nullif(ykje, '')::numeric as ykje,"
-                "                nullif(swje1, '')::numeric as swje1,"
-                "                nullif(ykje1, '')::numeric as ykje1, nullif(bz, '') as bz"
-                "           from unnest(?::text[], ?::text[], ?::text[], ?::text[], ?::text[],"
-                "                       ?::text[], ?::text[])"
-                "                as v(id, cnt, swje, ykje, swje1, ykje1, bz)) u"
-                "  where m.PDID00 = ? and m.PDMXID = u.id"_s,
-                QVariantList {column(lines, [](const CountLine &l) { return QString::number(l.lineId); }),
-                              column(lines, typedCount)}
-                    + CountedAmountColumns(lines) + QVariantList {sheetId});
+        db.exec(
+            u"update WZ_PDMX00 m"
+            "    set SWS000 = case when u.typed then "_s
+                + units
+                + u" else m.SWS000 end,"
+                  "        YKS000 = case when u.typed then "_s
+                + units
+                + u" - coalesce(m.ZMS000, 0)"
+                  "                      else m.YKS000 end,"_s
+                + CountedAmountsSet()
+                + u"   from (select id::bigint as id, nullif(cnt, '') is not null as typed,"
+                  "                nullif(cnt, '')::numeric as packages,"
+                  "                nullif(swje, '')::numeric as swje, nullif(ykje, '')::numeric as "
+                  "ykje,"
+                  "                nullif(swje1, '')::numeric as swje1,"
+                  "                nullif(ykje1, '')::numeric as ykje1, nullif(bz, '') as bz"
+                  "           from unnest(?::text[], ?::text[], ?::text[], ?::text[], ?::text[],"
+                  "                       ?::text[], ?::text[])"
+                  "                as v(id, cnt, swje, ykje, swje1, ykje1, bz)) u"
+                  "  where m.PDID00 = ? and m.PDMXID = u.id"_s,
+            QVariantList {
+                column(lines, [](const CountLine &l) { return QString::number(l.lineId); }),
+                column(lines, typedCount)}
+                + CountedAmountColumns(lines) + QVariantList {sheetId});
     }
     work.commit();
     return true;

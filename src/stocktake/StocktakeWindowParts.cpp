@@ -8,14 +8,14 @@
 #include "common/session/Session.h"
 #include "common/session/WzParams.h"
 #include "common/text/AmountRounding.h"
-#include "components/WzDataGrid.h"
-#include "documents/DocumentFlowWidgets.h"
-#include "printing/BandedLayout.h"
 #include "components/GridRoutines.h"
 #include "components/LookupRules.h"
 #include "components/PendingEditDelegate.h"
 #include "components/StatusText.h"
+#include "components/WzDataGrid.h"
 #include "components/WzGridModel.h"
+#include "documents/DocumentFlowWidgets.h"
+#include "printing/BandedLayout.h"
 #include "stocktake/CountLineModel.h"
 
 #include <QComboBox>

@@ -244,9 +244,7 @@ void TfrmWZ_KSPDSR::FillRowFromLookup(bool byEnter)
     DepartmentCountLine line = m_lines->line(row);
     const qint64 wzid = IEdtWZMC->ResultList().value(5).trimmed().toLongLong();
     if (!IEdtWZMC->text().trimmed().isEmpty() && wzid != 0) {
-        ReadAndRollBack([&] {
-            FillDepartmentRow(hisDb(), wzid, line);
-        });
+        ReadAndRollBack([&] { FillDepartmentRow(hisDb(), wzid, line); });
     }
     m_lines->setLine(row, line);
     IEdtWZMC->dismiss();

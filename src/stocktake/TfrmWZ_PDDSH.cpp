@@ -43,9 +43,7 @@ void TfrmWZ_PDDSH::FormShow()
 
 void TfrmWZ_PDDSH::fillSheets()
 {
-    ReadAndRollBack([&] {
-        FillOpenSheets(hisDb(), session().DeptId, *ECmb_PDDH);
-    });
+    ReadAndRollBack([&] { FillOpenSheets(hisDb(), session().DeptId, *ECmb_PDDH); });
 }
 
 void TfrmWZ_PDDSH::TBtnRefreshClick()

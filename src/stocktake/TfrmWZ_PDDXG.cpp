@@ -92,9 +92,7 @@ void TfrmWZ_PDDXG::FormShow()
     const WzParameters &p = wzParams();
     m_lines->setAmountDecimals(AmountDecimals(p.WZ_SYDJJEBLSWXS));
     LabelDQRQ->setText(QDate::currentDate().toString(u"yyyy.MM.dd"_s));
-    ReadAndRollBack([&] {
-        FillOpenSheets(hisDb(), session().DeptId, *ECmb_PDDH);
-    });
+    ReadAndRollBack([&] { FillOpenSheets(hisDb(), session().DeptId, *ECmb_PDDH); });
     ApplyCountEntryColumnRules(*DBGridEh1, p);
     LoadGridLayout(u"库存物资管理子系统"_s, this);
     TBtnRefreshClick();
@@ -159,7 +157,8 @@ void TfrmWZ_PDDXG::TBtnDeleteClick()
         return;
     if (!AskYesNo(u"是否确定删除盘点单["_s + QString::number(sheet) + u"]?"_s, u"询问"_s))
         return;
-    if (!sheetWritten(*DBGridEh1, [&] { return DeleteCountSheet(hisDb(), sheet, session().DeptId); }))
+    if (!sheetWritten(*DBGridEh1,
+                      [&] { return DeleteCountSheet(hisDb(), sheet, session().DeptId); }))
         return;
     ShowMsg(u"盘点单删除成功！"_s, 3);
     // The number stays listed; behind it there is no sheet any more.

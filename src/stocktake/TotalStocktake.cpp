@@ -206,23 +206,28 @@ bool SaveTotalStocktake(SqlSession &db, qint64 sheetId, qint64 storeroom,
         auto typed = [](const CountLine &l) {
             return !l.countEdited ? QString() : l.counted.trimmed().isEmpty() ? u"0"_s : l.counted.trimmed();
         };
-        db.exec(u"update WZ_PDMX00 m"
-                "    set SWS000 = case when u.typed then u.cnt else m.SWS000 end,"
-                "        YKS000 = case when u.typed then u.yks else m.YKS000 end,"_s
-                    + CountedAmountsSet()
-                    + u"   from (select id::bigint as id, nullif(cnt, '') is not null as typed,"
-                "                nullif(cnt, '')::numeric as cnt, coalesce(nullif(yks, '')::numeric, 0) as yks,"
-                "                nullif(swje, '')::numeric as swje, nullif(ykje, '')::numeric as ykje,"
-                "                nullif(swje1, '')::numeric as swje1,"
-                "                nullif(ykje1, '')::numeric as ykje1, left(nullif(bz, ''), 30) as bz"
-                "           from unnest(?::text[], ?::text[], ?::text[], ?::text[], ?::text[],"
-                "                       ?::text[], ?::text[], ?::text[])"
-                "                as v(id, cnt, yks, swje, ykje, swje1, ykje1, bz)) u"
-                "  where m.PDID00 = ? and m.PDMXID = u.id"_s,
-                QVariantList {column(lines, [](const CountLine &l) { return QString::number(l.lineId); }),
-                              column(lines, typed),
-                              column(lines, [](const CountLine &l) { return l.differencePackages; })}
-                    + CountedAmountColumns(lines) + QVariantList {sheetId});
+        db.exec(
+            u"update WZ_PDMX00 m"
+            "    set SWS000 = case when u.typed then u.cnt else m.SWS000 end,"
+            "        YKS000 = case when u.typed then u.yks else m.YKS000 end,"_s
+                + CountedAmountsSet()
+                + u"   from (select id::bigint as id, nullif(cnt, '') is not null as typed,"
+                  "                nullif(cnt, '')::numeric as cnt, coalesce(nullif(yks, "
+                  "'')::numeric, 0) as yks,"
+                  "                nullif(swje, '')::numeric as swje, nullif(ykje, '')::numeric as "
+                  "ykje,"
+                  "                nullif(swje1, '')::numeric as swje1,"
+                  "                nullif(ykje1, '')::numeric as ykje1, left(nullif(bz, ''), 30) "
+                  "as bz"
+                  "           from unnest(?::text[], ?::text[], ?::text[], ?::text[], ?::text[],"
+                  "                       ?::text[], ?::text[], ?::text[])"
+                  "                as v(id, cnt, yks, swje, ykje, swje1, ykje1, bz)) u"
+                  "  where m.PDID00 = ? and m.PDMXID = u.id"_s,
+            QVariantList {
+                column(lines, [](const CountLine &l) { return QString::number(l.lineId); }),
+                column(lines, typed),
+                column(lines, [](const CountLine &l) { return l.differencePackages; })}
+                + CountedAmountColumns(lines) + QVariantList {sheetId});
     }
     work.commit();
     return true;
