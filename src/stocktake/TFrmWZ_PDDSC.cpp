@@ -11,6 +11,7 @@
 #include "components/ChildForms.h"
 #include "components/ExpandComboBox.h"
 #include "components/UnitRootModel.h"
+#include "stocktake/StocktakeWindowParts.h"
 #include "stocktake/TotalStocktake.h"
 
 #include <QGridLayout>

@@ -12,6 +12,7 @@
 #include "documents/DocumentFlowWidgets.h"
 #include "stocktake/CountGridKeys.h"
 #include "stocktake/CountSheets.h"
+#include "stocktake/StocktakeWindowParts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

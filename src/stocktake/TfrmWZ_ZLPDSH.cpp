@@ -9,6 +9,7 @@
 #include "components/GridLayouts.h"
 #include "components/WzDataGrid.h"
 #include "stocktake/CountSheets.h"
+#include "stocktake/StocktakeWindowParts.h"
 #include "stocktake/TotalStocktake.h"
 
 #include <QComboBox>
