@@ -16,6 +16,7 @@
 
 #include "BenchData.h"
 #include "HistoryData.h"
+#include "ReportRunRows.h"
 
 #include "common/db/SqlSession.h"
 #include "common/db/UnitDB.h"
@@ -40,20 +41,12 @@
 using namespace Qt::StringLiterals;
 using Clock = std::chrono::steady_clock;
 namespace history = bench::history;
+using bench::readAll;
+using bench::readRun;
 
 namespace {
 
 constexpr int kRuns = 10;
-
-qlonglong readAll(SqlSession &db, const QString &sql, const QVariantList &params)
-{
-    QSqlQuery rows = db.select(sql, params);
-    qlonglong n = 0;
-    while (rows.next())
-        ++n;
-    db.exec(u"Commit"_s);
-    return n;
-}
 
 // A case: the statement's text and values (a client statement), or a routine's run
 // and the read of its rows.
@@ -66,24 +59,17 @@ struct Case
 
 qlonglong runCase(SqlSession &db, const Case &c, std::vector<qlonglong> &runs, bool unmarked)
 {
+    qlonglong n = 0;
     if (c.statement) {
         DocumentListQuery q = c.statement();
         if (unmarked)
             q.sql.remove(u"/* custom plans */ "_s);
-        return readAll(db, q.sql, q.params);
+        n = readAll(db, q);
+    } else {
+        n = c.routine(db, runs);
     }
-    const qlonglong n = c.routine(db, runs);
     db.exec(u"Commit"_s);
     return n;
-}
-
-qlonglong readRun(SqlSession &db, const ReportRun &run, const DocumentListQuery &rows,
-                  std::vector<qlonglong> &runs)
-{
-    if (!run.succeeded())
-        throw std::runtime_error(run.userMessage.toStdString() + " " + run.systemMessage.toStdString());
-    runs.push_back(run.runId);
-    return rows.sql.isEmpty() ? 0 : readAll(db, rows.sql, rows.params);
 }
 
 std::unique_ptr<TfrmDB> connect(const ConnectionParams &params, const QString &name)

@@ -18,6 +18,7 @@
 
 #include "BenchData.h"
 #include "HistoryData.h"
+#include "ReportRunRows.h"
 
 #include "common/db/SqlSession.h"
 #include "common/db/UnitDB.h"
@@ -36,17 +37,10 @@
 using namespace Qt::StringLiterals;
 using Clock = std::chrono::steady_clock;
 namespace history = bench::history;
+using bench::readAll;
+using bench::readRun;
 
 namespace {
-
-qlonglong readAll(SqlSession &db, const DocumentListQuery &q)
-{
-    QSqlQuery rows = db.select(q.sql, q.params);
-    qlonglong n = 0;
-    while (rows.next())
-        ++n;
-    return n;
-}
 
 struct Case
 {
@@ -54,15 +48,6 @@ struct Case
     double targetMs; // 0: none
     std::function<qlonglong(SqlSession &, std::vector<qlonglong> &)> run;
 };
-
-qlonglong readRun(SqlSession &db, const ReportRun &run, const DocumentListQuery &rows,
-                  std::vector<qlonglong> &runs)
-{
-    if (!run.succeeded())
-        throw std::runtime_error(run.userMessage.toStdString() + " " + run.systemMessage.toStdString());
-    runs.push_back(run.runId);
-    return readAll(db, rows);
-}
 
 // The routine's part of each stock-on-hand run, the rest being the read of its rows.
 std::vector<double> &stockOnHandRoutineMs()

@@ -17,6 +17,7 @@
 
 #include "BenchData.h"
 #include "HistoryData.h"
+#include "ReportRunRows.h"
 
 #include "common/db/SqlSession.h"
 #include "common/db/UnitDB.h"
@@ -34,26 +35,10 @@
 using namespace Qt::StringLiterals;
 using Clock = std::chrono::steady_clock;
 namespace history = bench::history;
+using bench::readAll;
+using bench::readRun;
 
 namespace {
-
-qlonglong readAll(SqlSession &db, const DocumentListQuery &q)
-{
-    QSqlQuery rows = db.select(q.sql, q.params);
-    qlonglong n = 0;
-    while (rows.next())
-        ++n;
-    return n;
-}
-
-qlonglong readRun(SqlSession &db, const ReportRun &run, const DocumentListQuery &rows,
-                  std::vector<qlonglong> &runs)
-{
-    if (!run.succeeded())
-        throw std::runtime_error(run.userMessage.toStdString() + " " + run.systemMessage.toStdString());
-    runs.push_back(run.runId);
-    return readAll(db, rows);
-}
 
 struct Case
 {
