@@ -253,7 +253,8 @@ TEST_F(DocumentCorrectionFrameTest, KeysOfTheDatesAndOfTheLines)
         EXPECT_EQ(w->lineGrid()->gridModel()->rowCount(), 2);
         w->lineGrid()->setCurrentIndex(w->lineGrid()->gridModel()->index(0, 0));
         deliverKey(Qt::Key_Tab);
-        if (lineKeys)
+        if (lineKeys) {
             EXPECT_EQ(QApplication::focusWidget(), w->lineGrid());
+        }
     }
 }
