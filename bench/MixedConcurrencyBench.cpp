@@ -18,7 +18,7 @@
 // so that the operations keep meeting on the same items, batches and documents.
 //
 // Per level: operations per second, p50/p95/worst of one operation, what each kind
-// did, the refusals the program gives when two of them met (an adjustment a cancel
+// did and its mean time, the refusals the program gives when two of them met (an adjustment a cancel
 // deleted, an audit of a stocktake cancelled meanwhile), the failures and how many of
 // them were deadlocks. Targets: no failure, no deadlock; 50 clients do at least as many
 // operations per second as 8. Then the ledger check.
@@ -108,6 +108,7 @@ struct Workload
 struct RunResult
 {
     std::array<int, Kinds> done {};
+    std::array<double, Kinds> doneMs {}; // the time the done ones took, summed
     int refused = 0, failed = 0, deadlocks = 0, lockTimeouts = 0;
     std::vector<std::string> errors;
     std::vector<double> latenciesMs;
@@ -421,6 +422,7 @@ void client(const Workload &w, int index, Clock::time_point until, RunResult &re
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (outcome.isEmpty()) {
             ++result.done[kind];
+            result.doneMs[kind] += ms;
             result.latenciesMs.push_back(ms);
         } else if (outcome.startsWith(u'~')) {
             ++result.refused;
@@ -448,8 +450,10 @@ void run(benchmark::State &state, const Workload *w)
         const std::vector<RunResult> results = bench::runClients<RunResult>(
             n, [&](int i, RunResult &r) { client(*w, i, until, r); });
         for (const RunResult &r : results) {
-            for (int k = 0; k < Kinds; ++k)
-                total.done[size_t(k)] += r.done[size_t(k)];
+            for (size_t k = 0; k < size_t(Kinds); ++k) {
+                total.done[k] += r.done[k];
+                total.doneMs[k] += r.doneMs[k];
+            }
             total.refused += r.refused;
             total.failed += r.failed;
             total.deadlocks += r.deadlocks;
@@ -473,8 +477,12 @@ void run(benchmark::State &state, const Workload *w)
     state.counters["deadlocks"] = total.deadlocks;
     state.counters["lock_timeouts"] = total.lockTimeouts;
     std::string kinds;
-    for (int k = 0; k < Kinds; ++k)
-        kinds += std::string(k ? ", " : "") + kNames[k] + " " + std::to_string(total.done[size_t(k)]);
+    for (size_t k = 0; k < size_t(Kinds); ++k) {
+        const int done = total.done[k];
+        const int meanMs = done ? int(total.doneMs[k] / done + 0.5) : 0;
+        kinds += std::string(k ? ", " : "") + kNames[k] + " " + std::to_string(done) + " (mean "
+            + std::to_string(meanMs) + " ms)";
+    }
     std::fprintf(stderr, "%d clients: %s\n", n, kinds.c_str());
     for (const std::string &e : total.errors)
         std::fprintf(stderr, "  failure: %s\n", e.c_str());
