@@ -12,15 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QList<CategoryEntry> readEntries(SqlSession &db, const QString &sql, const QVariantList &params)
-{
-    QList<CategoryEntry> entries;
-    QSqlQuery q = db.select(sql, params);
-    while (q.next())
-        entries.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
-    return entries;
-}
-
 // The department condition of the category lists, on a table's BMBH00.
 void addDepartment(QString &sql, QVariantList &params, std::optional<qint64> deptId)
 {
@@ -61,7 +52,7 @@ QList<CategoryEntry> level1Categories(SqlSession &db, std::optional<qint64> dept
     QString sql = u"select WZSXMC, WZSXBH from BM_WZSX00 where 1 = 1"_s;
     QVariantList params;
     addDepartment(sql, params, deptId);
-    QList<CategoryEntry> entries = readEntries(db, sql + u" order by WZSXBH"_s, params);
+    QList<CategoryEntry> entries = ReadComboEntries(db, sql + u" order by WZSXBH"_s, params);
     entries.append(allCategoryEntry());
     return entries;
 }
@@ -76,7 +67,7 @@ QList<CategoryEntry> level2Categories(SqlSession &db, const QString &level1Code,
     QString sql = u"select YJFLMC, YJFLID from BM_WZYJFL where YJFLBH like ?"_s;
     QVariantList params {likePrefixPattern(code)};
     addDepartment(sql, params, deptId);
-    entries << readEntries(db, sql + u" order by YJFLID"_s, params);
+    entries << ReadComboEntries(db, sql + u" order by YJFLID"_s, params);
     return entries;
 }
 
@@ -90,7 +81,7 @@ QList<CategoryEntry> level3Categories(SqlSession &db, const QString &level2Id,
     QString sql = u"select EJFLMC, EJFLID from BM_WZLB00 where YJFLID = ?"_s;
     QVariantList params {*id};
     addDepartment(sql, params, deptId);
-    entries << readEntries(db, sql + u" order by YJFLID, EJFLID"_s, params);
+    entries << ReadComboEntries(db, sql + u" order by YJFLID, EJFLID"_s, params);
     return entries;
 }
 

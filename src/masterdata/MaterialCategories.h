@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/DocumentQueryLists.h"
+
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
@@ -14,13 +16,8 @@ class TExpandComboBox;
 // their entries, the category code they make, and the rows of the category tree.
 // Database errors reach the caller as DbError.
 
-struct CategoryEntry
-{
-    QString text;
-    QString value;
-
-    bool operator==(const CategoryEntry &) const = default;
-};
+// One entry: the text shown and the category code or id it stands for.
+using CategoryEntry = ComboEntry;
 
 // The "<全部>" entry: every category of the level (empty value).
 CategoryEntry allCategoryEntry();
