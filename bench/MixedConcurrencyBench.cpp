@@ -18,9 +18,9 @@
 // so that the operations keep meeting on the same items, batches and documents.
 //
 // Per level: operations per second, p50/p95/worst of one operation, what each kind
-// did and its mean time, the refusals the program gives when two of them met (an adjustment a cancel
-// deleted, an audit of a stocktake cancelled meanwhile), the failures and how many of
-// them were deadlocks. Targets: no failure, no deadlock; 50 clients do at least as many
+// did and its mean time, the refusals the program gives when two of them met (an
+// adjustment a cancel deleted, an audit of a stocktake cancelled meanwhile), the
+// failures and how many of them were deadlocks. Targets: no failure, no deadlock; 50 clients do at least as many
 // operations per second as 8. Then the ledger check.
 //
 // Needs the test cluster: run it through scripts/bench.sh (--benchmark_filter=Mixed).
