@@ -15,7 +15,12 @@
 //
 // Half the clients work in 物资总库 (101), half in 器械库 (102); lines are drawn from
 // the first 1,000 stocked item rows of the dictionary, one in two from 50 popular ones,
-// so that the operations keep meeting on the same items, batches and documents.
+// so that the operations keep meeting on the same items, batches and documents. The
+// database is a copy of the hospital's five-year history that scripts/bench.sh keeps
+// (its documents, lines and batches are what the routines look rows up among, and its
+// tables are large enough that their statistics stay as they are during a run, as on a
+// hospital's server); without it, a copy of the test template, whose tables grow from
+// empty during the run.
 //
 // Per level: operations per second, p50/p95/worst of one operation, what each kind
 // did and its mean time, the refusals the program gives when two of them met (an
@@ -70,6 +75,22 @@ constexpr qlonglong kUser = 8801;
 constexpr int kStocked = 1000;
 constexpr int kPopular = 50;
 using Clock = std::chrono::steady_clock;
+
+// Points the copy made below at the five-year history when scripts/bench.sh described
+// it; whether it did.
+bool copyTheHistory()
+{
+    const QByteArray host = qgetenv("WZ_HISTORY_PGHOST");
+    const QByteArray db = qgetenv("WZ_HISTORY_DATABASE");
+    const QByteArray ini = qgetenv("WZ_HISTORY_INI_DIR");
+    if (host.isEmpty() || db.isEmpty() || ini.isEmpty())
+        return false;
+    qputenv("WZ_TEST_PGHOST", host);
+    qputenv("WZ_TEST_PGPORT", "5432");
+    qputenv("WZ_TEST_TEMPLATE", db);
+    qputenv("WZ_TEST_INI_DIR", ini);
+    return true;
+}
 
 enum Kind { Issue, Receipt, StockIn, InModify, OutModify, Reversal, Adjustments, Stocktake, Kinds };
 const char *const kNames[Kinds] = {"issue",    "receipt",  "stock-in",    "in-modify",
@@ -440,11 +461,27 @@ void client(const Workload &w, int index, Clock::time_point until, RunResult &re
 
 std::map<int, double> g_rates; // clients -> operations per second
 
+// Each level starts from the database in the same state: the row versions the level
+// before left on the tables the mix writes cleared and their statistics taken, as the
+// server's autovacuum does between one busy hour and the next. (Without it the second
+// level starts on the popular item rows' thousands of dead versions.)
+void settle(const Workload &w)
+{
+    SqlSession db(u"mixed_bench_settle"_s, SqlSession::Mode::AutoCommit);
+    QString error;
+    if (!db.open(w.where, &error))
+        throw std::runtime_error(error.toStdString());
+    db.exec(u"vacuum (analyze) WZ_KC0000, WZ_KCWZ00, WZ_RCK000, WZ_RCKMX0, WZ_YDSY00,"
+            " WZ_CKRKGL, WZ_CKRKMXGL, WZ_DJHKZ0, WZ_DJHDQ0, WZ_PCTJ00, WZ_PCTJMX, WZ_PD0000,"
+            " WZ_PDMX00, WZ_QLDMX0"_s);
+}
+
 void run(benchmark::State &state, const Workload *w)
 {
     const int n = int(state.range(0));
     const double length = seconds();
     RunResult total;
+    settle(*w);
     for (auto _ : state) {
         const auto until = Clock::now() + std::chrono::milliseconds(qint64(length * 1000));
         const std::vector<RunResult> results = bench::runClients<RunResult>(
@@ -497,6 +534,7 @@ int main(int argc, char **argv)
         return 0;
     benchmark::Initialize(&argc, argv);
     try {
+        const bool history = copyTheHistory();
         TestDatabase database;
         SqlSession db(u"mixed_bench_setup"_s);
         QString error;
@@ -527,6 +565,10 @@ int main(int argc, char **argv)
         }
         db.exec(u"analyze"_s);
         db.exec(u"Commit"_s);
+        std::printf("database: %s, %lld posted lines\n",
+                    history ? "a copy of the five-year history" : "a copy of the test template",
+                    db.scalar(u"select count(*) from WZ_RCKMX0 where JZJE00 is not null"_s)
+                        .toLongLong());
         bench::printLoad();
 
         for (int clients : {8, 50})
