@@ -54,16 +54,16 @@ PriceAdjustSaveResult SavePriceAdjustment(TfrmDB &dm, const PriceAdjustSaveInput
     try {
         Transaction tx(db);
         qint64 id = 0;
-        QString series; // a new adjustment's number series
         if (!input.modify) {
             id = db.scalar(u"select nextval('SQ_WZ_PCTJ00_TJLSH0')"_s).toLongLong();
-            series = input.perStoreroomNumbers.trimmed() == u"Y"_s
-                         ? u"WZ_PCTJ00_"_s + QString::number(input.store)
-                         : u"WZ_PCTJ00"_s;
-            db.exec(u"insert into WZ_PCTJ00 (TJLSH0, KCBMBH, DJRQ00, DJSJ00, DJR000, ZT0000)"
-                    " values (?, ?, to_char(clock_timestamp(), 'YYYYMMDD'),"
+            const QString series = input.perStoreroomNumbers.trimmed() == u"Y"_s
+                                       ? u"WZ_PCTJ00_"_s + QString::number(input.store)
+                                       : u"WZ_PCTJ00"_s;
+            result.number = dm.getDocumentNumber(series, u"1"_s);
+            db.exec(u"insert into WZ_PCTJ00 (TJLSH0, TJDH00, KCBMBH, DJRQ00, DJSJ00, DJR000,"
+                    " ZT0000) values (?, ?, ?, to_char(clock_timestamp(), 'YYYYMMDD'),"
                     " to_char(clock_timestamp(), 'HH24:MI:SS'), ?, '0')"_s,
-                    {id, input.store, input.user});
+                    {id, result.number, input.store, input.user});
         } else {
             bool ok = false;
             id = input.id.trimmed().toLongLong(&ok);
@@ -82,16 +82,7 @@ PriceAdjustSaveResult SavePriceAdjustment(TfrmDB &dm, const PriceAdjustSaveInput
         }
         for (const PriceAdjustLine &line : input.lines)
             insertLine(db, id, line);
-        if (series.isEmpty()) {
-            tx.commit();
-        } else {
-            // A new adjustment draws its number last and lets the series go before the
-            // commit's write to disk: the saves of other workstations queue on the series
-            // for this one statement, not for its lines.
-            result.number = dm.getDocumentNumber(series, u"1"_s);
-            db.exec(u"update WZ_PCTJ00 set TJDH00 = ? where TJLSH0 = ?"_s, {result.number, id});
-            tx.commitReleasingLocks();
-        }
+        tx.commit();
         result.id = QString::number(id);
         result.outcome = PriceAdjustSaveResult::Outcome::Saved;
     } catch (const ChangedElsewhere &) {

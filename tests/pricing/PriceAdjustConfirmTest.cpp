@@ -176,39 +176,6 @@ TEST_F(PriceAdjustTest, SavesAndDeletesOnlyOpenAdjustments)
     EXPECT_TRUE(LedgerHolds(check()));
 }
 
-// A new adjustment takes its number last: while another workstation holds the number
-// series, the save has already written its header and lines and waits for that one
-// statement only; once the series is free it is saved with the next number.
-TEST_F(PriceAdjustTest, TheNumberIsDrawnAfterTheLines)
-{
-    const qlonglong b = gauzeBatch();
-    const qlonglong first = adjustment({line(b, u"12"_s, u"1.5"_s)});
-    const QString firstNumber
-        = checkValue(u"select TJDH00 from WZ_PCTJ00 where TJLSH0 = ?"_s, {first});
-    const PriceAdjustLine next = line(b, u"13"_s, u"1.5"_s);
-    his().exec(u"select pg_advisory_xact_lock(hashtext('WZ_DJHKZ0'), hashtext('WZ_PCTJ00'))"_s);
-
-    PriceAdjustSaveResult saved;
-    std::thread t([&] {
-        TfrmDB dm(u"_"_s + m_db->name() + u"_number"_s);
-        dm.dbHis().open(m_db->mainParams());
-        saved = save({next}, {}, &dm);
-    });
-    ASSERT_TRUE(waitForLockWaiters(1));
-    EXPECT_EQ(checkValue(u"select string_agg(c.relname, ',' order by c.relname) from pg_locks l"
-                         " join pg_class c on c.oid = l.relation"
-                         " where l.pid in (select pid from pg_locks where locktype = 'advisory'"
-                         " and not granted) and l.mode = 'RowExclusiveLock'"
-                         " and c.relname in ('wz_pctj00', 'wz_pctjmx')"_s),
-              u"wz_pctj00,wz_pctjmx"_s);
-    his().commit();
-    t.join();
-    ASSERT_EQ(saved.outcome, PriceAdjustSaveResult::Outcome::Saved) << saved.errorText.toStdString();
-    EXPECT_EQ(saved.number.right(5).toInt(), firstNumber.right(5).toInt() + 1);
-    EXPECT_EQ(checkValue(u"select TJDH00 from WZ_PCTJ00 where TJLSH0 = ?"_s, {saved.id}),
-              saved.number);
-}
-
 // Two workstations at once: confirming one adjustment applies it once; an issue and a
 // confirmation of the same batch end at 20 units worth 24.00 in either order, the issue
 // at the price it went out at.
