@@ -27,22 +27,22 @@ protected:
     }
 
     // Runs the call on a workstation of its own (whose plans are made for the tables as
-    // they are now) in a transaction that is rolled back; the tables
-    // of `tables` of which it read more than a thousand rows or index entries.
+    // they are now) in a transaction that is rolled back; the tables of `tables` of which
+    // it read more than a thousand rows or index entries.
     QStringList readWhole(const QString &sql, const QVariantList &params, const QStringList &tables)
     {
         // Rows read by whole-table reads and index entries read, of the table and its
         // indexes, in this transaction so far.
-        const QString read = u"select pg_stat_get_xact_tuples_returned(c.oid)"
-                             " + coalesce((select sum(pg_stat_get_xact_tuples_returned(i.indexrelid))"
-                             " from pg_index i where i.indrelid = c.oid), 0)"
-                             " from pg_class c where c.oid = ?::regclass"_s;
+        const QString read
+            = u"select pg_stat_get_xact_tuples_returned(c.oid)"
+              " + coalesce((select sum(pg_stat_get_xact_tuples_returned(i.indexrelid))"
+              " from pg_index i where i.indrelid = c.oid), 0)"
+              " from pg_class c where c.oid = ?::regclass"_s;
         QList<qlonglong> before;
         for (const QString &t : tables)
             before << m_probe.scalar(read, {t}).toLongLong();
         QSqlQuery call = m_probe.exec(sql, params);
-        while (call.next()) {
-        }
+        while (call.next()) { }
         QStringList whole;
         for (int i = 0; i < tables.size(); ++i)
             if (m_probe.scalar(read, {tables[i]}).toLongLong() - before[i] > 1000)
@@ -103,19 +103,32 @@ TEST_F(KeyLookupTest, NumericIdsFindTheirRowsByKey)
     const Case cases[] = {
         {"an issue received into the other storeroom",
          u"select AS_SYSMSG from SP_WZ_DBCKQR(?, 'MKF01', '8801', ?, '03')"_s,
-         {toStore, kStore}, {u"wz_rck000"_s}},
-        {"a transfer confirmed", u"select AS_SYSMSG from SP_WZ_DBCKQR(?, 'MKF01', '8801', ?)"_s,
-         {transfer, kStore}, {u"wz_rck000"_s}},
-        {"a department allowed to charge an item row", u"select SP_WZ_KSSFWZWH(10001, 10001, 'A')"_s,
-         {}, {u"wz_wzxx00"_s, u"bm_bmbm00"_s}},
-        {"a department no longer allowed to charge it", u"select SP_WZ_KSSFWZWH(5001, 2, 'D')"_s,
-         {}, {u"wz_wzxx00"_s, u"wz_kssfwz"_s}},
-        {"an item row no department charges", u"select SP_WZ_KSSFWZWH(null, 10001, 'AD')"_s, {},
+         {toStore, kStore},
+         {u"wz_rck000"_s}},
+        {"a transfer confirmed",
+         u"select AS_SYSMSG from SP_WZ_DBCKQR(?, 'MKF01', '8801', ?)"_s,
+         {transfer, kStore},
+         {u"wz_rck000"_s}},
+        {"a department allowed to charge an item row",
+         u"select SP_WZ_KSSFWZWH(10001, 10001, 'A')"_s,
+         {},
+         {u"wz_wzxx00"_s, u"bm_bmbm00"_s}},
+        {"a department no longer allowed to charge it",
+         u"select SP_WZ_KSSFWZWH(5001, 2, 'D')"_s,
+         {},
          {u"wz_wzxx00"_s, u"wz_kssfwz"_s}},
-        {"a patient looked up by number", u"select PXM0000 from SP_YJ_GETBRXX(6001, '1', '')"_s,
-         {}, {u"sf_brxxb0"_s}},
-        {"a charge item made for an item row", u"select * from SP_WZ_WZXX00_YYSFXM(10001, ?)"_s,
-         {itemCode}, {u"wz_wzxx00"_s}},
+        {"an item row no department charges",
+         u"select SP_WZ_KSSFWZWH(null, 10001, 'AD')"_s,
+         {},
+         {u"wz_wzxx00"_s, u"wz_kssfwz"_s}},
+        {"a patient looked up by number",
+         u"select PXM0000 from SP_YJ_GETBRXX(6001, '1', '')"_s,
+         {},
+         {u"sf_brxxb0"_s}},
+        {"a charge item made for an item row",
+         u"select * from SP_WZ_WZXX00_YYSFXM(10001, ?)"_s,
+         {itemCode},
+         {u"wz_wzxx00"_s}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(readWhole(c.sql, c.params, c.tables).join(u", "_s).toStdString(), "") << c.what;
@@ -131,11 +144,12 @@ TEST_F(KeyLookupTest, NumericIdsFindTheirRowsByKey)
                          {kOtherStore}),
               u"1"_s);
     // An id that is no whole number finds nothing, as before.
-    QSqlQuery none = his().exec(
-        u"select AS_SYSMSG from SP_WZ_DBCKQR(?::numeric + 0.5, 'MKF01', '8801', ?)"_s,
-        {transfer, kStore});
+    QSqlQuery none
+        = his().exec(u"select AS_SYSMSG from SP_WZ_DBCKQR(?::numeric + 0.5, 'MKF01', '8801', ?)"_s,
+                     {transfer, kStore});
     ASSERT_TRUE(none.next());
-    EXPECT_TRUE(none.value(0).toString().contains(u"不存在"_s)) << none.value(0).toString().toStdString();
+    EXPECT_TRUE(none.value(0).toString().contains(u"不存在"_s))
+        << none.value(0).toString().toStdString();
     his().rollback();
 }
 
