@@ -108,18 +108,21 @@ StockOutRefusal StockOutWorkflow::confirmInTransaction(const StockOutConfirmatio
                                                        const QString &date, Transaction &tx)
 {
     SqlSession &db = m_dm.dbHis();
-    // The status trigger takes the lines out of their batches here.
-    changeStatus(kConfirm + (c.afterSave ? kSavedKinds : kListedKinds), {c.userId, date, c.useChosenDate ? u"Y"_s : u"N"_s, c.docId, c.storeId},
-                 c.docId);
-    // Whether the receiver is a storeroom is asked here too: the item locks of the
-    // posting are held until the commit, so the confirmation makes no round trip more
-    // than it needs.
+    // The header first, locked as the confirmation's update locks it: what the posting
+    // needs to know of it is read before the item locks are taken, which are then held
+    // only through the posting's own statements and the commit.
     QSqlQuery doc = db.exec(u"select h.SHBMBH, trim(t.RCKBMC), h.KSQLDH, h.RKYGBH,"
                             "       (select count(*) from VW_WZ_CKBMBM s where s.BMBH00 = h.SHBMBH)"
                             "  from WZ_RCK000 h left join BM_RCKLB0 t on t.RCKBBH = h.RCKLX0"
-                            " where h.RCKID0 = ?"_s,
+                            " where h.RCKID0 = ?"
+                            "   for no key update of h"_s,
                             {c.docId});
     doc.next();
+    // The status trigger takes the lines out of their batches here; a document that is
+    // no longer open in this storeroom is refused.
+    changeStatus(kConfirm + (c.afterSave ? kSavedKinds : kListedKinds),
+                 {c.userId, date, c.useChosenDate ? u"Y"_s : u"N"_s, c.docId, c.storeId},
+                 c.docId);
     const QVariant receiver = doc.value(0);
     const QString typeName = doc.value(1).toString();
     const QString requisitions = doc.value(2).toString().trimmed();
