@@ -31,15 +31,24 @@ struct Where
     ConnectionParams main; // the main schema user, as the program logs in
 };
 
-// The history database as WZ_HISTORY_PGHOST, WZ_HISTORY_DATABASE and
-// WZ_HISTORY_INI_DIR describe it; throws std::runtime_error without them.
+// Whether WZ_HISTORY_PGHOST, WZ_HISTORY_DATABASE and WZ_HISTORY_INI_DIR describe the
+// history (scripts/bench.sh sets them).
+inline bool described()
+{
+    return !qEnvironmentVariableIsEmpty("WZ_HISTORY_PGHOST")
+        && !qEnvironmentVariableIsEmpty("WZ_HISTORY_DATABASE")
+        && !qEnvironmentVariableIsEmpty("WZ_HISTORY_INI_DIR");
+}
+
+// The history database as those variables describe it; throws std::runtime_error
+// without them.
 inline Where where()
 {
     using namespace Qt::StringLiterals;
     const QString host = qEnvironmentVariable("WZ_HISTORY_PGHOST");
     const QString db = qEnvironmentVariable("WZ_HISTORY_DATABASE");
     const QString ini = qEnvironmentVariable("WZ_HISTORY_INI_DIR");
-    if (host.isEmpty() || db.isEmpty() || ini.isEmpty())
+    if (!described())
         throw std::runtime_error("the history is not described (WZ_HISTORY_PGHOST, "
                                  "WZ_HISTORY_DATABASE, WZ_HISTORY_INI_DIR): run the "
                                  "benchmarks through scripts/bench.sh");

@@ -31,6 +31,7 @@
 // Needs the test cluster: run it through scripts/bench.sh (--benchmark_filter=Mixed).
 #include "BenchData.h"
 #include "ClientRuns.h"
+#include "HistoryData.h"
 #include "StockInBenchInput.h"
 #include "StockLookupRows.h"
 
@@ -80,15 +81,12 @@ using Clock = std::chrono::steady_clock;
 // it; whether it did.
 bool copyTheHistory()
 {
-    const QByteArray host = qgetenv("WZ_HISTORY_PGHOST");
-    const QByteArray db = qgetenv("WZ_HISTORY_DATABASE");
-    const QByteArray ini = qgetenv("WZ_HISTORY_INI_DIR");
-    if (host.isEmpty() || db.isEmpty() || ini.isEmpty())
+    if (!bench::history::described())
         return false;
-    qputenv("WZ_TEST_PGHOST", host);
+    qputenv("WZ_TEST_PGHOST", qgetenv("WZ_HISTORY_PGHOST"));
     qputenv("WZ_TEST_PGPORT", "5432");
-    qputenv("WZ_TEST_TEMPLATE", db);
-    qputenv("WZ_TEST_INI_DIR", ini);
+    qputenv("WZ_TEST_TEMPLATE", qgetenv("WZ_HISTORY_DATABASE"));
+    qputenv("WZ_TEST_INI_DIR", qgetenv("WZ_HISTORY_INI_DIR"));
     return true;
 }
 
